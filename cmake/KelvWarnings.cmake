@@ -1,0 +1,5 @@
+add_compile_options(-Wall -Wextra -Wshadow=local -Wno-missing-field-initializers)
+option(KELV_WERROR "Treat warnings as errors" ON)
+if(KELV_WERROR)
+  add_compile_options(-Werror)
+endif()

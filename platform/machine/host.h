@@ -1,0 +1,33 @@
+// The seam between the machine layer and the host it runs on. Exactly one
+// backend library provides these: kelv_host_sdl for the programs (real time,
+// a window, the keyboard, a game controller, audio) and kelv_host_headless
+// for tests (a virtual clock, scripted input, captured frames and audio).
+#pragma once
+#include <cstdint>
+
+// Monotonic machine time in nanoseconds since the backend started.
+int64_t HostNowNs();
+
+// Lets time pass until `deadline_ns` (or a little less, when the host has
+// input to deliver). The headless backend jumps its virtual clock there.
+void HostIdleUntil(int64_t deadline_ns);
+
+// Moves host events (keys, controller, window close) into the machine.
+void HostPollEvents();
+
+// Shows the current scan-out of the virtual video card.
+void HostPresent();
+
+// Hands signed 16-bit interleaved stereo samples to the host's audio output.
+void HostQueueAudio(const int16_t* samples, int frames, int rate);
+
+// The local date and time of day.
+struct MachineTimeOfDay;
+MachineTimeOfDay HostLocalTime();
+
+// Writes text to the program's error stream.
+void HostWriteError(const char* text);
+
+// Ends the program with `code`. The headless backend throws instead, so a
+// test sees the exit code without losing its process.
+[[noreturn]] void HostExit(int code);

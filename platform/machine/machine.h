@@ -1,0 +1,30 @@
+// The machine layer: one thread, interrupts delivered only when the program
+// polls or idles the machine. Everything the old hardware did "at interrupt
+// time" (keyboard bytes, periodic timer events) runs from MachinePoll.
+#pragma once
+#include <cstdint>
+
+// Puts every device of the machine back to its power-on state.
+void MachineReset();
+
+// Delivers everything that is due now: host events, keyboard bytes (one byte
+// per keyboard interrupt) and timer events, in time order.
+void MachinePoll();
+
+// The body of every busy-wait: lets time pass up to the next thing that is
+// due (at most about a millisecond on a real clock), then polls.
+void MachineIdle();
+
+// Machine time in nanoseconds.
+int64_t MachineNowNs();
+
+// Called from MachinePoll when the user closed the window or the process got
+// SIGINT/SIGTERM. The program installs its normal-exit path here.
+using MachineQuitHandler = void (*)();
+void MachineSetQuitHandler(MachineQuitHandler handler);
+void MachineRequestQuit();   // backends and signal handlers call this
+
+// Ends the program through the host ([[noreturn]]); text goes to the error
+// stream first.
+void MachineWriteError(const char* text);
+[[noreturn]] void MachineExit(int code);
