@@ -27,4 +27,8 @@ void BuildRippleTables();
 // handful of places, all of which test this one switch.
 extern bool software_only_build;
 
+// The game's screen record, filled at start-up and shown by the platform layer.
+struct DisplaySurface;
+extern DisplaySurface game_surface;
+
 void SystemReset();   // program-start values of this module

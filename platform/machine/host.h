@@ -5,6 +5,10 @@
 #pragma once
 #include <cstdint>
 
+// Starts the host (window, audio, signal handling). Programs call it once
+// before anything else; the headless backend needs no start.
+void HostStartup(const char* window_title);
+
 // Monotonic machine time in nanoseconds since the backend started.
 int64_t HostNowNs();
 

@@ -1,0 +1,4 @@
+// On-screen text strings.
+#pragma once
+
+void ResetTextStrings();

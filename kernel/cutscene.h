@@ -1,0 +1,5 @@
+// Cut-scene playback.
+#pragma once
+#include <cstdint>
+
+int32_t PlayCutScene(int32_t level);

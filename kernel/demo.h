@@ -1,0 +1,5 @@
+// Demo playback.
+#pragma once
+#include <cstdint>
+
+int32_t PlayDemo();

@@ -1,0 +1,8 @@
+// Level preparation: load a level and set up everything that lives in it.
+#pragma once
+#include <cstdint>
+
+// 1 on success; 0 when a section of the level file failed (the reason is in
+// message_buffer).
+int32_t PrepareLevel(int32_t level_number);
+void ClearLevelStatistics();

@@ -1,0 +1,5 @@
+// The settings file.
+#pragma once
+
+void S_ReadSettings();
+void S_WriteSettings();

@@ -1,0 +1,78 @@
+#include "kernel/system.h"
+
+#include <cstdio>
+
+#include "accel/accel.h"
+#include "kernel/game_flow.h"
+#include "kernel/game_pool.h"
+#include "kernel/random.h"
+#include "platform/input.h"
+#include "platform/machine/machine.h"
+#include "platform/platform.h"
+#include "platform/sound.h"
+#include "render/maths.h"
+
+char message_buffer[128] = {};
+const char* const kBuildDate = "Nov 21 1996";
+const char* const kBuildTime = "15:28:02";
+
+int32_t ripple_table[32] = {};
+int32_t shimmer_table[32] = {};
+int32_t shimmer_offsets[32] = {};
+
+bool software_only_build = false;
+
+DisplaySurface game_surface;
+
+void SystemReset() {
+  message_buffer[0] = '\0';
+  for (int i = 0; i < 32; ++i) ripple_table[i] = shimmer_table[i] = shimmer_offsets[i] = 0;
+  game_pool_size = kGamePoolBudget;
+  game_surface = DisplaySurface{};
+}
+
+int32_t S_SetupSystem() {
+  SeedRandomFromClock();
+  // The software-only program starts in the low-resolution mode unless the
+  // high one is already asked for.
+  const bool high = !software_only_build || display_high_res != 0;
+  game_surface.width = high ? 640 : 320;
+  game_surface.height = high ? 480 : 200;
+  game_surface.rect_x = 0;
+  game_surface.rect_y = 0;
+  game_surface.rect_w = game_surface.width;
+  game_surface.rect_h = game_surface.height;
+  int32_t flags = sound_enabled ? 5 : 7;
+  if (software_only_build) flags |= kPlatformNoMouse;
+  InitPlatform(&game_surface, flags);
+  if (GetSoundDriverSettings() == -1) sound_enabled = 0;
+  BuildRippleTables();
+  game_pool_size = kGamePoolBudget;
+  return software_only_build ? 0 : AccelInit();
+}
+
+void S_ExitWithMessage(const char* message) {
+  // Wait until the confirm key or button is let go, so it does not reach
+  // whatever runs next.
+  while (input_bits & kInputSelect) {
+    MachineIdle();
+    ReadInput();
+  }
+  if (game_pool != nullptr) game_pool_release();
+  if (!software_only_build) AccelShutdown();
+  char banner[256];
+  std::snprintf(banner, sizeof banner, "\n\nKelvarn %s %s \n%s\n%s", kBuildDate, kBuildTime, " ",
+                message);
+  if (message[0] == '\0')
+    PlatformNormalExit(banner);
+  PlatformFatal("%s", banner);
+}
+
+void BuildRippleTables() {
+  for (int i = 0; i < 32; ++i) {
+    const int32_t s = Sine(i * 2048);
+    ripple_table[i] = (s * 2) >> 14;
+    shimmer_table[i] = (s * 768) >> 14;
+    shimmer_offsets[i] = (NextVisualRandom() >> 5) - 511;
+  }
+}

@@ -1,0 +1,56 @@
+// The deterministic test backend: a virtual clock that moves only when the
+// program idles or a test advances it, scripted input, a record of shown
+// frames and captured audio. The program's exit becomes a HeadlessExit
+// exception so a test can look at the exit code and the error text.
+#pragma once
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/machine/clock.h"
+
+struct HeadlessExit {
+  int code;
+  std::string error_text;   // everything written to the error stream so far
+};
+
+// Thrown when virtual time passes the watchdog limit: a program that would
+// wait for ever in a test fails instead of hanging.
+struct HeadlessWatchdog : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Clock back to 0, error text, frames and audio cleared, the watchdog at its
+// default (10 virtual minutes) and the whole machine reset.
+void HeadlessReset();
+
+// Runs the machine up to `ns` more nanoseconds of virtual time, delivering
+// every keyboard byte and timer event due on the way, in order.
+void HeadlessAdvance(int64_t ns);
+void HeadlessSetWatchdog(int64_t limit_ns);
+
+// Scripted input: a key event at a virtual time (set-1 code, E0 keys + 0x80).
+void HeadlessKeyDown(uint16_t code, int64_t at_ns);
+void HeadlessKeyUp(uint16_t code, int64_t at_ns);
+
+void HeadlessSetLocalTime(const MachineTimeOfDay& t);
+
+// Everything written to the error stream.
+const std::string& HeadlessErrorText();
+
+// One entry per HostPresent: a hash of the scan-out and its size.
+struct HeadlessFrame {
+  int width, height;
+  uint64_t hash;
+  int64_t at_ns;
+};
+const std::vector<HeadlessFrame>& HeadlessFrames();
+// Keeps the last presented picture's pixels when set (off by default).
+void HeadlessKeepLastPicture(bool keep);
+const std::vector<uint32_t>& HeadlessLastPicture();
+
+const std::vector<int16_t>& HeadlessAudio();
+
+// Hash used for frames (FNV-1a 64 over the pixels).
+uint64_t HeadlessHashPixels(const uint32_t* pixels, size_t count);

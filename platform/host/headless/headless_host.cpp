@@ -1,0 +1,105 @@
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/host/headless/headless.h"
+#include "platform/machine/host.h"
+#include "platform/machine/keyboard_controller.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/timer_service.h"
+#include "platform/machine/video.h"
+
+namespace {
+
+constexpr int64_t kDefaultWatchdogNs = 600LL * 1000000000LL;
+
+struct HeadlessState {
+  int64_t now_ns = 0;
+  int64_t watchdog_ns = kDefaultWatchdogNs;
+  std::string error_text;
+  std::vector<HeadlessFrame> frames;
+  bool keep_picture = false;
+  std::vector<uint32_t> last_picture;
+  std::vector<int16_t> audio;
+  MachineTimeOfDay local_time;
+};
+
+HeadlessState& state() {
+  static HeadlessState s;
+  return s;
+}
+
+void move_clock_to(int64_t t) {
+  HeadlessState& s = state();
+  if (t > s.now_ns) s.now_ns = t;
+  if (s.now_ns > s.watchdog_ns)
+    throw HeadlessWatchdog("virtual time passed the watchdog limit: the program waits for ever");
+}
+
+}  // namespace
+
+void HeadlessReset() {
+  state() = HeadlessState{};
+  MachineReset();
+}
+
+void HeadlessAdvance(int64_t ns) {
+  const int64_t end = state().now_ns + ns;
+  for (;;) {
+    MachinePoll();
+    const int64_t next = std::min(KbcNextDueNs(), TimerNextDueNs());
+    if (next > end) break;
+    move_clock_to(next);
+  }
+  move_clock_to(end);
+  MachinePoll();
+}
+
+void HeadlessSetWatchdog(int64_t limit_ns) { state().watchdog_ns = limit_ns; }
+void HeadlessKeyDown(uint16_t code, int64_t at_ns) { KbcKeyDown(code, at_ns); }
+void HeadlessKeyUp(uint16_t code, int64_t at_ns) { KbcKeyUp(code, at_ns); }
+void HeadlessSetLocalTime(const MachineTimeOfDay& t) { state().local_time = t; }
+const std::string& HeadlessErrorText() { return state().error_text; }
+const std::vector<HeadlessFrame>& HeadlessFrames() { return state().frames; }
+void HeadlessKeepLastPicture(bool keep) { state().keep_picture = keep; }
+const std::vector<uint32_t>& HeadlessLastPicture() { return state().last_picture; }
+const std::vector<int16_t>& HeadlessAudio() { return state().audio; }
+
+uint64_t HeadlessHashPixels(const uint32_t* pixels, size_t count) {
+  uint64_t h = 1469598103934665603ull;
+  for (size_t i = 0; i < count; ++i) {
+    for (int b = 0; b < 4; ++b) {
+      h ^= (pixels[i] >> (8 * b)) & 0xFF;
+      h *= 1099511628211ull;
+    }
+  }
+  return h;
+}
+
+// --- the host seam ---
+
+void HostStartup(const char*) {}
+int64_t HostNowNs() { return state().now_ns; }
+void HostIdleUntil(int64_t deadline_ns) { move_clock_to(deadline_ns); }
+void HostPollEvents() {}
+
+void HostPresent() {
+  HeadlessState& s = state();
+  ScanOut picture;
+  if (!VideoScanOut(&picture)) {
+    s.frames.push_back({0, 0, 0, s.now_ns});
+    return;
+  }
+  s.frames.push_back({picture.width, picture.height,
+                      HeadlessHashPixels(picture.pixels.data(), picture.pixels.size()), s.now_ns});
+  if (s.keep_picture) s.last_picture = std::move(picture.pixels);
+}
+
+void HostQueueAudio(const int16_t* samples, int frames, int) {
+  state().audio.insert(state().audio.end(), samples, samples + 2 * frames);
+}
+
+MachineTimeOfDay HostLocalTime() { return state().local_time; }
+
+void HostWriteError(const char* text) { state().error_text += text; }
+
+void HostExit(int code) { throw HeadlessExit{code, state().error_text}; }

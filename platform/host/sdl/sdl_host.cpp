@@ -1,0 +1,181 @@
+// The real host: an SDL2 window showing the virtual card's scan-out at 4:3,
+// the keyboard as set-1 scan codes, real time and an audio queue.
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/host/sdl/sdl_keymap.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/host.h"
+#include "platform/machine/keyboard_controller.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/video.h"
+
+namespace {
+
+struct SdlHost {
+  bool started = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int texture_w = 0, texture_h = 0;
+  SDL_AudioDeviceID audio = 0;
+  int audio_rate = 0;
+  uint64_t counter_start = 0;
+  uint64_t counter_rate = 1;
+  uint32_t presented_dac_generation = 0;
+  int64_t last_present_ns = 0;
+  ScanOut picture;
+};
+
+SdlHost host;
+
+void on_signal(int) { MachineRequestQuit(); }
+
+void ensure_started() {
+  if (!host.started) HostStartup("Kelvarn");
+}
+
+void open_audio(int rate) {
+  if (host.audio != 0 && host.audio_rate == rate) return;
+  if (host.audio != 0) SDL_CloseAudioDevice(host.audio);
+  SDL_AudioSpec want{};
+  want.freq = rate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  host.audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  host.audio_rate = rate;
+  if (host.audio != 0) SDL_PauseAudioDevice(host.audio, 0);
+}
+
+}  // namespace
+
+void HostStartup(const char* window_title) {
+  if (host.started) return;
+  host.started = true;
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    std::exit(1);
+  }
+  SDL_InitSubSystem(SDL_INIT_AUDIO);            // no sound is not a failure
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);   // nor is no controller
+  std::signal(SIGINT, on_signal);
+  std::signal(SIGTERM, on_signal);
+  host.counter_start = SDL_GetPerformanceCounter();
+  host.counter_rate = SDL_GetPerformanceFrequency();
+  host.window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                 960, 720, SDL_WINDOW_RESIZABLE);
+  if (host.window == nullptr) {
+    std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    std::exit(1);
+  }
+  host.renderer = SDL_CreateRenderer(host.window, -1, 0);
+  if (host.renderer == nullptr) host.renderer = SDL_CreateRenderer(host.window, -1, SDL_RENDERER_SOFTWARE);
+  if (host.renderer) SDL_RenderSetLogicalSize(host.renderer, 640, 480);   // the 4:3 monitor
+}
+
+int64_t HostNowNs() {
+  ensure_started();
+  const uint64_t ticks = SDL_GetPerformanceCounter() - host.counter_start;
+  return int64_t(ticks / host.counter_rate) * 1000000000LL +
+         int64_t((ticks % host.counter_rate) * 1000000000ULL / host.counter_rate);
+}
+
+void HostIdleUntil(int64_t deadline_ns) {
+  const int64_t wait = deadline_ns - HostNowNs();
+  if (wait > 1500000)
+    SDL_Delay(uint32_t(wait / 1000000) - 1);
+  else if (wait > 0)
+    SDL_Delay(0);
+}
+
+void HostPollEvents() {
+  ensure_started();
+  const int64_t now = HostNowNs();
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    switch (ev.type) {
+      case SDL_QUIT:
+        MachineRequestQuit();
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const uint16_t code = SdlScancodeToSet1(ev.key.keysym.scancode);
+        if (code == 0) break;
+        if (ev.type == SDL_KEYDOWN)
+          KbcKeyDown(code, now);   // auto-repeat arrives as repeated make codes
+        else if (code != kKbcPause)
+          KbcKeyUp(code, now);
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) KbcReleaseAll(now);
+        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) host.presented_dac_generation = ~0u;
+        break;
+      default:
+        break;
+    }
+  }
+  // A palette fade changes the picture without a new frame: show it anyway.
+  if (VideoDacGeneration() != host.presented_dac_generation && now - host.last_present_ns > 16000000)
+    HostPresent();
+}
+
+void HostPresent() {
+  ensure_started();
+  host.presented_dac_generation = VideoDacGeneration();
+  host.last_present_ns = HostNowNs();
+  if (host.renderer == nullptr) return;
+  SDL_SetRenderDrawColor(host.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(host.renderer);
+  if (VideoScanOut(&host.picture)) {
+    if (host.texture == nullptr || host.texture_w != host.picture.width ||
+        host.texture_h != host.picture.height) {
+      if (host.texture) SDL_DestroyTexture(host.texture);
+      host.texture = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, host.picture.width,
+                                       host.picture.height);
+      host.texture_w = host.picture.width;
+      host.texture_h = host.picture.height;
+    }
+    if (host.texture) {
+      SDL_UpdateTexture(host.texture, nullptr, host.picture.pixels.data(), host.picture.width * 4);
+      SDL_RenderCopy(host.renderer, host.texture, nullptr, nullptr);   // stretched to 4:3
+    }
+  }
+  SDL_RenderPresent(host.renderer);
+}
+
+void HostQueueAudio(const int16_t* samples, int frames, int rate) {
+  ensure_started();
+  open_audio(rate);
+  if (host.audio != 0) SDL_QueueAudio(host.audio, samples, uint32_t(frames) * 4u);
+}
+
+MachineTimeOfDay HostLocalTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  MachineTimeOfDay t;
+  t.year = local.tm_year + 1900;
+  t.month = local.tm_mon + 1;
+  t.day = local.tm_mday;
+  t.hours = local.tm_hour;
+  t.minutes = local.tm_min;
+  t.seconds = local.tm_sec;
+  return t;
+}
+
+void HostWriteError(const char* text) { std::fputs(text, stderr); }
+
+void HostExit(int code) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (host.audio != 0) SDL_CloseAudioDevice(host.audio);
+  if (host.started) SDL_Quit();
+  std::exit(code);
+}

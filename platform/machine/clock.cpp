@@ -1,0 +1,5 @@
+#include "platform/machine/clock.h"
+
+#include "platform/machine/host.h"
+
+MachineTimeOfDay MachineLocalTime() { return HostLocalTime(); }

@@ -1,0 +1,75 @@
+#include "platform/machine/files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <strings.h>
+#include <vector>
+
+namespace {
+
+std::string& data_root() {
+  static std::string root = ".";
+  return root;
+}
+
+// Splits a program path into components; false when it could leave the root.
+bool split(const char* dos_path, std::vector<std::string>* parts) {
+  if (dos_path == nullptr || dos_path[0] == '\0') return false;
+  std::string path(dos_path);
+  for (char& ch : path)
+    if (ch == '\\') ch = '/';
+  if (path[0] == '/' || path.find(':') != std::string::npos) return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(start, end - start);
+    if (part == "..") return false;
+    if (!part.empty() && part != ".") parts->push_back(part);
+    start = end + 1;
+  }
+  return !parts->empty();
+}
+
+// The entry of `dir` named `name`: an exact match first, then one that
+// differs only in letter case; the name as given when there is none.
+std::string match_component(const std::filesystem::path& dir, const std::string& name) {
+  std::error_code ec;
+  if (std::filesystem::exists(dir / name, ec)) return name;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (strcasecmp(entry.c_str(), name.c_str()) == 0) return entry;
+  }
+  return name;
+}
+
+}  // namespace
+
+void MachineSetDataRoot(const std::string& root) { data_root() = root.empty() ? "." : root; }
+const std::string& MachineDataRoot() { return data_root(); }
+
+bool MapDosPath(const char* dos_path, std::string* host) {
+  host->clear();
+  std::vector<std::string> parts;
+  if (!split(dos_path, &parts)) return false;
+  std::filesystem::path path(data_root());
+  for (const auto& part : parts) path /= match_component(path, part);
+  *host = path.string();
+  return true;
+}
+
+std::FILE* MachineOpenFile(const char* dos_path, const char* mode) {
+  std::string host;
+  if (!MapDosPath(dos_path, &host)) {
+    errno = EACCES;
+    return nullptr;
+  }
+  return std::fopen(host.c_str(), mode);
+}
+
+bool MachineRemoveFile(const char* dos_path) {
+  std::string host;
+  if (!MapDosPath(dos_path, &host)) return false;
+  return std::remove(host.c_str()) == 0;
+}

@@ -1,0 +1,73 @@
+#include "platform/machine/machine.h"
+
+#include <algorithm>
+#include <csignal>
+
+#include "platform/machine/host.h"
+#include "platform/machine/keyboard_controller.h"
+#include "platform/machine/ports.h"
+#include "platform/machine/timer_service.h"
+#include "platform/machine/video.h"
+
+namespace {
+
+constexpr int64_t kIdleStepNs = 1000000;   // the longest single idle step: 1 ms
+
+MachineQuitHandler quit_handler = nullptr;
+volatile std::sig_atomic_t quit_requested = 0;
+bool in_poll = false;
+
+}  // namespace
+
+void MachineReset() {
+  TimerServiceReset();
+  KbcReset();
+  PortsReset();
+  VideoReset();
+  quit_handler = nullptr;
+  quit_requested = 0;
+  in_poll = false;
+}
+
+int64_t MachineNowNs() { return HostNowNs(); }
+
+void MachineSetQuitHandler(MachineQuitHandler handler) { quit_handler = handler; }
+
+void MachineRequestQuit() { quit_requested = 1; }
+
+void MachinePoll() {
+  // An "interrupt routine" that idles would poll again from inside itself;
+  // the hardware would not nest like that, so neither do we.
+  if (in_poll) return;
+  in_poll = true;
+  HostPollEvents();
+  const int64_t now = HostNowNs();
+  for (;;) {
+    const int64_t key_due = KbcNextDueNs();
+    const int64_t timer_due = TimerNextDueNs();
+    if (key_due > now && timer_due > now) break;
+    // At the same moment the keyboard byte comes first.
+    if (key_due <= timer_due)
+      KbcDeliverNextDue(now);
+    else
+      TimerRunNextDue(now);
+  }
+  in_poll = false;
+  if (quit_requested) {
+    quit_requested = 0;
+    if (quit_handler) quit_handler();
+    MachineExit(0);
+  }
+}
+
+void MachineIdle() {
+  const int64_t now = HostNowNs();
+  const int64_t next = std::min(KbcNextDueNs(), TimerNextDueNs());
+  const int64_t deadline = std::min(next, now + kIdleStepNs);
+  if (deadline > now) HostIdleUntil(deadline);
+  MachinePoll();
+}
+
+void MachineWriteError(const char* text) { HostWriteError(text); }
+
+void MachineExit(int code) { HostExit(code); }

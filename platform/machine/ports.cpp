@@ -1,0 +1,80 @@
+#include "platform/machine/ports.h"
+
+#include "platform/machine/keyboard_controller.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/video.h"
+
+namespace {
+
+uint32_t eoi_count = 0;
+const GamePortDevice* game_port = nullptr;
+
+// DAC port state: index and which of the three components comes next.
+uint8_t dac_write_index = 0, dac_read_index = 0;
+uint8_t dac_write_component = 0, dac_read_component = 0;
+uint8_t dac_pending[3] = {0, 0, 0};
+
+}  // namespace
+
+void PortsReset() {
+  eoi_count = 0;
+  game_port = nullptr;
+  dac_write_index = dac_read_index = 0;
+  dac_write_component = dac_read_component = 0;
+}
+
+uint32_t PicEoiCount() { return eoi_count; }
+
+void GamePortAttach(const GamePortDevice* device) { game_port = device; }
+
+uint8_t PortIn8(uint16_t port) {
+  switch (port) {
+    case 0x60:
+      return KbcDataPort();
+    case 0x201:
+      // Nothing plugged in: the one-shots never fire and no button is pressed.
+      return game_port ? game_port->read(MachineNowNs()) : 0xF0;
+    case 0x3C9: {
+      const uint8_t value = DacTable()[dac_read_index * 3 + dac_read_component];
+      if (++dac_read_component == 3) {
+        dac_read_component = 0;
+        ++dac_read_index;
+      }
+      return value;
+    }
+    case 0x3DA:
+      // bit 3: vertical retrace; bit 0: display disabled (set during retrace too)
+      return VgaInVerticalRetrace() ? 0x09 : 0x00;
+    default:
+      return 0xFF;
+  }
+}
+
+void PortOut8(uint16_t port, uint8_t value) {
+  switch (port) {
+    case 0x20:
+      if (value == 0x20) ++eoi_count;
+      break;
+    case 0x201:
+      if (game_port) game_port->trigger(MachineNowNs());
+      break;
+    case 0x3C7:
+      dac_read_index = value;
+      dac_read_component = 0;
+      break;
+    case 0x3C8:
+      dac_write_index = value;
+      dac_write_component = 0;
+      break;
+    case 0x3C9:
+      dac_pending[dac_write_component] = value & 0x3F;
+      if (++dac_write_component == 3) {
+        DacSet(dac_write_index, dac_pending[0], dac_pending[1], dac_pending[2]);
+        dac_write_component = 0;
+        ++dac_write_index;
+      }
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,234 @@
+#include "platform/machine/video.h"
+
+#include <cstring>
+
+#include "platform/machine/machine.h"
+
+namespace {
+
+constexpr int64_t kRetracePeriodNs = 1000000000 / 70;   // 70 Hz refresh
+constexpr int64_t kRetraceLengthNs = 1400000;            // ~10% of the frame
+
+struct VideoCard {
+  std::vector<uint8_t> memory = std::vector<uint8_t>(kVideoMemorySize + kVesaWindowSize, 0);
+  uint8_t dac[256 * 3] = {};
+  uint8_t bios_mode = 3;
+  bool vesa_mode_active = false;
+  VesaModeInfo vesa_mode;
+  uint16_t bank[2] = {0, 0};
+  uint32_t display_start = 0;
+  std::vector<VesaBankMove> moves;
+  uint32_t dac_generation = 0;
+  VideoCardConfig config;
+};
+
+VideoCard& card() {
+  static VideoCard c;
+  return c;
+}
+
+std::vector<VesaModeInfo> standard_modes() {
+  return {VesaStandardMode(0x100), VesaStandardMode(0x101), VesaStandardMode(0x110),
+          VesaStandardMode(0x111)};
+}
+
+const VesaModeInfo* find_mode(uint16_t mode) {
+  const VideoCard& c = card();
+  for (const auto& m : c.config.modes)
+    if (m.mode == mode) return &m;
+  return nullptr;
+}
+
+uint8_t expand6(uint8_t v) { return uint8_t((v << 2) | (v >> 4)); }
+
+uint32_t dac_pixel(const uint8_t* dac, uint8_t index) {
+  const uint8_t* p = dac + index * 3;
+  return 0xFF000000u | (uint32_t(expand6(p[0])) << 16) | (uint32_t(expand6(p[1])) << 8) |
+         expand6(p[2]);
+}
+
+uint32_t direct_pixel(const VesaModeInfo& m, uint16_t v) {
+  auto channel = [v](uint8_t size, uint8_t pos) -> uint32_t {
+    if (size == 0) return 0;
+    const uint32_t max = (1u << size) - 1u;
+    return ((uint32_t(v >> pos) & max) * 255u + max / 2) / max;
+  };
+  return 0xFF000000u | (channel(m.red_size, m.red_pos) << 16) |
+         (channel(m.green_size, m.green_pos) << 8) | channel(m.blue_size, m.blue_pos);
+}
+
+}  // namespace
+
+VesaModeInfo VesaStandardMode(uint16_t mode, uint16_t granularity_kb, bool window_b) {
+  VesaModeInfo m;
+  m.mode = mode;
+  m.granularity_kb = granularity_kb;
+  m.window_size_kb = 64;
+  m.window_a_attributes = window_b ? 0 : 7;
+  m.window_b_attributes = window_b ? 7 : 0;
+  switch (mode) {
+    case 0x100: m.width = 640; m.height = 400; m.bits_per_pixel = 8; break;
+    case 0x101: m.width = 640; m.height = 480; m.bits_per_pixel = 8; break;
+    case 0x110:
+      m.width = 640; m.height = 480; m.bits_per_pixel = 15;
+      m.red_size = 5; m.red_pos = 10; m.green_size = 5; m.green_pos = 5; m.blue_size = 5;
+      break;
+    case 0x111:
+      m.width = 640; m.height = 480; m.bits_per_pixel = 16;
+      m.red_size = 5; m.red_pos = 11; m.green_size = 6; m.green_pos = 5; m.blue_size = 5;
+      break;
+    default:
+      m.width = 640; m.height = 480; m.bits_per_pixel = 8;
+      break;
+  }
+  m.bytes_per_line = uint16_t(m.width * (m.bits_per_pixel == 8 ? 1 : 2));
+  return m;
+}
+
+void VideoConfigure(const VideoCardConfig& config) {
+  VideoCard& c = card();
+  c.config = config;
+  if (c.config.modes.empty()) c.config.modes = standard_modes();
+}
+
+void VideoReset() {
+  VideoCard& c = card();
+  std::fill(c.memory.begin(), c.memory.end(), uint8_t(0));
+  std::memset(c.dac, 0, sizeof c.dac);
+  c.bios_mode = 3;
+  c.vesa_mode_active = false;
+  c.vesa_mode = VesaModeInfo{};
+  c.bank[0] = c.bank[1] = 0;
+  c.display_start = 0;
+  c.moves.clear();
+  c.dac_generation = 0;
+  c.config = VideoCardConfig{};
+  c.config.modes = standard_modes();
+}
+
+uint8_t* VideoMemory() { return card().memory.data(); }
+
+void BiosSetVideoMode(uint8_t mode) {
+  VideoCard& c = card();
+  c.bios_mode = mode & 0x7F;
+  c.vesa_mode_active = false;
+  c.display_start = 0;
+  if ((mode & 0x80) == 0) std::fill(c.memory.begin(), c.memory.begin() + 65536, uint8_t(0));
+  ++c.dac_generation;
+}
+
+uint8_t BiosGetVideoMode() { return card().bios_mode; }
+
+void DacSet(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
+  VideoCard& c = card();
+  uint8_t* p = c.dac + index * 3;
+  p[0] = r & 0x3F;
+  p[1] = g & 0x3F;
+  p[2] = b & 0x3F;
+  ++c.dac_generation;
+}
+
+const uint8_t* DacTable() { return card().dac; }
+
+uint32_t VideoDacGeneration() { return card().dac_generation; }
+
+bool VgaInVerticalRetrace() { return MachineNowNs() % kRetracePeriodNs < kRetraceLengthNs; }
+
+bool VesaPresent() { return card().config.vesa_present; }
+
+uint16_t VesaGetModeInfo(uint16_t mode, VesaModeInfo* out) {
+  if (!VesaPresent()) return kVesaFailed;
+  const VesaModeInfo* m = find_mode(mode & 0x1FF);
+  if (m == nullptr) return kVesaFailed;
+  if (out) *out = *m;
+  return kVesaOk;
+}
+
+uint16_t VesaSetMode(uint16_t mode) {
+  if (!VesaPresent()) return kVesaFailed;
+  VideoCard& c = card();
+  const uint16_t number = mode & 0x1FF;
+  if (number < 0x100) {
+    BiosSetVideoMode(uint8_t(number | (mode & 0x8000 ? 0x80 : 0)));
+    return kVesaOk;
+  }
+  const VesaModeInfo* m = find_mode(number);
+  if (m == nullptr) return kVesaFailed;
+  c.vesa_mode = *m;
+  c.vesa_mode_active = true;
+  c.bank[0] = c.bank[1] = 0;
+  c.display_start = 0;
+  if ((mode & 0x8000) == 0) std::fill(c.memory.begin(), c.memory.end(), uint8_t(0));
+  ++c.dac_generation;
+  return kVesaOk;
+}
+
+uint16_t VesaGetMode() {
+  const VideoCard& c = card();
+  return c.vesa_mode_active ? c.vesa_mode.mode : c.bios_mode;
+}
+
+uint16_t VesaSetBank(uint8_t window, uint16_t position) {
+  VideoCard& c = card();
+  if (!VesaPresent() || window > 1) return kVesaFailed;
+  const VesaModeInfo& m = c.vesa_mode;
+  const uint8_t attributes = window == 0 ? m.window_a_attributes : m.window_b_attributes;
+  if (!c.vesa_mode_active || (attributes & 1) == 0) return kVesaFailed;
+  if (uint64_t(position) * m.granularity_kb * 1024u >= kVideoMemorySize) return kVesaFailed;
+  c.bank[window] = position;
+  c.moves.push_back({window, position});
+  return kVesaOk;
+}
+
+uint16_t VesaGetBank(uint8_t window) { return window <= 1 ? card().bank[window] : 0; }
+
+uint16_t VesaSetDisplayStart(uint16_t x, uint16_t y) {
+  VideoCard& c = card();
+  if (!c.vesa_mode_active) return kVesaFailed;
+  const uint32_t bytes = c.vesa_mode.bits_per_pixel == 8 ? 1 : 2;
+  const uint32_t start = uint32_t(y) * c.vesa_mode.bytes_per_line + x * bytes;
+  if (start >= kVideoMemorySize) return kVesaFailed;
+  c.display_start = start;
+  return kVesaOk;
+}
+
+uint8_t* VesaWindow(uint8_t window) {
+  VideoCard& c = card();
+  if (!c.vesa_mode_active) return c.memory.data();   // plain A000 in BIOS modes
+  const uint32_t offset = uint32_t(c.bank[window & 1]) * c.vesa_mode.granularity_kb * 1024u;
+  return c.memory.data() + offset;   // the padding keeps offset + 64 KB inside
+}
+
+const std::vector<VesaBankMove>& VesaBankMoves() { return card().moves; }
+void VesaClearBankMoves() { card().moves.clear(); }
+
+bool VideoScanOut(ScanOut* out) {
+  const VideoCard& c = card();
+  const uint8_t* mem = c.memory.data();
+  if (c.vesa_mode_active) {
+    const VesaModeInfo& m = c.vesa_mode;
+    out->width = m.width;
+    out->height = m.height;
+    out->pixels.resize(size_t(m.width) * m.height);
+    for (int y = 0; y < m.height; ++y) {
+      const uint8_t* row = mem + c.display_start + size_t(y) * m.bytes_per_line;
+      if (row + m.bytes_per_line > mem + kVideoMemorySize) row = mem;   // wrapped display start
+      uint32_t* dst = &out->pixels[size_t(y) * m.width];
+      for (int x = 0; x < m.width; ++x) {
+        if (m.bits_per_pixel == 8)
+          dst[x] = dac_pixel(c.dac, row[x]);
+        else
+          dst[x] = direct_pixel(m, uint16_t(row[2 * x] | (row[2 * x + 1] << 8)));
+      }
+    }
+    return true;
+  }
+  if (c.bios_mode == 0x13) {
+    out->width = 320;
+    out->height = 200;
+    out->pixels.resize(320 * 200);
+    for (int i = 0; i < 320 * 200; ++i) out->pixels[i] = dac_pixel(c.dac, mem[i]);
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,9 @@
+#include "kernel/game_flow.h"
+#include "kernel/system.h"
+#include "platform/machine/host.h"
+
+int main(int argc, char** argv) {
+  software_only_build = false;
+  HostStartup("Kelvarn");
+  KelvMain(argc, argv);
+}

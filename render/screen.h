@@ -1,0 +1,4 @@
+// 2D screen primitives.
+#pragma once
+
+void S_FadeScreenOut();

@@ -1,0 +1,77 @@
+// Stand-ins for the game phases and screens that are not built yet.
+#include "stubs/phase_stub.h"
+
+#include "frontend/inventory.h"
+#include "frontend/text.h"
+#include "kernel/camera.h"
+#include "kernel/cutscene.h"
+#include "kernel/demo.h"
+#include "kernel/level_order.h"
+#include "kernel/logic.h"
+#include "movie/movie_glue.h"
+#include "render/display.h"
+#include "render/game_frame.h"
+#include "render/pcx.h"
+#include "render/screen.h"
+
+PhaseStubs phase_stubs;
+
+void PhaseStubsReset() { phase_stubs = PhaseStubs{}; }
+
+namespace {
+void log(const std::string& call) { phase_stubs.calls.push_back(call); }
+}  // namespace
+
+int32_t RunInventory(int32_t mode) {
+  log("RunInventory " + std::to_string(mode));
+  return phase_stubs.run_inventory ? phase_stubs.run_inventory(mode) : 0;
+}
+
+int32_t RunGameFrames(int32_t ticks, int32_t demo) {
+  log("RunGameFrames");
+  return phase_stubs.run_game_frames ? phase_stubs.run_game_frames(ticks, demo) : 1;
+}
+
+int32_t SequenceAfterLevel(int32_t level) {
+  log("SequenceAfterLevel " + std::to_string(level));
+  return phase_stubs.sequence_after_level ? phase_stubs.sequence_after_level(level) : 0x100;
+}
+
+int32_t IsLevelSelectable(int32_t level) { return level >= 0 && level <= 21 ? 1 : 0; }
+
+int32_t PlayCutScene(int32_t level) {
+  log("PlayCutScene " + std::to_string(level));
+  return phase_stubs.play_cut_scene ? phase_stubs.play_cut_scene(level) : 0x100;
+}
+
+int32_t PlayDemo() {
+  log("PlayDemo");
+  return phase_stubs.play_demo ? phase_stubs.play_demo() : 0x100;
+}
+
+int32_t S_PlayMovie(int32_t movie, int32_t) {
+  log("S_PlayMovie " + std::to_string(movie));
+  return phase_stubs.play_movie ? phase_stubs.play_movie(movie) : 1;
+}
+
+int32_t S_PlayMovieFreeingPool(int32_t movie, int32_t) {
+  log("S_PlayMovieFreeingPool " + std::to_string(movie));
+  return phase_stubs.play_movie ? phase_stubs.play_movie(movie) : 1;
+}
+
+int32_t S_LoadPcxScreen(const char* name) {
+  log(std::string("S_LoadPcxScreen ") + name);
+  return phase_stubs.load_pcx ? phase_stubs.load_pcx(name) : 1;
+}
+
+int32_t DrawGameFrame(int32_t) {
+  log("DrawGameFrame");
+  return 2;
+}
+
+void S_SetDisplay(int32_t, double) {}
+void ShowScreen() {}
+void S_SaveBackgroundDimmed(int32_t) { log("S_SaveBackgroundDimmed"); }
+void S_FadeScreenOut() { log("S_FadeScreenOut"); }
+void ResetTextStrings() {}
+void ResetCamera() {}
