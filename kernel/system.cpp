@@ -1,6 +1,7 @@
 #include "kernel/system.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "accel/accel.h"
 #include "kernel/game_flow.h"
@@ -28,6 +29,7 @@ void SystemReset() {
   message_buffer[0] = '\0';
   for (int i = 0; i < 32; ++i) ripple_table[i] = shimmer_table[i] = shimmer_offsets[i] = 0;
   game_pool_size = kGamePoolBudget;
+  std::free(game_surface.buffer);
   game_surface = DisplaySurface{};
 }
 

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs the whole test suite:
+# once normally, once under AddressSanitizer + UBSan, then the fuzz targets
+# for a bounded time.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="$(nproc)"
+"$root/scripts/install-deps.sh"
+"$root/scripts/check-core.sh"
+
+echo "== release build and tests"
+cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$root/build/release" -j"$jobs"
+ctest --test-dir "$root/build/release" --output-on-failure -j"$jobs"
+
+echo "== AddressSanitizer + UBSan build and tests"
+cmake -S "$root" -B "$root/build/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELV_SANITIZE=ON -DKELV_BENCH=OFF >/dev/null
+cmake --build "$root/build/sanitize" -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$root/build/sanitize" --output-on-failure -j"$jobs"
+
+echo "== fuzz targets (bounded)"
+cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DKELV_FUZZ=ON -DKELV_SDL=OFF -DKELV_TESTS=ON -DKELV_BENCH=OFF -DKELV_WERROR=OFF >/dev/null
+cmake --build "$root/build/fuzz" -j"$jobs" --target fuzz_seeds $(cd "$root/fuzz" && ls fuzz_*.cpp 2>/dev/null | sed 's/\.cpp$//')
+corpus="$root/build/fuzz/corpus"
+rm -rf "$corpus"
+"$root/build/fuzz/fuzz/fuzz_seeds" "$corpus"
+for target in $(cd "$root/fuzz" && ls fuzz_*.cpp 2>/dev/null | sed 's/\.cpp$//'); do
+  mkdir -p "$corpus/$target"
+  echo "-- $target"
+  "$root/build/fuzz/fuzz/$target" -max_total_time="${KELV_FUZZ_SECONDS:-60}" -rss_limit_mb=2048 \
+    -print_final_stats=0 "$corpus/$target" 2>&1 | tail -n 3
+done
+echo "all test stages passed"

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kernel/game_flow.h"
+#include "kernel/game_pool.h"
+#include "kernel/system.h"
+#include "platform/host/headless/headless.h"
+#include "platform/input.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/timer_service.h"
+#include "platform/platform.h"
+#include "stubs/cd_audio_stub.h"
+#include "stubs/phase_stub.h"
+#include "tests/support/machine_fixture.h"
+
+namespace {
+
+const std::string kBanner = "\n\nKelvarn Nov 21 1996 15:28:02 \n \n";
+
+class GameFlowTest : public MachineTest {
+ protected:
+  // Runs `body` until the program ends and returns how it ended.
+  template <class F>
+  HeadlessExit RunToExit(F body) {
+    try {
+      body();
+    } catch (const HeadlessExit& e) {
+      return e;
+    }
+    ADD_FAILURE() << "the program did not end";
+    return HeadlessExit{-1, ""};
+  }
+  bool Called(const std::string& call) const {
+    for (const auto& c : phase_stubs.calls)
+      if (c == call) return true;
+    return false;
+  }
+  std::vector<std::string> CallsStartingWith(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const auto& c : phase_stubs.calls)
+      if (c.rfind(prefix, 0) == 0) out.push_back(c);
+    return out;
+  }
+};
+
+TEST_F(GameFlowTest, StartUpPlaysTheOpeningAndEndsNormallyOnTheExitRequest) {
+  const HeadlessExit e = RunToExit([] { KelvMain(0, nullptr); });
+  EXPECT_EQ(e.code, 0);
+  EXPECT_EQ(e.error_text, kBanner + "\n");
+  EXPECT_EQ(CallsStartingWith("S_PlayMovie"),
+            (std::vector<std::string>{"S_PlayMovie 9", "S_PlayMovie 10", "S_PlayMovie 0"}));
+  EXPECT_TRUE(Called("S_LoadPcxScreen data\\ostrelpc"));
+  EXPECT_TRUE(Called("S_LoadPcxScreen data\\titleh"));
+  EXPECT_TRUE(Called("PrepareLevel 20"));
+  EXPECT_TRUE(Called("S_WriteSettings"));
+  EXPECT_EQ(game_pool, nullptr);   // the exit freed the pool
+  EXPECT_EQ(interrupt_hooks[kHookKeyboard].installed, 0);
+}
+
+TEST_F(GameFlowTest, EscDuringTheDeveloperLogoSkipsOnlyThePublisherIntro) {
+  phase_stubs.play_movie = [](int32_t movie) { return movie == 9 ? 0 : 1; };
+  RunToExit([] { KelvMain(0, nullptr); });
+  EXPECT_EQ(CallsStartingWith("S_PlayMovie"),
+            (std::vector<std::string>{"S_PlayMovie 9", "S_PlayMovie 0"}));
+}
+
+TEST_F(GameFlowTest, RequestsWalkTitleLevelCompleteTitleExit) {
+  // First title visit: the passport's new-game page; second: nothing chosen.
+  phase_stubs.run_inventory = [](int32_t) -> int32_t {
+    static int visits = 0;
+    if (phase_stubs.calls.size() < 4) visits = 0;
+    inventory_choice = ++visits == 1 ? 71 : 0;
+    passport_page = 1;
+    return 0;
+  };
+  phase_stubs.run_game_frames = [](int32_t, int32_t) -> int32_t {
+    level_finished = 1;
+    return 1;
+  };
+  const HeadlessExit e = RunToExit([] { KelvMain(0, nullptr); });
+  EXPECT_EQ(e.code, 0);
+  const std::vector<std::string> expected_order = {
+      "PrepareLevel 20", "RunInventory 1", "S_FadeScreenOut",   // title: new game
+      "S_PlayMovieFreeingPool 2", "PrepareLevel 1", "RunGameFrames",
+      "S_SaveBackgroundDimmed",                                 // level 1 won
+      "SequenceAfterLevel 1",                                   // -> title
+      "PrepareLevel 20",                                        // the level replaced the title level
+      "RunInventory 1", "S_FadeScreenOut", "S_WriteSettings"};  // -> exit
+  std::vector<std::string> seen;
+  for (const auto& c : phase_stubs.calls)
+    if (std::find(expected_order.begin(), expected_order.end(), c) != expected_order.end())
+      seen.push_back(c);
+  EXPECT_EQ(seen, expected_order);
+  EXPECT_EQ(active_level, 1);
+}
+
+TEST_F(GameFlowTest, FatalRequests) {
+  struct Case {
+    int32_t request;
+    std::string message;
+  } cases[] = {
+      {0x080, "MAIN: Unknown request 80 0"},
+      {0x200 + 3, "MAIN: Unknown request 200 3"},
+      {0x3c0 + 63, "MAIN: Unknown request 3c0 63"},
+      {20, "MAIN: play title"},
+  };
+  for (const Case& c : cases) {
+    ResetProgramState();
+    const HeadlessExit e = RunToExit([&] { DispatchRequest(c.request); });
+    EXPECT_NE(e.code, 0) << c.message;
+    EXPECT_EQ(e.error_text, kBanner + c.message + "\n");
+  }
+}
+
+TEST_F(GameFlowTest, LevelRequestsPastTheLevelListGoToTheTitle) {
+  EXPECT_EQ(DispatchRequest(30), kRequestTitle);
+  EXPECT_EQ(DispatchRequest(63), kRequestTitle);
+  EXPECT_TRUE(CallsStartingWith("PrepareLevel").empty());
+}
+
+TEST_F(GameFlowTest, EndingsOfALevel) {
+  struct Case {
+    const char* what;
+    int32_t level;
+    int32_t finished;
+    int16_t choice;
+    int32_t page;
+    int32_t loop_result;
+    int32_t expected;
+  } cases[] = {
+      {"home level won", 0, 1, 0, 0, 1, kRequestTitle},
+      {"level 3 won", 3, 1, 0, 0, 1, kRequestLevelComplete | 3},
+      {"loop asks for the title", 3, 1, 0, 0, kRequestTitle, kRequestTitle},
+      {"passport load", 4, 0, 71, 0, 1, kLevelSavegame},
+      {"passport new game", 4, 0, 71, 1, 1, 1},
+      {"passport exit page", 4, 0, 71, 2, 1, kRequestTitle},
+      {"inventory closed", 4, 0, 0, 0, 1, kRequestTitle},
+  };
+  for (const Case& c : cases) {
+    ResetProgramState();
+    static const Case* current;
+    current = &c;
+    phase_stubs.run_game_frames = [](int32_t, int32_t) -> int32_t {
+      level_finished = current->finished;
+      inventory_choice = current->choice;
+      passport_page = current->page;
+      return current->loop_result;
+    };
+    EXPECT_EQ(PlayLevel(c.level), c.expected) << c.what;
+  }
+}
+
+TEST_F(GameFlowTest, FailedLevelReturnsToTitleAndFailedTitleLevelExits) {
+  phase_stubs.prepare_level = [](int32_t) { return 0; };
+  active_level = 7;
+  EXPECT_EQ(PlayLevel(7), kRequestTitle);
+  EXPECT_EQ(active_level, 0);
+  EXPECT_EQ(RunTitleScreen(), kRequestExit);
+  EXPECT_EQ(title_level_in_memory, 0);
+}
+
+TEST_F(GameFlowTest, TitleLevelStaysInMemoryAndRestartsItsMusic) {
+  EXPECT_EQ(RunTitleScreen(), kRequestExit);
+  EXPECT_EQ(title_level_in_memory, 1);
+  phase_stubs.calls.clear();
+  RunTitleScreen();
+  EXPECT_TRUE(CallsStartingWith("PrepareLevel").empty());
+  EXPECT_EQ(cd_audio_stub.last_track, 2);
+}
+
+TEST_F(GameFlowTest, TemporaryDisplayAtLevelStartIsFatalOnlyInKelv) {
+  temporary_display = 1;
+  const HeadlessExit e = RunToExit([] { PlayLevel(2); });
+  EXPECT_NE(e.code, 0);
+  EXPECT_EQ(e.error_text, kBanner + "Eh! Shouldn't be set\n");
+  ResetProgramState();
+  software_only_build = true;
+  temporary_display = 1;
+  EXPECT_EQ(PlayLevel(2), kRequestTitle);   // the loop stub ends the level unfinished
+}
+
+TEST_F(GameFlowTest, LevelLoopAlternatesLogicAndDrawingAndRestoresMusicVolume) {
+  phase_stubs.run_game_frames = [](int32_t ticks, int32_t) -> int32_t {
+    static int frames = 0;
+    if (ticks == 1) frames = 0;
+    else EXPECT_EQ(ticks, 2);   // what the drawing stub reported
+    return ++frames == 3 ? 7 : 0;
+  };
+  music_volume = 4;
+  EXPECT_EQ(RunLevelLoop(0), 7);
+  EXPECT_EQ(CallsStartingWith("DrawGameFrame").size(), 2u);
+  EXPECT_EQ(cd_audio_stub.last_volume, 4 * 25 + 5);
+  EXPECT_EQ(inventory_request, 1);
+}
+
+TEST_F(GameFlowTest, SetupDiffersBetweenTheTwoPrograms) {
+  S_SetupSystem();
+  EXPECT_EQ(game_surface.width, 640);
+  EXPECT_EQ(game_surface.height, 480);
+  EXPECT_EQ(platform_flags, 5);
+  EXPECT_EQ(sound_enabled, 0);   // no sound driver answers
+  EXPECT_EQ(game_pool_size, kGamePoolBudget);
+  ShutdownPlatform();
+  ResetProgramState();
+  software_only_build = true;
+  S_SetupSystem();
+  EXPECT_EQ(game_surface.width, 320);
+  EXPECT_EQ(game_surface.height, 200);
+  EXPECT_EQ(game_surface.rect_w, 320);
+  EXPECT_EQ(platform_flags, 0x15);
+  ShutdownPlatform();
+}
+
+int select_ticks = 0;
+void release_select_after_five_ticks() {
+  if (++select_ticks == 5) input_bits &= ~kInputSelect;
+}
+
+TEST_F(GameFlowTest, ExitWaitsUntilSelectIsReleased) {
+  select_ticks = 0;
+  input_bits = kInputSelect;
+  TimerAddEvent(60, release_select_after_five_ticks);
+  const HeadlessExit e = RunToExit([] { S_ExitWithMessage("bye"); });
+  EXPECT_EQ(e.error_text, kBanner + "bye\n");
+  EXPECT_EQ(select_ticks, 5);
+  EXPECT_EQ(MachineNowNs(), 5 * kSecondNs / 60);
+  input_bits = 0;
+}
+
+TEST_F(GameFlowTest, ClosingTheWindowEndsThroughTheExitRequest) {
+  const HeadlessExit e = RunToExit([] {
+    KelvMain(0, nullptr);
+  });
+  (void)e;
+  ResetProgramState();
+  // While the title waits in the inventory, the host asks to quit.
+  phase_stubs.run_inventory = [](int32_t) -> int32_t {
+    MachineRequestQuit();
+    MachinePoll();
+    return 0;
+  };
+  const HeadlessExit quit = RunToExit([] { KelvMain(0, nullptr); });
+  EXPECT_EQ(quit.code, 0);
+  EXPECT_EQ(quit.error_text, kBanner + "\n");
+  EXPECT_EQ(CallsStartingWith("S_WriteSettings").size(), 1u);
+  EXPECT_TRUE(CallsStartingWith("S_FadeScreenOut").empty());   // it did not finish the title
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#include "tests/support/machine_fixture.h"
+
+#include "kernel/game_flow.h"
+#include "kernel/game_pool.h"
+#include "kernel/random.h"
+#include "kernel/system.h"
+#include "platform/host/headless/headless.h"
+#include "platform/machine/files.h"
+#include "platform/platform.h"
+#include "stubs/cd_audio_stub.h"
+#include "stubs/phase_stub.h"
+
+void ResetProgramState() {
+  PlatformReset();
+  HeadlessReset();
+  SystemReset();
+  GameFlowReset();
+  RandomReset();
+  PhaseStubsReset();
+  cd_audio_stub = CdAudioStubRecord{};
+  software_only_build = false;
+  game_pool_release();
+}
+
+void MachineTest::SetUp() {
+  ResetProgramState();
+  MachineSetDataRoot(dir_.path());
+}
+
+void MachineTest::TearDown() {
+  ResetProgramState();
+  MachineSetDataRoot(".");
+}
