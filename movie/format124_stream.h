@@ -1,0 +1,310 @@
+// Format-124 video: the bit stream every frame decoder reads.
+//
+// A frame is a FrameHeader (flags, length) and a bit stream: optional updates
+// of three codebooks of 2x2 cells, then a run of 8x8 blocks, each painted from
+// codebook references on its sixteen 2x2 sub-blocks. The stream syntax lives
+// here once; each decoder (double size, normal size, generic) brings its own
+// entry builder (pattern expansion and colour layout) and its own pixel writer,
+// and runs its own block loop out of the pieces below.
+//
+// The stream comes from a file, so nothing in it is trusted: the bit reader
+// never reads past the bytes it was given, codebook updates never write past a
+// codebook's capacity, and either violation stops the frame (what was drawn so
+// far stays drawn).
+#pragma once
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// FrameFlags, the first word of a FrameHeader.
+constexpr uint32_t kFrameDecodeBits = 0x114;        // low 16 bits: the player decodes the frame
+constexpr uint32_t kFramePositionedList = 0x10000;  // stage 2 may hold a positioned list
+constexpr uint32_t kFrameUpdateCodebook0 = 0x20000;
+constexpr uint32_t kFrameUpdateCodebook1 = 0x40000;
+constexpr uint32_t kFrameUpdateCodebook2 = 0x80000;
+constexpr uint32_t kFrameDrawBits = 0x7800000;      // none set: the frame is not read at all
+constexpr uint32_t kFrameHeaderBytes = 8;           // flags, then the length to the next frame
+
+// One 2x2 cell in the output layout: top-left, top-right, bottom-left, bottom-right.
+struct CodebookEntry {
+  uint16_t pixel[4];
+};
+
+// Entries per codebook (twice as many for a codec opened with flag 0x10).
+constexpr uint32_t kCodebookCapacity[3] = {8192, 38400, 131072};
+// Every 32-bit word of a new codebook is 0x0000FFFF.
+constexpr CodebookEntry kCodebookStartEntry = {{0xFFFF, 0, 0xFFFF, 0}};
+
+// The codec's three codebooks and their depths (bits per index). Contents and
+// depths carry over from frame to frame. Codebook 1 holds one group of 2^d1
+// entries per block of the block list.
+struct CodebookSet {
+  CodebookEntry* codebook[3] = {nullptr, nullptr, nullptr};
+  uint32_t capacity[3] = {0, 0, 0};   // entries each codebook can hold
+  uint8_t depth[3] = {0, 0, 0};       // d0, d1, d2
+};
+
+// Where each 8x8 block of the movie goes: word 0 blocks across, word 1 blocks
+// down, then one word per block in raster order: the block's screen offset, or
+// kBlockNotDrawn (decoded, not drawn) or kBlockListEnd (nothing from here on).
+struct BlockList {
+  std::vector<int32_t> words;
+};
+constexpr int32_t kBlockNotDrawn = -1;
+constexpr int32_t kBlockListEnd = -2;
+
+// Blocks the list describes: across x down, never more than the entries it holds.
+uint32_t BlockListCount(const BlockList& list);
+
+// Sub-blocks: a mask bit b names the sub-block of quarter b >> 2 (top-left,
+// top-right, bottom-left, bottom-right), cell b & 3 of that quarter in reading
+// order; a raster number k names row k >> 2, column k & 3. The mapping is its
+// own inverse.
+inline constexpr uint8_t kMaskBitToRaster[16] = {0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15};
+
+// ---------------------------------------------------------------------------
+// Bit reader: 32-bit little-endian words, fields taken from the least
+// significant end, running across word boundaries. Reading bytes in order
+// least significant bit first gives the same bits, so the reader works on
+// bytes and never looks past `end`. A read that would pass the end returns 0
+// and sets `overrun`; every later read does the same.
+struct BitReader {
+  const uint8_t* start = nullptr;
+  const uint8_t* next = nullptr;   // first byte not yet in the cache
+  const uint8_t* end = nullptr;
+  uint64_t cache = 0;              // low `cache_bits` bits are the next stream bits
+  uint32_t cache_bits = 0;
+  bool overrun = false;
+};
+
+void BitReaderStart(BitReader* reader, const uint8_t* data, size_t bytes);
+// Bits consumed so far.
+uint64_t BitReaderPosition(const BitReader& reader);
+
+inline uint64_t LoadLittleEndian64(const uint8_t* p) {
+  return uint64_t(p[0]) | uint64_t(p[1]) << 8 | uint64_t(p[2]) << 16 | uint64_t(p[3]) << 24 |
+         uint64_t(p[4]) << 32 | uint64_t(p[5]) << 40 | uint64_t(p[6]) << 48 | uint64_t(p[7]) << 56;
+}
+
+inline void BitReaderRefill(BitReader* r) {
+  if (r->end - r->next >= 8) {
+    // Whole bytes beyond cache_bits are taken; a partly taken byte is loaded
+    // again next time (OR of the same bits), so nothing is skipped.
+    r->cache |= LoadLittleEndian64(r->next) << r->cache_bits;
+    r->next += (63 - r->cache_bits) >> 3;
+    r->cache_bits |= 56;
+  } else {
+    while (r->cache_bits <= 56 && r->next < r->end) {
+      r->cache |= uint64_t(*r->next++) << r->cache_bits;
+      r->cache_bits += 8;
+    }
+  }
+}
+
+// The next n bits (0 to 32) as a number, the first of them its lowest bit.
+inline uint32_t ReadBits(BitReader* r, uint32_t n) {
+  if (r->cache_bits < n) {
+    BitReaderRefill(r);
+    if (r->cache_bits < n) {
+      r->overrun = true;
+      r->cache = 0;
+      r->cache_bits = 0;
+      r->next = r->end;
+      return 0;
+    }
+  }
+  const uint32_t value = uint32_t(r->cache & ((uint64_t(1) << n) - 1));
+  r->cache >>= n;
+  r->cache_bits -= n;
+  return value;
+}
+
+// ---------------------------------------------------------------------------
+// Frame start: the gate, the codebook updates and the depths.
+
+// What a frame decoder knows of the frame once its codebook updates are in.
+struct FrameContext {
+  uint32_t flags = 0;
+  uint32_t block_count = 0;
+  const CodebookEntry* codebook[3] = {nullptr, nullptr, nullptr};
+  uint8_t depth[3] = {0, 0, 0};
+};
+
+enum class FrameStart {
+  kSkip,     // none of the draw bits: nothing read, nothing changed
+  kDecode,   // updates read, depths stored back; the block loop follows
+  kStop,     // a violation: the stream ran out or an update or depth exceeds a codebook
+};
+
+// Depth of codebook 2 for an update of n > 0 entries: the significant bits of
+// n - 1, at least 1.
+inline uint8_t Codebook2Depth(uint32_t n) {
+  const uint32_t bits = uint32_t(std::bit_width(n - 1));
+  return uint8_t(bits < 1 ? 1 : bits);
+}
+
+// Whether every reference the depths allow lies inside its codebook.
+bool CodebookDepthsFit(const CodebookSet& set, uint32_t block_count);
+
+// Reads `count` entries (4-bit pattern, colour 1, colour 2: 34 bits each) into
+// `book` through the decoder's entry builder. False when the stream ran out.
+template <class Build>
+bool ReadCodebookEntries(BitReader* r, CodebookEntry* book, uint32_t count, Build& build) {
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t pattern = ReadBits(r, 4);
+    const uint32_t pair = ReadBits(r, 30);
+    if (r->overrun) return false;
+    book[i] = build(pattern, pair & 0x7FFF, pair >> 15);
+  }
+  return true;
+}
+
+// Gate, updates of codebooks 0, 1 and 2 in that order, depths stored back
+// (each as soon as its update is complete), then the check that every index
+// the depths allow lies inside its codebook. `build`(pattern, colour 1,
+// colour 2) returns the entry in the decoder's layout.
+template <class Build>
+FrameStart StartFrame(uint32_t flags, BitReader* r, CodebookSet* set, uint32_t block_count,
+                      Build build, FrameContext* frame) {
+  if ((flags & kFrameDrawBits) == 0) return FrameStart::kSkip;
+  if (flags & kFrameUpdateCodebook0) {
+    const uint32_t d0 = ReadBits(r, 4);
+    const uint32_t count = uint32_t(1) << d0;
+    if (r->overrun || count > set->capacity[0]) return FrameStart::kStop;
+    if (!ReadCodebookEntries(r, set->codebook[0], count, build)) return FrameStart::kStop;
+    set->depth[0] = uint8_t(d0);
+  }
+  if (flags & kFrameUpdateCodebook1) {
+    const uint32_t d1 = ReadBits(r, 4);
+    const uint64_t count = uint64_t(block_count) << d1;
+    if (r->overrun || count > set->capacity[1]) return FrameStart::kStop;
+    if (!ReadCodebookEntries(r, set->codebook[1], uint32_t(count), build)) return FrameStart::kStop;
+    set->depth[1] = uint8_t(d1);
+  }
+  if (flags & kFrameUpdateCodebook2) {
+    const uint32_t n = ReadBits(r, 20);
+    if (r->overrun || n > set->capacity[2]) return FrameStart::kStop;
+    if (n > 0) {
+      if (!ReadCodebookEntries(r, set->codebook[2], n, build)) return FrameStart::kStop;
+      set->depth[2] = Codebook2Depth(n);
+    }
+  }
+  if (!CodebookDepthsFit(*set, block_count)) return FrameStart::kStop;
+  frame->flags = flags;
+  frame->block_count = block_count;
+  for (int i = 0; i < 3; ++i) {
+    frame->codebook[i] = set->codebook[i];
+    frame->depth[i] = set->depth[i];
+  }
+  return FrameStart::kDecode;
+}
+
+// ---------------------------------------------------------------------------
+// Block loop pieces.
+
+// Where the block loop stands: the stream position, the reference choice
+// (0 at the start of every frame, kept from block to block), the block index
+// and the advance base (0 before the first block, 1 after). Codebook 1's
+// current group follows from the block index. Copying the state is a
+// checkpoint: decoding from a copy reads the same blocks again.
+struct BlockLoopState {
+  BitReader reader;
+  uint32_t choice = 0;
+  uint32_t block_index = 0;
+  uint32_t advance_base = 0;
+};
+
+void BlockLoopStart(BlockLoopState* state, const uint8_t* data, size_t bytes);
+
+// Reads an advance code and moves the block index on: 0 or 1 + v (3 bits),
+// + w (7 bits) when v = 7, + x (12 bits) when w = 127, plus the advance base.
+// False when the stream ran out.
+inline bool ReadAdvance(BlockLoopState* s) {
+  BitReader* r = &s->reader;
+  uint32_t advance = s->advance_base;
+  if (ReadBits(r, 1)) {
+    const uint32_t v = ReadBits(r, 3);
+    advance += 1 + v;
+    if (v == 7) {
+      const uint32_t w = ReadBits(r, 7);
+      advance += w;
+      if (w == 127) advance += ReadBits(r, 12);
+    }
+  }
+  s->block_index += advance;
+  s->advance_base = 1;
+  return !r->overrun;
+}
+
+// A reference: 1 bit keeps the choice, else 1 bit c makes it (choice + 1 + c)
+// mod 3; then an index of the chosen codebook's depth. Choice 0 names the
+// current block's group of codebook 1, choice 1 codebook 0, choice 2
+// codebook 2. On a stream that ran out the entry is entry 0 of a codebook and
+// the caller sees `overrun`.
+inline const CodebookEntry* ReadReference(BlockLoopState* s, const FrameContext& f) {
+  BitReader* r = &s->reader;
+  if (ReadBits(r, 1)) {
+    const uint32_t c = ReadBits(r, 1);
+    s->choice = (s->choice + 1 + c) % 3;
+  }
+  switch (s->choice) {
+    case 0: {
+      const uint32_t index = ReadBits(r, f.depth[1]);
+      return f.codebook[1] + ((size_t(s->block_index) << f.depth[1]) + index);
+    }
+    case 1:
+      return f.codebook[0] + ReadBits(r, f.depth[0]);
+    default:
+      return f.codebook[2] + ReadBits(r, f.depth[2]);
+  }
+}
+
+// Decodes one block's fields; `put`(raster number, entry) draws an entry on a
+// sub-block, in stream order (a later drawing of a sub-block wins). Stage 1:
+// pairs of a reference and a 17-bit field (mask, last-pair bit). Stage 2: a
+// quarter selector and mask (covered ^= mask, then one reference per covered
+// sub-block in raster order), or, in frames with the positioned-list flag, a
+// list of (reference, raster number) closed by a 1 bit. False when the stream
+// ran out; nothing is drawn from a reference that ran out.
+template <class Put>
+bool DecodeBlockSyntax(BlockLoopState* s, const FrameContext& f, Put&& put) {
+  BitReader* r = &s->reader;
+  uint32_t covered = 0;
+  if (ReadBits(r, 1) == 0) {
+    for (;;) {
+      const CodebookEntry* entry = ReadReference(s, f);
+      const uint32_t field = ReadBits(r, 17);
+      if (r->overrun) return false;
+      const uint32_t mask = field & 0xFFFF;
+      covered |= mask;
+      for (uint32_t m = mask; m != 0; m &= m - 1) put(kMaskBitToRaster[std::countr_zero(m)], *entry);
+      if (field & 0x10000) break;
+    }
+  }
+  if (ReadBits(r, 1) == 0) {
+    const uint32_t q = ReadBits(r, 4);
+    uint32_t m = 0;
+    for (uint32_t quarter = 0; quarter < 4; ++quarter) {
+      const uint32_t nibble = (q >> quarter) & 1 ? 0xF : ReadBits(r, 4);
+      m |= nibble << (4 * quarter);
+    }
+    if (r->overrun) return false;
+    covered ^= m;
+    for (uint32_t k = 0; k < 16; ++k) {
+      if ((covered >> kMaskBitToRaster[k]) & 1) {
+        const CodebookEntry* entry = ReadReference(s, f);
+        if (r->overrun) return false;
+        put(k, *entry);
+      }
+    }
+  } else if (f.flags & kFramePositionedList) {
+    while (ReadBits(r, 1) == 0) {
+      const CodebookEntry* entry = ReadReference(s, f);
+      const uint32_t k = ReadBits(r, 4);
+      if (r->overrun) return false;
+      put(k, *entry);
+    }
+  }
+  return !r->overrun;
+}
