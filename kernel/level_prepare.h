@@ -6,3 +6,8 @@
 // message_buffer).
 int32_t PrepareLevel(int32_t level_number);
 void ClearLevelStatistics();
+
+// The music track each level starts with (0 none).
+extern const int16_t level_music_tracks[22];
+// Clears the per-level game flags (flip map, music triggers, loaded bits...).
+void ClearGameFlags();

@@ -9,3 +9,10 @@ constexpr int32_t kSaveRecordSize = 10596;
 void ResetAllStartInfo();
 void S_ScanSaveSlots(SaveRecord* record, int32_t size);
 int32_t S_ReadSaveSlot(SaveRecord* record, int32_t size, int32_t slot);
+
+// Replays the savegame in save_record onto the level just loaded.
+void ApplySavegame();
+// Fields of save_record that level preparation reads: the saved game's level
+// number and whether the game has been completed.
+int32_t SavedLevelNumber();
+int32_t IsGameCompleted();

@@ -1,0 +1,73 @@
+// Section reader for the level's items.
+#include "kernel/game_pool.h"
+#include "kernel/items.h"
+#include "kernel/level.h"
+#include "kernel/object_types.h"
+#include "kernel/system.h"
+
+#include <cstdio>
+
+namespace {
+
+// Levels the player plays in (the home level and the game levels); the
+// cut-scene and title levels have no player item.
+bool is_playable_level(int32_t level) { return level >= 0 && level <= 15; }
+
+bool inside_room_grid(const Room& room, int32_t x, int32_t z) {
+  const int64_t dx = int64_t(x) - room.x;
+  const int64_t dz = int64_t(z) - room.z;
+  return dx >= 0 && dz >= 0 && dx < int64_t(room.x_size) * 1024 && dz < int64_t(room.z_size) * 1024;
+}
+
+}  // namespace
+
+int32_t LoadItems(LevelFile* file) {
+  int32_t n = 0;
+  if (!LevelReadI32(file, &n)) return LevelFail("LoadItems(): Level file is cut short");
+  if (n == 0) {
+    // The old table went with the pool reset: nothing may still point at it.
+    ForgetItemPool();
+    if (is_playable_level(file->level)) return LevelFail("LoadItems(): No player item in level");
+    return 1;
+  }
+  if (n > kMaxLevelItems) return LevelFail("LoadItems(): Too Many Items being Loaded!!");
+  if (n < 0) return LevelFail("LoadItems(): Bad item count %d", n);
+  if (!LevelHolds(file, n, 22)) return LevelFail("LoadItems(): Level file is cut short");
+
+  items = game_malloc_records<Item>(kItemTableSize, 68, kMemItems);
+  level_item_count = n;
+  ResetItemPool(kItemTableSize);
+
+  bool has_player = false;
+  for (int32_t i = 0; i < n; ++i) {
+    uint8_t b[22];
+    if (!LevelRead(file, b, 22)) return LevelFail("LoadItems(): Level file is cut short");
+    Item& item = items[i];
+    item.object = LoadI16(b);
+    item.room = LoadI16(b + 2);
+    item.pose.x = LoadI32(b + 4);
+    item.pose.y = LoadI32(b + 8);
+    item.pose.z = LoadI32(b + 12);
+    item.pose.yaw = LoadI16(b + 16);
+    item.shade = LoadI16(b + 18);
+    item.flags = LoadU16(b + 20);
+    if (item.object < 0 || item.object >= kObjectTypeCount) {
+      std::snprintf(message_buffer, sizeof message_buffer,
+                    "LoadItems(): Bad Object number (%d) on Item %d", item.object, int(i));
+      S_ExitWithMessage(message_buffer);
+    }
+    if (item.room < 0 || item.room >= room_count)
+      return LevelFail("LoadItems(): Item %d is in room %d", int(i), item.room);
+    if (!inside_room_grid(rooms[item.room], item.pose.x, item.pose.z))
+      return LevelFail("LoadItems(): Item %d lies outside room %d", int(i), item.room);
+    // An item of a type this level gives no model would start from model
+    // fields left by an earlier level.
+    if (!(object_types[item.object].flags & kObjLoaded) && !ObjectNeedsNoModel(item.object))
+      return LevelFail("LoadItems(): Item %d has no model for object %d", int(i), item.object);
+    if (item.object == 0) has_player = true;
+    PrepareItem(int16_t(i));
+  }
+  if (is_playable_level(file->level) && !has_player)
+    return LevelFail("LoadItems(): No player item in level");
+  return CheckTriggerTargets();
+}

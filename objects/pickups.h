@@ -1,0 +1,17 @@
+// Pickups, switches, keyholes, puzzle holes and the artefacts.
+#pragma once
+#include <cstdint>
+
+struct Item;
+struct CollisionProbe;
+
+void CollectibleCollision(int16_t item_number, Item* player_item, CollisionProbe* probe);
+void ArtefactPickupCollision(int16_t item_number, Item* player_item, CollisionProbe* probe);
+void ArtefactCollision(int16_t item_number, Item* player_item, CollisionProbe* probe);
+void InitHiddenItem(int16_t item_number);
+void LeverControl(int16_t item_number);
+void LeverCollision(int16_t item_number, Item* player_item, CollisionProbe* probe);
+void UnderwaterLeverCollision(int16_t item_number, Item* player_item, CollisionProbe* probe);
+void LockCollision(int16_t item_number, Item* player_item, CollisionProbe* probe);
+void SocketCollision(int16_t item_number, Item* player_item, CollisionProbe* probe);
+void ReceptacleCollision(int16_t item_number, Item* player_item, CollisionProbe* probe);

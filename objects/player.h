@@ -1,0 +1,26 @@
+// The player character: its record, its item and its set-up at level start.
+#pragma once
+#include <cstdint>
+
+struct Item;
+
+// The player's record. Only the fields that the kernel's level and item code
+// use are here yet; the player code completes it.
+struct PlayerRecord {
+  int16_t item_number = -1;   // index of the player's item in items; -1 none
+  Item* target = nullptr;     // item the weapons aim at, or none
+};
+
+extern PlayerRecord player;
+extern Item* player_item;
+
+// Initialise routine of object 0: binds the player to this item.
+void InitPlayerItem(int16_t item_number);
+// Sets the player up for the level after its item was prepared.
+void SetUpPlayer();
+
+// Routines of the extra-animation body and the mirror twin.
+void AnimatedBodyControl(int16_t item_number);
+void InitMirrorTwin(int16_t item_number);
+void MirrorTwinControl(int16_t item_number);
+void DrawMirrorTwin(Item* item);

@@ -1,0 +1,38 @@
+// Stand-ins for the routines that level preparation and the level loader
+// call in modules not built yet: each records that it ran.
+#include "stubs/level_services_stub.h"
+
+#include "accel/accel_textures.h"
+#include "frontend/overlay.h"
+#include "kernel/camera.h"
+#include "kernel/floor_data.h"
+#include "kernel/savegame.h"
+#include "kernel/sound_effects.h"
+#include "objects/creature_slots.h"
+#include "render/frame_present.h"
+#include "render/screen.h"
+
+LevelServicesStubRecord level_services_stub;
+void LevelServicesStubReset() { level_services_stub = LevelServicesStubRecord{}; }
+
+int32_t rooms_flipped = 0;
+int32_t flip_switches[10];
+int16_t music_trigger_flags[64];
+int32_t health_bar_frames = 0;
+TextSlot* ammo_counter_text = nullptr;
+
+void AllocateCreatureSlots() { ++level_services_stub.creature_slots; }
+void InitOverlayColours() { ++level_services_stub.overlay_colours; }
+void ClearPickupIcons() { ++level_services_stub.pickup_icons; }
+void S_StartLevelDisplay() { ++level_services_stub.level_display; }
+void mn_reset_sound_effects() { ++level_services_stub.sound_reset; }
+void ApplySavegame() { ++level_services_stub.apply_savegame; }
+int32_t SavedLevelNumber() { return level_services_stub.saved_level_number; }
+int32_t IsGameCompleted() { return level_services_stub.game_completed; }
+void ClearCameraUnderwater() { ++level_services_stub.camera_underwater_cleared; }
+int32_t S_OnLevelStart(int32_t level, int32_t) {
+  level_services_stub.level_start_hook = level;
+  return level;
+}
+void AccelLoadLevelTextures(int32_t page_count) { level_services_stub.accel_pages = page_count; }
+void AccelLoadPalette() { ++level_services_stub.accel_palette; }

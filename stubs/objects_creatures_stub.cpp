@@ -1,0 +1,44 @@
+// Stands in for the creatures, armed enemies, bosses, statues and the creature AI until they are built: every routine does nothing.
+#include "objects/creature_ai.h"
+#include "objects/creatures.h"
+#include "objects/armed_enemies.h"
+#include "objects/bosses.h"
+#include "objects/statues_mummy.h"
+
+int16_t recurring_gunman_item = -1;
+
+void PrepareCreature(int16_t) {}
+void InitLeaper(int16_t) {}
+void LeaperControl(int16_t) {}
+void RearingBruteControl(int16_t) {}
+void SmallFlyerControl(int16_t) {}
+void GiantControl(int16_t) {}
+void PouncerControl(int16_t) {}
+void SmallBiterLandControl(int16_t) {}
+void SmallBiterSwimControl(int16_t) {}
+void StalkerControl(int16_t) {}
+void AmphibianLandControl(int16_t) {}
+void AmphibianSwimControl(int16_t) {}
+void GunmanAControl(int16_t) {}
+void GunmanBControl(int16_t) {}
+void InitGunmanC(int16_t) {}
+void GunmanCControl(int16_t) {}
+void DrawGunmanC(Item*) {}
+void GunmanDControl(int16_t) {}
+void InitGunmanE(int16_t) {}
+void GunmanEControl(int16_t) {}
+void ClimbingBiterControl(int16_t) {}
+void GunFlashControl(int16_t) {}
+void WingedBruteControl(int16_t) {}
+void InitWinglessBrute(int16_t) {}
+void UpdateCentaur(int16_t) {}
+void GiantBossControl(int16_t) {}
+void FlyingBossControl(int16_t) {}
+void UpdateMissile(int16_t) {}
+void PrepareHatchingStatue(int16_t) {}
+void UpdateHatchingStatue(int16_t) {}
+void PrepareCentaurStatue(int16_t) {}
+void UpdateCentaurStatue(int16_t) {}
+void PrepareMummy(int16_t) {}
+void UpdateMummy(int16_t) {}
+void UpdateFlyingPiece(int16_t) {}

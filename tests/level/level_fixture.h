@@ -1,0 +1,57 @@
+// A clean machine, an allocated game pool and empty level tables, with the
+// data root in a temp folder where tests write their levels.
+#pragma once
+#include <string>
+
+#include "kernel/effects.h"
+#include "kernel/game_pool.h"
+#include "kernel/items.h"
+#include "kernel/level.h"
+#include "kernel/object_types.h"
+#include "kernel/system.h"
+#include "objects/player.h"
+#include "platform/host/headless/headless.h"
+#include "stubs/level_services_stub.h"
+#include "tests/support/level_writer.h"
+#include "tests/support/machine_fixture.h"
+
+class LevelTest : public MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    ResetLevelState();
+    ASSERT_TRUE(game_pool_allocate());
+  }
+  void TearDown() override {
+    ResetLevelState();
+    MachineTest::TearDown();
+  }
+  static void ResetLevelState() {
+    LevelReset();
+    ObjectTypesReset();
+    ItemsReset();
+    EffectsReset();
+    LevelServicesStubReset();
+    player = PlayerRecord{};
+    player_item = nullptr;
+  }
+  void Write(const level_writer::LevelSpec& spec, int32_t level = 0) {
+    level_writer::WriteLevelFile(dir_.path(), level, spec);
+  }
+  // Writes and loads `spec` as level `level`; the loader's result.
+  int32_t Load(const level_writer::LevelSpec& spec, int32_t level = 0) {
+    Write(spec, level);
+    return LoadLevelByNumber(level);
+  }
+  // Runs `body`, which must end the program; the message it ended with.
+  template <class F>
+  std::string FatalText(F body) {
+    try {
+      body();
+    } catch (const HeadlessExit& e) {
+      return e.error_text;
+    }
+    ADD_FAILURE() << "the program did not end";
+    return "";
+  }
+};
