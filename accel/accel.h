@@ -7,3 +7,18 @@ extern int32_t accel_enabled;
 // Opens the board when there is one; leaves accel_enabled clear otherwise.
 int32_t AccelInit();
 void AccelShutdown();
+
+// Drawing that the renderer's insertion routines hand over while
+// accel_enabled is set: each draws at once, depth-buffered, instead of
+// entering the draw list. The face-list routines take the faces after the
+// list's count word and return the position after the last face.
+struct ProjectedVertex;
+const int16_t* AccelDrawTexturedQuads(const int16_t* faces, int32_t count);
+const int16_t* AccelDrawTexturedTris(const int16_t* faces, int32_t count);
+const int16_t* AccelDrawFlatQuads(const int16_t* faces, int32_t count);
+const int16_t* AccelDrawFlatTris(const int16_t* faces, int32_t count);
+void AccelDrawSprite(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t depth, int32_t sprite,
+                     int32_t shade);
+void AccelDrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t depth, int32_t colour);
+// The eight projected vertices of a shadow; clip is 1 when any has a clip code.
+void AccelDrawShadow(const ProjectedVertex* vertices, int32_t clip);

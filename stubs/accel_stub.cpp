@@ -9,3 +9,20 @@ int32_t AccelInit() {
   return 0;
 }
 void AccelShutdown() {}
+
+// Without a board nothing is drawn; the face lists are only stepped over.
+const int16_t* AccelDrawTexturedQuads(const int16_t* faces, int32_t count) {
+  return faces + (count > 0 ? count : 0) * 5;
+}
+const int16_t* AccelDrawTexturedTris(const int16_t* faces, int32_t count) {
+  return faces + (count > 0 ? count : 0) * 4;
+}
+const int16_t* AccelDrawFlatQuads(const int16_t* faces, int32_t count) {
+  return faces + (count > 0 ? count : 0) * 5;
+}
+const int16_t* AccelDrawFlatTris(const int16_t* faces, int32_t count) {
+  return faces + (count > 0 ? count : 0) * 4;
+}
+void AccelDrawSprite(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void AccelDrawLine(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void AccelDrawShadow(const ProjectedVertex*, int32_t) {}

@@ -1,0 +1,189 @@
+// Span fillers: per line of the last edge build, pixels from left x >> 16 up
+// to, not including, right x >> 16. Polygons arrive clipped to the window;
+// the fillers still hold every span inside it (a start left of the window
+// advances the interpolated values to column 0), which changes nothing for
+// clipped polygons and keeps damaged ones from writing outside.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "kernel/level.h"
+#include "render/raster.h"
+#include "render/view_window.h"
+
+namespace {
+
+inline uint8_t* LineStart(int32_t y) { return window_origin + int64_t(y) * screen_pitch; }
+
+inline uint8_t Texel(const uint8_t* page, int32_t u, int32_t v) {
+  return page[((uint32_t(v) >> 16) & 255u) * 256u + ((uint32_t(u) >> 16) & 255u)];
+}
+
+// value + step x n, wrapped to 32 bits (only a damaged span gets that far).
+inline int32_t Advance(int32_t value, int32_t step, int32_t n) {
+  return int32_t(uint32_t(uint64_t(int64_t(value) + int64_t(step) * n)));
+}
+
+inline const uint8_t* BrightnessRow(int32_t shade) {
+  return &brightness_table[uint32_t(std::clamp(shade >> 16, 0, 31)) * 256u];
+}
+
+// Float to int for texture coordinates: huge or undefined quotients (a
+// damaged record, a w near 0) become a large value instead of undefined
+// behaviour; the texel look-up wraps any value.
+inline int32_t FloatToFixed(float f) {
+  if (!(f > -1.0e9f)) return -1000000000;
+  if (!(f < 1.0e9f)) return 1000000000;
+  return int32_t(f);
+}
+
+}  // namespace
+
+void FillFlatSpans(uint8_t colour) {
+  for (int32_t y = span_top; y < span_bottom; ++y) {
+    const int32_t xl = std::max(edge_left[y].x >> 16, 0);
+    const int32_t xr = std::min(edge_right[y].x >> 16, window_width);
+    if (xr > xl) std::memset(LineStart(y) + xl, colour, size_t(xr - xl));
+  }
+}
+
+void FillDarkenSpans(int32_t row) {
+  const uint8_t* table = &brightness_table[uint32_t(row & 31) * 256u];
+  for (int32_t y = span_top; y < span_bottom; ++y) {
+    const int32_t xl = std::max(edge_left[y].x >> 16, 0);
+    const int32_t xr = std::min(edge_right[y].x >> 16, window_width);
+    uint8_t* px = LineStart(y);
+    for (int32_t x = xl; x < xr; ++x) px[x] = table[px[x]];
+  }
+}
+
+void FillGouraudSpans(uint8_t colour) {
+  const uint8_t* shades = &brightness_table_transposed[uint32_t(colour) * 32u];
+  for (int32_t y = span_top; y < span_bottom; ++y) {
+    int32_t xl = edge_left[y].x >> 16;
+    int32_t xr = edge_right[y].x >> 16;
+    if (xr <= xl || xr <= 0 || xl >= window_width) continue;
+    int32_t shade = edge_left[y].shade;
+    const int32_t step = (edge_right[y].shade - shade) / (xr - xl);
+    if (xl < 0) {
+      shade = Advance(shade, step, -xl);
+      xl = 0;
+    }
+    xr = std::min(xr, window_width);
+    uint8_t* px = LineStart(y);
+    for (int32_t x = xl; x < xr; ++x) {
+      px[x] = shades[std::clamp(shade >> 16, 0, 31)];
+      shade += step;
+    }
+  }
+}
+
+namespace {
+
+template <bool kMasked>
+void FillAffine(const uint8_t* page) {
+  for (int32_t y = span_top; y < span_bottom; ++y) {
+    const EdgeRecord& l = edge_left[y];
+    const EdgeRecord& r = edge_right[y];
+    int32_t xl = l.x >> 16;
+    int32_t xr = r.x >> 16;
+    if (xr <= xl) continue;
+    const int32_t n = xr - xl;
+    const int32_t shade_step = (r.shade - l.shade) / n;
+    const int32_t u_step = (r.u - l.u) / n;
+    const int32_t v_step = (r.v - l.v) / n;
+    int32_t shade = l.shade, u = l.u, v = l.v;
+    if (xl < 0) {
+      shade = Advance(shade, shade_step, -xl);
+      u = Advance(u, u_step, -xl);
+      v = Advance(v, v_step, -xl);
+      xl = 0;
+    }
+    xr = std::min(xr, window_width);
+    uint8_t* px = LineStart(y);
+    for (int32_t x = xl; x < xr; ++x) {
+      const uint8_t texel = Texel(page, u, v);
+      if (!kMasked || texel != 0) px[x] = BrightnessRow(shade)[texel];
+      shade += shade_step;
+      u += u_step;
+      v += v_step;
+    }
+  }
+}
+
+// Draws `count` pixels from px with u, v and the shade stepping linearly.
+template <bool kMasked>
+inline void AffineRun(uint8_t* px, int32_t count, const uint8_t* page, int32_t& u, int32_t& v,
+                      int32_t du, int32_t dv, int32_t& shade, int32_t shade_step) {
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t texel = Texel(page, u, v);
+    if (!kMasked || texel != 0) px[i] = BrightnessRow(shade)[texel];
+    u += du;
+    v += dv;
+    shade += shade_step;
+  }
+}
+
+template <bool kMasked>
+void FillPerspective(const uint8_t* page) {
+  for (int32_t y = span_top; y < span_bottom; ++y) {
+    const EdgeRecord& l = edge_left[y];
+    const EdgeRecord& r = edge_right[y];
+    int32_t xl = l.x >> 16;
+    int32_t xr = r.x >> 16;
+    if (xr <= xl) continue;
+    const int32_t n = xr - xl;
+    const float ds = (r.s - l.s) / float(n), dt = (r.t - l.t) / float(n), dw = (r.w - l.w) / float(n);
+    const int32_t shade_step = (r.shade - l.shade) / n;
+    float s = l.s, t = l.t, w = l.w;
+    int32_t shade = l.shade;
+    float end_s = r.s, end_t = r.t, end_w = r.w;
+    if (xl < 0) {
+      const float skip = float(-xl);
+      s += ds * skip;
+      t += dt * skip;
+      w += dw * skip;
+      shade = Advance(shade, shade_step, -xl);
+      xl = 0;
+    }
+    if (xr > window_width) {
+      const float cut = float(xr - window_width);
+      end_s -= ds * cut;
+      end_t -= dt * cut;
+      end_w -= dw * cut;
+      xr = window_width;
+    }
+    if (xr <= xl) continue;
+    const float ds16 = ds * 16.0f, dt16 = dt * 16.0f, dw16 = dw * 16.0f;
+    int32_t u = FloatToFixed(s / w);
+    int32_t v = FloatToFixed(t / w);
+    uint8_t* px = LineStart(y);
+    int32_t x = xl;
+    // Exact coordinates every 16 pixels, linear steps between them.
+    while (x + 16 < xr) {
+      s += ds16;
+      t += dt16;
+      w += dw16;
+      const int32_t nu = FloatToFixed(s / w);
+      const int32_t nv = FloatToFixed(t / w);
+      int32_t cu = u, cv = v;
+      AffineRun<kMasked>(px + x, 16, page, cu, cv, (nu - u) >> 4, (nv - v) >> 4, shade, shade_step);
+      u = nu;
+      v = nv;
+      x += 16;
+    }
+    // The last 1 to 16 pixels end at the exact values of the right edge.
+    const int32_t rest = xr - x;
+    const int32_t eu = FloatToFixed(end_s / end_w);
+    const int32_t ev = FloatToFixed(end_t / end_w);
+    AffineRun<kMasked>(px + x, rest, page, u, v, int32_t((int64_t(eu) - u) / rest),
+                       int32_t((int64_t(ev) - v) / rest), shade, shade_step);
+  }
+}
+
+}  // namespace
+
+void FillAffineSpans(const uint8_t* page) { FillAffine<false>(page); }
+void FillAffineSpansMasked(const uint8_t* page) { FillAffine<true>(page); }
+void FillPerspectiveSpans(const uint8_t* page) { FillPerspective<false>(page); }
+void FillPerspectiveSpansMasked(const uint8_t* page) { FillPerspective<true>(page); }
