@@ -360,13 +360,13 @@ void apply_row(const ObjectTypeRow& row, int32_t id) {
   if (row.reaim_chance != kKeep) type.reaim_chance = row.reaim_chance;
   if (row.shadow_size != kKeep) type.shadow_size = row.shadow_size;
   type.flags |= row.flags;
-  // The head-turn bones exist only in a model of this level; a model whose
-  // bone list is too short for the row keeps its bones as they are.
+  // A model has a bone per mesh after the first; a model with fewer bones
+  // than the row names keeps them as they are (and another model's bones
+  // are never touched).
   for (int8_t bone : row.head_turn_bones) {
-    if (bone < 0) continue;
+    if (bone < 0 || bone >= type.mesh_count - 1 || bone_words == nullptr) continue;
     const int64_t word = int64_t(type.bone_index) + int64_t(bone) * 4;
-    if (bone_words != nullptr && type.bone_index >= 0 && word < bone_word_count)
-      bone_words[word] |= 8;
+    if (type.bone_index >= 0 && word < bone_word_count) bone_words[word] |= 8;
   }
   if (row.loaded_without_meshes) {
     type.flags |= kObjLoaded;

@@ -11,6 +11,7 @@
 #include "kernel/system.h"
 #include "objects/player.h"
 #include "platform/host/headless/headless.h"
+#include "platform/machine/files.h"
 #include "stubs/level_services_stub.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/machine_fixture.h"
@@ -43,13 +44,18 @@ class LevelTest : public MachineTest {
     Write(spec, level);
     return LoadLevelByNumber(level);
   }
-  // Runs `body`, which must end the program; the message it ended with.
+  // Runs `body`, which must end the program; the text it ended with. The
+  // machine and the pool (which the exit freed) are set up again after it.
   template <class F>
   std::string FatalText(F body) {
     try {
       body();
     } catch (const HeadlessExit& e) {
-      return e.error_text;
+      const std::string text = e.error_text;
+      HeadlessReset();
+      MachineSetDataRoot(dir_.path());
+      game_pool_allocate();
+      return text;
     }
     ADD_FAILURE() << "the program did not end";
     return "";

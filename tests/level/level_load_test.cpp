@@ -66,7 +66,7 @@ TEST_F(LevelTest, RichLevelLoadsWithEveryTableAsWritten) {
 
   const ModelSpec& leaper = spec.models[1];
   const ObjectType& t7 = object_types[7];
-  EXPECT_EQ(t7.mesh_count, 3);
+  EXPECT_EQ(t7.mesh_count, 4);
   EXPECT_EQ(t7.first_mesh, leaper.first_mesh);
   EXPECT_EQ(t7.bone_index, leaper.bone_index);
   EXPECT_EQ(t7.frame_base, frame_words + leaper.frame_offset / 2);

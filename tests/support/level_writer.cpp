@@ -612,7 +612,7 @@ LevelSpec RichLevel() {
   spec.AddDoorway(a, b, 1);
 
   const int16_t player_anim = spec.AddModel(0, 3, 2, 2);
-  const int16_t leaper_anim = spec.AddModel(7, 3, 3, 1);
+  const int16_t leaper_anim = spec.AddModel(7, 4, 3, 1);
   const int16_t run = spec.AddAnimation(2, 3, spec.models.back().frame_offset);
   spec.AddStateChange(leaper_anim, 3, {0, 2, run, 0});
   spec.AddCommands(run, 1, {5, 1, 7});   // a sound command on frame 1
