@@ -1,12 +1,72 @@
-// The per-frame input word from keyboard, mouse and joystick.
+// The per-frame input word: which game actions are wanted now, built from
+// the key-down table through the default and the player's key layouts and
+// from the joystick; also the function keys that change the display at once.
 #pragma once
 #include <cstdint>
 
-constexpr int32_t kInputSelect = 0x100000;   // confirm key or button
+// Bits of input_bits.
+constexpr int32_t kInputForward = 0x1;
+constexpr int32_t kInputBack = 0x2;
+constexpr int32_t kInputLeft = 0x4;
+constexpr int32_t kInputRight = 0x8;
+constexpr int32_t kInputJump = 0x10;
+constexpr int32_t kInputDraw = 0x20;
+constexpr int32_t kInputAction = 0x40;
+constexpr int32_t kInputWalk = 0x80;
+constexpr int32_t kInputInventory = 0x100;
+constexpr int32_t kInputLook = 0x200;
+constexpr int32_t kInputStepLeft = 0x400;
+constexpr int32_t kInputStepRight = 0x800;
+constexpr int32_t kInputRoll = 0x1000;
+constexpr int32_t kInputSelect = 0x100000;     // Enter or the action bit
+constexpr int32_t kInputDeselect = 0x200000;   // Esc
+constexpr int32_t kInputSave = 0x400000;       // F5
+constexpr int32_t kInputLoad = 0x800000;       // F6
+
+// The bindable actions, in the order of both layouts and of the key page.
+enum KeyAction : int32_t {
+  kKeyRun = 0,
+  kKeyBack,
+  kKeyLeft,
+  kKeyRight,
+  kKeyStepLeft,
+  kKeyStepRight,
+  kKeyWalk,
+  kKeyJump,
+  kKeyAction,
+  kKeyDrawWeapon,
+  kKeyLook,
+  kKeyRoll,
+  kKeyInventory,
+  kKeyActionCount
+};
+
+// Key codes: 1..255 scan codes (E0 keys + 128, as in the key-down table), or
+// joystick inputs 0x1nn: 0x100 stick B vertical, 0x110 stick B horizontal,
+// 0x101/0x102/0x104/0x108 buttons 1-4 (the low bits may name several).
+constexpr int16_t kJoystickCode = 0x100;
+constexpr int16_t kJoystickStickBY = 0x100;
+constexpr int16_t kJoystickStickBX = 0x110;
+
+// Scan codes the input word looks at directly.
+constexpr uint8_t kScanEsc = 1;
+constexpr uint8_t kScanEnter = 28;
+constexpr uint8_t kScanF1 = 59, kScanF2 = 60, kScanF3 = 61, kScanF4 = 62, kScanF5 = 63,
+                  kScanF6 = 64;
+constexpr int32_t kCameraCutScene = 4;   // camera type during a cut-scene
+
+extern const int16_t default_keys[kKeyActionCount];   // fixed layout
+extern int16_t user_keys[kKeyActionCount];            // the player's layout, saved with the settings
+extern int32_t key_conflicts[kKeyActionCount];        // 1: this action's default key is used by the user layout
 
 extern int32_t input_bits;
 
+// 1 when the key bound to `action` is down (user layout first, then the
+// default one unless it conflicts). Codes the tables cannot hold are unbound.
+int32_t IsActionDown(int32_t action);
+
+// Rebuilds input_bits; handles F1-F6, waiting (idling the machine) until a
+// handled function key is released.
 void ReadInput();
-// Asks a joystick axis (1, 2, 4, 8) whether it answers.
-int32_t ReadJoystickPort(uint32_t axis_bit);
-void CalibrateJoystick();
+
+void InputReset();   // program-start values of this module

@@ -8,6 +8,7 @@
 
 #include "platform/cd_audio.h"
 #include "platform/input.h"
+#include "platform/joystick.h"
 #include "platform/machine/keyboard_controller.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/ports.h"

@@ -5,3 +5,9 @@
 void S_SetDisplay(int32_t high_res, double scale);
 void ShowScreen();
 void S_SaveBackgroundDimmed(int32_t start_dim);
+
+// The function keys' display changes: a larger or smaller 3D window, and a
+// switch between 320x200 and 640x480.
+void S_EnlargeViewWindow();
+void S_ShrinkViewWindow();
+void S_ToggleResolution();

@@ -1,5 +1,6 @@
 #include "platform/machine/ports.h"
 
+#include "platform/machine/game_port.h"
 #include "platform/machine/keyboard_controller.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/video.h"
@@ -19,6 +20,7 @@ uint8_t dac_pending[3] = {0, 0, 0};
 void PortsReset() {
   eoi_count = 0;
   game_port = nullptr;
+  GamePortReset();
   dac_write_index = dac_read_index = 0;
   dac_write_component = dac_read_component = 0;
 }
@@ -32,8 +34,9 @@ uint8_t PortIn8(uint16_t port) {
     case 0x60:
       return KbcDataPort();
     case 0x201:
-      // Nothing plugged in: the one-shots never fire and no button is pressed.
-      return game_port ? game_port->read(MachineNowNs()) : 0xF0;
+      // Nothing plugged in: an open axis never lets its one-shot settle, so
+      // the axis bits read 1 just as on a port without a stick; no button.
+      return game_port ? game_port->read(MachineNowNs()) : 0xFF;
     case 0x3C9: {
       const uint8_t value = DacTable()[dac_read_index * 3 + dac_read_component];
       if (++dac_read_component == 3) {

@@ -213,18 +213,15 @@ TEST_F(GameFlowTest, SetupDiffersBetweenTheTwoPrograms) {
   ShutdownPlatform();
 }
 
-int select_ticks = 0;
-void release_select_after_five_ticks() {
-  if (++select_ticks == 5) input_bits &= ~kInputSelect;
-}
-
 TEST_F(GameFlowTest, ExitWaitsUntilSelectIsReleased) {
-  select_ticks = 0;
+  // Enter is held when the fatal end comes and let go five ticks later.
+  HookInterrupt(1, kHookKeyboard);
+  HeadlessKeyDown(28, 0);
+  HeadlessKeyUp(28, 5 * kSecondNs / 60);
   input_bits = kInputSelect;
-  TimerAddEvent(60, release_select_after_five_ticks);
   const HeadlessExit e = RunToExit([] { S_ExitWithMessage("bye"); });
   EXPECT_EQ(e.error_text, kBanner + "bye\n");
-  EXPECT_EQ(select_ticks, 5);
+  EXPECT_EQ(input_bits & kInputSelect, 0);
   EXPECT_EQ(MachineNowNs(), 5 * kSecondNs / 60);
   input_bits = 0;
 }

@@ -6,8 +6,12 @@
 #include "kernel/system.h"
 #include "platform/host/headless/headless.h"
 #include "platform/machine/files.h"
+#include "platform/input.h"
+#include "platform/joystick.h"
+#include "platform/mouse.h"
 #include "platform/platform.h"
 #include "stubs/cd_audio_stub.h"
+#include "stubs/input_services_stub.h"
 #include "stubs/phase_stub.h"
 
 void ResetProgramState() {
@@ -17,6 +21,10 @@ void ResetProgramState() {
   GameFlowReset();
   RandomReset();
   PhaseStubsReset();
+  InputReset();
+  JoystickReset();
+  MouseReset();
+  InputServicesStubReset();
   cd_audio_stub = CdAudioStubRecord{};
   software_only_build = false;
   game_pool_release();

@@ -34,6 +34,12 @@ void HeadlessSetWatchdog(int64_t limit_ns);
 void HeadlessKeyDown(uint16_t code, int64_t at_ns);
 void HeadlessKeyUp(uint16_t code, int64_t at_ns);
 
+// Scripted joystick on the game port: host axis positions (-32768..32767,
+// 0 centred) of stick A x, y and stick B x, y, and buttons in bits 0-3.
+// The positions become one-shot counts as a real stick's would.
+void HeadlessSetJoystick(int32_t ax, int32_t ay, int32_t bx, int32_t by, uint8_t buttons);
+void HeadlessUnplugJoystick();
+
 void HeadlessSetLocalTime(const MachineTimeOfDay& t);
 
 // Everything written to the error stream.

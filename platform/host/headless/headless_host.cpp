@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "platform/host/headless/headless.h"
+#include "platform/machine/game_port.h"
 #include "platform/machine/host.h"
 #include "platform/machine/keyboard_controller.h"
 #include "platform/machine/machine.h"
@@ -57,6 +58,17 @@ void HeadlessAdvance(int64_t ns) {
 void HeadlessSetWatchdog(int64_t limit_ns) { state().watchdog_ns = limit_ns; }
 void HeadlessKeyDown(uint16_t code, int64_t at_ns) { KbcKeyDown(code, at_ns); }
 void HeadlessKeyUp(uint16_t code, int64_t at_ns) { KbcKeyUp(code, at_ns); }
+void HeadlessSetJoystick(int32_t ax, int32_t ay, int32_t bx, int32_t by, uint8_t buttons) {
+  GamePortReading reading;
+  const int32_t positions[4] = {ax, ay, bx, by};
+  for (int i = 0; i < 4; ++i) reading.counts[i] = GamePortCountFromAxis(positions[i]);
+  reading.buttons = uint8_t(buttons & 0x0F);
+  GamePortSetReading(reading);
+  GamePortPlugJoystick();
+}
+
+void HeadlessUnplugJoystick() { GamePortUnplugJoystick(); }
+
 void HeadlessSetLocalTime(const MachineTimeOfDay& t) { state().local_time = t; }
 const std::string& HeadlessErrorText() { return state().error_text; }
 const std::vector<HeadlessFrame>& HeadlessFrames() { return state().frames; }

@@ -1,5 +1,6 @@
 // The real host: an SDL2 window showing the virtual card's scan-out at 4:3,
-// the keyboard as set-1 scan codes, real time and an audio queue.
+// the keyboard as set-1 scan codes, a game controller on the game port, real
+// time and an audio queue.
 #include <SDL.h>
 
 #include <csignal>
@@ -9,6 +10,7 @@
 
 #include "platform/host/sdl/sdl_keymap.h"
 #include "platform/machine/clock.h"
+#include "platform/machine/game_port.h"
 #include "platform/machine/host.h"
 #include "platform/machine/keyboard_controller.h"
 #include "platform/machine/machine.h"
@@ -29,6 +31,9 @@ struct SdlHost {
   uint32_t presented_dac_generation = 0;
   int64_t last_present_ns = 0;
   ScanOut picture;
+  SDL_GameController* controller = nullptr;
+  SDL_JoystickID controller_id = -1;
+  GamePortReading stick;
 };
 
 SdlHost host;
@@ -50,6 +55,53 @@ void open_audio(int rate) {
   host.audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
   host.audio_rate = rate;
   if (host.audio != 0) SDL_PauseAudioDevice(host.audio, 0);
+}
+
+// The first game controller stands in for the game-port joystick: left
+// stick = stick A, right stick = stick B, buttons A, B, X, Y = buttons 1-4.
+void open_controller(int device_index) {
+  if (host.controller != nullptr || !SDL_IsGameController(device_index)) return;
+  host.controller = SDL_GameControllerOpen(device_index);
+  if (host.controller == nullptr) return;
+  host.controller_id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(host.controller));
+  for (int i = 0; i < 4; ++i) host.stick.counts[i] = GamePortCountFromAxis(0);
+  host.stick.buttons = 0;
+  GamePortSetReading(host.stick);
+  GamePortPlugJoystick();
+}
+
+void close_controller(SDL_JoystickID id) {
+  if (host.controller == nullptr || id != host.controller_id) return;
+  SDL_GameControllerClose(host.controller);
+  host.controller = nullptr;
+  host.controller_id = -1;
+  GamePortUnplugJoystick();
+}
+
+void controller_axis(uint8_t axis, int16_t value) {
+  int index;
+  switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: index = 0; break;
+    case SDL_CONTROLLER_AXIS_LEFTY: index = 1; break;
+    case SDL_CONTROLLER_AXIS_RIGHTX: index = 2; break;
+    case SDL_CONTROLLER_AXIS_RIGHTY: index = 3; break;
+    default: return;
+  }
+  host.stick.counts[index] = GamePortCountFromAxis(value);
+  GamePortSetReading(host.stick);
+}
+
+void controller_button(uint8_t button, bool down) {
+  uint8_t bit;
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: bit = 1; break;
+    case SDL_CONTROLLER_BUTTON_B: bit = 2; break;
+    case SDL_CONTROLLER_BUTTON_X: bit = 4; break;
+    case SDL_CONTROLLER_BUTTON_Y: bit = 8; break;
+    default: return;
+  }
+  host.stick.buttons = uint8_t(down ? host.stick.buttons | bit : host.stick.buttons & ~bit);
+  GamePortSetReading(host.stick);
 }
 
 }  // namespace
@@ -76,6 +128,9 @@ void HostStartup(const char* window_title) {
   host.renderer = SDL_CreateRenderer(host.window, -1, 0);
   if (host.renderer == nullptr) host.renderer = SDL_CreateRenderer(host.window, -1, SDL_RENDERER_SOFTWARE);
   if (host.renderer) SDL_RenderSetLogicalSize(host.renderer, 640, 480);   // the 4:3 monitor
+  // A controller already connected must be on the port before the program
+  // asks which axes answer.
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) open_controller(i);
 }
 
 int64_t HostNowNs() {
@@ -112,6 +167,20 @@ void HostPollEvents() {
           KbcKeyUp(code, now);
         break;
       }
+      case SDL_CONTROLLERDEVICEADDED:
+        open_controller(ev.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        close_controller(ev.cdevice.which);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        if (ev.caxis.which == host.controller_id) controller_axis(ev.caxis.axis, ev.caxis.value);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        if (ev.cbutton.which == host.controller_id)
+          controller_button(ev.cbutton.button, ev.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) KbcReleaseAll(now);
         if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) host.presented_dac_generation = ~0u;

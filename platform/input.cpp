@@ -1,0 +1,171 @@
+#include "platform/input.h"
+
+#include "accel/accel.h"
+#include "accel/accel_textures.h"
+#include "kernel/camera.h"
+#include "kernel/game_flow.h"
+#include "kernel/settings.h"
+#include "kernel/system.h"
+#include "platform/joystick.h"
+#include "platform/machine/machine.h"
+#include "platform/platform.h"
+#include "render/display.h"
+#include "render/insert.h"
+
+// Fixed layout: arrows, Delete / Page Down to step, right Shift walk, right
+// Alt jump, right Ctrl action, Space draw, keypad 0 look, End roll, Esc.
+const int16_t default_keys[kKeyActionCount] = {200, 208, 203, 205, 211, 209, 54,
+                                               184, 157, 57,  82,  207, 1};
+
+namespace {
+
+// The player's layout before any settings file is read: the keypad.
+constexpr int16_t kInitialUserKeys[kKeyActionCount] = {72, 80, 75, 77, 71, 73, 79,
+                                                       78, 156, 81, 82, 76, 83};
+
+// The input bit of each action, in KeyAction order.
+constexpr int32_t kActionBits[kKeyActionCount] = {
+    kInputForward,  kInputBack, kInputLeft, kInputRight, kInputStepLeft,
+    kInputStepRight, kInputWalk, kInputJump, kInputAction, kInputDraw,
+    kInputLook,     kInputRoll, kInputInventory};
+
+constexpr int32_t kDetailThresholds[3] = {0, kPerspectiveThresholdMedium,
+                                          kPerspectiveThresholdHigh};
+
+bool key_down(int32_t code) {
+  return key_block != nullptr && code >= 0 && code < 256 && key_block->keys[code] != 0;
+}
+
+// Left and right Ctrl, Shift and Alt stand in for each other; 0 for any
+// other key.
+int32_t modifier_partner(int32_t code) {
+  switch (code) {
+    case 29: return 157;
+    case 157: return 29;
+    case 42: return 54;
+    case 54: return 42;
+    case 56: return 184;
+    case 184: return 56;
+    default: return 0;
+  }
+}
+
+bool is_joystick_code(int32_t code) { return (code & 0xFF00) == kJoystickCode; }
+
+bool joystick_code_down(int32_t code) {
+  // The software-only program knows only the buttons.
+  if (!software_only_build) {
+    if (code == kJoystickStickBY) return stick_b_y != 0;
+    if (code == kJoystickStickBX) return stick_b_x != 0;
+  }
+  return ((code & 0xFF) & joystick_buttons) != 0;
+}
+
+bool camera_in_cut_scene() { return CurrentCameraType() == kCameraCutScene; }
+
+// The function keys act once per press: nothing goes on until the key is let go.
+void wait_for_release(uint8_t code) {
+  while (key_down(code)) MachineIdle();
+}
+
+// F1-F4 of the software renderer; true when one of them was handled.
+bool software_function_keys() {
+  if (key_down(kScanF3)) {
+    S_EnlargeViewWindow();
+    wait_for_release(kScanF3);
+  } else if (key_down(kScanF2)) {
+    S_ShrinkViewWindow();
+    wait_for_release(kScanF2);
+  } else if (key_down(kScanF1)) {
+    S_ToggleResolution();
+    screen_mode_setting = display_high_res;
+    wait_for_release(kScanF1);
+  } else if (key_down(kScanF4)) {
+    // Low, medium, high, low; a damaged settings value starts again at low.
+    detail_level = detail_level >= 0 && detail_level < 2 ? detail_level + 1 : 0;
+    perspective_threshold = kDetailThresholds[detail_level];
+    wait_for_release(kScanF4);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The accelerator knows only F4: plain or mipmapped textures.
+void accelerator_function_keys() {
+  if (!key_down(kScanF4)) return;
+  detail_level = detail_level == 0 ? 1 : 0;
+  wait_for_release(kScanF4);
+  AccelLoadLevelTextures(-1);
+}
+
+}  // namespace
+
+int16_t user_keys[kKeyActionCount] = {72, 80, 75, 77, 71, 73, 79, 78, 156, 81, 82, 76, 83};
+int32_t key_conflicts[kKeyActionCount] = {};
+int32_t input_bits = 0;
+
+void InputReset() {
+  for (int i = 0; i < kKeyActionCount; ++i) {
+    user_keys[i] = kInitialUserKeys[i];
+    key_conflicts[i] = 0;
+  }
+  input_bits = 0;
+}
+
+int32_t IsActionDown(int32_t action) {
+  if (action < 0 || action >= kKeyActionCount) return 0;
+  // The user code comes from the settings file: anything that is neither a
+  // scan code nor a joystick code counts as unbound.
+  const int32_t u = user_keys[action];
+  if (is_joystick_code(u)) {
+    if (joystick_code_down(u)) return 1;
+  } else if (u >= 0 && u < 256) {
+    if (key_down(u)) return 1;
+    // A modifier answers for its partner, and then the default key is not
+    // asked: Walk on left Shift also walks on right Shift, and no more.
+    const int32_t partner = modifier_partner(u);
+    if (partner != 0) return key_down(partner) ? 1 : 0;
+  }
+  if (key_conflicts[action]) return 0;
+  const int32_t d = default_keys[action];
+  if (key_down(d)) return 1;
+  const int32_t partner = modifier_partner(d);
+  return partner != 0 && key_down(partner) ? 1 : 0;
+}
+
+void ReadInput() {
+  ReadJoystick();
+  int32_t bits = 0;
+  if (stick_a_x < -8) bits |= kInputLeft;
+  if (stick_a_x > 8) bits |= kInputRight;
+  if (stick_a_y > 8) bits |= kInputBack;
+  if (stick_a_y < -8) bits |= kInputForward;
+
+  const bool cut_scene = camera_in_cut_scene();
+  for (int32_t action = 0; action < kKeyActionCount; ++action) {
+    if (action == kKeyInventory && cut_scene) continue;
+    if (IsActionDown(action)) bits |= kActionBits[action];
+  }
+  if ((bits & kInputForward) && (bits & kInputBack)) bits |= kInputRoll;
+  if (key_down(kScanEnter) || (bits & kInputAction)) bits |= kInputSelect;
+  if (key_down(kScanEsc)) bits |= kInputDeselect;
+  if ((bits & kInputLeft) && (bits & kInputRight)) bits &= ~(kInputLeft | kInputRight);
+
+  if (temporary_display == 0 && !cut_scene) {
+    bool handled = false;
+    if (!software_only_build && accel_enabled)
+      accelerator_function_keys();
+    else
+      handled = software_function_keys();
+    // The software-only program looks at save and load only in a call that
+    // handled none of F1-F4.
+    if (!(software_only_build && handled)) {
+      if (key_down(kScanF5))
+        bits |= kInputSave;
+      else if (key_down(kScanF6))
+        bits |= kInputLoad;
+    }
+  }
+  input_bits = bits;
+}

@@ -1,0 +1,26 @@
+// Stand-ins for the camera type, the detail level of the settings and the
+// display routines of the function keys, until their modules are built.
+#include "stubs/input_services_stub.h"
+
+#include "kernel/camera.h"
+#include "kernel/game_flow.h"
+#include "kernel/settings.h"
+#include "render/display.h"
+
+InputServicesStubRecord input_services_stub;
+int32_t detail_level = 0;
+
+void InputServicesStubReset() {
+  input_services_stub = InputServicesStubRecord{};
+  detail_level = 0;
+}
+
+int32_t CurrentCameraType() { return input_services_stub.camera_type; }
+
+void S_EnlargeViewWindow() { ++input_services_stub.enlarge_calls; }
+void S_ShrinkViewWindow() { ++input_services_stub.shrink_calls; }
+
+void S_ToggleResolution() {
+  ++input_services_stub.toggle_calls;
+  display_high_res = display_high_res ? 0 : 1;
+}
