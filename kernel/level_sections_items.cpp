@@ -28,7 +28,7 @@ int32_t LoadItems(LevelFile* file) {
     // The old table went with the pool reset: nothing may still point at it.
     ForgetItemPool();
     if (is_playable_level(file->level)) return LevelFail("LoadItems(): No player item in level");
-    return 1;
+    return CheckTriggerTargets();   // no trigger may name an item now
   }
   if (n > kMaxLevelItems) return LevelFail("LoadItems(): Too Many Items being Loaded!!");
   if (n < 0) return LevelFail("LoadItems(): Bad item count %d", n);

@@ -180,7 +180,7 @@ int32_t check_room_references() {
   return 1;
 }
 
-// Argument limits of the trigger actions, by action number; 0 = no limit.
+// Argument limits of the trigger actions, by action number; -1 = no limit.
 int32_t action_limit(int32_t action) {
   switch (action) {
     case 0: case 6: return level_item_count;       // object, look at
@@ -189,7 +189,7 @@ int32_t action_limit(int32_t action) {
     case 8: return 64;                             // music tracks
     case 9: return 17;                             // scripted effects
     case 10: return 16;                            // secrets
-    default: return 0;
+    default: return -1;
   }
 }
 
@@ -209,7 +209,7 @@ int32_t check_sector_triggers(int32_t room, uint16_t index) {
         // A switch, key or pickup trigger's first word names the item tested.
         const int32_t limit =
             first && condition >= 2 && condition <= 4 ? level_item_count : action_limit(kind);
-        if (limit != 0 && argument >= limit)
+        if (limit >= 0 && argument >= limit)
           return LevelFail("LoadItems(): Trigger at %d (room %d) names %d", index, room, argument);
         if (kind == 1) action = floor_words[at++];   // a camera's extra word
         first = false;

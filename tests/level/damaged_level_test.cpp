@@ -142,6 +142,14 @@ const Damage kDamages[] = {
      "LoadItems(): Trigger at"},
 };
 
+TEST_F(LevelTest, TriggerInALevelWithoutItemsIsRefused) {
+  LevelSpec spec = SmallLevel();
+  spec.items.clear();
+  spec.SetFloorData(0, 1, 1, {Trigger(0, 0x3e00, {TriggerAction(0, 0)})});
+  EXPECT_EQ(Load(spec, 20), 0);
+  EXPECT_EQ(std::string(message_buffer).rfind("LoadItems(): Trigger at", 0), 0u) << message_buffer;
+}
+
 TEST_F(LevelTest, DamagedLevelsGiveTheirMessages) {
   for (const Damage& d : kDamages) {
     LevelSpec spec = RichLevel();
