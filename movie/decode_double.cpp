@@ -3,11 +3,17 @@
 #include "platform/machine/video.h"
 
 CodebookEntry ExpandPatternDouble(uint32_t pattern, uint16_t colour1, uint16_t colour2) {
-  if (pattern == 0) return {{colour2, colour2, colour2, colour2}};
-  if (pattern == 15) return {{colour1, colour1, colour1, colour1}};
-  CodebookEntry e;
-  for (uint32_t i = 0; i < 4; ++i) e.pixel[i] = (pattern >> i) & 1 ? colour2 : colour1;
-  return e;
+  // Which pixels take colour 2: the pattern's own bits, except that 0 means
+  // all four and 15 none.
+  // Built as four 16-bit lanes of one word, colour 2 laid over colour 1.
+  static constexpr uint8_t kColour2Pixels[16] = {15, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0};
+  const uint32_t pick = kColour2Pixels[pattern & 15];
+  uint64_t lanes = 0;
+  for (uint32_t i = 0; i < 4; ++i) lanes |= uint64_t((pick >> i) & 1) * (uint64_t(0xFFFF) << (16 * i));
+  const uint64_t all1 = uint64_t(colour1) * 0x0001000100010001u;
+  const uint64_t all2 = uint64_t(colour2) * 0x0001000100010001u;
+  const uint64_t v = all1 ^ ((all1 ^ all2) & lanes);
+  return {{uint16_t(v), uint16_t(v >> 16), uint16_t(v >> 32), uint16_t(v >> 48)}};
 }
 
 namespace {

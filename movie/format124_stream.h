@@ -82,12 +82,15 @@ void BitReaderStart(BitReader* reader, const uint8_t* data, size_t bytes);
 // Bits consumed so far.
 uint64_t BitReaderPosition(const BitReader& reader);
 
+// Reads sit on the decoders' hottest path; they are forced inline.
+#define KELV_MOVIE_INLINE [[gnu::always_inline]] inline
+
 inline uint64_t LoadLittleEndian64(const uint8_t* p) {
   return uint64_t(p[0]) | uint64_t(p[1]) << 8 | uint64_t(p[2]) << 16 | uint64_t(p[3]) << 24 |
          uint64_t(p[4]) << 32 | uint64_t(p[5]) << 40 | uint64_t(p[6]) << 48 | uint64_t(p[7]) << 56;
 }
 
-inline void BitReaderRefill(BitReader* r) {
+KELV_MOVIE_INLINE void BitReaderRefill(BitReader* r) {
   if (r->end - r->next >= 8) {
     // Whole bytes beyond cache_bits are taken; a partly taken byte is loaded
     // again next time (OR of the same bits), so nothing is skipped.
@@ -102,8 +105,9 @@ inline void BitReaderRefill(BitReader* r) {
   }
 }
 
-// The next n bits (0 to 32) as a number, the first of them its lowest bit.
-inline uint32_t ReadBits(BitReader* r, uint32_t n) {
+// The next n bits (0 to 56) as a number, the first of them its lowest bit.
+// A refill leaves at least 56 bits in the cache unless the data ends first.
+KELV_MOVIE_INLINE uint64_t ReadBitsWide(BitReader* r, uint32_t n) {
   if (r->cache_bits < n) {
     BitReaderRefill(r);
     if (r->cache_bits < n) {
@@ -114,11 +118,14 @@ inline uint32_t ReadBits(BitReader* r, uint32_t n) {
       return 0;
     }
   }
-  const uint32_t value = uint32_t(r->cache & ((uint64_t(1) << n) - 1));
+  const uint64_t value = r->cache & ((uint64_t(1) << n) - 1);
   r->cache >>= n;
   r->cache_bits -= n;
   return value;
 }
+
+// The next n bits (0 to 32).
+KELV_MOVIE_INLINE uint32_t ReadBits(BitReader* r, uint32_t n) { return uint32_t(ReadBitsWide(r, n)); }
 
 // ---------------------------------------------------------------------------
 // Frame start: the gate, the codebook updates and the depths.
@@ -152,10 +159,9 @@ bool CodebookDepthsFit(const CodebookSet& set, uint32_t block_count);
 template <class Build>
 bool ReadCodebookEntries(BitReader* r, CodebookEntry* book, uint32_t count, Build& build) {
   for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t pattern = ReadBits(r, 4);
-    const uint32_t pair = ReadBits(r, 30);
+    const uint64_t fields = ReadBitsWide(r, 34);
     if (r->overrun) return false;
-    book[i] = build(pattern, pair & 0x7FFF, pair >> 15);
+    book[i] = build(uint32_t(fields & 0xF), uint32_t(fields >> 4) & 0x7FFF, uint32_t(fields >> 19) & 0x7FFF);
   }
   return true;
 }
@@ -220,7 +226,7 @@ void BlockLoopStart(BlockLoopState* state, const uint8_t* data, size_t bytes);
 // Reads an advance code and moves the block index on: 0 or 1 + v (3 bits),
 // + w (7 bits) when v = 7, + x (12 bits) when w = 127, plus the advance base.
 // False when the stream ran out.
-inline bool ReadAdvance(BlockLoopState* s) {
+KELV_MOVIE_INLINE bool ReadAdvance(BlockLoopState* s) {
   BitReader* r = &s->reader;
   uint32_t advance = s->advance_base;
   if (ReadBits(r, 1)) {
@@ -242,22 +248,41 @@ inline bool ReadAdvance(BlockLoopState* s) {
 // current block's group of codebook 1, choice 1 codebook 0, choice 2
 // codebook 2. On a stream that ran out the entry is entry 0 of a codebook and
 // the caller sees `overrun`.
-inline const CodebookEntry* ReadReference(BlockLoopState* s, const FrameContext& f) {
+inline constexpr uint8_t kNextChoice[3][2] = {{1, 2}, {2, 0}, {0, 1}};
+// The choice after a reference, by the previous choice and the reference's
+// first two bits (bit 0 clear: kept; set: bit 1 is c).
+inline constexpr uint8_t kChoiceAfter[3][4] = {{0, 1, 0, 2}, {1, 2, 1, 0}, {2, 0, 2, 1}};
+inline constexpr uint8_t kCodebookOfChoice[3] = {1, 0, 2};
+// The most bits a reference takes: two choice bits and an index of up to 31.
+constexpr uint32_t kLongestReference = 2 + 31;
+
+KELV_MOVIE_INLINE const CodebookEntry* ReadReference(BlockLoopState* s, const FrameContext& f) {
   BitReader* r = &s->reader;
-  if (ReadBits(r, 1)) {
-    const uint32_t c = ReadBits(r, 1);
-    s->choice = (s->choice + 1 + c) % 3;
+  size_t index;
+  if (r->cache_bits >= kLongestReference || (BitReaderRefill(r), r->cache_bits >= kLongestReference)) {
+    // Enough bits at hand: the whole reference from the cache at once, without
+    // branches on the stream's bits (they are as good as random).
+    const uint64_t bits = r->cache;
+    s->choice = kChoiceAfter[s->choice][bits & 3];
+    const uint32_t used = 1 + uint32_t(bits & 1);
+    const uint32_t depth = f.depth[kCodebookOfChoice[s->choice]];
+    index = size_t((bits >> used) & ((uint64_t(1) << depth) - 1));
+    r->cache >>= used + depth;
+    r->cache_bits -= used + depth;
+  } else {
+    // Near the end of the data: field by field, so a short stream shows.
+    if (ReadBits(r, 1)) s->choice = kNextChoice[s->choice][ReadBits(r, 1)];
+    index = ReadBits(r, f.depth[kCodebookOfChoice[s->choice]]);
   }
-  switch (s->choice) {
-    case 0: {
-      const uint32_t index = ReadBits(r, f.depth[1]);
-      return f.codebook[1] + ((size_t(s->block_index) << f.depth[1]) + index);
-    }
-    case 1:
-      return f.codebook[0] + ReadBits(r, f.depth[0]);
-    default:
-      return f.codebook[2] + ReadBits(r, f.depth[2]);
-  }
+  const uint32_t book = kCodebookOfChoice[s->choice];
+  const size_t group = (size_t(s->block_index) << f.depth[1]) & (size_t(0) - size_t(s->choice == 0));
+  return f.codebook[book] + group + index;
+}
+
+// A mask in mask-bit order as a mask in raster order (bit k = raster k): the
+// quarters' second cell pairs swap with the neighbouring quarter's first.
+constexpr uint32_t MaskToRasterOrder(uint32_t m) {
+  return (m & 0xC3C3) | ((m & 0x0C0C) << 2) | ((m & 0x3030) >> 2);
 }
 
 // Decodes one block's fields; `put`(raster number, entry) draws an entry on a
@@ -291,12 +316,10 @@ bool DecodeBlockSyntax(BlockLoopState* s, const FrameContext& f, Put&& put) {
     }
     if (r->overrun) return false;
     covered ^= m;
-    for (uint32_t k = 0; k < 16; ++k) {
-      if ((covered >> kMaskBitToRaster[k]) & 1) {
-        const CodebookEntry* entry = ReadReference(s, f);
-        if (r->overrun) return false;
-        put(k, *entry);
-      }
+    for (uint32_t left = MaskToRasterOrder(covered); left != 0; left &= left - 1) {
+      const CodebookEntry* entry = ReadReference(s, f);
+      if (r->overrun) return false;
+      put(uint32_t(std::countr_zero(left)), *entry);
     }
   } else if (f.flags & kFramePositionedList) {
     while (ReadBits(r, 1) == 0) {

@@ -524,3 +524,18 @@ TEST(FrameStart, DepthsACallersCodebooksCannotHoldAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SubBlockNumbering, MaskBitsMapToRasterNumbersBothWays) {
+  // Quarter q = b >> 2, cell s = b & 3: column 2 (q & 1) + (s & 1), row 2 (q >> 1) + (s >> 1).
+  for (uint32_t b = 0; b < 16; ++b) {
+    const uint32_t column = 2 * ((b >> 2) & 1) + (b & 1);
+    const uint32_t row = 2 * (b >> 3) + ((b >> 1) & 1);
+    EXPECT_EQ(kMaskBitToRaster[b], 4 * row + column) << b;
+    EXPECT_EQ(kMaskBitToRaster[kMaskBitToRaster[b]], b);
+    EXPECT_EQ(MaskToRasterOrder(1u << b), 1u << kMaskBitToRaster[b]) << b;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// Decoding speed of the double-size movie decoder: a 320x240 movie drawn at
+// 640x480, onto a linear screen and through the VESA bank window. Reported
+// as frames per second; the goal is a frame in 0.2 ms or less.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "movie/decode_double.h"
+#include "platform/machine/video.h"
+#include "tests/support/movie_encoder.h"
+#include "tests/support/movie_writer.h"
+
+namespace {
+
+constexpr int32_t kWidth = 320, kHeight = 240;
+
+enum class Frames {
+  kDelta,          // the first frame codes every block, the others about a fifth of them
+  kEveryBlock,     // every frame codes every block of a picture of random cells
+  kEveryBlockSmallBook,   // every block, cells from a set of 512: codebook updates of movie size
+};
+
+// A picture whose 2x2 cells come from a set of 512.
+MoviePicture CellsFromASmallSet(uint32_t seed) {
+  const MoviePicture cells = MakeTwoColourPicture(64, 32, seed);   // 512 cells
+  MoviePicture p;
+  p.width = kWidth;
+  p.height = kHeight;
+  p.pixels.resize(size_t(kWidth) * kHeight);
+  for (int32_t y = 0; y < kHeight; y += 2) {
+    for (int32_t x = 0; x < kWidth; x += 2) {
+      seed = seed * 1103515245u + 12345u;
+      const int32_t c = int32_t((seed >> 16) % 512);
+      const int32_t cx = (c % 32) * 2, cy = (c / 32) * 2;
+      for (int i = 0; i < 4; ++i) {
+        p.pixels[size_t(y + (i >> 1)) * kWidth + size_t(x + (i & 1))] = cells.At(cx + (i & 1), cy + (i >> 1));
+      }
+    }
+  }
+  return p;
+}
+
+std::vector<std::vector<uint8_t>> MakeMovie(Frames kind) {
+  const bool every_block = kind != Frames::kDelta;
+  MovieEncoderOptions options;
+  options.skip_unchanged = !every_block;
+  MovieEncoder encoder(kWidth, kHeight, options);
+  if (kind == Frames::kEveryBlockSmallBook) {
+    std::vector<std::vector<uint8_t>> frames;
+    for (uint32_t f = 0; f < 8; ++f) frames.push_back(encoder.EncodeFrame(CellsFromASmallSet(f)));
+    return frames;
+  }
+  MoviePicture picture = MakeTwoColourPicture(kWidth, kHeight, 42);
+  std::vector<std::vector<uint8_t>> frames;
+  for (uint32_t f = 0; f < 8; ++f) {
+    if (f > 0) {
+      std::vector<uint32_t> changed;
+      for (uint32_t b = f; b < 1200; b += 5) changed.push_back(b);
+      picture = ChangeBlocks(picture, changed, 1000 + f);
+    }
+    frames.push_back(encoder.EncodeFrame(picture));
+  }
+  return frames;
+}
+
+void DecodeMovie(benchmark::State& state, bool banked, bool rgb565, Frames kind) {
+  const std::vector<std::vector<uint8_t>> frames = MakeMovie(kind);
+  BlockList list;
+  BuildBlockListDouble(kWidth, kHeight, 0, -16, 0, 0, 640, 480, 1, &list);
+  std::vector<uint8_t> screen(kScreenBytes);
+  DoubleOutputReset();
+  if (banked) {
+    VideoReset();
+    VideoCardConfig config;
+    config.modes = {VesaStandardMode(0x110), VesaStandardMode(0x111)};
+    VideoConfigure(config);
+    VesaSetMode(rgb565 ? 0x111 : 0x110);
+    SetBankWindowDouble(1, 65536);
+    SetBankWindowDouble565(1, 65536);
+  } else {
+    SetLinearOutputDouble();
+    SetLinearOutputDouble565();
+  }
+  MovieCodebooks books;
+  size_t next = 0;
+  int64_t decoded = 0;
+  for (auto _ : state) {
+    const std::vector<uint8_t>& frame = frames[next];
+    next = (next + 1) % frames.size();
+    if (rgb565) {
+      DecodeFrameDouble565(frame.data() + 8, frame.size() - 8, screen.data(), &books.set, &list);
+    } else {
+      DecodeFrameDouble(frame.data() + 8, frame.size() - 8, screen.data(), &books.set, &list);
+    }
+    if (banked) VesaClearBankMoves();
+    ++decoded;
+  }
+  benchmark::DoNotOptimize(screen.data());
+  state.counters["frames_per_second"] = benchmark::Counter(double(decoded), benchmark::Counter::kIsRate);
+}
+
+void BM_DecodeDouble_Linear555_Delta(benchmark::State& s) { DecodeMovie(s, false, false, Frames::kDelta); }
+void BM_DecodeDouble_Linear565_Delta(benchmark::State& s) { DecodeMovie(s, false, true, Frames::kDelta); }
+void BM_DecodeDouble_Banked555_Delta(benchmark::State& s) { DecodeMovie(s, true, false, Frames::kDelta); }
+void BM_DecodeDouble_Banked565_EveryBlockSmallBook(benchmark::State& s) {
+  DecodeMovie(s, true, true, Frames::kEveryBlockSmallBook);
+}
+void BM_DecodeDouble_Linear555_EveryBlockSmallBook(benchmark::State& s) {
+  DecodeMovie(s, false, false, Frames::kEveryBlockSmallBook);
+}
+void BM_DecodeDouble_Banked565_EveryBlockRandom(benchmark::State& s) {
+  DecodeMovie(s, true, true, Frames::kEveryBlock);
+}
+void BM_DecodeDouble_Linear555_EveryBlockRandom(benchmark::State& s) {
+  DecodeMovie(s, false, false, Frames::kEveryBlock);
+}
+
+BENCHMARK(BM_DecodeDouble_Linear555_Delta);
+BENCHMARK(BM_DecodeDouble_Linear565_Delta);
+BENCHMARK(BM_DecodeDouble_Banked555_Delta);
+BENCHMARK(BM_DecodeDouble_Banked565_EveryBlockSmallBook);
+BENCHMARK(BM_DecodeDouble_Linear555_EveryBlockSmallBook);
+BENCHMARK(BM_DecodeDouble_Banked565_EveryBlockRandom);
+BENCHMARK(BM_DecodeDouble_Linear555_EveryBlockRandom);
+
+}  // namespace

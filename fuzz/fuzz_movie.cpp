@@ -1,0 +1,102 @@
+// Fuzz target over the movie reader and the double-size decoder. The first
+// byte chooses: bit 7 set, the rest is a movie file for the header and
+// catalogue reader; clear, the rest is a run of frames (FrameHeader and
+// stream, each as long as its length word says, cut to what is left) decoded
+// in turn with codebooks that carry over, in the layout, output and
+// placement the byte's other bits choose.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "movie/decode_double.h"
+#include "movie/movie_header.h"
+#include "platform/machine/video.h"
+#include "tests/support/movie_writer.h"
+
+namespace {
+
+struct Placement {
+  int32_t w, h, x, y, clip_x, clip_y, clip_w, clip_h, keep_inside;
+};
+const Placement kPlacements[] = {
+    {320, 240, 0, -16, 0, 0, 640, 480, 1},    // the whole screen
+    {320, 160, 0, 80, 0, 0, 640, 480, 1},     // the game's placement
+    {64, 64, 300, 200, 0, 0, 0, 0, 0},        // outside the default clip window
+    {1200, 240, 0, -16, 0, 0, 640, 480, 1},   // wider than the screen: long advances
+    {8, 64, 0, -16, 0, 64, 640, 32, 0},       // crossing runs with undrawn blocks between
+    {0, 0, 0, 0, 0, 0, 640, 480, 1},          // no blocks at all
+    {100, 61, -20, 300, 8, 8, 600, 400, 1},
+    {640, 480, 0, -16, 0, 0, 640, 480, 1},
+};
+
+uint32_t Le32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void FuzzReader(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> copy(data, data + size);
+  copy.push_back(0);   // fmemopen wants a non-empty buffer
+  std::FILE* f = fmemopen(copy.data(), size == 0 ? 1 : size, "rb");
+  if (f == nullptr) return;
+  MovieHeader header;
+  RplReadHeader(f, &header);
+  RplFreeHeader(&header);
+  std::fclose(f);
+}
+
+void FuzzDecoder(uint8_t mode, const uint8_t* data, size_t size) {
+  static MovieCodebooks* books = new MovieCodebooks();
+  static std::vector<uint8_t>* screen = new std::vector<uint8_t>(kScreenBytes);
+  static bool card_ready = false;
+  if (!card_ready) {
+    VideoCardConfig config;
+    config.modes = {VesaStandardMode(0x110, 4, false), VesaStandardMode(0x111, 4, false)};
+    VideoConfigure(config);
+    VesaSetMode(0x111);
+    card_ready = true;
+  }
+  const bool rgb565 = mode & 1;
+  const bool banked = mode & 2;
+  const Placement& p = kPlacements[(mode >> 2) & 7];
+  static BlockList lists[8];
+  BlockList& list = lists[(mode >> 2) & 7];
+  if (list.words.empty()) {
+    BuildBlockListDouble(p.w, p.h, p.x, p.y, p.clip_x, p.clip_y, p.clip_w, p.clip_h, p.keep_inside, &list);
+  }
+  DoubleOutputReset();
+  books->set.depth[0] = books->set.depth[1] = books->set.depth[2] = 0;
+  VesaClearBankMoves();
+  if (banked) {
+    SetBankWindowDouble(1, (mode & 0x40) ? 65536 : 4096);
+    SetBankWindowDouble565(1, (mode & 0x40) ? 65536 : 4096);
+  } else {
+    SetLinearOutputDouble();
+    SetLinearOutputDouble565();
+  }
+  while (size >= kFrameHeaderBytes) {
+    size_t length = Le32(data + 4);
+    if (length < kFrameHeaderBytes || length > size) length = size;
+    // An exact copy, so a read past the frame shows.
+    std::vector<uint8_t> frame(data, data + length);
+    if (rgb565) {
+      DecodeFrameDouble565(frame.data() + 8, length - 8, screen->data(), &books->set, &list);
+    } else {
+      DecodeFrameDouble(frame.data() + 8, length - 8, screen->data(), &books->set, &list);
+    }
+    data += length;
+    size -= length;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  if (data[0] & 0x80) {
+    FuzzReader(data + 1, size - 1);
+  } else {
+    FuzzDecoder(data[0], data + 1, size - 1);
+  }
+  return 0;
+}
