@@ -111,12 +111,15 @@ uint64_t FrameHash(const TestScreen& screen) {
 }
 
 std::string SaveFramePng(const TestScreen& screen, const std::string& name) {
-  // A palette that tells neighbouring indices apart.
+  // Colours in bands of eight: the band (index >> 3) picks a hue, the low
+  // three bits darken it, as the test shade tables arrange them.
   uint8_t palette[768];
   for (int32_t i = 0; i < 256; ++i) {
-    palette[i * 3 + 0] = uint8_t((i * 37) & 255);
-    palette[i * 3 + 1] = uint8_t((i * 91 + 64) & 255);
-    palette[i * 3 + 2] = uint8_t((i * 153 + 128) & 255);
+    const int32_t band = i >> 3, level = i & 7;
+    const int32_t r = 80 + (band * 53) % 176, g = 80 + (band * 97) % 176, b = 80 + (band * 151) % 176;
+    palette[i * 3 + 0] = uint8_t(r * (8 - level) / 8);
+    palette[i * 3 + 1] = uint8_t(g * (8 - level) / 8);
+    palette[i * 3 + 2] = uint8_t(b * (8 - level) / 8);
   }
   palette[0] = palette[1] = palette[2] = 0;
   const std::string path = ::testing::TempDir() + name + ".png";
