@@ -70,7 +70,6 @@ int32_t DrawGameFrame(int32_t) {
 }
 
 void S_SetDisplay(int32_t, double) {}
-void ShowScreen() {}
 void S_SaveBackgroundDimmed(int32_t) { log("S_SaveBackgroundDimmed"); }
 void S_FadeScreenOut() { log("S_FadeScreenOut"); }
 void ResetTextStrings() {}

@@ -9,7 +9,9 @@
 #include "platform/input.h"
 #include "platform/joystick.h"
 #include "platform/mouse.h"
+#include "platform/palette.h"
 #include "platform/platform.h"
+#include "platform/video.h"
 #include "stubs/cd_audio_stub.h"
 #include "stubs/input_services_stub.h"
 #include "stubs/phase_stub.h"
@@ -24,6 +26,8 @@ void ResetProgramState() {
   InputReset();
   JoystickReset();
   MouseReset();
+  VideoModesReset();
+  PaletteReset();
   InputServicesStubReset();
   cd_audio_stub = CdAudioStubRecord{};
   software_only_build = false;
