@@ -109,6 +109,9 @@ void controller_button(uint8_t button, bool down) {
 void HostStartup(const char* window_title) {
   if (host.started) return;
   host.started = true;
+  // Power on: every device of the machine in its start state, the video card
+  // with its standard VESA modes.
+  MachineReset();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
     std::exit(1);

@@ -1,0 +1,49 @@
+#include "tests/smoke/window_screenshot_x11.h"
+
+#ifdef KELV_HAVE_X11
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+uint32_t channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (((mask >> shift) & 1) == 0) ++shift;
+  const unsigned long max = mask >> shift;
+  return uint32_t(((pixel & mask) >> shift) * 255 / max);
+}
+
+}  // namespace
+
+bool X11WindowScreenshot(SDL_Window* window, int* width, int* height, std::vector<uint32_t>* pixels) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* display = info.info.x11.display;
+  XSync(display, False);
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, info.info.x11.window, &attributes)) return false;
+  XImage* image = XGetImage(display, info.info.x11.window, 0, 0, unsigned(attributes.width),
+                            unsigned(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return false;
+  *width = attributes.width;
+  *height = attributes.height;
+  pixels->resize(size_t(*width) * size_t(*height));
+  for (int y = 0; y < *height; ++y)
+    for (int x = 0; x < *width; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      (*pixels)[size_t(y) * size_t(*width) + size_t(x)] = (channel(p, image->red_mask) << 16) |
+                                                          (channel(p, image->green_mask) << 8) |
+                                                          channel(p, image->blue_mask);
+    }
+  XDestroyImage(image);
+  return true;
+}
+
+#else
+
+bool X11WindowScreenshot(SDL_Window*, int*, int*, std::vector<uint32_t>*) { return false; }
+
+#endif

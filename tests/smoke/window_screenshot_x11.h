@@ -1,0 +1,11 @@
+// A screenshot of an SDL window taken from the X server, in its own file
+// because the X headers' macros clash with the test framework's names.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+// Pixels as 0xRRGGBB; false when the window is not on an X display (or the
+// test was built without X).
+bool X11WindowScreenshot(SDL_Window* window, int* width, int* height, std::vector<uint32_t>* pixels);
