@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "kernel/system.h"
+#include "platform/host/headless/headless.h"
 #include "platform/input.h"
 #include "platform/joystick.h"
 #include "platform/machine/game_port.h"
@@ -234,6 +235,24 @@ TEST_F(JoystickTest, SoftwareOnlyAxisKeepsItsValueWhileTheRangeIsSmall) {
   ReadJoystick();
   EXPECT_EQ(stick_a_x, 20);
   EXPECT_EQ(joystick_state[0].previous, 20);
+}
+
+TEST_F(JoystickTest, HostAxisPositionsBecomePortCounts) {
+  // A scripted host controller, centred at start-up, then pushed fully left
+  // and forward on stick A, with button 3 held.
+  HeadlessSetJoystick(0, 0, 0, 0, 0);
+  FindAndCalibrate();
+  EXPECT_EQ(joystick_axes, 15u);
+  HeadlessSetJoystick(-32768, -32768, 0, 32767, 0x4);
+  ReadInput();
+  ReadInput();
+  EXPECT_EQ(stick_a_x, -32);
+  EXPECT_EQ(stick_a_y, -32);
+  EXPECT_GE(stick_b_y, 31);
+  EXPECT_EQ(joystick_buttons, 0x4);
+  EXPECT_EQ(input_bits, kInputLeft | kInputForward);
+  HeadlessUnplugJoystick();
+  EXPECT_EQ(ReadJoystickPort(1), 0);
 }
 
 TEST_F(JoystickTest, PlatformStartUpUsesTheGamePort) {
