@@ -1,6 +1,7 @@
 // Stand-ins for the routines that level preparation and the level loader
 // call in modules not built yet: each records that it ran.
 #include "stubs/level_services_stub.h"
+#include "stubs/phase_stub.h"
 
 #include "accel/accel_textures.h"
 #include "frontend/overlay.h"
@@ -32,6 +33,7 @@ int32_t IsGameCompleted() { return level_services_stub.game_completed; }
 void ClearCameraUnderwater() { ++level_services_stub.camera_underwater_cleared; }
 int32_t S_OnLevelStart(int32_t level, int32_t) {
   level_services_stub.level_start_hook = level;
+  phase_stubs.calls.push_back("S_OnLevelStart " + std::to_string(level));
   return level;
 }
 void AccelLoadLevelTextures(int32_t page_count) { level_services_stub.accel_pages = page_count; }

@@ -7,7 +7,6 @@
 #include <vector>
 
 struct PhaseStubs {
-  int32_t (*prepare_level)(int32_t level) = nullptr;       // default: 1 (loaded)
   int32_t (*run_inventory)(int32_t mode) = nullptr;        // default: 0 (nothing chosen)
   int32_t (*run_game_frames)(int32_t ticks, int32_t demo) = nullptr;   // default: 1 (level ended)
   int32_t (*sequence_after_level)(int32_t level) = nullptr;   // default: 0x100 (title)
@@ -15,7 +14,7 @@ struct PhaseStubs {
   int32_t (*play_demo)() = nullptr;                        // default: 0x100
   int32_t (*play_movie)(int32_t movie) = nullptr;          // default: 1 (played to the end)
   int32_t (*load_pcx)(const char* name) = nullptr;         // default: 1
-  std::vector<std::string> calls;                          // "PrepareLevel 20", ...
+  std::vector<std::string> calls;                          // "RunInventory 1", ...
 };
 extern PhaseStubs phase_stubs;
 void PhaseStubsReset();

@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "stubs/cd_audio_stub.h"
 #include "stubs/phase_stub.h"
+#include "tests/support/level_writer.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -21,6 +22,19 @@ const std::string kBanner = "\n\nKelvarn Nov 21 1996 15:28:02 \n \n";
 
 class GameFlowTest : public MachineTest {
  protected:
+  // Every level these tests visit is a small playable level on disk.
+  void SetUp() override {
+    MachineTest::SetUp();
+    for (int32_t level : {0, 1, 2, 3, 4, 7, 20})
+      level_writer::WriteLevelFile(dir_.path(), level, level_writer::SmallLevel());
+    ASSERT_TRUE(game_pool_allocate());
+  }
+  // A level file cut short: its loader fails a section and says why.
+  void WriteDamagedLevel(int32_t level) {
+    std::vector<uint8_t> bytes = level_writer::WriteLevel(level_writer::SmallLevel());
+    bytes.resize(bytes.size() / 2);
+    level_writer::WriteLevelBytes(dir_.path(), level, bytes);
+  }
   // Runs `body` until the program ends and returns how it ended.
   template <class F>
   HeadlessExit RunToExit(F body) {
@@ -53,7 +67,7 @@ TEST_F(GameFlowTest, StartUpPlaysTheOpeningAndEndsNormallyOnTheExitRequest) {
             (std::vector<std::string>{"S_PlayMovie 9", "S_PlayMovie 10", "S_PlayMovie 0"}));
   EXPECT_TRUE(Called("S_LoadPcxScreen data\\ostrelpc"));
   EXPECT_TRUE(Called("S_LoadPcxScreen data\\titleh"));
-  EXPECT_TRUE(Called("PrepareLevel 20"));
+  EXPECT_TRUE(Called("S_OnLevelStart 20"));
   EXPECT_TRUE(Called("S_WriteSettings"));
   EXPECT_EQ(game_pool, nullptr);   // the exit freed the pool
   EXPECT_EQ(interrupt_hooks[kHookKeyboard].installed, 0);
@@ -82,18 +96,17 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelCompleteTitleExit) {
   const HeadlessExit e = RunToExit([] { KelvMain(0, nullptr); });
   EXPECT_EQ(e.code, 0);
   const std::vector<std::string> expected_order = {
-      "PrepareLevel 20", "RunInventory 1", "S_FadeScreenOut",   // title: new game
-      "S_PlayMovieFreeingPool 2", "PrepareLevel 1", "RunGameFrames",
+      "S_OnLevelStart 20", "RunInventory 1", "S_FadeScreenOut",   // title: new game
+      "S_PlayMovieFreeingPool 2", "S_OnLevelStart 1", "RunGameFrames",
       "S_SaveBackgroundDimmed",                                 // level 1 won
       "SequenceAfterLevel 1",                                   // -> title
-      "PrepareLevel 20",                                        // the level replaced the title level
+      "S_OnLevelStart 20",                                      // the level replaced the title level
       "RunInventory 1", "S_FadeScreenOut", "S_WriteSettings"};  // -> exit
   std::vector<std::string> seen;
   for (const auto& c : phase_stubs.calls)
     if (std::find(expected_order.begin(), expected_order.end(), c) != expected_order.end())
       seen.push_back(c);
   EXPECT_EQ(seen, expected_order);
-  EXPECT_EQ(active_level, 1);
 }
 
 TEST_F(GameFlowTest, FatalRequests) {
@@ -117,7 +130,7 @@ TEST_F(GameFlowTest, FatalRequests) {
 TEST_F(GameFlowTest, LevelRequestsPastTheLevelListGoToTheTitle) {
   EXPECT_EQ(DispatchRequest(30), kRequestTitle);
   EXPECT_EQ(DispatchRequest(63), kRequestTitle);
-  EXPECT_TRUE(CallsStartingWith("PrepareLevel").empty());
+  EXPECT_TRUE(CallsStartingWith("S_OnLevelStart").empty());
 }
 
 TEST_F(GameFlowTest, EndingsOfALevel) {
@@ -140,6 +153,7 @@ TEST_F(GameFlowTest, EndingsOfALevel) {
   };
   for (const Case& c : cases) {
     ResetProgramState();
+    ASSERT_TRUE(game_pool_allocate());
     static const Case* current;
     current = &c;
     phase_stubs.run_game_frames = [](int32_t, int32_t) -> int32_t {
@@ -153,7 +167,8 @@ TEST_F(GameFlowTest, EndingsOfALevel) {
 }
 
 TEST_F(GameFlowTest, FailedLevelReturnsToTitleAndFailedTitleLevelExits) {
-  phase_stubs.prepare_level = [](int32_t) { return 0; };
+  WriteDamagedLevel(7);
+  WriteDamagedLevel(20);
   active_level = 7;
   EXPECT_EQ(PlayLevel(7), kRequestTitle);
   EXPECT_EQ(active_level, 0);
@@ -166,7 +181,7 @@ TEST_F(GameFlowTest, TitleLevelStaysInMemoryAndRestartsItsMusic) {
   EXPECT_EQ(title_level_in_memory, 1);
   phase_stubs.calls.clear();
   RunTitleScreen();
-  EXPECT_TRUE(CallsStartingWith("PrepareLevel").empty());
+  EXPECT_TRUE(CallsStartingWith("S_OnLevelStart").empty());
   EXPECT_EQ(cd_audio_stub.last_track, 2);
 }
 
@@ -176,6 +191,7 @@ TEST_F(GameFlowTest, TemporaryDisplayAtLevelStartIsFatalOnlyInKelv) {
   EXPECT_NE(e.code, 0);
   EXPECT_EQ(e.error_text, kBanner + "Eh! Shouldn't be set\n");
   ResetProgramState();
+  ASSERT_TRUE(game_pool_allocate());
   software_only_build = true;
   temporary_display = 1;
   EXPECT_EQ(PlayLevel(2), kRequestTitle);   // the loop stub ends the level unfinished

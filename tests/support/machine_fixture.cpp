@@ -1,6 +1,12 @@
 #include "tests/support/machine_fixture.h"
 
+#include "kernel/effects.h"
 #include "kernel/game_flow.h"
+#include "kernel/items.h"
+#include "kernel/level.h"
+#include "kernel/object_types.h"
+#include "objects/player.h"
+#include "stubs/level_services_stub.h"
 #include "kernel/game_pool.h"
 #include "kernel/random.h"
 #include "kernel/system.h"
@@ -30,6 +36,13 @@ void ResetProgramState() {
   PaletteReset();
   InputServicesStubReset();
   cd_audio_stub = CdAudioStubRecord{};
+  LevelReset();
+  ObjectTypesReset();
+  ItemsReset();
+  EffectsReset();
+  LevelServicesStubReset();
+  player = PlayerRecord{};
+  player_item = nullptr;
   software_only_build = false;
   game_pool_release();
 }
