@@ -9,7 +9,10 @@ namespace {
 constexpr int64_t kRetracePeriodNs = 1000000000 / 70;   // 70 Hz refresh
 constexpr int64_t kRetraceLengthNs = 1400000;            // ~10% of the frame
 
+std::vector<VesaModeInfo> standard_modes();
+
 struct VideoCard {
+  VideoCard() { config.modes = standard_modes(); }
   std::vector<uint8_t> memory = std::vector<uint8_t>(kVideoMemorySize + kVesaWindowSize, 0);
   uint8_t dac[256 * 3] = {};
   uint8_t bios_mode = 3;
