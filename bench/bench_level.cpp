@@ -15,21 +15,21 @@ using namespace level_writer;
 namespace {
 
 LevelSpec BigLevel() {
-  LevelSpec spec;
-  spec.texture_pages = 21;                       // 1.3 MB of texels
+  LevelSpec plan;
+  plan.texture_pages = 21;                       // 1.3 MB of texels
   for (int r = 0; r < 100; ++r) {
-    const int16_t room = spec.AddRoom((r % 10) * 8 * 1024, (r / 10) * 8 * 1024, 6, 6, 0, -2048);
+    const int16_t room = plan.AddRoom((r % 10) * 8 * 1024, (r / 10) * 8 * 1024, 6, 6, 0, -2048);
     // A room mesh of some 4 KB, as a built room would have.
-    spec.rooms[size_t(room)].mesh.assign(2048, int16_t(r));
-    spec.rooms[size_t(room)].mesh[0] = 0;
-    spec.rooms[size_t(room)].lights.push_back({1024, -512, 1024, 4096, 4096});
+    plan.rooms[size_t(room)].mesh.assign(2048, int16_t(r));
+    plan.rooms[size_t(room)].mesh[0] = 0;
+    plan.rooms[size_t(room)].lights.push_back({1024, -512, 1024, 4096, 4096});
   }
-  spec.AddModel(0, 15, 40, 2);
-  for (int object = 7; object < 40; ++object) spec.AddModel(object, 10, 30, 1);
-  for (int i = 0; i < 600; ++i) spec.AddObjectTexture(uint16_t(i % 21));
-  for (int r = 0; r < 100; ++r) spec.AddItemOnSector(int16_t(r == 0 ? 0 : 7 + r % 30), int16_t(r), 2, 2);
-  spec.AddBoxesUnderWalkableSectors();
-  return spec;
+  plan.AddModel(0, 15, 40, 2);
+  for (int object = 7; object < 40; ++object) plan.AddModel(object, 10, 30, 1);
+  for (int i = 0; i < 600; ++i) plan.AddObjectTexture(uint16_t(i % 21));
+  for (int r = 0; r < 100; ++r) plan.AddItemOnSector(int16_t(r == 0 ? 0 : 7 + r % 30), int16_t(r), 2, 2);
+  plan.AddBoxesUnderWalkableSectors();
+  return plan;
 }
 
 void BM_LoadTwoMegabyteLevel(benchmark::State& state) {

@@ -44,16 +44,16 @@ KelvSeedList MakeSeeds() {
       seeds.push_back(seed);
     }
   }
-  MovieFileSpec spec = DefaultMovieSpec(64, 64, 2);
+  MovieFileSpec plan = DefaultMovieSpec(64, 64, 2);
   const std::vector<uint8_t> frames = Frames(64, 64, MovieEncoderOptions{}, 2);
-  spec.chunks.push_back({frames, std::vector<uint8_t>(100, 0x80)});
-  spec.chunks.push_back({frames, std::vector<uint8_t>(0)});
-  const std::string file = WriteMovieFile(spec);
+  plan.chunks.push_back({frames, std::vector<uint8_t>(100, 0x80)});
+  plan.chunks.push_back({frames, std::vector<uint8_t>(0)});
+  const std::string file = WriteMovieFile(plan);
   std::vector<uint8_t> seed = {0x80};
   seed.insert(seed.end(), file.begin(), file.end());
   seeds.push_back(seed);
-  spec.chunk_align = 2048;
-  const std::string aligned = WriteMovieFile(spec);
+  plan.chunk_align = 2048;
+  const std::string aligned = WriteMovieFile(plan);
   seed = {0x80};
   seed.insert(seed.end(), aligned.begin(), aligned.end());
   seeds.push_back(seed);

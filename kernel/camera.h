@@ -2,7 +2,52 @@
 #pragma once
 #include <cstdint>
 
+#include "render/maths_types.h"
+
+struct Item;
+struct CameraPoint;
+
+enum CameraType : uint8_t {
+  kCameraChase = 0,
+  kCameraFixed = 1,
+  kCameraLook = 2,
+  kCameraCombat = 3,
+  kCameraCutSceneType = 4,
+  kCameraHeavyFixed = 5,   // a heavy trigger's fixed camera: holds until reset
+};
+
+// The one camera of the game. Other modules ask for views by writing these
+// fields during a logic frame; UpdateCamera reads them and falls back to the
+// chase view at the end of the frame.
+struct CameraState {
+  RoomPoint pos;
+  RoomPoint target;
+  uint8_t type = kCameraChase;
+  int32_t view_lift = 0;
+  int32_t flags = 0;
+  int32_t was_fixed = 0;
+  int32_t frame_ticks = 1;
+  int32_t bounce = 0;
+  int32_t underwater = 0;
+  int32_t target_distance = 1536;
+  int32_t target_square = 0;
+  int16_t target_angle = 0;
+  int16_t actual_angle = 0;
+  int16_t target_elevation = 0;
+  int16_t number = -1;        // fixed camera requested this frame
+  int16_t last = -1;          // fixed camera in use
+  int16_t timer = 0;          // frames the fixed camera still holds; -1 run out
+  int16_t speed = 1;
+  Item* item = nullptr;       // look-at item
+  Item* last_item = nullptr;  // look-at item of the previous frame
+  CameraPoint* fixed = nullptr;
+};
+
+extern CameraState camera_state;
+
 void ResetCamera();
+// Once per logic frame, after the player.
+void UpdateCamera();
 
 // Clears the camera's underwater flag (a new level starts dry).
 void ClearCameraUnderwater();

@@ -14,3 +14,13 @@ void SmokePuffControl(int16_t item_number);
 void DripEmitterControl(int16_t item_number);
 void UpdateBubble(int16_t item_number);
 void SplashDropControl(int16_t item_number);
+
+constexpr int32_t kScriptedEffectCount = 17;
+using ScriptedEffectRoutine = void (*)(Item* item);   // item null from a trigger
+// The scripted effects, run by animation commands and by flip triggers.
+extern ScriptedEffectRoutine scripted_effect_routines[kScriptedEffectCount];
+// Calls made by the running scripted effect so far.
+extern int32_t scripted_effect_timer;
+
+// Once per logic frame: the level's sound sources and the running scripted effect.
+void UpdateLevelAmbience();

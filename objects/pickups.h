@@ -15,3 +15,9 @@ void UnderwaterLeverCollision(int16_t item_number, Item* player_item, CollisionP
 void LockCollision(int16_t item_number, Item* player_item, CollisionProbe* probe);
 void SocketCollision(int16_t item_number, Item* player_item, CollisionProbe* probe);
 void ReceptacleCollision(int16_t item_number, Item* player_item, CollisionProbe* probe);
+
+// The floor triggers' tests of a switch, a keyhole and a pickup item: 1 when
+// the condition holds this frame.
+int32_t LeverTriggerTest(Item* item, int32_t timer);
+int32_t LockTriggerTest(Item* item);
+int32_t CollectibleTriggerTest(Item* item);

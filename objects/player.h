@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "objects/creature_slots.h"
+
 struct Item;
 
 // The player's record. Only the fields that the kernel's level and item code
@@ -9,7 +11,13 @@ struct Item;
 struct PlayerRecord {
   int16_t item_number = -1;   // index of the player's item in items; -1 none
   Item* target = nullptr;     // item the weapons aim at, or none
+  int16_t hands = 0;          // HandsState; 4 = weapon ready
+  int16_t death_timer = 0;    // frames since the hit points reached zero
+  int16_t flow_strength = 0;  // water-current pull per frame; 0 none
+  LOT flow_lot;               // where the water current carries the player
 };
+
+constexpr int16_t kHandsWeaponReady = 4;
 
 extern PlayerRecord player;
 extern Item* player_item;
@@ -18,6 +26,9 @@ extern Item* player_item;
 void InitPlayerItem(int16_t item_number);
 // Sets the player up for the level after its item was prepared.
 void SetUpPlayer();
+// Once per logic frame: the player's state, animation, collisions and the
+// floor triggers under it.
+void UpdatePlayer();
 
 // Routines of the extra-animation body and the mirror twin.
 void AnimatedBodyControl(int16_t item_number);

@@ -29,3 +29,6 @@ void FireEffectControl(int16_t item_number);
 void FloorHatchControl(int16_t item_number);
 void FloorHatchFloor(Item* item, int32_t x, int32_t y, int32_t z, int16_t* height);
 void FloorHatchCeiling(Item* item, int32_t x, int32_t y, int32_t z, int16_t* height);
+
+// Sets the player on fire when it stands on the deadly floor it is over.
+void BurnPlayer(Item* player_item);

@@ -37,3 +37,11 @@ enum : int {
 // 14 fraction bits for sines, cosines and rotation elements.
 constexpr int kFixedShift = 14;
 constexpr int32_t kFixedOne = 1 << kFixedShift;
+
+// A world point with the number of the room that holds it.
+struct RoomPoint {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t z = 0;
+  int16_t room = 0;
+};

@@ -143,23 +143,23 @@ const Damage kDamages[] = {
 };
 
 TEST_F(LevelTest, TriggerInALevelWithoutItemsIsRefused) {
-  LevelSpec spec = SmallLevel();
-  spec.items.clear();
-  spec.SetFloorData(0, 1, 1, {Trigger(0, 0x3e00, {TriggerAction(0, 0)})});
-  EXPECT_EQ(Load(spec, 20), 0);
+  LevelSpec plan = SmallLevel();
+  plan.items.clear();
+  plan.SetFloorData(0, 1, 1, {Trigger(0, 0x3e00, {TriggerAction(0, 0)})});
+  EXPECT_EQ(Load(plan, 20), 0);
   EXPECT_EQ(std::string(message_buffer).rfind("LoadItems(): Trigger at", 0), 0u) << message_buffer;
 }
 
 TEST_F(LevelTest, DamagedLevelsGiveTheirMessages) {
   for (const Damage& d : kDamages) {
-    LevelSpec spec = RichLevel();
-    d.damage(spec);
+    LevelSpec plan = RichLevel();
+    d.damage(plan);
     std::snprintf(message_buffer, sizeof message_buffer, "untouched");
     if (d.fatal) {
-      const std::string text = FatalText([&] { Load(spec); });
+      const std::string text = FatalText([&] { Load(plan); });
       EXPECT_NE(text.find(d.message), std::string::npos) << d.what << ": " << text;
     } else {
-      EXPECT_EQ(Load(spec), 0) << d.what;
+      EXPECT_EQ(Load(plan), 0) << d.what;
       EXPECT_EQ(std::string(message_buffer).rfind(d.message, 0), 0u)
           << d.what << ": " << message_buffer;
     }
@@ -193,12 +193,12 @@ TEST_F(LevelTest, NegativeAndHugeCountsFailTheirSection) {
 
 TEST_F(LevelTest, ZoneTablesCutShortNameTheMissingTable) {
   LevelLayout layout;
-  const LevelSpec spec = RichLevel();
-  const std::vector<uint8_t> good = WriteLevel(spec, &layout);
+  const LevelSpec plan = RichLevel();
+  const std::vector<uint8_t> good = WriteLevel(plan, &layout);
   const char* names[3] = {"ground_zone", "ground2_zone", "fly_zone"};
   for (int table = 0; table < 6; ++table) {
     std::vector<uint8_t> bytes = good;
-    bytes.resize(layout.section_start[23] + size_t(table) * spec.boxes.size() * 2 + 1);
+    bytes.resize(layout.section_start[23] + size_t(table) * plan.boxes.size() * 2 + 1);
     WriteLevelBytes(dir_.path(), 0, bytes);
     EXPECT_EQ(LoadLevelByNumber(0), 0);
     EXPECT_EQ(std::string(message_buffer),

@@ -36,12 +36,12 @@ class LevelTest : public MachineTest {
     player = PlayerRecord{};
     player_item = nullptr;
   }
-  void Write(const level_writer::LevelSpec& spec, int32_t level = 0) {
-    level_writer::WriteLevelFile(dir_.path(), level, spec);
+  void Write(const level_writer::LevelSpec& plan, int32_t level = 0) {
+    level_writer::WriteLevelFile(dir_.path(), level, plan);
   }
-  // Writes and loads `spec` as level `level`; the loader's result.
-  int32_t Load(const level_writer::LevelSpec& spec, int32_t level = 0) {
-    Write(spec, level);
+  // Writes and loads `plan` as level `level`; the loader's result.
+  int32_t Load(const level_writer::LevelSpec& plan, int32_t level = 0) {
+    Write(plan, level);
     return LoadLevelByNumber(level);
   }
   // Runs `body`, which must end the program; the text it ended with. The

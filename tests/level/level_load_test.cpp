@@ -11,8 +11,8 @@ using namespace level_writer;
 namespace {
 
 TEST_F(LevelTest, RichLevelLoadsWithEveryTableAsWritten) {
-  const LevelSpec spec = RichLevel();
-  ASSERT_EQ(Load(spec), 1) << message_buffer;
+  const LevelSpec plan = RichLevel();
+  ASSERT_EQ(Load(plan), 1) << message_buffer;
 
   EXPECT_EQ(texture_page_count, 2);
   EXPECT_EQ(texture_pages[1] - texture_pages[0], kTexturePageBytes);
@@ -49,22 +49,22 @@ TEST_F(LevelTest, RichLevelLoadsWithEveryTableAsWritten) {
   EXPECT_EQ(floor_words[sloped.floor_index], 0x8002);
   EXPECT_EQ(floor_words[sloped.floor_index + 1], 0xff02);
   EXPECT_EQ(a.sectors[0].floor, -127);
-  EXPECT_EQ(floor_word_count, int32_t(spec.floor_words.size()));
+  EXPECT_EQ(floor_word_count, int32_t(plan.floor_words.size()));
 
   // Derived pointers.
-  ASSERT_EQ(mesh_pointer_count, int32_t(spec.mesh_pointers.size()));
+  ASSERT_EQ(mesh_pointer_count, int32_t(plan.mesh_pointers.size()));
   for (int32_t i = 0; i < mesh_pointer_count; ++i)
-    EXPECT_EQ(mesh_pointers[i], mesh_data + spec.mesh_pointers[size_t(i)] / 2) << i;
-  ASSERT_EQ(anim_count, int32_t(spec.anims.size()));
+    EXPECT_EQ(mesh_pointers[i], mesh_data + plan.mesh_pointers[size_t(i)] / 2) << i;
+  ASSERT_EQ(anim_count, int32_t(plan.anims.size()));
   for (int32_t i = 0; i < anim_count; ++i)
-    EXPECT_EQ(anim_records[i].frame_ptr, frame_words + spec.anims[size_t(i)].frame_offset / 2) << i;
+    EXPECT_EQ(anim_records[i].frame_ptr, frame_words + plan.anims[size_t(i)].frame_offset / 2) << i;
   EXPECT_EQ(anim_change_count, 1);
   EXPECT_EQ(anim_range_count, 1);
   EXPECT_EQ(anim_command_count, 3);
-  EXPECT_EQ(bone_word_count, int32_t(spec.bones.size()));
-  EXPECT_EQ(frame_word_count, int32_t(spec.frames.size()));
+  EXPECT_EQ(bone_word_count, int32_t(plan.bones.size()));
+  EXPECT_EQ(frame_word_count, int32_t(plan.frames.size()));
 
-  const ModelSpec& leaper = spec.models[1];
+  const ModelSpec& leaper = plan.models[1];
   const ObjectType& t7 = object_types[7];
   EXPECT_EQ(t7.mesh_count, 4);
   EXPECT_EQ(t7.first_mesh, leaper.first_mesh);
@@ -73,7 +73,7 @@ TEST_F(LevelTest, RichLevelLoadsWithEveryTableAsWritten) {
   EXPECT_EQ(t7.first_anim, leaper.first_anim);
   EXPECT_TRUE(t7.flags & kObjLoaded);
 
-  EXPECT_EQ(static_types[3].mesh, spec.statics[0].object.mesh);
+  EXPECT_EQ(static_types[3].mesh, plan.statics[0].object.mesh);
   EXPECT_EQ(static_types[3].collision_box[5], 256);
   // Object 84 is a sprite sequence of one sprite; static 4 (id 195) a sprite.
   EXPECT_EQ(object_types[84].mesh_count, -1);
@@ -91,12 +91,12 @@ TEST_F(LevelTest, RichLevelLoadsWithEveryTableAsWritten) {
   ASSERT_EQ(sound_source_count, 1);
   EXPECT_EQ(sound_sources[0].effect, 12);
 
-  EXPECT_EQ(box_count, int32_t(spec.boxes.size()));
-  EXPECT_EQ(overlap_count, int32_t(spec.overlaps.size()));
+  EXPECT_EQ(box_count, int32_t(plan.boxes.size()));
+  EXPECT_EQ(overlap_count, int32_t(plan.overlaps.size()));
   for (int m = 0; m < 2; ++m)
     for (int32_t i = 0; i < box_count; ++i) {
-      EXPECT_EQ(ground_zone[m][i], spec.zones[size_t(m)][0][size_t(i)]);
-      EXPECT_EQ(fly_zone[m][i], spec.zones[size_t(m)][2][size_t(i)]);
+      EXPECT_EQ(ground_zone[m][i], plan.zones[size_t(m)][0][size_t(i)]);
+      EXPECT_EQ(fly_zone[m][i], plan.zones[size_t(m)][2][size_t(i)]);
     }
   EXPECT_EQ(texture_anim_word_count, 4);
   EXPECT_EQ(texture_anim_ranges[3], 2);
@@ -108,18 +108,18 @@ TEST_F(LevelTest, RichLevelLoadsWithEveryTableAsWritten) {
   EXPECT_EQ(demo_buffer[9], 10);
   EXPECT_EQ(demo_read_index, 0);
 
-  EXPECT_EQ(level_item_count, int32_t(spec.items.size()));
+  EXPECT_EQ(level_item_count, int32_t(plan.items.size()));
   EXPECT_EQ(level_services_stub.samples_read, 1);
 }
 
 TEST_F(LevelTest, ShadeTableIsTransposedAndColourZeroStaysZero) {
-  LevelSpec spec = SmallLevel();
-  spec.shade_table[5 * 256 + 0] = 77;   // colour 0 of row 5 in the file
-  ASSERT_EQ(Load(spec), 1) << message_buffer;
+  LevelSpec plan = SmallLevel();
+  plan.shade_table[5 * 256 + 0] = 77;   // colour 0 of row 5 in the file
+  ASSERT_EQ(Load(plan), 1) << message_buffer;
   for (int row = 0; row < 32; ++row) {
     EXPECT_EQ(brightness_table[row * 256], 0) << row;
     for (int colour = 1; colour < 256; ++colour) {
-      ASSERT_EQ(brightness_table[row * 256 + colour], spec.shade_table[size_t(row * 256 + colour)]);
+      ASSERT_EQ(brightness_table[row * 256 + colour], plan.shade_table[size_t(row * 256 + colour)]);
       ASSERT_EQ(brightness_table_transposed[colour * 32 + row], brightness_table[row * 256 + colour]);
     }
     EXPECT_EQ(brightness_table_transposed[row], 0);
@@ -127,13 +127,13 @@ TEST_F(LevelTest, ShadeTableIsTransposedAndColourZeroStaysZero) {
 }
 
 TEST_F(LevelTest, PaletteEntryZeroIsBlackAndTheUnderwaterPaletteIsTinted) {
-  LevelSpec spec = SmallLevel();
-  spec.palette[0] = spec.palette[1] = spec.palette[2] = 40;
-  spec.palette[3 * 7 + 0] = 63;
-  spec.palette[3 * 7 + 1] = 10;
-  spec.palette[3 * 7 + 2] = 33;
+  LevelSpec plan = SmallLevel();
+  plan.palette[0] = plan.palette[1] = plan.palette[2] = 40;
+  plan.palette[3 * 7 + 0] = 63;
+  plan.palette[3 * 7 + 1] = 10;
+  plan.palette[3 * 7 + 2] = 33;
   underwater_palette_shown = 1;
-  ASSERT_EQ(Load(spec), 1) << message_buffer;
+  ASSERT_EQ(Load(plan), 1) << message_buffer;
   EXPECT_EQ(level_palette[0] | level_palette[1] | level_palette[2], 0);
   EXPECT_EQ(underwater_palette_shown, 0);
   EXPECT_EQ(underwater_palette[3 * 7 + 0], 42);   // 63 * 2 / 3
@@ -159,9 +159,9 @@ TEST_F(LevelTest, RoomWithoutPortalsLightsOrStaticsHasNullPointers) {
 }
 
 TEST_F(LevelTest, OddMeshPointerRoundsTowardZero) {
-  LevelSpec spec = SmallLevel();
-  spec.mesh_pointers.push_back(7);
-  ASSERT_EQ(Load(spec), 1) << message_buffer;
+  LevelSpec plan = SmallLevel();
+  plan.mesh_pointers.push_back(7);
+  ASSERT_EQ(Load(plan), 1) << message_buffer;
   EXPECT_EQ(reinterpret_cast<uint8_t*>(mesh_pointers[mesh_pointer_count - 1]) -
                 reinterpret_cast<uint8_t*>(mesh_data),
             6);
@@ -192,19 +192,19 @@ TEST_F(LevelTest, LimitsAreInclusive) {
        256, "LoadItems(): Too Many Items being Loaded!!"},
   };
   for (const Case& c : cases) {
-    LevelSpec spec = SmallLevel();
-    c.grow(&spec, c.limit);
-    ASSERT_EQ(Load(spec), 1) << c.what << ": " << message_buffer;
-    c.grow(&spec, c.limit + 1);
-    EXPECT_EQ(Load(spec), 0) << c.what;
+    LevelSpec plan = SmallLevel();
+    c.grow(&plan, c.limit);
+    ASSERT_EQ(Load(plan), 1) << c.what << ": " << message_buffer;
+    c.grow(&plan, c.limit + 1);
+    EXPECT_EQ(Load(plan), 0) << c.what;
     EXPECT_STREQ(message_buffer, c.message);
   }
 }
 
 TEST_F(LevelTest, FullItemTableLeavesTheFreeListEmpty) {
-  LevelSpec spec = SmallLevel();
-  while (spec.items.size() < 256) spec.AddItemOnSector(0, 0, 2, 2);
-  ASSERT_EQ(Load(spec), 1) << message_buffer;
+  LevelSpec plan = SmallLevel();
+  while (plan.items.size() < 256) plan.AddItemOnSector(0, 0, 2, 2);
+  ASSERT_EQ(Load(plan), 1) << message_buffer;
   EXPECT_EQ(level_item_count, 256);
   EXPECT_EQ(free_item_head, -1);
   EXPECT_EQ(TakeFreeItem(), -1);
@@ -212,9 +212,9 @@ TEST_F(LevelTest, FullItemTableLeavesTheFreeListEmpty) {
 
 TEST_F(LevelTest, WrongVersionEndsTheProgramNamingBothVersions) {
   for (int32_t version : {31, 33}) {
-    LevelSpec spec = SmallLevel();
-    spec.version = version;
-    Write(spec, 3);
+    LevelSpec plan = SmallLevel();
+    plan.version = version;
+    Write(plan, 3);
     const std::string text = FatalText([] { LoadLevelByNumber(3); });
     EXPECT_NE(text.find("Level 3 (data\\level3a.qlv) is version " + std::to_string(version) +
                         " (this game code is version 32)"),
@@ -242,10 +242,10 @@ TEST_F(LevelTest, LevelWithoutItemsLeavesNoStaleItems) {
 }
 
 TEST_F(LevelTest, PlayableLevelWithoutPlayerItemFails) {
-  LevelSpec spec = RichLevel();
-  spec.items.erase(spec.items.begin());   // the player's item
+  LevelSpec plan = RichLevel();
+  plan.items.erase(plan.items.begin());   // the player's item
   for (int32_t level : {0, 1, 15}) {
-    EXPECT_EQ(Load(spec, level), 0) << level;
+    EXPECT_EQ(Load(plan, level), 0) << level;
     EXPECT_STREQ(message_buffer, "LoadItems(): No player item in level");
   }
   LevelSpec none = SmallLevel();
@@ -253,8 +253,8 @@ TEST_F(LevelTest, PlayableLevelWithoutPlayerItemFails) {
   EXPECT_EQ(Load(none, 0), 0);
   EXPECT_STREQ(message_buffer, "LoadItems(): No player item in level");
   // Cut-scene and title levels have no player.
-  EXPECT_EQ(Load(spec, 16), 1) << message_buffer;
-  EXPECT_EQ(Load(spec, 20), 1) << message_buffer;
+  EXPECT_EQ(Load(plan, 16), 1) << message_buffer;
+  EXPECT_EQ(Load(plan, 20), 1) << message_buffer;
 }
 
 TEST_F(LevelTest, ItemOfAnObjectWithoutModelIsRefused) {
@@ -271,11 +271,11 @@ TEST_F(LevelTest, ItemOfAnObjectWithoutModelIsRefused) {
 }
 
 TEST_F(LevelTest, SoftwareOnlyProgramAcceptsALevelWithoutTexturePages) {
-  LevelSpec spec = SmallLevel();
-  spec.texture_pages = 0;
-  EXPECT_EQ(Load(spec), 0);
+  LevelSpec plan = SmallLevel();
+  plan.texture_pages = 0;
+  EXPECT_EQ(Load(plan), 0);
   software_only_build = true;
-  EXPECT_EQ(Load(spec), 1) << message_buffer;
+  EXPECT_EQ(Load(plan), 1) << message_buffer;
 }
 
 TEST_F(LevelTest, AcceleratorGetsPagesAndPaletteOnlyInKelv) {
@@ -292,12 +292,12 @@ TEST_F(LevelTest, AcceleratorGetsPagesAndPaletteOnlyInKelv) {
 }
 
 TEST_F(LevelTest, SoundSectionIsSkippedWithSoundOff) {
-  LevelSpec spec = SmallLevel();
-  spec.sound.infos.clear();   // would be fatal if read
+  LevelSpec plan = SmallLevel();
+  plan.sound.infos.clear();   // would be fatal if read
   sound_enabled = 0;
-  EXPECT_EQ(Load(spec), 1) << message_buffer;
+  EXPECT_EQ(Load(plan), 1) << message_buffer;
   sound_enabled = 1;
-  const std::string text = FatalText([&] { Load(spec); });
+  const std::string text = FatalText([&] { Load(plan); });
   EXPECT_NE(text.find("No Sample Infos!!"), std::string::npos) << text;
 }
 

@@ -49,10 +49,10 @@ TEST_F(LevelTest, ObjectTableHoldsDefaultsAndInstalledRows) {
 TEST_F(LevelTest, HeadTurnBonesStayInsideTheirModel) {
   // The giant's row names bones 10 and 11; this giant has one bone, and the
   // pouncer's bones that follow it get only the pouncer's own bone 21.
-  LevelSpec spec = SmallLevel();
-  spec.AddModel(18, 2, 1, 0);
-  spec.AddModel(19, 30, 1, 0);
-  ASSERT_EQ(Load(spec), 1) << message_buffer;
+  LevelSpec plan = SmallLevel();
+  plan.AddModel(18, 2, 1, 0);
+  plan.AddModel(19, 30, 1, 0);
+  ASSERT_EQ(Load(plan), 1) << message_buffer;
   EXPECT_EQ(bone_words[object_types[18].bone_index] & 8, 0);
   const int32_t first = object_types[19].bone_index;
   for (int32_t bone = 0; bone < 29; ++bone)
@@ -60,10 +60,10 @@ TEST_F(LevelTest, HeadTurnBonesStayInsideTheirModel) {
 }
 
 TEST_F(LevelTest, WinglessBrutesCopyTheWingedBruteEntry) {
-  LevelSpec spec = SmallLevel();
-  spec.AddModel(20, 3, 1, 0);
-  spec.AddModel(21, 1, 1, 0);
-  ASSERT_EQ(Load(spec), 1) << message_buffer;
+  LevelSpec plan = SmallLevel();
+  plan.AddModel(20, 3, 1, 0);
+  plan.AddModel(21, 1, 1, 0);
+  ASSERT_EQ(Load(plan), 1) << message_buffer;
   const ObjectType& winged = object_types[20];
   const ObjectType& wingless = object_types[21];
   EXPECT_EQ(wingless.mesh_count, winged.mesh_count);

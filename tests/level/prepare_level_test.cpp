@@ -74,8 +74,8 @@ TEST_F(PrepareLevelTest, MusicTrackPerLevel) {
     int32_t track;   // -1: none asked
   } cases[] = {{0, -1}, {1, 57}, {5, 59}, {8, 58}, {13, 58}, {15, 60}, {16, -1}, {20, 2}};
   for (const auto& c : cases) {
-    LevelSpec spec = SmallLevel();
-    Write(spec, c.level);
+    LevelSpec plan = SmallLevel();
+    Write(plan, c.level);
     cd_audio_stub = CdAudioStubRecord{};
     ASSERT_EQ(PrepareLevel(c.level), 1) << c.level << ": " << message_buffer;
     EXPECT_EQ(cd_audio_stub.last_track, c.track) << c.level;
@@ -100,10 +100,10 @@ TEST_F(PrepareLevelTest, SavegameNamingNoLevelFails) {
 }
 
 TEST_F(PrepareLevelTest, FailedLevelSetsNothingUp) {
-  LevelSpec spec = SmallLevel();
-  spec.boxes.clear();
-  for (auto& sector : spec.rooms[0].sectors) sector.box = kNoBox;
-  Write(spec, 3);
+  LevelSpec plan = SmallLevel();
+  plan.boxes.clear();
+  for (auto& sector : plan.rooms[0].sectors) sector.box = kNoBox;
+  Write(plan, 3);
   ASSERT_EQ(PrepareLevel(3), 0);
   EXPECT_STREQ(message_buffer, "LoadBoxes(): Unable to load boxes");
   EXPECT_EQ(Effects_Array, nullptr);

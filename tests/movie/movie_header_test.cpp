@@ -21,8 +21,8 @@ class MovieHeaderTest : public ::testing::Test {
     MachineSetDataRoot(".");
   }
 
-  RplError Open(const MovieFileSpec& spec) {
-    dir_.Write("fmv/test.rpl", WriteMovieFile(spec));
+  RplError Open(const MovieFileSpec& plan) {
+    dir_.Write("fmv/test.rpl", WriteMovieFile(plan));
     return RplOpenMovieFile(&header_, "fmv\\test.rpl");
   }
   RplError OpenBytes(const std::string& bytes) {
@@ -42,30 +42,30 @@ class MovieHeaderTest : public ::testing::Test {
 };
 
 MovieFileSpec ThreeChunks() {
-  MovieFileSpec spec = DefaultMovieSpec(320, 240, 2);
+  MovieFileSpec plan = DefaultMovieSpec(320, 240, 2);
   for (int k = 0; k < 3; ++k) {
     MovieFileChunk c;
     c.video.assign(size_t(100 + k), uint8_t(k));
     c.sound.assign(size_t(50 * k), 0x80);
-    spec.chunks.push_back(c);
+    plan.chunks.push_back(c);
   }
-  return spec;
+  return plan;
 }
 
 TEST_F(MovieHeaderTest, ReadsEveryHeaderLineAndTheCatalogue) {
-  MovieFileSpec spec = ThreeChunks();
-  spec.lines[kLineDepth] = "15";
-  spec.lines[kLineSoundRate] = "22050";
-  spec.lines[kLineSoundChannels] = "2";
-  spec.lines[kLineSoundPrecision] = "16";
-  spec.lines[kLineEvenChunkSize] = "4096";
-  spec.lines[kLineOddChunkSize] = "2048";
-  spec.lines[kLineSpriteOffset] = "-1";
-  spec.lines[kLineSpriteSize] = "7";
-  spec.lines[kLineKeyFrameOffset] = "9";
+  MovieFileSpec plan = ThreeChunks();
+  plan.lines[kLineDepth] = "15";
+  plan.lines[kLineSoundRate] = "22050";
+  plan.lines[kLineSoundChannels] = "2";
+  plan.lines[kLineSoundPrecision] = "16";
+  plan.lines[kLineEvenChunkSize] = "4096";
+  plan.lines[kLineOddChunkSize] = "2048";
+  plan.lines[kLineSpriteOffset] = "-1";
+  plan.lines[kLineSpriteSize] = "7";
+  plan.lines[kLineKeyFrameOffset] = "9";
   std::vector<uint32_t> offsets;
   uint32_t catalogue_at = 0;
-  dir_.Write("fmv/test.rpl", WriteMovieFile(spec, &offsets, &catalogue_at));
+  dir_.Write("fmv/test.rpl", WriteMovieFile(plan, &offsets, &catalogue_at));
   ASSERT_EQ(RplOpenMovieFile(&header_, "fmv\\test.rpl"), kRplOk);
   EXPECT_STREQ(header_.name, "Test movie\n");
   EXPECT_STREQ(header_.date, "1 January\n");
@@ -117,22 +117,22 @@ TEST_F(MovieHeaderTest, LinesAreReadByTheirLeadingNumber) {
       {kLineFrameRate, " 7.25 fps", true},
   };
   for (const Case& c : cases) {
-    MovieFileSpec spec = ThreeChunks();
-    spec.lines[size_t(c.line)] = c.text;
-    EXPECT_EQ(Open(spec), c.opens ? kRplOk : kRplBadHeader) << c.line << ": " << c.text;
+    MovieFileSpec plan = ThreeChunks();
+    plan.lines[size_t(c.line)] = c.text;
+    EXPECT_EQ(Open(plan), c.opens ? kRplOk : kRplBadHeader) << c.line << ": " << c.text;
     if (!c.opens) ExpectNothingHeld();
     RplFreeHeader(&header_);
   }
-  MovieFileSpec spec = ThreeChunks();
-  spec.lines[kLineFrameRate] = " 7.25 fps";
-  ASSERT_EQ(Open(spec), kRplOk);
+  MovieFileSpec plan = ThreeChunks();
+  plan.lines[kLineFrameRate] = " 7.25 fps";
+  ASSERT_EQ(Open(plan), kRplOk);
   EXPECT_FLOAT_EQ(header_.frame_rate, 7.25f);
 }
 
 TEST_F(MovieHeaderTest, OneChunkMovieHasAOneLineCatalogue) {
-  MovieFileSpec spec = DefaultMovieSpec(64, 64, 4);
-  spec.chunks.push_back({std::vector<uint8_t>(64, 1), std::vector<uint8_t>(32, 0x80)});
-  ASSERT_EQ(Open(spec), kRplOk);
+  MovieFileSpec plan = DefaultMovieSpec(64, 64, 4);
+  plan.chunks.push_back({std::vector<uint8_t>(64, 1), std::vector<uint8_t>(32, 0x80)});
+  ASSERT_EQ(Open(plan), kRplOk);
   EXPECT_EQ(header_.last_chunk, 0);
   EXPECT_EQ(header_.catalogue[0].video_bytes, 64);
   EXPECT_EQ(header_.catalogue[0].sound_bytes, 32);
@@ -153,14 +153,14 @@ TEST_F(MovieHeaderTest, CatalogueLineFormsAcceptedAndRefused) {
       {"", false},
   };
   for (const Case& c : cases) {
-    MovieFileSpec spec = ThreeChunks();
+    MovieFileSpec plan = ThreeChunks();
     std::vector<uint32_t> offsets;
-    WriteMovieFile(spec, &offsets);
+    WriteMovieFile(plan, &offsets);
     std::string line = c.second_line;
     if (line.rfind("%o", 0) == 0) line = std::to_string(offsets[1]) + line.substr(2);
-    spec.catalogue = {std::to_string(offsets[0]) + ",100;0", line,
+    plan.catalogue = {std::to_string(offsets[0]) + ",100;0", line,
                       std::to_string(offsets[2]) + ",102;100"};
-    EXPECT_EQ(Open(spec), c.opens ? kRplOk : kRplBadHeader) << c.second_line;
+    EXPECT_EQ(Open(plan), c.opens ? kRplOk : kRplBadHeader) << c.second_line;
     if (!c.opens) ExpectNothingHeld();
     RplFreeHeader(&header_);
   }
@@ -194,11 +194,11 @@ TEST_F(MovieHeaderTest, DamagedHeadersAreRefused) {
       {kLineCatalogueOffset, "30"},          // inside the header: not a catalogue
   };
   for (const Case& c : cases) {
-    MovieFileSpec spec = ThreeChunks();
-    if (c.line == kLineLastChunk) spec.auto_last_chunk = false;
-    if (c.line == kLineCatalogueOffset) spec.auto_catalogue_offset = false;
-    spec.lines[size_t(c.line)] = c.text;
-    EXPECT_EQ(Open(spec), kRplBadHeader) << c.line << ": " << c.text;
+    MovieFileSpec plan = ThreeChunks();
+    if (c.line == kLineLastChunk) plan.auto_last_chunk = false;
+    if (c.line == kLineCatalogueOffset) plan.auto_catalogue_offset = false;
+    plan.lines[size_t(c.line)] = c.text;
+    EXPECT_EQ(Open(plan), kRplBadHeader) << c.line << ": " << c.text;
     ExpectNothingHeld();
     RplFreeHeader(&header_);
   }
@@ -221,14 +221,14 @@ TEST_F(MovieHeaderTest, ChunksOutsideTheChunkAreaAreRefused) {
       {"negative offset", -100000, 0, 0, 0},
   };
   for (const Case& c : cases) {
-    MovieFileSpec spec = ThreeChunks();
+    MovieFileSpec plan = ThreeChunks();
     std::vector<uint32_t> offsets;
-    WriteMovieFile(spec, &offsets);
-    spec.catalogue = {std::to_string(int64_t(offsets[0]) + c.shift0) + "," + std::to_string(c.video0) + ";" +
+    WriteMovieFile(plan, &offsets);
+    plan.catalogue = {std::to_string(int64_t(offsets[0]) + c.shift0) + "," + std::to_string(c.video0) + ";" +
                           std::to_string(c.sound0),
                       std::to_string(offsets[1]) + ",101;50",
                       std::to_string(int64_t(offsets[2]) + c.shift2) + ",102;100"};
-    EXPECT_EQ(Open(spec), c.shift0 == 0 && c.video0 == 100 && c.sound0 == 0 && c.shift2 == 0 ? kRplOk : kRplBadHeader)
+    EXPECT_EQ(Open(plan), c.shift0 == 0 && c.video0 == 100 && c.sound0 == 0 && c.shift2 == 0 ? kRplOk : kRplBadHeader)
         << c.what;
     RplFreeHeader(&header_);
   }
@@ -243,9 +243,9 @@ TEST_F(MovieHeaderTest, ShortAndOverlongLinesAreRefused) {
   }
   // A 255-character line with its line feed fits; one more character does not.
   for (size_t length : {size_t(254), size_t(255)}) {
-    MovieFileSpec spec = ThreeChunks();
-    spec.lines[kLineName] = std::string(length, 'n');
-    EXPECT_EQ(Open(spec), length == 254 ? kRplOk : kRplBadHeader) << length;
+    MovieFileSpec plan = ThreeChunks();
+    plan.lines[kLineName] = std::string(length, 'n');
+    EXPECT_EQ(Open(plan), length == 254 ? kRplOk : kRplBadHeader) << length;
     if (length == 254) {
       EXPECT_EQ(std::strlen(header_.name), 255u);
     }
@@ -320,9 +320,9 @@ TEST_F(MovieHeaderTest, ReadToSectorReadsUpToTheNextBoundary) {
 }
 
 TEST_F(MovieHeaderTest, AlignedChunkZeroGivesAFullFirstRead) {
-  MovieFileSpec spec = ThreeChunks();
-  spec.chunk_align = 2048;
-  ASSERT_EQ(Open(spec), kRplOk);
+  MovieFileSpec plan = ThreeChunks();
+  plan.chunk_align = 2048;
+  ASSERT_EQ(Open(plan), kRplOk);
   ASSERT_EQ(header_.catalogue[0].offset % 2048, 0);
   std::FILE* f = MachineOpenFile("fmv\\test.rpl", "rb");
   std::vector<uint8_t> ring(4096);
@@ -337,7 +337,7 @@ TEST_F(MovieHeaderTest, AlignedChunkZeroGivesAFullFirstRead) {
 TEST_F(MovieHeaderTest, WriterMadeMovieHoldsDecodableFrames) {
   // A movie from the encoder: its catalogue leads to the frames' headers.
   MovieEncoder encoder(64, 48, MovieEncoderOptions{});
-  MovieFileSpec spec = DefaultMovieSpec(64, 48, 2);
+  MovieFileSpec plan = DefaultMovieSpec(64, 48, 2);
   for (int k = 0; k < 2; ++k) {
     MovieFileChunk c;
     for (int f = 0; f < 2; ++f) {
@@ -345,9 +345,9 @@ TEST_F(MovieHeaderTest, WriterMadeMovieHoldsDecodableFrames) {
       c.video.insert(c.video.end(), frame.begin(), frame.end());
     }
     c.sound.assign(441, 0x80);
-    spec.chunks.push_back(c);
+    plan.chunks.push_back(c);
   }
-  const std::string bytes = WriteMovieFile(spec);
+  const std::string bytes = WriteMovieFile(plan);
   dir_.Write("fmv/test.rpl", bytes);
   ASSERT_EQ(RplOpenMovieFile(&header_, "fmv\\test.rpl"), kRplOk);
   for (int k = 0; k <= header_.last_chunk; ++k) {

@@ -332,24 +332,24 @@ std::vector<uint16_t> CameraAction(int32_t camera, int32_t time, bool once, int3
           uint16_t((time & 0xff) | (once ? 0x100 : 0) | ((speed & 0x1f) << 9))};
 }
 
-std::vector<uint8_t> WriteLevel(const LevelSpec& spec, LevelLayout* layout) {
+std::vector<uint8_t> WriteLevel(const LevelSpec& plan, LevelLayout* layout) {
   Bytes b;
   LevelLayout local;
   LevelLayout& at = layout ? *layout : local;
   auto section = [&](int n) { at.section_start[size_t(n)] = b.size(); };
 
   section(1);
-  b.I32(spec.version);
+  b.I32(plan.version);
   section(2);
-  b.I32(spec.texture_pages);
-  for (int32_t p = 0; p < spec.texture_pages; ++p)
+  b.I32(plan.texture_pages);
+  for (int32_t p = 0; p < plan.texture_pages; ++p)
     for (int y = 0; y < 256; ++y)
       for (int x = 0; x < 256; ++x) b.U8(uint8_t((x ^ y) + p));
   section(3);
   b.I32(0);
   section(4);
-  b.I16(int32_t(spec.rooms.size()));
-  for (const RoomSpec& r : spec.rooms) {
+  b.I16(int32_t(plan.rooms.size()));
+  for (const RoomSpec& r : plan.rooms) {
     b.I32(r.x);
     b.I32(r.z);
     b.I32(r.floor_bottom);
@@ -400,17 +400,17 @@ std::vector<uint8_t> WriteLevel(const LevelSpec& spec, LevelLayout* layout) {
     b.I16(r.flags);
   }
   section(5);
-  b.I32(int32_t(spec.floor_words.size()));
-  for (uint16_t w : spec.floor_words) b.I16(w);
+  b.I32(int32_t(plan.floor_words.size()));
+  for (uint16_t w : plan.floor_words) b.I16(w);
   section(6);
-  b.I32(int32_t(spec.mesh_words.size()));
-  for (int16_t w : spec.mesh_words) b.I16(w);
+  b.I32(int32_t(plan.mesh_words.size()));
+  for (int16_t w : plan.mesh_words) b.I16(w);
   section(7);
-  b.I32(int32_t(spec.mesh_pointers.size()));
-  for (int32_t p : spec.mesh_pointers) b.I32(p);
+  b.I32(int32_t(plan.mesh_pointers.size()));
+  for (int32_t p : plan.mesh_pointers) b.I32(p);
   section(8);
-  b.I32(int32_t(spec.anims.size()));
-  for (const AnimSpec& a : spec.anims) {
+  b.I32(int32_t(plan.anims.size()));
+  for (const AnimSpec& a : plan.anims) {
     b.I32(a.frame_offset);
     b.I16(a.interval);
     b.I16(a.state);
@@ -426,32 +426,32 @@ std::vector<uint8_t> WriteLevel(const LevelSpec& spec, LevelLayout* layout) {
     b.I16(a.first_command);
   }
   section(9);
-  b.I32(int32_t(spec.state_changes.size()));
-  for (const AnimStateChange& c : spec.state_changes) {
+  b.I32(int32_t(plan.state_changes.size()));
+  for (const AnimStateChange& c : plan.state_changes) {
     b.I16(c.goal_state);
     b.I16(c.range_count);
     b.I16(c.first_range);
   }
   section(10);
-  b.I32(int32_t(spec.ranges.size()));
-  for (const AnimRange& r : spec.ranges) {
+  b.I32(int32_t(plan.ranges.size()));
+  for (const AnimRange& r : plan.ranges) {
     b.I16(r.first_frame);
     b.I16(r.last_frame);
     b.I16(r.next_anim);
     b.I16(r.next_frame);
   }
   section(11);
-  b.I32(int32_t(spec.commands.size()));
-  for (int16_t w : spec.commands) b.I16(w);
+  b.I32(int32_t(plan.commands.size()));
+  for (int16_t w : plan.commands) b.I16(w);
   section(12);
-  b.I32(int32_t(spec.bones.size()));
-  for (int32_t w : spec.bones) b.I32(w);
+  b.I32(int32_t(plan.bones.size()));
+  for (int32_t w : plan.bones) b.I32(w);
   section(13);
-  b.I32(int32_t(spec.frames.size()));
-  for (int16_t w : spec.frames) b.I16(w);
+  b.I32(int32_t(plan.frames.size()));
+  for (int16_t w : plan.frames) b.I16(w);
   section(14);
-  b.I32(int32_t(spec.models.size()));
-  for (const ModelSpec& m : spec.models) {
+  b.I32(int32_t(plan.models.size()));
+  for (const ModelSpec& m : plan.models) {
     b.I32(m.object);
     b.I16(m.mesh_count);
     b.I16(m.first_mesh);
@@ -460,8 +460,8 @@ std::vector<uint8_t> WriteLevel(const LevelSpec& spec, LevelLayout* layout) {
     b.I16(m.first_anim);
   }
   section(15);
-  b.I32(int32_t(spec.statics.size()));
-  for (const StaticSpec& s : spec.statics) {
+  b.I32(int32_t(plan.statics.size()));
+  for (const StaticSpec& s : plan.statics) {
     b.I32(s.id);
     b.I16(s.object.mesh);
     for (int16_t v : s.object.visibility_box) b.I16(v);
@@ -469,8 +469,8 @@ std::vector<uint8_t> WriteLevel(const LevelSpec& spec, LevelLayout* layout) {
     b.I16(s.object.flags);
   }
   section(16);
-  b.I32(int32_t(spec.object_textures.size()));
-  for (const ObjectTexture& t : spec.object_textures) {
+  b.I32(int32_t(plan.object_textures.size()));
+  for (const ObjectTexture& t : plan.object_textures) {
     b.I16(t.attribute);
     b.I16(t.page);
     for (const auto& c : t.corners) {
@@ -479,8 +479,8 @@ std::vector<uint8_t> WriteLevel(const LevelSpec& spec, LevelLayout* layout) {
     }
   }
   section(17);
-  b.I32(int32_t(spec.sprite_textures.size()));
-  for (const SpriteTexture& t : spec.sprite_textures) {
+  b.I32(int32_t(plan.sprite_textures.size()));
+  for (const SpriteTexture& t : plan.sprite_textures) {
     b.I16(t.page);
     b.U8(t.u);
     b.U8(t.v);
@@ -492,15 +492,15 @@ std::vector<uint8_t> WriteLevel(const LevelSpec& spec, LevelLayout* layout) {
     b.I16(t.bottom);
   }
   section(18);
-  b.I32(int32_t(spec.sprite_sequences.size()));
-  for (const SpriteSequenceSpec& s : spec.sprite_sequences) {
+  b.I32(int32_t(plan.sprite_sequences.size()));
+  for (const SpriteSequenceSpec& s : plan.sprite_sequences) {
     b.I32(s.id);
     b.I16(s.count);
     b.I16(s.first);
   }
   section(19);
-  b.I32(int32_t(spec.cameras.size()));
-  for (const CameraPoint& c : spec.cameras) {
+  b.I32(int32_t(plan.cameras.size()));
+  for (const CameraPoint& c : plan.cameras) {
     b.I32(c.x);
     b.I32(c.y);
     b.I32(c.z);
@@ -508,8 +508,8 @@ std::vector<uint8_t> WriteLevel(const LevelSpec& spec, LevelLayout* layout) {
     b.I16(c.flags);
   }
   section(20);
-  b.I32(int32_t(spec.sound_sources.size()));
-  for (const SoundSource& s : spec.sound_sources) {
+  b.I32(int32_t(plan.sound_sources.size()));
+  for (const SoundSource& s : plan.sound_sources) {
     b.I32(s.x);
     b.I32(s.y);
     b.I32(s.z);
@@ -517,8 +517,8 @@ std::vector<uint8_t> WriteLevel(const LevelSpec& spec, LevelLayout* layout) {
     b.I16(s.flags);
   }
   section(21);
-  b.I32(int32_t(spec.boxes.size()));
-  for (const Box& x : spec.boxes) {
+  b.I32(int32_t(plan.boxes.size()));
+  for (const Box& x : plan.boxes) {
     b.I32(x.z_min);
     b.I32(x.z_max);
     b.I32(x.x_min);
@@ -527,18 +527,18 @@ std::vector<uint8_t> WriteLevel(const LevelSpec& spec, LevelLayout* layout) {
     b.I16(x.overlap_index);
   }
   section(22);
-  b.I32(int32_t(spec.overlaps.size()));
-  for (uint16_t w : spec.overlaps) b.I16(w);
+  b.I32(int32_t(plan.overlaps.size()));
+  for (uint16_t w : plan.overlaps) b.I16(w);
   section(23);
-  for (const auto& map : spec.zones)
+  for (const auto& map : plan.zones)
     for (const auto& table : map)
-      for (size_t i = 0; i < spec.boxes.size(); ++i) b.I16(i < table.size() ? table[i] : 0);
+      for (size_t i = 0; i < plan.boxes.size(); ++i) b.I16(i < table.size() ? table[i] : 0);
   section(24);
-  b.I32(int32_t(spec.texture_anims.size()));
-  for (uint16_t w : spec.texture_anims) b.I16(w);
+  b.I32(int32_t(plan.texture_anims.size()));
+  for (uint16_t w : plan.texture_anims) b.I16(w);
   section(25);
-  b.I32(int32_t(spec.items.size()));
-  for (const ItemSpec& it : spec.items) {
+  b.I32(int32_t(plan.items.size()));
+  for (const ItemSpec& it : plan.items) {
     b.I16(it.object);
     b.I16(it.room);
     b.I32(it.x);
@@ -549,27 +549,27 @@ std::vector<uint8_t> WriteLevel(const LevelSpec& spec, LevelLayout* layout) {
     b.I16(it.flags);
   }
   section(26);
-  b.Raw(spec.shade_table.data(), spec.shade_table.size());
+  b.Raw(plan.shade_table.data(), plan.shade_table.size());
   section(27);
-  b.Raw(spec.palette.data(), spec.palette.size());
+  b.Raw(plan.palette.data(), plan.palette.size());
   section(28);
-  b.I16(int32_t(spec.cut_scene_frames.size()));
-  for (const CutSceneFrame& f : spec.cut_scene_frames) {
+  b.I16(int32_t(plan.cut_scene_frames.size()));
+  for (const CutSceneFrame& f : plan.cut_scene_frames) {
     for (int16_t v : {f.target_x, f.target_y, f.target_z, f.camera_x, f.camera_y, f.camera_z, f.fov,
                       f.roll})
       b.I16(v);
   }
   section(29);
-  b.I16(int32_t(spec.demo.size()));
-  b.Raw(spec.demo.data(), spec.demo.size());
+  b.I16(int32_t(plan.demo.size()));
+  b.Raw(plan.demo.data(), plan.demo.size());
   section(30);
-  for (int16_t v : spec.sound.lookup) b.I16(v);
-  b.I32(int32_t(spec.sound.infos.size() / 8));
-  b.Raw(spec.sound.infos.data(), spec.sound.infos.size());
-  b.I32(int32_t(spec.sound.data.size()));
-  b.Raw(spec.sound.data.data(), spec.sound.data.size());
-  b.I32(int32_t(spec.sound.offsets.size()));
-  for (int32_t o : spec.sound.offsets) b.I32(o);
+  for (int16_t v : plan.sound.lookup) b.I16(v);
+  b.I32(int32_t(plan.sound.infos.size() / 8));
+  b.Raw(plan.sound.infos.data(), plan.sound.infos.size());
+  b.I32(int32_t(plan.sound.data.size()));
+  b.Raw(plan.sound.data.data(), plan.sound.data.size());
+  b.I32(int32_t(plan.sound.offsets.size()));
+  for (int32_t o : plan.sound.offsets) b.I32(o);
   at.size = b.size();
   return b.Take();
 }
@@ -588,66 +588,66 @@ void WriteLevelBytes(const std::string& root, int32_t level, const std::vector<u
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-void WriteLevelFile(const std::string& root, int32_t level, const LevelSpec& spec) {
-  WriteLevelBytes(root, level, WriteLevel(spec));
+void WriteLevelFile(const std::string& root, int32_t level, const LevelSpec& plan) {
+  WriteLevelBytes(root, level, WriteLevel(plan));
 }
 
 LevelSpec SmallLevel() {
-  LevelSpec spec;
-  spec.AddRoom(0, 0, 4, 4, 0, -2048);
-  spec.AddModel(0, 2, 2, 2);
-  spec.AddItemOnSector(0, 0, 1, 1);
-  spec.AddBoxesUnderWalkableSectors();
-  return spec;
+  LevelSpec plan;
+  plan.AddRoom(0, 0, 4, 4, 0, -2048);
+  plan.AddModel(0, 2, 2, 2);
+  plan.AddItemOnSector(0, 0, 1, 1);
+  plan.AddBoxesUnderWalkableSectors();
+  return plan;
 }
 
 LevelSpec RichLevel() {
-  LevelSpec spec;
-  spec.texture_pages = 2;
-  const int16_t a = spec.AddRoom(0, 0, 5, 4, 0, -2048);
-  const int16_t b = spec.AddRoom(3 * 1024, 0, 4, 4, 0, -2048);
-  spec.rooms[size_t(a)].lights.push_back({1024, -1024, 1024, 4096, 2048});
-  spec.rooms[size_t(a)].ambient_shade = 2000;
-  spec.rooms[size_t(b)].flags = kRoomWater;
-  spec.AddDoorway(a, b, 1);
+  LevelSpec plan;
+  plan.texture_pages = 2;
+  const int16_t a = plan.AddRoom(0, 0, 5, 4, 0, -2048);
+  const int16_t b = plan.AddRoom(3 * 1024, 0, 4, 4, 0, -2048);
+  plan.rooms[size_t(a)].lights.push_back({1024, -1024, 1024, 4096, 2048});
+  plan.rooms[size_t(a)].ambient_shade = 2000;
+  plan.rooms[size_t(b)].flags = kRoomWater;
+  plan.AddDoorway(a, b, 1);
 
-  const int16_t player_anim = spec.AddModel(0, 3, 2, 2);
-  const int16_t leaper_anim = spec.AddModel(7, 4, 3, 1);
-  const int16_t run = spec.AddAnimation(2, 3, spec.models.back().frame_offset);
-  spec.AddStateChange(leaper_anim, 3, {0, 2, run, 0});
-  spec.AddCommands(run, 1, {5, 1, 7});   // a sound command on frame 1
-  spec.AddModel(57, 1, 1, 0);            // a doorway
-  spec.AddModel(5, 1, 1, 0);             // the extra-animation body
+  const int16_t player_anim = plan.AddModel(0, 3, 2, 2);
+  const int16_t leaper_anim = plan.AddModel(7, 4, 3, 1);
+  const int16_t run = plan.AddAnimation(2, 3, plan.models.back().frame_offset);
+  plan.AddStateChange(leaper_anim, 3, {0, 2, run, 0});
+  plan.AddCommands(run, 1, {5, 1, 7});   // a sound command on frame 1
+  plan.AddModel(57, 1, 1, 0);            // a doorway
+  plan.AddModel(5, 1, 1, 0);             // the extra-animation body
   (void)player_anim;
-  const int16_t pillar = spec.AddMesh(200);
-  spec.AddStatic(3, pillar, 0);
-  spec.rooms[size_t(a)].statics.push_back({2 * 1024 + 512, 0, 2 * 1024 + 512, 0x4000, 4096, 3});
-  spec.AddSprites(84, 1);                // a pickup drawn as a sprite
-  spec.AddSprites(191 + 4, 1);           // static object 4 as one sprite
-  spec.AddObjectTexture(0);
-  spec.AddObjectTexture(1);
-  spec.AddObjectTexture(1);
-  spec.texture_anims = {1, 1, 1, 2};     // one range: textures 1 and 2
+  const int16_t pillar = plan.AddMesh(200);
+  plan.AddStatic(3, pillar, 0);
+  plan.rooms[size_t(a)].statics.push_back({2 * 1024 + 512, 0, 2 * 1024 + 512, 0x4000, 4096, 3});
+  plan.AddSprites(84, 1);                // a pickup drawn as a sprite
+  plan.AddSprites(191 + 4, 1);           // static object 4 as one sprite
+  plan.AddObjectTexture(0);
+  plan.AddObjectTexture(1);
+  plan.AddObjectTexture(1);
+  plan.texture_anims = {1, 1, 1, 2};     // one range: textures 1 and 2
 
-  spec.SetFloorData(a, 1, 1, {FloorSlope(2, -1)});
-  spec.SetFloorData(b, 2, 2, {CeilingSlope(1, 0)});
-  spec.SetFloorData(a, 3, 2, {DeadlyFloor()});
+  plan.SetFloorData(a, 1, 1, {FloorSlope(2, -1)});
+  plan.SetFloorData(b, 2, 2, {CeilingSlope(1, 0)});
+  plan.SetFloorData(a, 3, 2, {DeadlyFloor()});
 
-  spec.AddItemOnSector(0, a, 1, 2);                  // 0 the player
-  spec.AddItemOnSector(7, b, 2, 2);                  // 1 a leaper
-  spec.AddItemOnSector(57, a, 2, 1, kItemCodeBits);  // 2 a door that starts active
-  spec.AddItemOnSector(84, a, 2, 2, kItemOneShot);   // 3 a pickup that starts invisible
-  spec.AddItemOnSector(169, b, 1, 1);                // 4 a marker without a model
-  spec.AddItemOnSector(5, b, 2, 1);                  // 5 a body with a control routine
-  spec.AddCamera(a, 2048, -1024, 2048, 0);
-  spec.SetFloorData(a, 2, 2,
+  plan.AddItemOnSector(0, a, 1, 2);                  // 0 the player
+  plan.AddItemOnSector(7, b, 2, 2);                  // 1 a leaper
+  plan.AddItemOnSector(57, a, 2, 1, kItemCodeBits);  // 2 a door that starts active
+  plan.AddItemOnSector(84, a, 2, 2, kItemOneShot);   // 3 a pickup that starts invisible
+  plan.AddItemOnSector(169, b, 1, 1);                // 4 a marker without a model
+  plan.AddItemOnSector(5, b, 2, 1);                  // 5 a body with a control routine
+  plan.AddCamera(a, 2048, -1024, 2048, 0);
+  plan.SetFloorData(a, 2, 2,
                     {Trigger(0, 0x3e00, {TriggerAction(0, 1), CameraAction(0, 3, false, 2)})});
-  spec.AddSoundSource(12, 1024, -512, 1024, 0);
-  spec.AddBoxesUnderWalkableSectors();
-  spec.cut_scene_frames = {{0, -512, 1024, 0, -1024, -2048, 12000, 0},
+  plan.AddSoundSource(12, 1024, -512, 1024, 0);
+  plan.AddBoxesUnderWalkableSectors();
+  plan.cut_scene_frames = {{0, -512, 1024, 0, -1024, -2048, 12000, 0},
                            {10, -512, 1024, 10, -1024, -2048, 12000, 0}};
-  spec.demo = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-  return spec;
+  plan.demo = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  return plan;
 }
 
 }  // namespace level_writer

@@ -2,7 +2,7 @@
 // fills a LevelSpec with the helpers below (rooms of sectors with walls,
 // doorways, floor data, navigation boxes, models with animations, statics,
 // sprites, items, cameras, sound sources) and writes it; every section of
-// the file format is written, in order, from the spec's fields as they
+// the file format is written, in order, from the plan's fields as they
 // stand, so a test can also damage any field on purpose.
 #pragma once
 #include <array>
@@ -177,12 +177,12 @@ struct LevelLayout {
   size_t size = 0;
 };
 
-std::vector<uint8_t> WriteLevel(const LevelSpec& spec, LevelLayout* layout = nullptr);
+std::vector<uint8_t> WriteLevel(const LevelSpec& plan, LevelLayout* layout = nullptr);
 
 // Where level `level`'s file lies below the data root ("data/gym.qlv").
 std::string LevelFilePath(int32_t level);
-// Writes `spec` as level `level`'s file below the data root `root`.
-void WriteLevelFile(const std::string& root, int32_t level, const LevelSpec& spec);
+// Writes `plan` as level `level`'s file below the data root `root`.
+void WriteLevelFile(const std::string& root, int32_t level, const LevelSpec& plan);
 void WriteLevelBytes(const std::string& root, int32_t level, const std::vector<uint8_t>& bytes);
 
 // A small playable level: one 4 x 4 room (2 x 2 floor inside its walls,

@@ -1,8 +1,8 @@
 #include "tests/support/movie_file_writer.h"
 
 MovieFileSpec DefaultMovieSpec(int32_t width, int32_t height, int32_t frames_per_chunk) {
-  MovieFileSpec spec;
-  spec.lines = {"",
+  MovieFileSpec plan;
+  plan.lines = {"",
                 "ARMovie",
                 "Test movie",
                 "1 January",
@@ -24,10 +24,10 @@ MovieFileSpec DefaultMovieSpec(int32_t width, int32_t height, int32_t frames_per
                 "0",
                 "0",
                 "0"};
-  return spec;
+  return plan;
 }
 
-std::string WriteMovieFile(const MovieFileSpec& spec, std::vector<uint32_t>* chunk_offsets,
+std::string WriteMovieFile(const MovieFileSpec& plan, std::vector<uint32_t>* chunk_offsets,
                            uint32_t* catalogue_offset) {
   // Header lengths depend on the numbers written into them; settle them by
   // writing twice with the numbers the first pass found.
@@ -35,30 +35,30 @@ std::string WriteMovieFile(const MovieFileSpec& spec, std::vector<uint32_t>* chu
   std::vector<uint32_t> offsets;
   std::string out;
   for (int pass = 0; pass < 3; ++pass) {
-    std::vector<std::string> lines = spec.lines;
-    if (spec.auto_last_chunk) lines[kLineLastChunk] = std::to_string(int64_t(spec.chunks.size()) - 1);
-    if (spec.auto_catalogue_offset) lines[kLineCatalogueOffset] = std::to_string(catalogue_at);
+    std::vector<std::string> lines = plan.lines;
+    if (plan.auto_last_chunk) lines[kLineLastChunk] = std::to_string(int64_t(plan.chunks.size()) - 1);
+    if (plan.auto_catalogue_offset) lines[kLineCatalogueOffset] = std::to_string(catalogue_at);
     out.clear();
     for (size_t n = 1; n < lines.size(); ++n) out += lines[n] + "\n";
-    if (spec.chunk_align > 0) {
-      while (out.size() % spec.chunk_align != 0) out.push_back('\0');
+    if (plan.chunk_align > 0) {
+      while (out.size() % plan.chunk_align != 0) out.push_back('\0');
     }
     offsets.clear();
-    for (const MovieFileChunk& c : spec.chunks) {
+    for (const MovieFileChunk& c : plan.chunks) {
       offsets.push_back(uint32_t(out.size()));
       out.append(c.video.begin(), c.video.end());
       out.append(c.sound.begin(), c.sound.end());
     }
     catalogue_at = uint32_t(out.size());
-    if (spec.catalogue.empty()) {
-      for (size_t k = 0; k < spec.chunks.size(); ++k) {
-        out += std::to_string(offsets[k]) + "," + std::to_string(spec.chunks[k].video.size()) + ";" +
-               std::to_string(spec.chunks[k].sound.size()) + "\n";
+    if (plan.catalogue.empty()) {
+      for (size_t k = 0; k < plan.chunks.size(); ++k) {
+        out += std::to_string(offsets[k]) + "," + std::to_string(plan.chunks[k].video.size()) + ";" +
+               std::to_string(plan.chunks[k].sound.size()) + "\n";
       }
     } else {
-      for (const std::string& line : spec.catalogue) out += line + "\n";
+      for (const std::string& line : plan.catalogue) out += line + "\n";
     }
-    out += spec.after_catalogue;
+    out += plan.after_catalogue;
   }
   if (chunk_offsets != nullptr) *chunk_offsets = offsets;
   if (catalogue_offset != nullptr) *catalogue_offset = catalogue_at;

@@ -32,10 +32,10 @@ struct MovieFileSpec {
   std::string after_catalogue;
 };
 
-// A well-formed spec: format 124, the given size, 12.5 frames per second,
+// A well-formed plan: format 124, the given size, 12.5 frames per second,
 // 8-bit mono sound at 11025 Hz, `frames_per_chunk` frames a chunk.
 MovieFileSpec DefaultMovieSpec(int32_t width, int32_t height, int32_t frames_per_chunk);
 
 // The file's bytes. `chunk_offsets`, when given, receives where each chunk went.
-std::string WriteMovieFile(const MovieFileSpec& spec, std::vector<uint32_t>* chunk_offsets = nullptr,
+std::string WriteMovieFile(const MovieFileSpec& plan, std::vector<uint32_t>* chunk_offsets = nullptr,
                            uint32_t* catalogue_offset = nullptr);
