@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Starts a program with the SDL dummy drivers in an empty folder and checks
+# Starts a program with the SDL dummy drivers in a fresh folder and checks
 # that it ends through its one exit path: the banner on the error stream,
 # exit code 0 for the normal end (empty message), non-zero for a fatal one.
+#   program_smoke.sh PROGRAM fatal|normal [DATA_WRITER]
 set -u
 program="$1"
+expected="$2"
+writer="${3:-}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+if [ -n "$writer" ]; then "$writer" >/dev/null || exit 1; fi
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 "$program" 2>"$work/stderr"
 code=$?
 banner="Kelvarn Nov 21 1996 15:28:02 "
@@ -18,4 +22,6 @@ message="$(awk 'found { print } /^ $/ { found = 1 }' "$work/stderr" | tr -d '\n'
 echo "exit code $code, message '$message'"
 if [ -z "$message" ] && [ "$code" -ne 0 ]; then echo "normal end with a non-zero code"; exit 1; fi
 if [ -n "$message" ] && [ "$code" -eq 0 ]; then echo "fatal end with exit code 0"; exit 1; fi
+if [ "$expected" = normal ] && [ -n "$message" ]; then echo "expected the normal end"; exit 1; fi
+if [ "$expected" = fatal ] && [ -z "$message" ]; then echo "expected a fatal end"; exit 1; fi
 exit 0
