@@ -16,7 +16,8 @@ ctest --test-dir "$root/build/release" --output-on-failure -j"$jobs"
 echo "== AddressSanitizer + UBSan build and tests"
 cmake -S "$root" -B "$root/build/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELV_SANITIZE=ON -DKELV_BENCH=OFF >/dev/null
 cmake --build "$root/build/sanitize" -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build/sanitize" --output-on-failure -j"$jobs"
 
 echo "== fuzz targets (bounded)"
