@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -315,16 +316,17 @@ void PlatformFatal(const char* format, ...) {
 }
 
 void PlatformFileFatal(const char* format, ...) {
+  // The error number first: shutting down may change it.
   const int error = errno;
-  char text[1024];
+  char text[1200];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  const int length = std::vsnprintf(text, 1024, format, args);
   va_end(args);
+  const size_t used = length < 0 ? 0 : std::min<size_t>(size_t(length), 1023);
+  std::snprintf(text + used, sizeof text - used, ":%s", std::strerror(error));
   ShutdownPlatform();
-  char full[1200];
-  std::snprintf(full, sizeof full, "%s:%s", text, std::strerror(error));
-  exit_with_text(1, full);
+  exit_with_text(1, text);
 }
 
 void DosBufferFatal() { PlatformFatal("Cannot allocate Real Mode buffer"); }

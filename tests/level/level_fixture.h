@@ -18,23 +18,10 @@
 
 class LevelTest : public MachineTest {
  protected:
+  // MachineTest has already emptied the level tables.
   void SetUp() override {
     MachineTest::SetUp();
-    ResetLevelState();
     ASSERT_TRUE(game_pool_allocate());
-  }
-  void TearDown() override {
-    ResetLevelState();
-    MachineTest::TearDown();
-  }
-  static void ResetLevelState() {
-    LevelReset();
-    ObjectTypesReset();
-    ItemsReset();
-    EffectsReset();
-    LevelServicesStubReset();
-    player = PlayerRecord{};
-    player_item = nullptr;
   }
   void Write(const level_writer::LevelSpec& plan, int32_t level = 0) {
     level_writer::WriteLevelFile(dir_.path(), level, plan);
