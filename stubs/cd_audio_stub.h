@@ -7,5 +7,6 @@ struct CdAudioStubRecord {
   int32_t start_calls = 0;
   int32_t end_calls = 0;
   int32_t last_volume = -1;
+  int32_t poll_calls = 0;       // PollCD
 };
 extern CdAudioStubRecord cd_audio_stub;

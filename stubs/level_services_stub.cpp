@@ -16,9 +16,6 @@
 LevelServicesStubRecord level_services_stub;
 void LevelServicesStubReset() { level_services_stub = LevelServicesStubRecord{}; }
 
-int32_t rooms_flipped = 0;
-int32_t flip_switches[10];
-int16_t music_trigger_flags[64];
 int32_t health_bar_frames = 0;
 TextSlot* ammo_counter_text = nullptr;
 

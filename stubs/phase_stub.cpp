@@ -7,7 +7,6 @@
 #include "kernel/cutscene.h"
 #include "kernel/demo.h"
 #include "kernel/level_order.h"
-#include "kernel/logic.h"
 #include "movie/movie_glue.h"
 #include "render/display.h"
 #include "render/game_frame.h"
@@ -25,11 +24,6 @@ void log(const std::string& call) { phase_stubs.calls.push_back(call); }
 int32_t RunInventory(int32_t mode) {
   log("RunInventory " + std::to_string(mode));
   return phase_stubs.run_inventory ? phase_stubs.run_inventory(mode) : 0;
-}
-
-int32_t RunGameFrames(int32_t ticks, int32_t demo) {
-  log("RunGameFrames");
-  return phase_stubs.run_game_frames ? phase_stubs.run_game_frames(ticks, demo) : 1;
 }
 
 int32_t SequenceAfterLevel(int32_t level) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "kernel/game_flow.h"
+#include "kernel/level.h"
 #include "kernel/game_pool.h"
 #include "kernel/system.h"
 #include "platform/host/headless/headless.h"
@@ -13,6 +15,7 @@
 #include "platform/platform.h"
 #include "stubs/cd_audio_stub.h"
 #include "stubs/phase_stub.h"
+#include "stubs/world_services_stub.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/machine_fixture.h"
 
@@ -89,15 +92,16 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelCompleteTitleExit) {
     passport_page = 1;
     return 0;
   };
-  phase_stubs.run_game_frames = [](int32_t, int32_t) -> int32_t {
+  // The player wins level 1 in its first logic frame.
+  world_stub.update_player = [] {
+    phase_stubs.calls.push_back("UpdatePlayer");
     level_finished = 1;
-    return 1;
   };
   const HeadlessExit e = RunToExit([] { KelvMain(0, nullptr); });
   EXPECT_EQ(e.code, 0);
   const std::vector<std::string> expected_order = {
       "S_OnLevelStart 20", "RunInventory 1", "S_FadeScreenOut",   // title: new game
-      "S_PlayMovieFreeingPool 2", "S_OnLevelStart 1", "RunGameFrames",
+      "S_PlayMovieFreeingPool 2", "S_OnLevelStart 1", "UpdatePlayer",
       "S_SaveBackgroundDimmed",                                 // level 1 won
       "SequenceAfterLevel 1",                                   // -> title
       "S_OnLevelStart 20",                                      // the level replaced the title level
@@ -134,33 +138,41 @@ TEST_F(GameFlowTest, LevelRequestsPastTheLevelListGoToTheTitle) {
 }
 
 TEST_F(GameFlowTest, EndingsOfALevel) {
+  // How the logic loop ends the level: the level is won, the title demo falls
+  // due, or the inventory (opened in the frame after it was asked for)
+  // returns a choice.
+  enum Ending { kWon, kTitleDemo, kInventory };
   struct Case {
     const char* what;
     int32_t level;
-    int32_t finished;
+    Ending ending;
     int16_t choice;
     int32_t page;
-    int32_t loop_result;
     int32_t expected;
   } cases[] = {
-      {"home level won", 0, 1, 0, 0, 1, kRequestTitle},
-      {"level 3 won", 3, 1, 0, 0, 1, kRequestLevelComplete | 3},
-      {"loop asks for the title", 3, 1, 0, 0, kRequestTitle, kRequestTitle},
-      {"passport load", 4, 0, 71, 0, 1, kLevelSavegame},
-      {"passport new game", 4, 0, 71, 1, 1, 1},
-      {"passport exit page", 4, 0, 71, 2, 1, kRequestTitle},
-      {"inventory closed", 4, 0, 0, 0, 1, kRequestTitle},
+      {"home level won", 0, kWon, 0, 0, kRequestTitle},
+      {"level 3 won", 3, kWon, 0, 0, kRequestLevelComplete | 3},
+      {"loop asks for the title", 3, kTitleDemo, 0, 0, kRequestTitle},
+      {"passport load", 4, kInventory, 71, 0, kLevelSavegame},
+      {"passport new game in the home level", 0, kInventory, 71, 1, 1},
+      {"passport exit page", 4, kInventory, 71, 2, kRequestTitle},
+      {"inventory closed", 4, kInventory, 0, 0, kRequestTitle},
   };
   for (const Case& c : cases) {
     ResetProgramState();
     ASSERT_TRUE(game_pool_allocate());
     static const Case* current;
     current = &c;
-    phase_stubs.run_game_frames = [](int32_t, int32_t) -> int32_t {
-      level_finished = current->finished;
+    world_stub.update_player = [] {
+      if (current->ending == kWon) level_finished = 1;
+      if (current->ending == kTitleDemo) title_demo_due = 1;
+      if (current->ending == kInventory && inventory_request == 1) inventory_request = 0;
+    };
+    phase_stubs.run_inventory = [](int32_t mode) -> int32_t {
+      EXPECT_EQ(mode, 0);
       inventory_choice = current->choice;
       passport_page = current->page;
-      return current->loop_result;
+      return 1;
     };
     EXPECT_EQ(PlayLevel(c.level), c.expected) << c.what;
   }
@@ -194,19 +206,24 @@ TEST_F(GameFlowTest, TemporaryDisplayAtLevelStartIsFatalOnlyInKelv) {
   ASSERT_TRUE(game_pool_allocate());
   software_only_build = true;
   temporary_display = 1;
-  EXPECT_EQ(PlayLevel(2), kRequestTitle);   // the loop stub ends the level unfinished
+  world_stub.update_player = [] { title_demo_due = 1; };   // the level ends unfinished
+  EXPECT_EQ(PlayLevel(2), kRequestTitle);
 }
 
 TEST_F(GameFlowTest, LevelLoopAlternatesLogicAndDrawingAndRestoresMusicVolume) {
-  phase_stubs.run_game_frames = [](int32_t ticks, int32_t) -> int32_t {
-    static int frames = 0;
-    if (ticks == 1) frames = 0;
-    else EXPECT_EQ(ticks, 2);   // what the drawing stub reported
-    return ++frames == 3 ? 7 : 0;
+  // The first logic call gets 1 tick, every later one the 2 ticks the drawing
+  // stub reports: one logic frame per call. The second frame asks for the
+  // inventory, which opens in the third and ends the loop with its result.
+  ASSERT_EQ(LoadLevelByNumber(1), 1) << message_buffer;
+  world_stub.update_player = [] {
+    if (std::count(world_stub.calls.begin(), world_stub.calls.end(), "UpdatePlayer") == 2)
+      inventory_request = 0;
   };
+  phase_stubs.run_inventory = [](int32_t) -> int32_t { return 7; };
   music_volume = 4;
   EXPECT_EQ(RunLevelLoop(0), 7);
   EXPECT_EQ(CallsStartingWith("DrawGameFrame").size(), 2u);
+  EXPECT_EQ(std::count(world_stub.calls.begin(), world_stub.calls.end(), "UpdatePlayer"), 2);
   EXPECT_EQ(cd_audio_stub.last_volume, 4 * 25 + 5);
   EXPECT_EQ(inventory_request, 1);
 }

@@ -1,6 +1,9 @@
 #include "tests/support/machine_fixture.h"
 
 #include "kernel/effects.h"
+#include "kernel/flip_map.h"
+#include "kernel/floor_data.h"
+#include "kernel/logic.h"
 #include "kernel/game_flow.h"
 #include "kernel/items.h"
 #include "kernel/level.h"
@@ -21,6 +24,8 @@
 #include "stubs/cd_audio_stub.h"
 #include "stubs/input_services_stub.h"
 #include "stubs/phase_stub.h"
+#include "stubs/world_services_stub.h"
+#include "platform/cd_audio.h"
 
 void ResetProgramState() {
   PlatformReset();
@@ -36,6 +41,11 @@ void ResetProgramState() {
   PaletteReset();
   InputServicesStubReset();
   cd_audio_stub = CdAudioStubRecord{};
+  music_track = 0;
+  LogicReset();
+  FloorDataReset();
+  FlipMapReset();
+  WorldServicesStubReset();
   LevelReset();
   ObjectTypesReset();
   ItemsReset();

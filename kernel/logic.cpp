@@ -1,0 +1,163 @@
+// The logic phase of a level: whole logic frames of 1/30 s paid for by the
+// 60 Hz ticks the last displayed frame took, and the fixed order of what one
+// logic frame does.
+#include "kernel/logic.h"
+
+#include "frontend/inventory.h"
+#include "frontend/overlay.h"
+#include "kernel/camera.h"
+#include "kernel/demo.h"
+#include "kernel/effects.h"
+#include "kernel/game_flow.h"
+#include "kernel/items.h"
+#include "kernel/move_sequence.h"
+#include "kernel/object_types.h"
+#include "kernel/savegame.h"
+#include "kernel/settings.h"
+#include "objects/effect_objects.h"
+#include "objects/player.h"
+#include "platform/cd_audio.h"
+#include "platform/input.h"
+#include "platform/platform.h"
+
+int32_t logic_accumulator = 0;
+
+void LogicReset() { logic_accumulator = 0; }
+
+namespace {
+
+constexpr int32_t kOneLogicFrame = 0x10000;
+constexpr int32_t kLevelEnded = 1;
+constexpr int32_t kTitleDemoDue = 0x100;
+
+// inventory_request values.
+constexpr int32_t kRequestNone = 1;
+constexpr int32_t kRequestGameOver = 2;
+constexpr int32_t kRequestInventory = 0;
+constexpr int32_t kRequestLoad = -1;
+constexpr int32_t kRequestSave = -2;
+
+// RunInventory modes.
+constexpr int32_t kInventoryInGame = 0;
+constexpr int32_t kInventorySave = 3;
+constexpr int32_t kInventoryLoad = 4;
+constexpr int32_t kInventoryGameOver = 5;
+
+constexpr int32_t kGameOverWait = 300;       // frames after death before the game-over page
+constexpr int32_t kGameOverAnyInput = 60;    // ... or this many with any input
+
+void run_item_controls() {
+  int32_t guard = 0;   // the walk ends even if a control routine ties the list in a loop
+  for (int16_t i = active_item_head; i >= 0 && i < kItemTableSize && guard < kItemTableSize; ++guard) {
+    const int16_t next = items[i].next_active;
+    const int16_t object = items[i].object;
+    if (object >= 0 && object < kObjectTypeCount && object_types[object].control)
+      object_types[object].control(i);
+    i = next;
+  }
+}
+
+void run_effect_controls() {
+  if (Effects_Array == nullptr) return;
+  int32_t guard = 0;
+  for (int16_t e = active_effect_head; e >= 0 && e < kEffectCount && guard < kEffectCount; ++guard) {
+    const int16_t next = Effects_Array[e].next_active;
+    const int16_t object = Effects_Array[e].object;
+    if (object >= 0 && object < kObjectTypeCount && object_types[object].control)
+      object_types[object].control(e);
+    e = next;
+  }
+}
+
+// The game-over page after the player's death. Returns a non-zero result that
+// ends the level loop, or 0 to go on with the frame.
+int32_t check_game_over(int32_t demo, bool* ended) {
+  const int32_t t = player.death_timer;
+  if (!(t > kGameOverWait || (t > kGameOverAnyInput && input_bits != 0) ||
+        inventory_request == kRequestGameOver))
+    return 0;
+  if (demo) {
+    *ended = true;
+    return kLevelEnded;
+  }
+  if (inventory_request == kRequestGameOver) {
+    inventory_request = kRequestNone;
+    const int32_t r = RunInventory(kInventoryGameOver);
+    if (r) *ended = true;
+    return r;
+  }
+  inventory_request = kRequestGameOver;
+  return 0;
+}
+
+// The inventory, save and load screens: asked for in one frame, opened in the
+// next. Returns the value that ends the level loop when one does.
+int32_t check_inventory(bool* ended) {
+  const bool asked = (input_bits & (kInputInventory | kInputLoad | kInputSave)) != 0;
+  if (!(asked || inventory_request <= 0) || player.death_timer != 0) return 0;
+  if (inventory_request > 0) {
+    inventory_request = (input_bits & kInputLoad)   ? kRequestLoad
+                        : (input_bits & kInputSave) ? kRequestSave
+                                                    : kRequestInventory;
+    return 0;
+  }
+  const int32_t mode = inventory_request == kRequestLoad   ? kInventoryLoad
+                       : inventory_request == kRequestSave ? kInventorySave
+                                                           : kInventoryInGame;
+  const int32_t r = RunInventory(mode);
+  inventory_request = kRequestNone;
+  if (r == 0) return 0;
+  // The passport's save page (1) saves and play goes on; in the home level
+  // that page offers a new game instead.
+  if (passport_page != 1) {
+    *ended = true;
+    return r;
+  }
+  if (active_level == kLevelHome) {
+    *ended = true;
+    return kLevelEnded;
+  }
+  BuildSavegame();
+  S_WriteSaveSlot(&save_record, kSaveRecordSize, passport_slot);
+  S_WriteSettings();
+  return 0;
+}
+
+}  // namespace
+
+int32_t RunGameFrames(int32_t ticks, int32_t demo) {
+  if (ticks > kLogicMaxTicks) ticks = kLogicMaxTicks;
+  if (ticks < 0) ticks = 0;
+  logic_accumulator += ticks * logic_rate;
+  if (logic_accumulator < 0) return 0;
+
+  while (logic_accumulator >= 0) {
+    if (music_track > 0) PollCD();
+    CheckMoveSequence();
+    if (level_finished) return kLevelEnded;
+    ReadInput();
+    if (title_demo_due) return kTitleDemoDue;
+
+    if (demo) {
+      if (key_block && key_block->held_count != 0) return kLevelEnded;
+      if (NextDemoInput() == -1) return kLevelEnded;
+    }
+
+    bool ended = false;
+    int32_t r = check_game_over(demo, &ended);
+    if (ended) return r;
+    r = check_inventory(&ended);
+    if (ended) return r;
+
+    run_item_controls();
+    run_effect_controls();
+    UpdatePlayer();
+    UpdateCamera();
+    UpdateLevelAmbience();
+
+    SetGameTimer(GetGameTimer() + 1);
+    --health_bar_frames;
+    logic_accumulator -= kOneLogicFrame;
+  }
+  return 0;
+}

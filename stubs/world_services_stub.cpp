@@ -1,0 +1,92 @@
+// Stand-ins for the routines of the player, the camera, the sound-effect
+// manager, the move-sequence recogniser, demo input, switches, keyholes,
+// pickups, blocks, traps, creature slots and scripted effects that the logic
+// loop and the floor triggers call, until their modules are built. Each
+// records that it ran and answers what the test set.
+#include "stubs/world_services_stub.h"
+
+#include "kernel/camera.h"
+#include "kernel/demo.h"
+#include "kernel/items.h"
+#include "kernel/move_sequence.h"
+#include "kernel/sound_effects.h"
+#include "objects/creature_slots.h"
+#include "objects/effect_objects.h"
+#include "objects/movable_blocks.h"
+#include "objects/pickups.h"
+#include "objects/player.h"
+#include "objects/traps.h"
+#include "platform/input.h"
+
+WorldServicesStubRecord world_stub;
+CameraState camera_state;
+int32_t scripted_effect_timer = 0;
+
+void WorldServicesStubReset() {
+  world_stub = WorldServicesStubRecord{};
+  camera_state = CameraState{};
+  scripted_effect_timer = 0;
+}
+
+void UpdatePlayer() {
+  world_stub.calls.push_back("UpdatePlayer");
+  if (world_stub.update_player) world_stub.update_player();
+}
+void UpdateCamera() { world_stub.calls.push_back("UpdateCamera"); }
+void UpdateLevelAmbience() { world_stub.calls.push_back("UpdateLevelAmbience"); }
+
+int32_t CheckMoveSequence() {
+  world_stub.calls.push_back("CheckMoveSequence");
+  return 0;
+}
+
+int32_t NextDemoInput() {
+  input_bits = world_stub.next_demo_input ? world_stub.next_demo_input() : -1;
+  return input_bits;
+}
+
+int32_t mn_play_effect(int32_t effect, const Pose* position, int32_t water) {
+  WorldServicesStubRecord::Sound s{effect, position != nullptr, 0, 0, 0, water};
+  if (position) {
+    s.x = position->x;
+    s.y = position->y;
+    s.z = position->z;
+  }
+  world_stub.sounds.push_back(s);
+  return 1;
+}
+void mn_halt_ambients() { ++world_stub.halt_ambients_calls; }
+
+int32_t LeverTriggerTest(Item*, int32_t timer) {
+  world_stub.lever_timers.push_back(timer);
+  return world_stub.lever_result;
+}
+int32_t LockTriggerTest(Item*) { return world_stub.lock_result; }
+int32_t CollectibleTriggerTest(Item*) { return world_stub.collectible_result; }
+
+void BurnPlayer(Item*) { ++world_stub.burn_calls; }
+
+int32_t UnpauseBaddie(int16_t item_number, int32_t force) {
+  world_stub.unpauses.push_back({item_number, force});
+  return world_stub.unpause_result;
+}
+
+void ShiftSectorFloor(Item* item, int32_t delta) {
+  world_stub.floor_shifts.push_back({item->object, delta});
+}
+
+namespace {
+template <int Index>
+void scripted_effect_stub(Item* item) {
+  world_stub.scripted.push_back({Index, item});
+}
+}  // namespace
+
+ScriptedEffectRoutine scripted_effect_routines[kScriptedEffectCount] = {
+    scripted_effect_stub<0>,  scripted_effect_stub<1>,  scripted_effect_stub<2>,
+    scripted_effect_stub<3>,  scripted_effect_stub<4>,  scripted_effect_stub<5>,
+    scripted_effect_stub<6>,  scripted_effect_stub<7>,  scripted_effect_stub<8>,
+    scripted_effect_stub<9>,  scripted_effect_stub<10>, scripted_effect_stub<11>,
+    scripted_effect_stub<12>, scripted_effect_stub<13>, scripted_effect_stub<14>,
+    scripted_effect_stub<15>, scripted_effect_stub<16>,
+};
