@@ -1,0 +1,44 @@
+// Levels for the world tests: written by the level writer, loaded into the
+// tables, with the stand-ins of the player, camera and object routines
+// reset. Every plan gets the player's model and item, which a playable
+// level needs.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "kernel/level.h"
+#include "stubs/world_services_stub.h"
+#include "tests/level/level_fixture.h"
+
+class WorldTest : public LevelTest {
+ protected:
+  // Adds the player's model and its item on sector (sx, sz) of `room`;
+  // returns the item's number.
+  static int16_t AddPlayer(level_writer::LevelSpec& plan, int16_t room, int16_t sx, int16_t sz) {
+    plan.AddModel(0, 1, 1, 0);
+    return plan.AddItemOnSector(0, room, sx, sz);
+  }
+  // Writes and loads the plan as level 1, with navigation boxes under its
+  // floors when it has none; the test fails when it is refused.
+  void LoadPlan(const level_writer::LevelSpec& plan) {
+    level_writer::LevelSpec full = plan;
+    if (full.boxes.empty()) full.AddBoxesUnderWalkableSectors();
+    ASSERT_EQ(Load(full, 1), 1) << message_buffer;
+  }
+  // Program-start state again, for the next case of a table.
+  void ResetLevelTables() {
+    ResetProgramState();
+    MachineSetDataRoot(dir_.path());
+    ASSERT_TRUE(game_pool_allocate());
+  }
+  static Sector* SectorOf(int32_t room, int32_t sx, int32_t sz) {
+    return &rooms[room].sectors[sx * rooms[room].z_size + sz];
+  }
+};
+
+// Links sector (sx, sz) of two rooms that share their grid origin: `upper`
+// lies above `lower`.
+inline void StackRooms(level_writer::LevelSpec& plan, int16_t lower, int16_t upper, int16_t sx,
+                       int16_t sz) {
+  plan.rooms[size_t(lower)].At(sx, sz).room_above = uint8_t(upper);
+  plan.rooms[size_t(upper)].At(sx, sz).room_below = uint8_t(lower);
+}
