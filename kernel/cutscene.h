@@ -9,3 +9,6 @@ void CutSceneActorSetsOrigin(int16_t item_number);
 void CutSceneActorInit(int16_t item_number);
 void CutSceneActorAtOrigin(int16_t item_number);
 void CutSceneActorAnimate(int16_t item_number);
+
+// The recorded camera inside a normal level (camera type 4): one frame of it.
+void CutSceneCameraInLevel();

@@ -85,7 +85,7 @@ void PrepareItem(int16_t item_number) {
   item.timer = 0;
   item.touch_bits = 0;
   item.mesh_bits = 0xffffffffu;
-  item.data = nullptr;
+  item.data.Clear();
 
   item.status = uint16_t((item.status & 0xa0) | kStatusCollidable);
   item.hit_points = type.hit_points;

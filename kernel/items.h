@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "kernel/item_data.h"
 #include "render/maths_types.h"
 
 constexpr int32_t kItemTableSize = 256;
@@ -51,7 +52,7 @@ struct Item {                // 68 bytes as stored
   int16_t timer;
   uint16_t flags;
   int16_t shade;
-  void* data;
+  ItemData data;             // the object's own record (a typed holder)
   Pose pose;
   uint16_t status;
 };

@@ -13,3 +13,6 @@ void mn_reset_sound_effects();
 int32_t mn_play_effect(int32_t effect, const Pose* position, int32_t water);
 // Stops the looped ambient sounds.
 void mn_halt_ambients();
+// Stops sounds: with an owner, its slot playing `effect` (every slot of the
+// owner for effect -1); without one, every playing slot of `effect`.
+void mn_silence_effect(int32_t effect, const Pose* owner);

@@ -5,6 +5,7 @@
 #include "objects/creature_slots.h"
 
 struct Item;
+struct Pose;
 
 // The player's record. Only the fields that the kernel's level and item code
 // use are here yet; the player code completes it.
@@ -12,12 +13,20 @@ struct PlayerRecord {
   int16_t item_number = -1;   // index of the player's item in items; -1 none
   Item* target = nullptr;     // item the weapons aim at, or none
   int16_t hands = 0;          // HandsState; 4 = weapon ready
+  int16_t hit_frame = 0;      // hit-reaction frame 0..34
+  int16_t hit_direction = -1; // quarter a hit came from this pass (0 behind, 2 ahead); -1 none
   int16_t death_timer = 0;    // frames since the hit points reached zero
   int16_t flow_strength = 0;  // water-current pull per frame; 0 none
+  int16_t impact_frames = 0;  // pending hit reactions from projectiles and debris
+  const Pose* impact_source = nullptr;   // where the projectile or debris was
+  int16_t aim_yaw = 0, aim_pitch = 0;    // toward the target, relative to the body
+  int16_t head_yaw = 0, head_pitch = 0, head_roll = 0;     // relative to the body
+  int16_t torso_yaw = 0, torso_pitch = 0, torso_roll = 0;  // relative to the hips
   LOT flow_lot;               // where the water current carries the player
 };
 
 constexpr int16_t kHandsWeaponReady = 4;
+constexpr int16_t kMaxHitFrame = 34;
 
 extern PlayerRecord player;
 extern Item* player_item;

@@ -1,0 +1,21 @@
+// A loaded writer-made level with clean matrix stacks and clean records of
+// the stand-ins that collision and the camera call.
+#pragma once
+#include "render/matrix.h"
+#include "stubs/collision_services_stub.h"
+#include "tests/level/level_fixture.h"
+
+class CollideTest : public LevelTest {
+ protected:
+  void SetUp() override {
+    LevelTest::SetUp();
+    MatrixReset();
+    CollisionServicesStubReset();
+  }
+  void TearDown() override {
+    MatrixReset();
+    LevelTest::TearDown();
+  }
+  // Loads the plan and fails the test when the loader refuses it.
+  void LoadOrFail(const level_writer::LevelSpec& plan) { ASSERT_EQ(Load(plan), 1) << message_buffer; }
+};
