@@ -6,11 +6,21 @@
 #include <gtest/gtest.h>
 
 #include "kernel/level.h"
+#include "kernel/savegame.h"
 #include "stubs/world_services_stub.h"
 #include "tests/level/level_fixture.h"
 
 class WorldTest : public LevelTest {
  protected:
+  void SetUp() override {
+    LevelTest::SetUp();
+    ClearStatistics();
+  }
+  // The statistics the logic keeps in the save record start from zero.
+  static void ClearStatistics() {
+    SetGameTimer(0);
+    SetSecretsFound(0);
+  }
   // Adds the player's model and its item on sector (sx, sz) of `room`;
   // returns the item's number.
   static int16_t AddPlayer(level_writer::LevelSpec& plan, int16_t room, int16_t sx, int16_t sz) {
@@ -27,6 +37,7 @@ class WorldTest : public LevelTest {
   // Program-start state again, for the next case of a table.
   void ResetLevelTables() {
     ResetProgramState();
+    ClearStatistics();
     MachineSetDataRoot(dir_.path());
     ASSERT_TRUE(game_pool_allocate());
   }
