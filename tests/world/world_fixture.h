@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "kernel/level.h"
+#include "kernel/level_prepare.h"
 #include "kernel/savegame.h"
+#include "platform/cd_audio.h"
+#include "stubs/cd_audio_stub.h"
 #include "stubs/world_services_stub.h"
 #include "tests/level/level_fixture.h"
 
@@ -40,6 +43,17 @@ class WorldTest : public LevelTest {
     ClearStatistics();
     MachineSetDataRoot(dir_.path());
     ASSERT_TRUE(game_pool_allocate());
+  }
+  // Writes the plan as level 1 and prepares it as the game does (effects,
+  // creature slots, music); the test fails when it is refused.
+  void PreparePlan(const level_writer::LevelSpec& plan) {
+    level_writer::LevelSpec full = plan;
+    if (full.boxes.empty()) full.AddBoxesUnderWalkableSectors();
+    Write(full, 1);
+    ASSERT_EQ(PrepareLevel(1), 1) << message_buffer;
+    // The level's own music is not what the tests look for.
+    cd_audio_stub = CdAudioStubRecord{};
+    music_track = 0;
   }
   static Sector* SectorOf(int32_t room, int32_t sx, int32_t sz) {
     return &rooms[room].sectors[sx * rooms[room].z_size + sz];
