@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kernel/collision.h"
+#include "kernel/game_flow.h"
+#include "kernel/object_types.h"
+#include "objects/player.h"
+#include "stubs/world_services_stub.h"
+#include "tests/collide/collide_fixture.h"
+
+using namespace level_writer;
+
+namespace {
+
+constexpr int16_t kBlock = 7;     // a one-cube model: bounds x, z -128..128, y -256..0
+constexpr int16_t kBlockCentre = 4 * 1024 + 512;
+
+// An 8 x 8 room; the player and a block both one cube; the block in the
+// middle of sector (4, 4).
+LevelSpec PushRoom() {
+  LevelSpec plan;
+  plan.AddRoom(0, 0, 8, 8, 0, -2048);
+  plan.AddModel(0, 1, 1, 0);
+  plan.AddModel(kBlock, 1, 1, 0);
+  plan.AddItemOnSector(0, 0, 2, 2);
+  plan.AddItemOnSector(kBlock, 0, 4, 4);
+  plan.AddBoxesUnderWalkableSectors();
+  return plan;
+}
+
+class ObjectCollisionTest : public CollideTest {
+ protected:
+  void SetUp() override {
+    CollideTest::SetUp();
+    LoadOrFail(PushRoom());
+    player.item_number = 0;
+    player_item = &items[0];
+    player_item->hit_points = 1000;
+    player.hit_direction = -1;
+    player.hit_frame = 0;
+    probe_.radius = 100;
+    probe_.flags = kProbeItemsPush | kProbeItemsHit;
+  }
+  Item& Block() { return items[1]; }
+  void PlacePlayer(int32_t x, int32_t z, int16_t yaw = 0) {
+    player_item->pose.x = x;
+    player_item->pose.y = 0;
+    player_item->pose.z = z;
+    player_item->pose.yaw = yaw;
+    probe_.old = {x, 0, z};
+  }
+  int32_t Sounds(int32_t effect) {
+    int32_t n = 0;
+    for (const auto& s : world_stub.sounds) n += s.effect == effect;
+    return n;
+  }
+  CollisionProbe probe_;
+};
+
+TEST_F(ObjectCollisionTest, ACreatureThePlayerWalksIntoPushesItOutWithAHitReaction) {
+  object_types[kBlock].collision = CollideCreature;
+  Block().hit_points = 10;
+  // The player faces +z 100 in front of the creature's centre: pushed out
+  // through the nearer back side, hit from the creature's side.
+  PlacePlayer(kBlockCentre, kBlockCentre - 100);
+  CollidePlayerWithItems(player_item, &probe_);
+  EXPECT_EQ(player_item->pose.x, kBlockCentre);
+  EXPECT_EQ(player_item->pose.z, kBlockCentre - 128);
+  EXPECT_EQ(player.hit_direction, 0);
+  EXPECT_EQ(player.hit_frame, 1);
+  EXPECT_EQ(Sounds(27), 1);
+  EXPECT_EQ(probe_.old.z, kBlockCentre - 128);   // the push was accepted
+
+  // Pushed in again the next frame: the reaction goes on, the sound does not.
+  player_item->pose.z = kBlockCentre - 100;
+  CollidePlayerWithItems(player_item, &probe_);
+  EXPECT_EQ(player.hit_frame, 2);
+  EXPECT_EQ(Sounds(27), 1);
+
+  // A frame without contact ends the reaction.
+  PlacePlayer(kBlockCentre - 2048, kBlockCentre);
+  CollidePlayerWithItems(player_item, &probe_);
+  EXPECT_EQ(player.hit_direction, -1);
+  EXPECT_EQ(player.hit_frame, 0);
+}
+
+TEST_F(ObjectCollisionTest, HitReactionsDependOnTheRoutineAndTheItemsState) {
+  struct Case {
+    const char* name;
+    CollisionRoutine routine;
+    int16_t hit_points, current, goal;
+    uint8_t flags;
+    int32_t player_x;     // the player comes in from +x, 100 into the item
+    int32_t pushed_x;     // where it ends
+    int16_t direction;
+  };
+  const int32_t c = kBlockCentre;
+  const Case cases[] = {
+      {"live creature", CollideCreature, 10, 0, 0, kProbeItemsPush | kProbeItemsHit, c + 100, c + 128, 1},
+      {"dead creature", CollideCreature, 0, 0, 0, kProbeItemsPush | kProbeItemsHit, c + 100, c + 128, -1},
+      {"no hit flag", CollideCreature, 10, 0, 0, kProbeItemsPush, c + 100, c + 128, -1},
+      {"no push flag", CollideCreature, 10, 0, 0, kProbeItemsHit, c + 100, c + 100, -1},
+      // Solid objects and doors keep the player a probe radius away.
+      {"solid object", CollideSolidObject, 10, 0, 0, kProbeItemsPush | kProbeItemsHit, c + 200, c + 228, -1},
+      {"door at rest", CollideDoor, 0, 1, 1, kProbeItemsPush | kProbeItemsHit, c + 200, c + 228, -1},
+      {"door in motion", CollideDoor, 0, 0, 1, kProbeItemsPush | kProbeItemsHit, c + 200, c + 228, 1},
+  };
+  for (const Case& k : cases) {
+    object_types[kBlock].collision = k.routine;
+    Block().hit_points = k.hit_points;
+    Block().current_state = k.current;
+    Block().goal_state = k.goal;
+    probe_.flags = k.flags;
+    player.hit_frame = 0;
+    world_stub.sounds.clear();
+    PlacePlayer(k.player_x, c);
+    CollidePlayerWithItems(player_item, &probe_);
+    EXPECT_EQ(player_item->pose.x, k.pushed_x) << k.name;
+    EXPECT_EQ(player.hit_direction, k.direction) << k.name;
+    EXPECT_EQ(Sounds(27), k.direction == -1 ? 0 : 1) << k.name;
+  }
+}
+
+TEST_F(ObjectCollisionTest, APushIntoAWallIsTakenBack) {
+  object_types[kBlock].collision = CollideSolidObject;
+  // The block stands against the room's west wall: pushing the player out
+  // through its west side would put it in the wall.
+  Block().pose.x = 1024 + 128;
+  PlacePlayer(1024 + 20, kBlockCentre);
+  probe_.old = {1024 + 60, 0, kBlockCentre};
+  CollidePlayerWithItems(player_item, &probe_);
+  EXPECT_EQ(player_item->pose.x, 1024 + 60);
+  EXPECT_EQ(player_item->pose.z, kBlockCentre);
+}
+
+std::vector<int16_t> visited;
+void RecordVisit(int16_t item_number, Item*, CollisionProbe*) { visited.push_back(item_number); }
+
+TEST_F(ObjectCollisionTest, ThePassVisitsCollidableItemsCloserThan4096OnEachAxis) {
+  object_types[kBlock].collision = RecordVisit;
+  PlacePlayer(2048, 2048);
+  struct Case { int32_t dx, dy, dz; uint16_t status; bool visited; };
+  const Case cases[] = {
+      {4095, 0, 0, kStatusCollidable, true},
+      {4096, 0, 0, kStatusCollidable, false},
+      {0, -4095, 0, kStatusCollidable, true},
+      {0, 0, -4096, kStatusCollidable, false},
+      {0, 0, 0, 0, false},                                           // not collidable
+      {0, 0, 0, uint16_t(kStatusCollidable | (kItemInvisible << 1)), false},
+  };
+  for (const Case& k : cases) {
+    visited.clear();
+    Block().pose = {2048 + k.dx, k.dy, 2048 + k.dz};
+    Block().status = k.status;
+    CollidePlayerWithItems(player_item, &probe_);
+    EXPECT_EQ(!visited.empty(), k.visited) << k.dx << " " << k.dy << " " << k.dz << " " << k.status;
+  }
+  object_types[kBlock].collision = nullptr;   // no routine: not visited
+  visited.clear();
+  Block().pose = {2048, 0, 2048};
+  Block().status = kStatusCollidable;
+  CollidePlayerWithItems(player_item, &probe_);
+  EXPECT_TRUE(visited.empty());
+}
+
+TEST_F(ObjectCollisionTest, ARoomWithMorePortalsThanTheListHoldsIsWalkedWithoutOverflow) {
+  LevelSpec plan = PushRoom();
+  const int16_t next = plan.AddRoom(6 * 1024, 0, 4, 8, 0, -2048);
+  plan.AddDoorway(0, next, 3);
+  // The doorway's portal sixteen times over.
+  for (int i = 0; i < 15; ++i) plan.rooms[0].portals.push_back(plan.rooms[0].portals[0]);
+  plan.AddItemOnSector(kBlock, next, 1, 3);
+  LoadOrFail(plan);
+  player.item_number = 0;
+  player_item = &items[0];
+  player_item->hit_points = 1000;
+  object_types[kBlock].collision = RecordVisit;
+  visited.clear();
+  PlacePlayer(items[2].pose.x - 1024, items[2].pose.z);
+  CollidePlayerWithItems(player_item, &probe_);
+  int32_t beyond = 0;
+  for (const int16_t v : visited) beyond += v == 2;
+  EXPECT_EQ(beyond, kCollisionRoomListSize - 1);   // the rooms after the player's own
+}
+
+TEST_F(ObjectCollisionTest, APendingImpactGivesTheDirectionOfItsSource) {
+  PlacePlayer(2048, 2048, 0);
+  struct Case { int32_t sx, sz; int16_t direction; };
+  const Case cases[] = {{2048, 3048, 2}, {2048, 1048, 0}, {3048, 2048, 1}, {1048, 2048, 3}};
+  for (const Case& k : cases) {
+    const Pose source{k.sx, -500, k.sz};
+    player.impact_source = &source;
+    player.impact_frames = 5;
+    player.hit_frame = 0;
+    CollidePlayerWithItems(player_item, &probe_);
+    EXPECT_EQ(player.hit_direction, k.direction) << k.sx << " " << k.sz;
+    EXPECT_EQ(player.impact_frames, 4);
+    EXPECT_EQ(player.hit_frame, 1);
+  }
+  player.impact_source = nullptr;
+  player.impact_frames = 0;
+}
+
+TEST_F(ObjectCollisionTest, AnItemChosenForAKeyholeIsOfferedToOnePassOnly) {
+  inventory_choice = 42;
+  CollidePlayerWithItems(player_item, &probe_);
+  EXPECT_EQ(inventory_choice, -1);
+}
+
+TEST_F(ObjectCollisionTest, InteractBoxAndWalkingToAnItem) {
+  Block().pose.yaw = 0x4000;   // facing +x
+  const InteractLimits limits{-100, 100, -50, 50, -300, -100, -10, 10, -1000, 1000, -10, 10};
+  struct Case { int32_t x, z; int16_t yaw; int32_t inside; };
+  const int32_t c = kBlockCentre;
+  const Case cases[] = {
+      {c - 200, c, 0x4000, 1},          // 200 behind the item along its facing
+      {c - 200, c, 0x4000 + 1001, 0},   // turned too far away
+      {c - 200, c + 101, 0x4000, 0},    // too far to its side
+      {c - 301, c, 0x4000, 0},
+      {c - 100, c, 0x4000, 1},          // edges are inside
+  };
+  for (const Case& k : cases) {
+    PlacePlayer(k.x, k.z, k.yaw);
+    EXPECT_EQ(IsPlayerInInteractBox(&limits, &Block(), player_item), k.inside) << k.x << " " << k.z;
+  }
+
+  const Vector3 offset{0, 0, -200};
+  PlacePlayer(c - 260, c + 30, 0x4000 - 1000);
+  int32_t steps = 0;
+  while (!WalkPlayerToItem(&offset, &Block(), player_item) && steps < 100) ++steps;
+  EXPECT_EQ(player_item->pose.x, c - 200);
+  EXPECT_EQ(player_item->pose.z, c);
+  EXPECT_EQ(player_item->pose.yaw, 0x4000);
+  EXPECT_EQ(steps, 4);   // 67 units at 16 a step; the turn takes 3
+
+  PlacePlayer(0, 0, 0);
+  SnapPlayerToItem(&offset, &Block(), player_item);
+  EXPECT_EQ(player_item->pose.x, c - 200);
+  EXPECT_EQ(player_item->pose.z, c);
+  EXPECT_EQ(player_item->pose.yaw, 0x4000);
+}
+
+TEST_F(ObjectCollisionTest, StepPoseTowardsHandlesDistancesBeyond32BitSquares) {
+  Pose pose{-2000000000, 0, 0};
+  const Pose target{2000000000, 0, 0, 0, 1000, 0};
+  EXPECT_EQ(StepPoseTowards(&pose, &target, 1000, 364), 0);
+  EXPECT_EQ(pose.x, -2000000000 + 1000);
+  EXPECT_EQ(pose.yaw, 364);
+  StepPoseTowards(&pose, &target, 1000, 364);
+  StepPoseTowards(&pose, &target, 1000, 364);
+  EXPECT_EQ(pose.yaw, 1000);   // 1000 units of turn in three steps
+}
+
+}  // namespace
