@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frontend/overlay.h"
+#include "kernel/effects.h"
+#include "kernel/game_flow.h"
+#include "kernel/items.h"
+#include "kernel/logic.h"
+#include "kernel/object_types.h"
+#include "kernel/savegame.h"
+#include "objects/player.h"
+#include "platform/cd_audio.h"
+#include "platform/host/headless/headless.h"
+#include "platform/input.h"
+#include "platform/machine/machine.h"
+#include "platform/platform.h"
+#include "stubs/cd_audio_stub.h"
+#include "stubs/phase_stub.h"
+#include "tests/world/world_fixture.h"
+
+using namespace level_writer;
+
+namespace {
+
+class LogicTest : public WorldTest {
+ protected:
+  // A small level, prepared: items 1 and 2 (a door and a lever) and the
+  // player in one room. The accumulator is where a call that ran to its end
+  // leaves it at the lowest: the next two ticks pay for one frame.
+  void PrepareSmallLevel() {
+    logic_accumulator = -0x10000;
+    LevelSpec plan;
+    plan.AddRoom(0, 0, 4, 4, 0, -2048, false);
+    AddPlayer(plan, 0, 1, 1);
+    plan.AddModel(57, 1, 1, 0);
+    plan.AddModel(55, 1, 1, 0);
+    plan.AddItemOnSector(57, 0, 2, 2);
+    plan.AddItemOnSector(55, 0, 2, 1);
+    PreparePlan(plan);
+  }
+  static int32_t Count(const std::string& call) {
+    int32_t n = 0;
+    for (const auto& c : world_stub.calls) n += c == call;
+    return n;
+  }
+  static int32_t FramesRun() { return GetGameTimer(); }
+  // Demo input words, one per logic frame; -1 after the last.
+  static std::vector<int32_t>& DemoWords() {
+    static std::vector<int32_t> words;
+    return words;
+  }
+  static void PlayDemoWords(std::vector<int32_t> words) {
+    DemoWords() = std::move(words);
+    world_stub.next_demo_input = [] {
+      auto& w = DemoWords();
+      if (w.empty()) return -1;
+      const int32_t word = w.front();
+      w.erase(w.begin());
+      return word;
+    };
+  }
+};
+
+TEST_F(LogicTest, HalfALogicFramePerTickAtMostTenTicksACall) {
+  health_bar_frames = 10;
+  logic_accumulator = -0x10000;
+  EXPECT_EQ(RunGameFrames(1, 0), 0);
+  EXPECT_EQ(FramesRun(), 0);
+  EXPECT_EQ(logic_accumulator, -0x8000);
+  EXPECT_EQ(RunGameFrames(1, 0), 0);
+  EXPECT_EQ(FramesRun(), 1);
+  EXPECT_EQ(logic_accumulator, -0x10000);
+
+  EXPECT_EQ(RunGameFrames(25, 0), 0);   // counted as 10 ticks
+  EXPECT_EQ(FramesRun(), 6);
+  EXPECT_EQ(logic_accumulator, -0x10000);
+
+  // Any run of calls: one frame per two ticks, the rest carried over.
+  const int32_t ticks[] = {0, 3, 7, 1, 1, 12, 2, 5, 9, 4, 1, 0, 11, 6};
+  int64_t owed = int64_t(logic_accumulator) + 0x10000;   // in half frames x 0x8000
+  for (int32_t t : ticks) {
+    const int32_t before = FramesRun();
+    RunGameFrames(t, 0);
+    owed += int64_t(t > 10 ? 10 : t) * 0x8000;
+    int32_t expected = 0;
+    while (owed >= 0x10000) {
+      owed -= 0x10000;
+      ++expected;
+    }
+    EXPECT_EQ(FramesRun() - before, expected) << t;
+    EXPECT_GE(logic_accumulator, -0x10000);
+    EXPECT_LE(logic_accumulator, -1);
+  }
+  EXPECT_EQ(health_bar_frames, 10 - FramesRun());   // counted down past zero too
+}
+
+void LogItemControl(int16_t item) { world_stub.calls.push_back("item " + std::to_string(item)); }
+void LogEffectControl(int16_t effect) { world_stub.calls.push_back("effect " + std::to_string(effect)); }
+// A control routine that takes its own item off the active list.
+void DeactivatingControl(int16_t item) {
+  world_stub.calls.push_back("item " + std::to_string(item) + " leaves");
+  DeactivateItem(item);
+}
+
+TEST_F(LogicTest, OneFrameRunsItsPartsInOrder) {
+  PrepareSmallLevel();
+  object_types[57].control = DeactivatingControl;
+  object_types[55].control = LogItemControl;
+  object_types[158].control = LogEffectControl;
+  ActivateItem(1);   // the door, last on the list: runs second
+  ActivateItem(2);
+  const int16_t effect = SpawnEffect(0);   // spawned effects are active at once
+  Effects_Array[effect].object = 158;
+  music_track = 5;
+  world_stub.calls.clear();
+
+  EXPECT_EQ(RunGameFrames(2, 0), 0);
+  const std::vector<std::string> expected = {
+      "CheckMoveSequence", "item 2", "item 1 leaves", "effect " + std::to_string(effect),
+      "UpdatePlayer",      "UpdateCamera", "UpdateLevelAmbience"};
+  EXPECT_EQ(world_stub.calls, expected);
+  EXPECT_EQ(cd_audio_stub.poll_calls, 1);
+  EXPECT_EQ(FramesRun(), 1);
+
+  // The door left the list during its own call; the lever is still there.
+  world_stub.calls.clear();
+  object_types[55].control = nullptr;   // a type without a control routine is skipped
+  RunGameFrames(2, 0);
+  EXPECT_EQ(Count("item 2"), 0);
+  EXPECT_EQ(Count("item 1 leaves"), 0);
+  EXPECT_EQ(active_item_head, 2);
+}
+
+TEST_F(LogicTest, AReturnFromInsideAFrameKeepsTheAccumulator) {
+  PrepareSmallLevel();
+  logic_accumulator = 0;
+  world_stub.update_player = [] { level_finished = 1; };
+  EXPECT_EQ(RunGameFrames(6, 0), 1);   // three frames owed; the second ends the loop
+  EXPECT_EQ(FramesRun(), 1);
+  EXPECT_EQ(logic_accumulator, 0x30000 - 0x10000);
+  level_finished = 0;
+  world_stub.update_player = [] { title_demo_due = 1; };
+  EXPECT_EQ(RunGameFrames(0, 0), 0x100);
+}
+
+// Requests from the input word open their screen in the next logic frame.
+// The demo supplies the input words here.
+TEST_F(LogicTest, InventorySaveAndLoadOpenInTheNextFrame) {
+  struct Case {
+    int32_t input;
+    int32_t request;
+    int32_t mode;
+  } cases[] = {
+      {kInputInventory, 0, 0},
+      {kInputInventory | kInputLoad, -1, 4},
+      {kInputLoad, -1, 4},
+      {kInputInventory | kInputSave, -2, 3},
+      {kInputSave, -2, 3},
+  };
+  for (const Case& c : cases) {
+    ResetLevelTables();
+    PrepareSmallLevel();
+    static std::vector<int32_t> modes;
+    modes.clear();
+    phase_stubs.run_inventory = [](int32_t mode) -> int32_t {
+      modes.push_back(mode);
+      return 0;
+    };
+    PlayDemoWords({c.input});
+    inventory_request = 1;
+    RunGameFrames(2, 1);
+    EXPECT_EQ(inventory_request, c.request) << c.input;
+    EXPECT_TRUE(modes.empty());
+    PlayDemoWords({0});
+    RunGameFrames(2, 1);
+    EXPECT_EQ(modes, std::vector<int32_t>{c.mode}) << c.input;
+    EXPECT_EQ(inventory_request, 1);
+  }
+}
+
+TEST_F(LogicTest, APassportChoiceEndsTheLevelExceptASaveWhichGoesOn) {
+  struct Case {
+    int32_t level;
+    int32_t page;
+    int32_t result;
+    bool saved;
+  } cases[] = {
+      {1, 0, 7, false},   // load page: its result ends the loop
+      {1, 2, 7, false},   // exit page
+      {1, 1, 0, true},    // save page: saved, play goes on
+      {0, 1, 1, false},   // the home level's new-game page
+  };
+  for (const Case& c : cases) {
+    ResetLevelTables();
+    PrepareSmallLevel();
+    active_level = c.level;
+    passport_slot = 3;
+    static int32_t page;
+    page = c.page;
+    phase_stubs.run_inventory = [](int32_t) -> int32_t {
+      passport_page = page;
+      return 7;
+    };
+    inventory_request = 0;
+    EXPECT_EQ(RunGameFrames(2, 0), c.result) << c.page;
+    const auto& calls = phase_stubs.calls;
+    const bool saved = std::find(calls.begin(), calls.end(), "S_WriteSaveSlot 3") != calls.end();
+    EXPECT_EQ(saved, c.saved) << c.page;
+    if (c.saved) {
+      EXPECT_NE(std::find(calls.begin(), calls.end(), "BuildSavegame"), calls.end());
+      EXPECT_EQ(calls.back(), "S_WriteSettings");
+      EXPECT_EQ(FramesRun(), 1);
+    }
+  }
+}
+
+TEST_F(LogicTest, AfterDeathTheGameOverPageOpens) {
+  PrepareSmallLevel();
+  static std::vector<int32_t> modes;
+  modes.clear();
+  phase_stubs.run_inventory = [](int32_t mode) -> int32_t {
+    modes.push_back(mode);
+    return modes.size() == 2 ? 9 : 0;
+  };
+  player.death_timer = 61;   // past 60 but no input: not yet
+  RunGameFrames(2, 0);
+  EXPECT_EQ(inventory_request, 1);
+  player.death_timer = 301;
+  RunGameFrames(2, 0);
+  EXPECT_EQ(inventory_request, 2);
+  RunGameFrames(2, 0);   // the page opens; nothing chosen, play goes on
+  EXPECT_EQ(modes, std::vector<int32_t>{5});
+  EXPECT_EQ(inventory_request, 1);
+  EXPECT_EQ(RunGameFrames(4, 0), 9);   // asked again, then the page's result
+  EXPECT_EQ(modes, (std::vector<int32_t>{5, 5}));
+  // The inventory stays shut while the player is dead.
+  EXPECT_EQ(inventory_request, 1);
+
+  // In the demo the death ends the level at once.
+  player.death_timer = 400;
+  PlayDemoWords({0, 0});
+  EXPECT_EQ(RunGameFrames(2, 1), 1);
+}
+
+TEST_F(LogicTest, TheDemoEndsAtTheEndOfItsRecordingOrOnAKey) {
+  PrepareSmallLevel();
+  PlayDemoWords({0, 0});
+  EXPECT_EQ(RunGameFrames(4, 1), 0);
+  EXPECT_EQ(FramesRun(), 2);
+  EXPECT_EQ(RunGameFrames(2, 1), 1);   // the recording is over
+  EXPECT_EQ(input_bits, -1);
+
+  HookInterrupt(1, kHookKeyboard);
+  HeadlessKeyDown(30, 0);
+  MachinePoll();
+  ASSERT_NE(key_block, nullptr);
+  ASSERT_NE(key_block->held_count, 0);
+  PlayDemoWords({0, 0});
+  EXPECT_EQ(RunGameFrames(2, 1), 1);
+  HookInterrupt(0, kHookKeyboard);
+}
+
+}  // namespace
