@@ -1,4 +1,4 @@
-// Stand-ins for the camera type, the detail level of the settings and the
+// Stand-ins for the detail level of the settings and the
 // display routines of the function keys, until their modules are built.
 #include "stubs/input_services_stub.h"
 
@@ -15,7 +15,6 @@ void InputServicesStubReset() {
   detail_level = 0;
 }
 
-int32_t CurrentCameraType() { return input_services_stub.camera_type; }
 
 void S_EnlargeViewWindow() { ++input_services_stub.enlarge_calls; }
 void S_ShrinkViewWindow() { ++input_services_stub.shrink_calls; }

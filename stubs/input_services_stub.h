@@ -1,10 +1,9 @@
-// What the stand-ins for the camera, settings and display routines that the
+// What the stand-ins for the settings and display routines that the
 // input word calls were asked, and what they answer, for tests.
 #pragma once
 #include <cstdint>
 
 struct InputServicesStubRecord {
-  int32_t camera_type = 0;       // what CurrentCameraType answers
   int32_t enlarge_calls = 0;     // S_EnlargeViewWindow
   int32_t shrink_calls = 0;      // S_ShrinkViewWindow
   int32_t toggle_calls = 0;      // S_ToggleResolution (it also flips display_high_res)

@@ -27,7 +27,6 @@ void mn_reset_sound_effects() { ++level_services_stub.sound_reset; }
 void ApplySavegame() { ++level_services_stub.apply_savegame; }
 int32_t SavedLevelNumber() { return level_services_stub.saved_level_number; }
 int32_t IsGameCompleted() { return level_services_stub.game_completed; }
-void ClearCameraUnderwater() { ++level_services_stub.camera_underwater_cleared; }
 int32_t S_OnLevelStart(int32_t level, int32_t) {
   level_services_stub.level_start_hook = level;
   phase_stubs.calls.push_back("S_OnLevelStart " + std::to_string(level));

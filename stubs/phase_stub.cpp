@@ -67,4 +67,3 @@ void S_SetDisplay(int32_t, double) {}
 void S_SaveBackgroundDimmed(int32_t) { log("S_SaveBackgroundDimmed"); }
 void S_FadeScreenOut() { log("S_FadeScreenOut"); }
 void ResetTextStrings() {}
-void ResetCamera() {}

@@ -19,7 +19,6 @@
 #include "platform/input.h"
 
 WorldServicesStubRecord world_stub;
-CameraState camera_state;
 int32_t scripted_effect_timer = 0;
 
 void WorldServicesStubReset() {
@@ -32,7 +31,6 @@ void UpdatePlayer() {
   world_stub.calls.push_back("UpdatePlayer");
   if (world_stub.update_player) world_stub.update_player();
 }
-void UpdateCamera() { world_stub.calls.push_back("UpdateCamera"); }
 void UpdateLevelAmbience() { world_stub.calls.push_back("UpdateLevelAmbience"); }
 
 int32_t CheckMoveSequence() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/camera.h"
 #include "accel/accel.h"
 #include "kernel/game_flow.h"
 #include "kernel/settings.h"
@@ -150,12 +151,12 @@ TEST_F(InputWordTest, NoKeyboardHookMeansNothingHeld) {
 }
 
 TEST_F(InputWordTest, CutSceneCameraDropsInventoryAndFunctionKeys) {
-  input_services_stub.camera_type = kCameraCutScene;
+  camera_state.type = kCameraCutScene;
   EXPECT_EQ(InputFor({1}), kInputDeselect);
   EXPECT_EQ(InputFor({63}), 0);
   EXPECT_EQ(InputFor({61}), 0);   // returns at once: no wait for F3
   EXPECT_EQ(input_services_stub.enlarge_calls, 0);
-  input_services_stub.camera_type = 3;
+  camera_state.type = 3;
   EXPECT_EQ(InputFor({1}), kInputInventory | kInputDeselect);
 }
 

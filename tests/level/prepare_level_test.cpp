@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kernel/camera.h"
 #include "kernel/game_flow.h"
 #include "kernel/level_prepare.h"
 #include "frontend/overlay.h"
@@ -21,6 +22,7 @@ TEST_F(PrepareLevelTest, PreparedLevelHasItsItemsEffectsObjectsAndMusic) {
   rooms_flipped = 1;
   level_finished = 1;
   scripted_effect = 4;
+  camera_state.underwater = 1;   // left from the last level
   ASSERT_EQ(PrepareLevel(1), 1) << message_buffer;
   EXPECT_EQ(active_level, 1);
   EXPECT_EQ(rooms_flipped, 0);
@@ -52,7 +54,7 @@ TEST_F(PrepareLevelTest, PreparedLevelHasItsItemsEffectsObjectsAndMusic) {
   EXPECT_EQ(level_services_stub.creature_slots, 1);
   EXPECT_EQ(level_services_stub.sound_reset, 1);
   EXPECT_EQ(level_services_stub.level_display, 1);
-  EXPECT_EQ(level_services_stub.camera_underwater_cleared, 1);
+  EXPECT_EQ(camera_state.underwater, 0);
   EXPECT_EQ(level_services_stub.level_start_hook, 1);
   EXPECT_EQ(level_services_stub.apply_savegame, 0);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontend/overlay.h"
+#include "kernel/camera.h"
 #include "kernel/effects.h"
 #include "kernel/game_flow.h"
 #include "kernel/items.h"
@@ -116,12 +117,14 @@ TEST_F(LogicTest, OneFrameRunsItsPartsInOrder) {
   Effects_Array[effect].object = 158;
   music_track = 5;
   world_stub.calls.clear();
+  camera_state.number = 7;   // the camera ends its frame with this as the last camera
 
   EXPECT_EQ(RunGameFrames(2, 0), 0);
   const std::vector<std::string> expected = {
       "CheckMoveSequence", "item 2", "item 1 leaves", "effect " + std::to_string(effect),
-      "UpdatePlayer",      "UpdateCamera", "UpdateLevelAmbience"};
+      "UpdatePlayer",      "UpdateLevelAmbience"};
   EXPECT_EQ(world_stub.calls, expected);
+  EXPECT_EQ(camera_state.last, 7);   // the camera ran
   EXPECT_EQ(cd_audio_stub.poll_calls, 1);
   EXPECT_EQ(FramesRun(), 1);
 
