@@ -284,8 +284,17 @@ int32_t StepPoseTowards(Pose* pose, const Pose* target, int32_t distance, int32_
   const int64_t dx = int64_t(target->x) - pose->x;
   const int64_t dy = int64_t(target->y) - pose->y;
   const int64_t dz = int64_t(target->z) - pose->z;
-  // Squares of level distances pass 32 bits.
-  const int64_t d = int64_t(isqrt64(uint64_t(dx * dx) + uint64_t(dy * dy) + uint64_t(dz * dz)));
+  // Squares of level distances pass 32 bits, and across the whole coordinate
+  // range even 64; far apart, the length is taken at a coarser scale.
+  uint64_t ax = uint64_t(dx < 0 ? -dx : dx), ay = uint64_t(dy < 0 ? -dy : dy), az = uint64_t(dz < 0 ? -dz : dz);
+  int32_t scale = 0;
+  while (ax > (uint64_t(1) << 30) || ay > (uint64_t(1) << 30) || az > (uint64_t(1) << 30)) {
+    ax >>= 1;
+    ay >>= 1;
+    az >>= 1;
+    ++scale;
+  }
+  const int64_t d = int64_t(isqrt64(ax * ax + ay * ay + az * az) << scale);
   if (distance >= d) {
     pose->x = target->x;
     pose->y = target->y;
