@@ -13,6 +13,7 @@ namespace {
 
 const MouseDriver* mouse_driver = nullptr;
 bool mouse_was_reset = false;
+constexpr int32_t kMouseInterruptRate = 2;   // the driver's rate code for its motion interrupt
 
 }  // namespace
 
@@ -36,11 +37,14 @@ void InitMouse() {
     mouse_button_count = 0;   // only the first reset reports the buttons
   }
   if (display_surface == nullptr) return;
-  // A low-resolution screen gets twice the horizontal steps, so the mouse
+  // A low-resolution screen gets twice the horizontal range, so the mouse
   // does not feel coarse at 320 pixels.
   const int32_t width = display_surface->width;
-  mouse_range_x = width <= 320 ? width * 2 - 1 : width - 1;
+  mouse_range_x = width <= 320 ? (width - 1) * 2 : width - 1;
   mouse_range_y = display_surface->height - 1;
+  if (mouse_driver->set_up != nullptr)
+    mouse_driver->set_up(kMouseInterruptRate, mouse_range_x, mouse_range_y, display_surface->mouse_x_speed,
+                         display_surface->mouse_y_speed, display_surface->mouse_double_speed);
   mouse_x = std::clamp(mouse_x, 0, std::max(mouse_range_x, 0));
   mouse_y = std::clamp(mouse_y, 0, std::max(mouse_range_y, 0));
 }

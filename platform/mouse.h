@@ -8,6 +8,10 @@
 struct MouseDriver {
   int32_t (*reset)();                                          // number of buttons, 0 = failed
   void (*read)(int32_t* buttons, int32_t* dx, int32_t* dy);    // buttons and motion since the last read
+  // Interrupt rate, largest position on each axis and the sensitivities
+  // (horizontal, vertical, double-speed threshold); null: nothing to set.
+  void (*set_up)(int32_t rate, int32_t range_x, int32_t range_y, uint16_t x_speed, uint16_t y_speed,
+                 uint16_t double_speed);
 };
 void MouseDriverAttach(const MouseDriver* driver);   // null: no driver
 
@@ -16,7 +20,8 @@ extern int32_t mouse_range_x, mouse_range_y;   // largest position on each axis
 extern int32_t mouse_x, mouse_y;
 extern int32_t mouse_buttons;
 
-// Resets the driver once per run, then sets the ranges for display_surface.
+// Resets the driver once per run, then sets the interrupt rate, the ranges
+// for display_surface and its sensitivities.
 void InitMouse();
 void ReadMouse();
 
