@@ -50,6 +50,9 @@ void ParseLeadingFloat(const char* s, float* out) {
     double scale = 0.1;
     for (++s; *s >= '0' && *s <= '9'; ++s, scale *= 0.1) value += (*s - '0') * scale;
   }
+  // A number beyond any float would not narrow to one; it is far out of range
+  // anyway and is refused by the bounds that follow.
+  if (value > 1.0e30) value = 1.0e30;
   *out = float(negative ? -value : value);
 }
 

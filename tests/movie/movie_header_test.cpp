@@ -182,6 +182,7 @@ TEST_F(MovieHeaderTest, DamagedHeadersAreRefused) {
       {kLineFrameRate, "-12.5"},
       {kLineFrameRate, "fast"},
       {kLineFrameRate, "1000000"},
+      {kLineFrameRate, "1000000000000000000000000000000000000000000000000000"},   // past any float
       {kLineFramesPerChunk, "0"},
       {kLineFramesPerChunk, "-1"},
       {kLineFramesPerChunk, "2000000000"},   // frames per chunk x chunks passes 32 bits
