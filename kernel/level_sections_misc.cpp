@@ -64,9 +64,9 @@ int32_t ReadCameraPoints(LevelFile* file) {
           parse_camera(&cameras[i], b);
         }))
       return cut_short("ReadCameraPoints");
-    for (int32_t i = 0; i < n; ++i)
-      if (cameras[i].room < 0 || cameras[i].room >= room_count)
-        return LevelFail("ReadCameraPoints(): Camera %d is in room %d", i, cameras[i].room);
+    // A point that a current uses keeps the current's strength in its room
+    // field, so rooms are checked only for the points that camera triggers
+    // show (once the floor data is read against the items).
   }
   fixed_camera_count = n;
   return 1;

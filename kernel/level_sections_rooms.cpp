@@ -207,11 +207,17 @@ int32_t check_sector_triggers(int32_t room, uint16_t index) {
         const int32_t kind = (action >> 10) & 0xf;
         const int32_t argument = action & 0x3ff;
         // A switch, key or pickup trigger's first word names the item tested.
-        const int32_t limit =
-            first && condition >= 2 && condition <= 4 ? level_item_count : action_limit(kind);
+        const bool names_item = first && condition >= 2 && condition <= 4;
+        const int32_t limit = names_item ? level_item_count : action_limit(kind);
         if (limit >= 0 && argument >= limit)
           return LevelFail("LoadItems(): Trigger at %d (room %d) names %d", index, room, argument);
-        if (kind == 1) action = floor_words[at++];   // a camera's extra word
+        if (kind == 1) {
+          // The camera is shown from its point, which must lie in a room.
+          if (!names_item && !room_ok(fixed_cameras[argument].room))
+            return LevelFail("LoadItems(): Camera %d is in room %d", argument,
+                             fixed_cameras[argument].room);
+          action = floor_words[at++];   // a camera's extra word
+        }
         first = false;
         if (action & 0x8000) break;
       }

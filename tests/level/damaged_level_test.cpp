@@ -94,7 +94,7 @@ const Damage kDamages[] = {
     {"sprite sequence id out of range", [](LevelSpec& s) { s.sprite_sequences[1].id = 241; },
      "ReadSprites(): Bad sprite sequence id 241"},
     {"camera in a missing room", [](LevelSpec& s) { s.cameras[0].room = 2; },
-     "ReadCameraPoints(): Camera 0 is in room 2"},
+     "LoadItems(): Camera 0 is in room 2"},
     {"sound source of a missing effect", [](LevelSpec& s) { s.sound_sources[0].effect = 256; },
      "ReadSoundSources(): Source 0 plays effect 256"},
     {"no boxes",
@@ -141,6 +141,29 @@ const Damage kDamages[] = {
      [](LevelSpec& s) { s.SetFloorData(1, 2, 2, {Trigger(0, 0, {TriggerAction(3, 10)})}); },
      "LoadItems(): Trigger at"},
 };
+
+// A current's point holds the current's strength where a camera's holds its
+// room: only the points that camera actions show need a room.
+TEST_F(LevelTest, CurrentPointKeepsItsStrengthInTheRoomField) {
+  struct Case {
+    int32_t action;    // 1 camera, 2 current
+    int32_t loads;
+  };
+  for (const Case c : {Case{2, 1}, Case{1, 0}}) {
+    LevelSpec plan = RichLevel();
+    const int16_t point = plan.AddCamera(40, 1024, -512, 1024, 3);   // strength 40, box 3
+    plan.SetFloorData(1, 2, 2,
+                      {Trigger(0, 0, {c.action == 1 ? CameraAction(point, 0, false, 0)
+                                                    : TriggerAction(2, point)})});
+    ASSERT_EQ(Load(plan), c.loads) << c.action << ": " << message_buffer;
+    if (c.loads) {
+      EXPECT_EQ(fixed_cameras[point].room, 40);
+      EXPECT_EQ(fixed_cameras[point].flags, 3);
+    } else {
+      EXPECT_STREQ(message_buffer, "LoadItems(): Camera 1 is in room 40");
+    }
+  }
+}
 
 TEST_F(LevelTest, TriggerInALevelWithoutItemsIsRefused) {
   LevelSpec plan = SmallLevel();
@@ -189,6 +212,17 @@ TEST_F(LevelTest, NegativeAndHugeCountsFailTheirSection) {
     WriteLevelBytes(dir_.path(), 0, bytes);
     EXPECT_EQ(LoadLevelByNumber(0), 0) << "section " << p.section << " count " << p.value;
   }
+}
+
+// A block that would not fit a 32-bit pool request is refused even when the
+// file is long enough to hold it.
+TEST(LevelFileTest, BlocksPastThirtyTwoBitsAreRefused) {
+  LevelFile file;
+  file.remaining = int64_t(1) << 33;
+  EXPECT_TRUE(LevelHolds(&file, 0x3fffffff, 2));
+  EXPECT_FALSE(LevelHolds(&file, 0x40000000, 2));
+  EXPECT_FALSE(LevelHolds(&file, 0x20000000, 4));
+  EXPECT_FALSE(LevelHolds(&file, 1, -1));
 }
 
 TEST_F(LevelTest, ZoneTablesCutShortNameTheMissingTable) {
