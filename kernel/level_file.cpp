@@ -1,6 +1,7 @@
 #include "kernel/level_file.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 
 #include "kernel/system.h"
@@ -18,6 +19,9 @@ void LevelFileAttach(LevelFile* file, std::FILE* fp, int32_t level) {
 bool LevelHolds(const LevelFile* file, int64_t count, int64_t record_size) {
   if (count < 0 || record_size < 0) return false;
   if (record_size != 0 && count > file->remaining / record_size) return false;
+  // Section sizes become 32-bit pool requests: a block past that range is
+  // no level (and its size must not overflow on the way).
+  if (record_size != 0 && count > INT32_MAX / record_size) return false;
   return true;
 }
 
