@@ -77,6 +77,13 @@ void CopyFrameVga(const DisplaySurface* s) {
   std::memcpy(VideoMemory(), s->buffer, bytes);
 }
 
+void CopyClearFrameVga(const DisplaySurface* s) {
+  CopyFrameVga(s);
+  uint32_t bytes = uint32_t(s->width) * uint32_t(s->height) & ~3u;
+  if (bytes > kWindow) bytes = kWindow;
+  std::memset(s->buffer, 0, bytes);
+}
+
 void CopyRectVga(const DisplaySurface* s) {
   CopySpan span;
   if (!copy_span(s, &span)) return;

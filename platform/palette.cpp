@@ -55,6 +55,14 @@ void WriteDacPalette(int32_t first, int32_t count, const uint8_t* data) {
   for (int32_t i = 0; i < count * 3; ++i) PortOut8(kDacData, data[i]);
 }
 
+void SetDacEntry(int32_t index, uint8_t red, uint8_t green, uint8_t blue) {
+  if (index < 0 || index > 255) return;
+  PortOut8(kDacWriteIndex, uint8_t(index));
+  PortOut8(kDacData, red);
+  PortOut8(kDacData, green);
+  PortOut8(kDacData, blue);
+}
+
 void StartPaletteFade(int32_t steps, const uint8_t* target) {
   // A fade cut short, or a blend on screen, starts from what is shown.
   if (fade_done == 0) std::memcpy(start_palette, shown_palette, sizeof start_palette);

@@ -43,6 +43,9 @@ int32_t SetScreenMode(DisplaySurface* surface);
 void ShowScreen();       // the whole buffer of display_surface
 void ShowScreenRect();   // the surface's rectangle
 void ClearScreenBuffer();
+// Zeroes the rectangle of display_surface's buffer (clipped to the screen).
+// Nothing calls it.
+void ClearScreenRect();
 
 // VESA BIOS wrappers; each returns the BIOS status word (0x4F = success).
 uint16_t GetVesaInfo();
@@ -58,6 +61,8 @@ using FrameCopier = void (*)(const DisplaySurface* surface);
 extern const FrameCopier frame_copiers[5];
 extern const FrameCopier rect_copiers[5];
 void CopyFrameVga(const DisplaySurface* surface);
+// CopyFrameVga, then the copied bytes of the buffer are zeroed. Nothing calls it.
+void CopyClearFrameVga(const DisplaySurface* surface);
 void CopyRectVga(const DisplaySurface* surface);
 void CopyFrameBanked(const DisplaySurface* surface);
 void CopyRectBanked(const DisplaySurface* surface);

@@ -197,6 +197,18 @@ int32_t SetScreenMode(DisplaySurface* surface) {
 
 void ClearScreenBuffer() { clear_buffer(display_surface); }
 
+void ClearScreenRect() {
+  const DisplaySurface* s = display_surface;
+  if (s == nullptr || s->buffer == nullptr || s->width <= 0 || s->height <= 0) return;
+  const int32_t x0 = s->rect_x < 0 ? 0 : s->rect_x;
+  const int32_t y0 = s->rect_y < 0 ? 0 : s->rect_y;
+  const int32_t x1 = s->rect_x + s->rect_w > s->width ? s->width : s->rect_x + s->rect_w;
+  const int32_t y1 = s->rect_y + s->rect_h > s->height ? s->height : s->rect_y + s->rect_h;
+  if (x1 <= x0 || y1 <= y0) return;
+  for (int32_t y = y0; y < y1; ++y)
+    std::memset(s->buffer + size_t(y) * size_t(s->width) + size_t(x0), 0, size_t(x1 - x0));
+}
+
 void ShowScreen() {
   const DisplaySurface* s = display_surface;
   if (s == nullptr || s->buffer == nullptr || s->copy_kind < 0 || s->copy_kind > 4) return;

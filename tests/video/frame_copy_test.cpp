@@ -172,6 +172,33 @@ TEST_F(FrameCopyTest, EveryPixelOfAnUnalignedRectangleArrives) {
   EXPECT_EQ(VideoMemory()[8], 0);
 }
 
+TEST_F(FrameCopyTest, CopyThenClearAndClearingTheRectangle) {
+  VgaScreen();
+  const std::vector<uint8_t> shown(surface_.buffer, surface_.buffer + 320 * 200);
+  ClearVideo();
+  CopyClearFrameVga(&surface_);
+  EXPECT_EQ(FirstDifference(VideoMemory(), shown.data(), shown.size(), 320), "");
+  EXPECT_TRUE(std::all_of(surface_.buffer, surface_.buffer + 320 * 200, [](uint8_t b) { return b == 0; }));
+
+  // The rectangle is cleared exactly (no rounding to words), clipped to the screen.
+  const Rect rects[] = {{3, 5, 7, 2}, {-4, -4, 10, 10}, {310, 195, 50, 50}, {20, 20, 0, 9}};
+  for (const Rect& r : rects) {
+    Pattern();
+    const std::vector<uint8_t> before(surface_.buffer, surface_.buffer + 320 * 200);
+    surface_.rect_x = r.x;
+    surface_.rect_y = r.y;
+    surface_.rect_w = r.w;
+    surface_.rect_h = r.h;
+    ClearScreenRect();
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) {
+        const bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+        const size_t i = size_t(y) * 320 + size_t(x);
+        ASSERT_EQ(surface_.buffer[i], inside ? 0 : before[i]) << x << "," << y << " rect " << r.x << "," << r.y;
+      }
+  }
+}
+
 TEST_F(FrameCopyTest, RectangleRowsMoveTheWindowByOneBankStep) {
   BankedScreen(4, false);
   ClearVideo();

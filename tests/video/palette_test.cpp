@@ -109,6 +109,22 @@ TEST_F(PaletteTest, SecondFadeStartsFromTheColoursOnScreen) {
   EXPECT_EQ(Of(start_palette), Of(colours_));
 }
 
+TEST_F(PaletteTest, SetDacEntryWritesOneColour) {
+  SetDacEntry(7, 10, 20, 30);
+  SetDacEntry(255, 63, 0, 1);
+  SetDacEntry(256, 5, 5, 5);   // outside the table: nothing
+  SetDacEntry(-1, 5, 5, 5);
+  const struct {
+    int index;
+    uint8_t r, g, b;
+  } want[] = {{7, 10, 20, 30}, {255, 63, 0, 1}, {0, 0, 0, 0}, {6, 0, 0, 0}, {8, 0, 0, 0}};
+  for (const auto& w : want) {
+    EXPECT_EQ(DacTable()[w.index * 3], w.r) << w.index;
+    EXPECT_EQ(DacTable()[w.index * 3 + 1], w.g) << w.index;
+    EXPECT_EQ(DacTable()[w.index * 3 + 2], w.b) << w.index;
+  }
+}
+
 TEST_F(PaletteTest, WriteDacPaletteWaitsForTheRetrace) {
   HeadlessAdvance(3000000);   // somewhere outside a retrace
   uint8_t three[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
