@@ -38,8 +38,9 @@ constexpr int32_t kMaxWindowWidth = 4096;
 constexpr int32_t kMaxWindowHeight = 2048;
 
 // near and far in world units, fov in degrees (the whole angle). A field of
-// view that leaves no usable focal length (0 or 180 degrees and beyond)
-// keeps the previous focal length.
+// view that leaves no usable focal length (one whose half angle reads a sine
+// of 0, or beyond 180 degrees) keeps the previous focal length; 180 degrees
+// itself reads a cosine of 0 and gets the least focal length, 1.
 void SetupViewWindow(int32_t x, int32_t y, int32_t width, int32_t height, int32_t near_depth,
                      int32_t far_depth, int32_t fov_degrees, int32_t pitch, uint8_t* buffer);
 
