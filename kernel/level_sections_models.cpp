@@ -153,6 +153,9 @@ int32_t read_object_types(LevelFile* file) {
 int32_t read_static_types(LevelFile* file) {
   int32_t n = 0;
   if (!read_count(file, &n, 32)) return cut_short("ReadModels");
+  // A static this level does not define would keep the mesh number of an
+  // earlier level's meshes: mark it as having none.
+  for (StaticObject& s : static_types) s.mesh = -1;
   for (int32_t i = 0; i < n; ++i) {
     uint8_t b[32];
     if (!LevelRead(file, b, 32)) return cut_short("ReadModels");
@@ -265,5 +268,11 @@ int32_t ReadSprites(LevelFile* file) {
       static_types[id - kObjectTypeCount].mesh = first;
     }
   }
+  // Every static mesh placed in a room needs a mesh or sprite of this level.
+  for (int32_t r = 0; r < room_count; ++r)
+    for (int32_t i = 0; i < rooms[r].static_count; ++i)
+      if (static_types[rooms[r].statics[i].static_id].mesh < 0)
+        return LevelFail("ReadSprites(): Room %d has static mesh %d without a model", r,
+                         rooms[r].statics[i].static_id);
   return 1;
 }

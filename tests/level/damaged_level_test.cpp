@@ -82,6 +82,8 @@ const Damage kDamages[] = {
      "ReadModels(): Bad static id 50"},
     {"static mesh missing", [](LevelSpec& s) { s.statics[0].object.mesh = 200; },
      "ReadModels(): Static 3 has mesh 200"},
+    {"room static of a static the level does not define", [](LevelSpec& s) { s.statics.clear(); },
+     "ReadSprites(): Room 0 has static mesh 3 without a model"},
     {"object texture on a missing page", [](LevelSpec& s) { s.object_textures[1].page = 2; },
      "ReadModels(): Object texture 1 uses page 2"},
     {"sprite on a missing page", [](LevelSpec& s) { s.sprite_textures[0].page = 5; },
