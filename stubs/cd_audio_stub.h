@@ -1,12 +1,7 @@
-// What the CD-audio stand-in was asked, for tests.
+// The CD module keeps the game's music requests itself (music_requests);
+// this older name for that record stays for code written against it.
 #pragma once
-#include <cstdint>
+#include "platform/cd_audio.h"
 
-struct CdAudioStubRecord {
-  int32_t last_track = -1;      // last S_StartMusicTrack argument
-  int32_t start_calls = 0;
-  int32_t end_calls = 0;
-  int32_t last_volume = -1;
-  int32_t poll_calls = 0;       // PollCD
-};
-extern CdAudioStubRecord cd_audio_stub;
+using CdAudioStubRecord = MusicRequestRecord;
+inline MusicRequestRecord& cd_audio_stub = music_requests;

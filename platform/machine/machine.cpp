@@ -6,6 +6,8 @@
 #include "platform/machine/host.h"
 #include "platform/machine/keyboard_controller.h"
 #include "platform/machine/ports.h"
+#include "platform/machine/sound_kit.h"
+#include "platform/machine/cd_drive.h"
 #include "platform/machine/timer_service.h"
 #include "platform/machine/video.h"
 
@@ -24,6 +26,8 @@ void MachineReset() {
   KbcReset();
   PortsReset();
   VideoReset();
+  SoundKitReset();
+  CdDriveReset();
   quit_handler = nullptr;
   quit_requested = 0;
   in_poll = false;

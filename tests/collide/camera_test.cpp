@@ -6,7 +6,7 @@
 #include "kernel/game_flow.h"
 #include "kernel/random.h"
 #include "objects/player.h"
-#include "stubs/cd_audio_stub.h"
+#include "platform/cd_audio.h"
 #include "stubs/world_services_stub.h"
 #include "tests/collide/collide_fixture.h"
 
@@ -220,7 +220,7 @@ TEST_F(CameraTest, EnteringWaterStartsItsAmbienceAndMutesTheMusic) {
   EXPECT_EQ(world_stub.sounds[0].effect, 60);
   EXPECT_FALSE(world_stub.sounds[0].positioned);
   EXPECT_EQ(world_stub.sounds[0].water, 2);
-  EXPECT_EQ(cd_audio_stub.last_volume, 0);
+  EXPECT_EQ(music_requests.last_volume, 0);
   EXPECT_EQ(camera_state.underwater, 1);
 
   camera_state.pos.room = 1;
@@ -231,7 +231,7 @@ TEST_F(CameraTest, EnteringWaterStartsItsAmbienceAndMutesTheMusic) {
   UpdateCamera();
   ASSERT_EQ(collision_services_stub.silenced.size(), 1u);
   EXPECT_EQ(collision_services_stub.silenced[0], 60);
-  EXPECT_EQ(cd_audio_stub.last_volume, 6 * 25 + 5);
+  EXPECT_EQ(music_requests.last_volume, 6 * 25 + 5);
   EXPECT_EQ(camera_state.underwater, 0);
 }
 

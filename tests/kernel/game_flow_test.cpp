@@ -13,7 +13,7 @@
 #include "platform/machine/machine.h"
 #include "platform/machine/timer_service.h"
 #include "platform/platform.h"
-#include "stubs/cd_audio_stub.h"
+#include "platform/cd_audio.h"
 #include "stubs/phase_stub.h"
 #include "stubs/world_services_stub.h"
 #include "tests/support/level_writer.h"
@@ -194,7 +194,7 @@ TEST_F(GameFlowTest, TitleLevelStaysInMemoryAndRestartsItsMusic) {
   phase_stubs.calls.clear();
   RunTitleScreen();
   EXPECT_TRUE(CallsStartingWith("S_OnLevelStart").empty());
-  EXPECT_EQ(cd_audio_stub.last_track, 2);
+  EXPECT_EQ(music_requests.last_track, 2);
 }
 
 TEST_F(GameFlowTest, TemporaryDisplayAtLevelStartIsFatalOnlyInKelv) {
@@ -224,7 +224,7 @@ TEST_F(GameFlowTest, LevelLoopAlternatesLogicAndDrawingAndRestoresMusicVolume) {
   EXPECT_EQ(RunLevelLoop(0), 7);
   EXPECT_EQ(CallsStartingWith("DrawGameFrame").size(), 2u);
   EXPECT_EQ(std::count(world_stub.calls.begin(), world_stub.calls.end(), "UpdatePlayer"), 2);
-  EXPECT_EQ(cd_audio_stub.last_volume, 4 * 25 + 5);
+  EXPECT_EQ(music_requests.last_volume, 4 * 25 + 5);
   EXPECT_EQ(inventory_request, 1);
 }
 

@@ -4,6 +4,7 @@
 #include "kernel/game_flow.h"
 #include "render/item_draw.h"
 #include "render/view_window.h"
+#include "platform/sound.h"
 #include "tests/level/level_fixture.h"
 
 using namespace level_writer;
@@ -109,7 +110,7 @@ TEST_F(LevelTest, RichLevelLoadsWithEveryTableAsWritten) {
   EXPECT_EQ(demo_read_index, 0);
 
   EXPECT_EQ(level_item_count, int32_t(plan.items.size()));
-  EXPECT_EQ(level_services_stub.samples_read, 1);
+  EXPECT_EQ(samples_loaded, 1);   // the sound section was read
 }
 
 TEST_F(LevelTest, ShadeTableIsTransposedAndColourZeroStaysZero) {

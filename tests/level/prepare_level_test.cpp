@@ -8,7 +8,7 @@
 #include "objects/armed_enemies.h"
 #include "objects/effect_objects.h"
 #include "objects/player.h"
-#include "stubs/cd_audio_stub.h"
+#include "platform/cd_audio.h"
 #include "tests/level/level_fixture.h"
 
 using namespace level_writer;
@@ -49,7 +49,7 @@ TEST_F(PrepareLevelTest, PreparedLevelHasItsItemsEffectsObjectsAndMusic) {
   // The player was set up and the level's music asked for.
   EXPECT_EQ(player.item_number, 0);
   EXPECT_EQ(level_services_stub.set_up_player, 1);
-  EXPECT_EQ(cd_audio_stub.last_track, 57);
+  EXPECT_EQ(music_requests.last_track, 57);
   EXPECT_EQ(health_bar_frames, 100);
   EXPECT_EQ(level_services_stub.creature_slots, 1);
   EXPECT_EQ(level_services_stub.sound_reset, 1);
@@ -78,9 +78,9 @@ TEST_F(PrepareLevelTest, MusicTrackPerLevel) {
   for (const auto& c : cases) {
     LevelSpec plan = SmallLevel();
     Write(plan, c.level);
-    cd_audio_stub = CdAudioStubRecord{};
+    music_requests = MusicRequestRecord{};
     ASSERT_EQ(PrepareLevel(c.level), 1) << c.level << ": " << message_buffer;
-    EXPECT_EQ(cd_audio_stub.last_track, c.track) << c.level;
+    EXPECT_EQ(music_requests.last_track, c.track) << c.level;
   }
 }
 
@@ -90,7 +90,7 @@ TEST_F(PrepareLevelTest, SavegameLevelLoadsTheSavedLevelsFile) {
   ASSERT_EQ(PrepareLevel(21), 1) << message_buffer;
   EXPECT_EQ(active_level, 7);
   EXPECT_EQ(level_services_stub.apply_savegame, 1);
-  EXPECT_EQ(cd_audio_stub.last_track, 59);
+  EXPECT_EQ(music_requests.last_track, 59);
 }
 
 TEST_F(PrepareLevelTest, SavegameNamingNoLevelFails) {
@@ -111,7 +111,7 @@ TEST_F(PrepareLevelTest, FailedLevelSetsNothingUp) {
   EXPECT_EQ(Effects_Array, nullptr);
   EXPECT_EQ(level_services_stub.set_up_player, 0);
   EXPECT_EQ(level_services_stub.creature_slots, 0);
-  EXPECT_EQ(cd_audio_stub.start_calls, 0);
+  EXPECT_EQ(music_requests.start_calls, 0);
 }
 
 }  // namespace

@@ -19,9 +19,10 @@
 #include "platform/joystick.h"
 #include "platform/mouse.h"
 #include "platform/palette.h"
+#include "platform/sound.h"
 #include "platform/platform.h"
 #include "platform/video.h"
-#include "stubs/cd_audio_stub.h"
+#include "platform/cd_audio.h"
 #include "stubs/input_services_stub.h"
 #include "stubs/phase_stub.h"
 #include "stubs/world_services_stub.h"
@@ -40,8 +41,8 @@ void ResetProgramState() {
   VideoModesReset();
   PaletteReset();
   InputServicesStubReset();
-  cd_audio_stub = CdAudioStubRecord{};
-  music_track = 0;
+  SoundReset();
+  CDAudioReset();   // music_track, music_requests
   LogicReset();
   FloorDataReset();
   FlipMapReset();

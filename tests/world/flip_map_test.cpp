@@ -12,7 +12,6 @@
 #include "objects/effect_objects.h"
 #include "objects/player.h"
 #include "platform/cd_audio.h"
-#include "stubs/cd_audio_stub.h"
 #include "tests/world/world_fixture.h"
 
 using namespace level_writer;
@@ -157,7 +156,15 @@ TEST_F(FlipMapTest, AOnceFlipSwitchStaysAsItIsOnceComplete) {
   EXPECT_EQ(flip_switches[3] & kTriggerCodeBits, 0x3e00);
 }
 
-class MusicTriggerTest : public FlipMapTest {};
+// With a music volume set, so the requests reach the CD module and
+// music_track follows what plays.
+class MusicTriggerTest : public FlipMapTest {
+ protected:
+  void SetUp() override {
+    FlipMapTest::SetUp();
+    music_volume = 10;
+  }
+};
 
 TEST_F(MusicTriggerTest, TheFilterChoosesTheTrackByThePlayersState) {
   struct Case {
@@ -188,7 +195,7 @@ TEST_F(MusicTriggerTest, TheFilterChoosesTheTrackByThePlayersState) {
     if (c.played && c.track < 64) music_trigger_flags[c.track] = 0x100;
     player_item->current_state = c.state;
     MusicTriggerFilter(c.track, 0x3e00, kTriggerPlain);
-    EXPECT_EQ(cd_audio_stub.last_track, c.started) << c.what;
+    EXPECT_EQ(music_requests.last_track, c.started) << c.what;
   }
 }
 
@@ -196,31 +203,31 @@ TEST_F(MusicTriggerTest, ATriggerUnderThePlayerReachesTheCdWithTheChosenTrack) {
   LoadFlipLevel({Action(kActionMusic, 42)}, kTriggerPlain, 0x3e00 | kTriggerOnce);
   player_item->current_state = 10;
   RunTriggerUnderPlayer();
-  EXPECT_EQ(cd_audio_stub.last_track, 42);
+  EXPECT_EQ(music_requests.last_track, 42);
   EXPECT_EQ(music_track, 42);
   EXPECT_EQ(music_trigger_flags[42] & 0x100, 0x100);   // played once
   RunTriggerUnderPlayer();                             // now the later track
-  EXPECT_EQ(cd_audio_stub.last_track, 43);
-  const int32_t starts = cd_audio_stub.start_calls;
+  EXPECT_EQ(music_requests.last_track, 43);
+  const int32_t starts = music_requests.start_calls;
   RunTriggerUnderPlayer();                             // 43 played once too
-  EXPECT_EQ(cd_audio_stub.start_calls, starts);
+  EXPECT_EQ(music_requests.start_calls, starts);
 }
 
 TEST_F(MusicTriggerTest, CodeBitsStartAndStopTheMusic) {
-  LoadFlipLevel({Action(kActionMusic, 9)});
-  ApplyMusicTrigger(9, 0x0600, kTriggerPlain);   // incomplete: the music stops
-  EXPECT_EQ(cd_audio_stub.end_calls, 1);
-  EXPECT_EQ(cd_audio_stub.start_calls, 0);
-  ApplyMusicTrigger(9, 0x3800, kTriggerPlain);   // complete
-  EXPECT_EQ(cd_audio_stub.last_track, 9);
-  ApplyMusicTrigger(9, 0x3e00, kTriggerPlain);   // already playing: not restarted
-  EXPECT_EQ(cd_audio_stub.start_calls, 1);
-  ApplyMusicTrigger(9, 0x0200, kTriggerSwitch);  // a switch toggled off
-  EXPECT_EQ(cd_audio_stub.end_calls, 2);
+  LoadFlipLevel({Action(kActionMusic, 57)});
+  ApplyMusicTrigger(57, 0x0600, kTriggerPlain);   // incomplete: the music stops
+  EXPECT_EQ(music_requests.end_calls, 1);
+  EXPECT_EQ(music_requests.start_calls, 0);
+  ApplyMusicTrigger(57, 0x3800, kTriggerPlain);   // complete
+  EXPECT_EQ(music_requests.last_track, 57);
+  ApplyMusicTrigger(57, 0x3e00, kTriggerPlain);   // already playing: not restarted
+  EXPECT_EQ(music_requests.start_calls, 1);
+  ApplyMusicTrigger(57, 0x0200, kTriggerSwitch);  // a switch toggled off
+  EXPECT_EQ(music_requests.end_calls, 2);
   EXPECT_EQ(music_track, 0);
-  ApplyMusicTrigger(9, 0x3e00, kTriggerPadOff);  // cleared: still stopped
-  EXPECT_EQ(music_trigger_flags[9] & kTriggerCodeBits, 0);
-  EXPECT_EQ(cd_audio_stub.end_calls, 3);
+  ApplyMusicTrigger(57, 0x3e00, kTriggerPadOff);  // cleared: still stopped
+  EXPECT_EQ(music_trigger_flags[57] & kTriggerCodeBits, 0);
+  EXPECT_EQ(music_requests.end_calls, 3);
 }
 
 TEST_F(MusicTriggerTest, TheLastTrackEndsTheLevelAfterFourSecondsOnItsTrigger) {

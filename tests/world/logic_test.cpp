@@ -18,7 +18,7 @@
 #include "platform/input.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
-#include "stubs/cd_audio_stub.h"
+#include "platform/cd_audio.h"
 #include "stubs/phase_stub.h"
 #include "tests/world/world_fixture.h"
 
@@ -125,7 +125,7 @@ TEST_F(LogicTest, OneFrameRunsItsPartsInOrder) {
       "UpdatePlayer",      "UpdateLevelAmbience"};
   EXPECT_EQ(world_stub.calls, expected);
   EXPECT_EQ(camera_state.last, 7);   // the camera ran
-  EXPECT_EQ(cd_audio_stub.poll_calls, 1);
+  EXPECT_EQ(music_requests.poll_calls, 1);
   EXPECT_EQ(FramesRun(), 1);
 
   // The door left the list during its own call; the lever is still there.

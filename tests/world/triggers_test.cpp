@@ -9,7 +9,7 @@
 #include "kernel/triggers.h"
 #include "objects/effect_objects.h"
 #include "objects/player.h"
-#include "stubs/cd_audio_stub.h"
+#include "platform/cd_audio.h"
 #include "tests/world/world_fixture.h"
 
 using namespace level_writer;
@@ -273,11 +273,11 @@ TEST_F(TriggersTest, CurrentsSecretsAndTheEndOfTheLevel) {
   EXPECT_EQ(player.flow_lot.required_box, 7);
   EXPECT_EQ(player.flow_lot.target_x, 512);
   EXPECT_EQ(GetSecretsFound(), 0x0009);
-  EXPECT_EQ(cd_audio_stub.last_track, 13);
+  EXPECT_EQ(music_requests.last_track, 13);
   EXPECT_EQ(level_finished, 1);
-  const int32_t starts = cd_audio_stub.start_calls;
+  const int32_t starts = music_requests.start_calls;
   RunFloorTriggers(EntryUnderPlayer(), 0);   // a secret counts once
-  EXPECT_EQ(cd_audio_stub.start_calls, starts);
+  EXPECT_EQ(music_requests.start_calls, starts);
   EXPECT_EQ(GetSecretsFound(), 0x0009);
 }
 
@@ -334,7 +334,7 @@ TEST_F(TriggersTest, ArgumentsOutsideTheirTablesAreIgnored) {
     EXPECT_EQ(camera_state.item, nullptr);
     EXPECT_EQ(GetSecretsFound(), 0);
     EXPECT_EQ(player.flow_strength, 0);
-    EXPECT_EQ(cd_audio_stub.start_calls, 0);
+    EXPECT_EQ(music_requests.start_calls, 0);
     for (int32_t s = 0; s < 10; ++s) EXPECT_EQ(flip_switches[s], 0);
     // The valid action behind it still runs, except behind a refused switch.
     EXPECT_EQ(Door().flags & kItemCodeBits, c.condition == kTriggerSwitch ? 0 : 0x3e00);

@@ -9,7 +9,7 @@
 #include "kernel/level_prepare.h"
 #include "kernel/savegame.h"
 #include "platform/cd_audio.h"
-#include "stubs/cd_audio_stub.h"
+#include "platform/cd_audio.h"
 #include "stubs/world_services_stub.h"
 #include "tests/level/level_fixture.h"
 
@@ -52,7 +52,7 @@ class WorldTest : public LevelTest {
     Write(full, 1);
     ASSERT_EQ(PrepareLevel(1), 1) << message_buffer;
     // The level's own music is not what the tests look for.
-    cd_audio_stub = CdAudioStubRecord{};
+    music_requests = MusicRequestRecord{};
     music_track = 0;
   }
   static Sector* SectorOf(int32_t room, int32_t sx, int32_t sz) {
