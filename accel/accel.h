@@ -22,3 +22,7 @@ void AccelDrawSprite(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t dep
 void AccelDrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t depth, int32_t colour);
 // The eight projected vertices of a shadow; clip is 1 when any has a clip code.
 void AccelDrawShadow(const ProjectedVertex* vertices, int32_t clip);
+
+// The detail level the settings file asked for, taken by the texture loader
+// (0 normal, 1 mipmapped textures).
+extern int32_t accel_detail_loaded;

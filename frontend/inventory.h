@@ -5,3 +5,7 @@
 constexpr int32_t kInventoryTitleMode = 1;
 
 int32_t RunInventory(int32_t mode);
+
+// Inventory contents: how many of an object the rings hold, and one more.
+int32_t CountInventoryItem(int16_t object);
+void GiveInventoryItem(int16_t object);

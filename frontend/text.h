@@ -1,4 +1,12 @@
 // On-screen text strings.
 #pragma once
+#include <cstdint>
 
 void ResetTextStrings();
+
+struct TextSlot;
+// A new string at (x, y, z); null when all 32 slots are in use.
+TextSlot* AddTextString(int32_t x, int32_t y, int32_t z, const char* text);
+void CentreTextH(TextSlot* slot, int32_t on);
+void CentreTextV(TextSlot* slot, int32_t on);
+void DrawTextStrings();

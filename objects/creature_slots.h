@@ -34,3 +34,15 @@ struct LOT {
 // Gives the item a creature slot; 1 when it has one afterwards, 0 when it
 // must stay paused. force: take a slot even from a nearer creature.
 int32_t UnpauseBaddie(int16_t item_number, int32_t force);
+
+// The five AI fields a savegame keeps of an awake creature.
+struct CreatureSaveFields {
+  int16_t head_turn = 0;
+  int16_t neck_turn = 0;
+  int16_t turn_limit = 0;
+  int16_t creature_flags = 0;
+  uint8_t attitude = 0;
+};
+// 1 and the fields when the item has an AI record; 0 when it has none (a
+// creature that is not awake).
+int32_t GetCreatureSaveFields(int16_t item_number, CreatureSaveFields* out);

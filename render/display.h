@@ -11,3 +11,9 @@ void S_SaveBackgroundDimmed(int32_t start_dim);
 void S_EnlargeViewWindow();
 void S_ShrinkViewWindow();
 void S_ToggleResolution();
+
+// The saved (dimmed) picture of the last frame as the background.
+void S_DrawBackground();
+// Back to the display mode in effect before S_SetDisplay.
+void S_RestoreDisplay();
+void S_ResetBackgroundFade();

@@ -3,6 +3,7 @@
 #include "accel/accel.h"
 
 int32_t accel_enabled = 0;
+int32_t accel_detail_loaded = 0;
 
 int32_t AccelInit() {
   accel_enabled = 0;

@@ -1,5 +1,4 @@
-// Stand-ins for the detail level of the settings and the
-// display routines of the function keys, until their modules are built.
+// Stand-ins for the display routines of the function keys, until their modules are built.
 #include "stubs/input_services_stub.h"
 
 #include "kernel/camera.h"
@@ -8,7 +7,6 @@
 #include "render/display.h"
 
 InputServicesStubRecord input_services_stub;
-int32_t detail_level = 0;
 
 void InputServicesStubReset() {
   input_services_stub = InputServicesStubRecord{};

@@ -24,9 +24,6 @@ void InitOverlayColours() { ++level_services_stub.overlay_colours; }
 void ClearPickupIcons() { ++level_services_stub.pickup_icons; }
 void S_StartLevelDisplay() { ++level_services_stub.level_display; }
 void mn_reset_sound_effects() { ++level_services_stub.sound_reset; }
-void ApplySavegame() { ++level_services_stub.apply_savegame; }
-int32_t SavedLevelNumber() { return level_services_stub.saved_level_number; }
-int32_t IsGameCompleted() { return level_services_stub.game_completed; }
 int32_t S_OnLevelStart(int32_t level, int32_t) {
   level_services_stub.level_start_hook = level;
   phase_stubs.calls.push_back("S_OnLevelStart " + std::to_string(level));

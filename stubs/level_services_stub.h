@@ -10,13 +10,10 @@ struct LevelServicesStubRecord {
   int32_t pickup_icons = 0;
   int32_t level_display = 0;
   int32_t sound_reset = 0;
-  int32_t apply_savegame = 0;
   int32_t level_start_hook = -1;        // level passed to S_OnLevelStart
   int32_t accel_pages = -1;             // page count passed to AccelLoadLevelTextures
   int32_t accel_palette = 0;
   int32_t samples_read = 0;             // sound sections read
-  int32_t saved_level_number = 0;       // what SavedLevelNumber answers
-  int32_t game_completed = 0;           // what IsGameCompleted answers
 };
 extern LevelServicesStubRecord level_services_stub;
 void LevelServicesStubReset();

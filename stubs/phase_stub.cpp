@@ -6,7 +6,6 @@
 #include "kernel/camera.h"
 #include "kernel/cutscene.h"
 #include "kernel/demo.h"
-#include "kernel/level_order.h"
 #include "movie/movie_glue.h"
 #include "render/display.h"
 #include "render/game_frame.h"
@@ -25,13 +24,6 @@ int32_t RunInventory(int32_t mode) {
   log("RunInventory " + std::to_string(mode));
   return phase_stubs.run_inventory ? phase_stubs.run_inventory(mode) : 0;
 }
-
-int32_t SequenceAfterLevel(int32_t level) {
-  log("SequenceAfterLevel " + std::to_string(level));
-  return phase_stubs.sequence_after_level ? phase_stubs.sequence_after_level(level) : 0x100;
-}
-
-int32_t IsLevelSelectable(int32_t level) { return level >= 0 && level <= 21 ? 1 : 0; }
 
 int32_t PlayCutScene(int32_t level) {
   log("PlayCutScene " + std::to_string(level));

@@ -8,7 +8,6 @@
 
 struct PhaseStubs {
   int32_t (*run_inventory)(int32_t mode) = nullptr;        // default: 0 (nothing chosen)
-  int32_t (*sequence_after_level)(int32_t level) = nullptr;   // default: 0x100 (title)
   int32_t (*play_cut_scene)(int32_t level) = nullptr;      // default: 0x100
   int32_t (*play_demo)() = nullptr;                        // default: 0x100
   int32_t (*play_movie)(int32_t movie) = nullptr;          // default: 1 (played to the end)

@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/cd_audio.h"
 #include "stubs/phase_stub.h"
+#include "stubs/savegame_services_stub.h"
 #include "stubs/world_services_stub.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/machine_fixture.h"
@@ -71,7 +72,7 @@ TEST_F(GameFlowTest, StartUpPlaysTheOpeningAndEndsNormallyOnTheExitRequest) {
   EXPECT_TRUE(Called("S_LoadPcxScreen data\\ostrelpc"));
   EXPECT_TRUE(Called("S_LoadPcxScreen data\\titleh"));
   EXPECT_TRUE(Called("S_OnLevelStart 20"));
-  EXPECT_TRUE(Called("S_WriteSettings"));
+  EXPECT_EQ(dir_.Read("settings.dat").size(), 46u);   // the exit wrote the settings
   EXPECT_EQ(game_pool, nullptr);   // the exit freed the pool
   EXPECT_EQ(interrupt_hooks[kHookKeyboard].installed, 0);
 }
@@ -92,25 +93,33 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelCompleteTitleExit) {
     passport_page = 1;
     return 0;
   };
-  // The player wins level 1 in its first logic frame.
+  // The player wins every level in its first logic frame (Enter released
+  // by then) and leaves each statistics screen with Enter.
   world_stub.update_player = [] {
     phase_stubs.calls.push_back("UpdatePlayer");
+    key_block->keys[kScanEnter] = 0;
     level_finished = 1;
   };
+  savegame_stub.on_present = [] { key_block->keys[kScanEnter] = 1; };
   const HeadlessExit e = RunToExit([] { KelvMain(0, nullptr); });
   EXPECT_EQ(e.code, 0);
   const std::vector<std::string> expected_order = {
       "S_OnLevelStart 20", "RunInventory 1", "S_FadeScreenOut",   // title: new game
       "S_PlayMovieFreeingPool 2", "S_OnLevelStart 1", "UpdatePlayer",
-      "S_SaveBackgroundDimmed",                                 // level 1 won
-      "SequenceAfterLevel 1",                                   // -> title
+      "S_SaveBackgroundDimmed", "S_FadeScreenOut",              // level 1 won: statistics
+      "S_OnLevelStart 2", "UpdatePlayer", "S_SaveBackgroundDimmed", "S_FadeScreenOut",
+      "S_OnLevelStart 3", "UpdatePlayer", "S_SaveBackgroundDimmed", "S_FadeScreenOut",
+      "S_OnLevelStart 4", "UpdatePlayer", "S_SaveBackgroundDimmed",   // no statistics before its cut-scene
+      "PlayCutScene 16",                                        // level 4's cut-scene -> title
       "S_OnLevelStart 20",                                      // the level replaced the title level
-      "RunInventory 1", "S_FadeScreenOut", "S_WriteSettings"};  // -> exit
+      "RunInventory 1", "S_FadeScreenOut"};                     // -> exit
   std::vector<std::string> seen;
   for (const auto& c : phase_stubs.calls)
     if (std::find(expected_order.begin(), expected_order.end(), c) != expected_order.end())
       seen.push_back(c);
   EXPECT_EQ(seen, expected_order);
+  EXPECT_EQ(savegame_stub.texts.size(), 15u);   // three statistics screens of five lines
+  EXPECT_EQ(dir_.Read("settings.dat").size(), 46u);
 }
 
 TEST_F(GameFlowTest, FatalRequests) {
@@ -274,7 +283,7 @@ TEST_F(GameFlowTest, ClosingTheWindowEndsThroughTheExitRequest) {
   const HeadlessExit quit = RunToExit([] { KelvMain(0, nullptr); });
   EXPECT_EQ(quit.code, 0);
   EXPECT_EQ(quit.error_text, kBanner + "\n");
-  EXPECT_EQ(CallsStartingWith("S_WriteSettings").size(), 1u);
+  EXPECT_EQ(dir_.Read("settings.dat").size(), 46u);   // the exit request wrote it
   EXPECT_TRUE(CallsStartingWith("S_FadeScreenOut").empty());   // it did not finish the title
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "kernel/savegame.h"
+
 #include <vector>
 
 #include "tests/level/level_fixture.h"
@@ -134,7 +136,7 @@ TEST_F(ItemPoolTest, RelinkAndSwapWorkOnRoomLists) {
 }
 
 TEST_F(ItemPoolTest, CompletedGameDoublesRealHitPointsOnly) {
-  level_services_stub.game_completed = 1;
+  save_record.game_completed = 1;
   ASSERT_EQ(Load(RichLevel()), 1) << message_buffer;
   EXPECT_EQ(items[0].hit_points, 2000);
   EXPECT_EQ(items[1].hit_points, 12);

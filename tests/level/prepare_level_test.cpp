@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "stubs/savegame_services_stub.h"
+
+#include "kernel/savegame.h"
+
 #include "kernel/camera.h"
 #include "kernel/game_flow.h"
 #include "kernel/level_prepare.h"
@@ -56,7 +60,7 @@ TEST_F(PrepareLevelTest, PreparedLevelHasItsItemsEffectsObjectsAndMusic) {
   EXPECT_EQ(level_services_stub.level_display, 1);
   EXPECT_EQ(camera_state.underwater, 0);
   EXPECT_EQ(level_services_stub.level_start_hook, 1);
-  EXPECT_EQ(level_services_stub.apply_savegame, 0);
+  EXPECT_TRUE(savegame_stub.start_kits.empty());   // no savegame replayed
 }
 
 TEST_F(PrepareLevelTest, ObjectWithoutModelInThisLevelIsNeverActivated) {
@@ -85,17 +89,18 @@ TEST_F(PrepareLevelTest, MusicTrackPerLevel) {
 }
 
 TEST_F(PrepareLevelTest, SavegameLevelLoadsTheSavedLevelsFile) {
-  level_services_stub.saved_level_number = 7;
+  save_record.level_number = 7;
   Write(SmallLevel(), 7);   // "data\level6.qlv"
   ASSERT_EQ(PrepareLevel(21), 1) << message_buffer;
   EXPECT_EQ(active_level, 7);
-  EXPECT_EQ(level_services_stub.apply_savegame, 1);
+  // The savegame was replayed: it starts with the loaded game's kit.
+  EXPECT_EQ(savegame_stub.start_kits, std::vector<int32_t>{21});
   EXPECT_EQ(music_requests.last_track, 59);
 }
 
 TEST_F(PrepareLevelTest, SavegameNamingNoLevelFails) {
   for (int32_t bad : {-1, 21, 99}) {
-    level_services_stub.saved_level_number = bad;
+    save_record.level_number = int16_t(bad);
     EXPECT_EQ(PrepareLevel(21), 0) << bad;
     EXPECT_EQ(active_level, 0);
   }

@@ -12,6 +12,10 @@
 #include "stubs/level_services_stub.h"
 #include "kernel/game_pool.h"
 #include "kernel/random.h"
+#include "kernel/level_order.h"
+#include "kernel/savegame.h"
+#include "kernel/settings.h"
+#include "stubs/savegame_services_stub.h"
 #include "kernel/system.h"
 #include "platform/host/headless/headless.h"
 #include "platform/machine/files.h"
@@ -41,6 +45,10 @@ void ResetProgramState() {
   VideoModesReset();
   PaletteReset();
   InputServicesStubReset();
+  SettingsReset();
+  SavegameReset();
+  LevelOrderReset();
+  SavegameServicesStubReset();
   SoundReset();
   CDAudioReset();   // music_track, music_requests
   LogicReset();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -198,6 +200,7 @@ TEST_F(LogicTest, APassportChoiceEndsTheLevelExceptASaveWhichGoesOn) {
   };
   for (const Case& c : cases) {
     ResetLevelTables();
+    std::remove((dir_.path() + "/savegame.3").c_str());
     PrepareSmallLevel();
     active_level = c.level;
     passport_slot = 3;
@@ -209,12 +212,15 @@ TEST_F(LogicTest, APassportChoiceEndsTheLevelExceptASaveWhichGoesOn) {
     };
     inventory_request = 0;
     EXPECT_EQ(RunGameFrames(2, 0), c.result) << c.page;
-    const auto& calls = phase_stubs.calls;
-    const bool saved = std::find(calls.begin(), calls.end(), "S_WriteSaveSlot 3") != calls.end();
-    EXPECT_EQ(saved, c.saved) << c.page;
+    // A save writes the slot the passport chose and then the settings.
+    const std::string slot = dir_.Read("savegame.3");
+    EXPECT_EQ(!slot.empty(), c.saved) << c.page;
     if (c.saved) {
-      EXPECT_NE(std::find(calls.begin(), calls.end(), "BuildSavegame"), calls.end());
-      EXPECT_EQ(calls.back(), "S_WriteSettings");
+      ASSERT_EQ(slot.size(), size_t(75 + 4 + kSaveRecordSize));
+      SaveRecord written;
+      SaveRecordFromBytes(reinterpret_cast<const uint8_t*>(slot.data()) + 79, &written);
+      EXPECT_EQ(written.level_number, c.level);   // built from the running level
+      EXPECT_EQ(dir_.Read("settings.dat").size(), 46u);
       EXPECT_EQ(FramesRun(), 1);
     }
   }

@@ -1,0 +1,258 @@
+// The running level as the savegame's state buffer keeps it: the flip map,
+// fixed cameras, the level items' saved groups, the player record and the
+// scripted effect; written by BuildSavegame, replayed by ApplySavegame.
+#include <cstring>
+
+#include "frontend/inventory.h"
+#include "kernel/floor_data.h"
+#include "kernel/flip_map.h"
+#include "kernel/game_flow.h"
+#include "kernel/items.h"
+#include "kernel/level.h"
+#include "kernel/object_types.h"
+#include "kernel/savegame.h"
+#include "kernel/sectors.h"
+#include "objects/creature_slots.h"
+#include "objects/effect_objects.h"
+#include "objects/movable_blocks.h"
+#include "objects/pickups.h"
+#include "objects/player.h"
+#include "objects/statues_mummy.h"
+
+namespace {
+
+constexpr int32_t kLoadedGameInfo = 21;
+constexpr int32_t kFlipSwitchCount = 10;
+constexpr int32_t kAiFieldsSize = 9;
+
+// The low byte of a saved flags word carries the item's status.
+constexpr uint16_t kSavedOnActiveList = 0x01;
+constexpr uint16_t kSavedStatus = 0x06;
+constexpr uint16_t kSavedFalling = 0x08;
+constexpr uint16_t kSavedCollidable = 0x10;
+
+constexpr int32_t kOnceBit = 0x100;
+
+void put16(int32_t v) {
+  const uint8_t b[2] = {uint8_t(v), uint8_t(uint32_t(v) >> 8)};
+  PutSaveBytes(b, 2);
+}
+void put32(int32_t v) {
+  const uint32_t u = uint32_t(v);
+  const uint8_t b[4] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
+  PutSaveBytes(b, 4);
+}
+int16_t get16() {
+  uint8_t b[2];
+  GetSaveBytes(b, 2);
+  return int16_t(uint16_t(b[0] | b[1] << 8));
+}
+int32_t get32() {
+  uint8_t b[4];
+  GetSaveBytes(b, 4);
+  return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+}
+
+void write_item(int16_t n) {
+  const Item& item = items[n];
+  const ObjectType& type = object_types[item.object];
+  if (type.flags & kObjSavePosition) {
+    put32(item.pose.x);
+    put32(item.pose.y);
+    put32(item.pose.z);
+    put16(item.pose.pitch);
+    put16(item.pose.yaw);
+    put16(item.pose.roll);
+    put16(item.room);
+    put16(item.speed);
+    put16(item.fall_speed);
+  }
+  if (type.flags & kObjSaveAnim) {
+    put16(item.current_state);
+    put16(item.goal_state);
+    put16(item.required_state);
+    put16(item.anim);
+    put16(item.frame);
+  }
+  if (type.flags & kObjSaveHitPoints) put16(item.hit_points);
+  if (type.flags & kObjSaveFlags) {
+    uint16_t word = uint16_t(item.flags & 0xff00);
+    if (item.status & kStatusOnActiveList) word |= kSavedOnActiveList;
+    word |= uint16_t(GetItemStatus(item) << 1);
+    if (item.status & kStatusFalling) word |= kSavedFalling;
+    if (item.status & kStatusCollidable) word |= kSavedCollidable;
+    put16(word);
+    put16(item.timer);
+    if (type.flags & kObjIntelligent) {
+      // A creature that is not awake has no AI record: zeros stand in.
+      CreatureSaveFields ai;
+      if (!GetCreatureSaveFields(n, &ai)) ai = CreatureSaveFields{};
+      put16(ai.head_turn);
+      put16(ai.neck_turn);
+      put16(ai.turn_limit);
+      put16(ai.creature_flags);
+      PutSaveBytes(&ai.attitude, 1);
+    }
+  }
+}
+
+void set_track_once(int32_t track) { music_trigger_flags[track] |= kOnceBit; }
+
+bool holds(int16_t object) { return CountInventoryItem(object) != 0; }
+
+// Weapons that dead enemies dropped and the music their deaths played.
+void restore_dead_enemy(int16_t n) {
+  Item& item = items[n];
+  if (item.hit_points > 0) return;
+  switch (item.object) {
+    case 28:
+      if (item.flags & kItemOneShot) {
+        if (CountInventoryItem(143) == 1) {
+          SpawnObjectAtItem(n, 86);
+          SpawnObjectAtItem(n, 144);
+          SpawnObjectAtItem(n, 129);
+        }
+        set_track_once(55);
+      }
+      break;
+    case 30:
+      if (!holds(87)) SpawnObjectAtItem(n, 87);
+      break;
+    case 31:
+      if (!holds(86)) SpawnObjectAtItem(n, 86);
+      set_track_once(52);
+      break;
+    case 32:
+      if (!holds(85)) SpawnObjectAtItem(n, 85);
+      set_track_once(51);
+      break;
+    case 27:
+      set_track_once(53);
+      break;
+    default:
+      break;
+  }
+}
+
+void read_item(int16_t n) {
+  Item& item = items[n];
+  const ObjectType& type = object_types[item.object];
+  const bool push_block = type.control == PushBlockControl;
+  const bool tall_block = type.control == TallBlockControl;
+  // The floor under a block's level-start position is given back first.
+  if (push_block) ShiftSectorFloor(&item, 1024);
+  if (tall_block) ShiftSectorFloor(&item, 2048);
+
+  if (type.flags & kObjSavePosition) {
+    item.pose.x = get32();
+    item.pose.y = get32();
+    item.pose.z = get32();
+    item.pose.pitch = get16();
+    item.pose.yaw = get16();
+    item.pose.roll = get16();
+    const int16_t room = get16();
+    // A damaged room number leaves the item where the level put it.
+    if (room != item.room && room >= 0 && room < room_count) RelinkItemToRoom(n, room);
+    item.speed = get16();
+    item.fall_speed = get16();
+    if (type.shadow_size) {
+      int16_t r = item.room;
+      const Sector* sector = FindSector(item.pose.x, item.pose.y, item.pose.z, &r);
+      if (sector) item.floor = GetHeight(sector, item.pose.x, item.pose.y, item.pose.z);
+    }
+  }
+  if (type.flags & kObjSaveAnim) {
+    item.current_state = get16();
+    item.goal_state = get16();
+    item.required_state = get16();
+    item.anim = get16();
+    item.frame = get16();
+  }
+  if (type.flags & kObjSaveHitPoints) item.hit_points = get16();
+  if (type.flags & kObjSaveFlags) {
+    const uint16_t word = uint16_t(get16());
+    item.timer = get16();
+    if (type.flags & kObjIntelligent) {
+      // The AI record is set up afresh when the creature gets its slot.
+      uint8_t skip[kAiFieldsSize];
+      GetSaveBytes(skip, kAiFieldsSize);
+    }
+    item.flags = word;
+    if (word & kItemKilled) {
+      DestroyItem(n);
+      SetItemStatus(&item, kItemDeactivated);
+    } else {
+      if ((word & kSavedOnActiveList) && !(item.status & kStatusOnActiveList)) {
+        ActivateItem(n);
+        if (type.flags & kObjIntelligent) UnpauseBaddie(n, 1);
+      }
+      SetItemStatus(&item, ItemStatus((word & kSavedStatus) >> 1));
+      if (word & kSavedFalling) item.status |= kStatusFalling;
+      if (!(word & kSavedCollidable)) item.status &= uint16_t(~kStatusCollidable);
+    }
+    item.flags &= 0xff00;
+    const ItemStatus status = GetItemStatus(item);
+    if (type.collision == SocketCollision && (status == kItemActive || status == kItemDeactivated))
+      item.object = int16_t(item.object + 4);   // the filled form of the hole
+    if (type.control == UpdateHatchingStatue && status == kItemDeactivated) {
+      item.mesh_bits = 0x1ff;
+      item.status &= uint16_t(~kStatusCollidable);
+    }
+    if (type.collision == CollectibleCollision && status == kItemDeactivated) UnlinkItemFromRoom(n);
+  }
+  if (push_block && GetItemStatus(item) == kItemInactive) ShiftSectorFloor(&item, -1024);
+  if (tall_block && item.current_state != 2) ShiftSectorFloor(&item, -2048);
+  restore_dead_enemy(n);
+}
+
+}  // namespace
+
+void BuildSavegame() {
+  save_record.level_number = int16_t(active_level);
+  StoreStartInfoFromInventory(kLoadedGameInfo);
+  for (int32_t i = 0; i < kKeyItemCount; ++i)
+    save_record.key_items[i] = uint8_t(CountInventoryItem(kKeyItemObjects[i]));
+
+  std::memset(save_record.buffer, 0, sizeof save_record.buffer);
+  RewindSaveBuffer();
+  put32(rooms_flipped);
+  for (int32_t i = 0; i < kFlipSwitchCount; ++i) {
+    const uint8_t high = uint8_t(uint32_t(flip_switches[i]) >> 8);
+    PutSaveBytes(&high, 1);
+  }
+  for (int32_t i = 0; i < fixed_camera_count; ++i) put16(fixed_cameras[i].flags);
+  for (int16_t n = 0; n < level_item_count; ++n) write_item(n);
+
+  uint8_t record[kPlayerRecordSavedSize];
+  PackPlayerRecord(record);
+  PutSaveBytes(record, kPlayerRecordSavedSize);
+  put32(scripted_effect);
+  put32(scripted_effect_timer);
+}
+
+void ApplySavegame() {
+  GivePlayerStartKit(kLoadedGameInfo);
+  for (int32_t i = 0; i < kKeyItemCount; ++i)
+    for (int32_t k = 0; k < save_record.key_items[i]; ++k) GiveInventoryItem(kKeyItemObjects[i]);
+
+  RewindSaveBuffer();
+  if (get32() != 0) ToggleFlipRooms();
+  for (int32_t i = 0; i < kFlipSwitchCount; ++i) {
+    uint8_t high;
+    GetSaveBytes(&high, 1);
+    flip_switches[i] = int32_t(high) << 8;
+  }
+  for (int32_t i = 0; i < fixed_camera_count; ++i) fixed_cameras[i].flags = uint16_t(get16());
+  for (int16_t n = 0; n < level_item_count; ++n) read_item(n);
+
+  uint8_t record[kPlayerRecordSavedSize];
+  GetSaveBytes(record, kPlayerRecordSavedSize);
+  LotNode* const flow_nodes = player.flow_lot.nodes;
+  UnpackPlayerRecord(record);
+  player.flow_lot.nodes = flow_nodes;
+  player.flow_lot.target_box = -1;
+  player.impact_source = nullptr;
+  player.target = nullptr;
+  scripted_effect = get32();
+  scripted_effect_timer = get32();
+}

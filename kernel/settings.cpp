@@ -1,0 +1,112 @@
+#include "kernel/settings.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "accel/accel.h"
+#include "kernel/game_flow.h"
+#include "kernel/system.h"
+#include "platform/cd_audio.h"
+#include "platform/input.h"
+#include "platform/machine/files.h"
+
+int32_t detail_level = 0;
+int16_t effects_volume = 165;
+
+namespace {
+
+constexpr int16_t kStartEffectsVolume = 165;
+constexpr int16_t kMaxVolume = 10;
+
+// Field offsets in the file.
+constexpr int32_t kMusicAt = 0;
+constexpr int32_t kEffectsAt = 2;
+constexpr int32_t kKeysAt = 4;
+constexpr int32_t kDetailAt = 30;
+constexpr int32_t kScreenModeAt = 34;
+constexpr int32_t kWindowScaleAt = 38;
+
+uint32_t get_u16(const uint8_t* b) { return uint32_t(b[0]) | uint32_t(b[1]) << 8; }
+uint32_t get_u32(const uint8_t* b) { return get_u16(b) | get_u16(b + 2) << 16; }
+void put_u16(uint8_t* b, uint32_t v) {
+  b[0] = uint8_t(v);
+  b[1] = uint8_t(v >> 8);
+}
+void put_u32(uint8_t* b, uint32_t v) {
+  put_u16(b, v);
+  put_u16(b + 2, v >> 16);
+}
+
+int16_t clamp_volume(int16_t v) { return v < 0 ? int16_t(0) : v > kMaxVolume ? kMaxVolume : v; }
+
+// Takes the fields that the `got` bytes of the file hold in full. The file is
+// outside input: values no screen could show are not taken, and the field
+// keeps the value in effect.
+void take_fields(const uint8_t* b, int32_t got) {
+  if (got >= kEffectsAt) music_volume = clamp_volume(int16_t(get_u16(b + kMusicAt)));
+  if (got >= kKeysAt) effects_volume = clamp_volume(int16_t(get_u16(b + kEffectsAt)));
+  for (int32_t i = 0; i < kKeyActionCount; ++i) {
+    if (got < kKeysAt + 2 * (i + 1)) break;
+    // Taken as stored: the input word treats a code that is neither a scan
+    // code nor a joystick code as unbound.
+    user_keys[i] = int16_t(get_u16(b + kKeysAt + 2 * i));
+  }
+  if (got >= kScreenModeAt) {
+    const int32_t d = int32_t(get_u32(b + kDetailAt));
+    if (d >= 0 && d <= 2) detail_level = d;
+  }
+  if (got >= kWindowScaleAt) {
+    const int32_t m = int32_t(get_u32(b + kScreenModeAt));
+    if (m == 0 || m == 1) screen_mode_setting = m;
+  }
+  if (got >= kSettingsFileSize) {
+    const uint64_t bits = uint64_t(get_u32(b + kWindowScaleAt)) |
+                          uint64_t(get_u32(b + kWindowScaleAt + 4)) << 32;
+    double scale;
+    std::memcpy(&scale, &bits, sizeof scale);
+    // The view window code divides by this and sizes the window from it.
+    if (std::isfinite(scale) && scale > 0.0 && scale <= 1.0) saved_window_scale = scale;
+  }
+}
+
+}  // namespace
+
+void SettingsReset() {
+  detail_level = software_only_build ? 1 : 0;
+  effects_volume = kStartEffectsVolume;
+}
+
+void S_ReadSettings() {
+  if (std::FILE* f = MachineOpenFile(kSettingsFileName, "rb")) {
+    uint8_t bytes[kSettingsFileSize] = {};
+    const int32_t got = int32_t(std::fread(bytes, 1, sizeof bytes, f));
+    std::fclose(f);
+    take_fields(bytes, got);
+    S_SetMusicVolume(music_volume != 0 ? music_volume * 25 + 5 : 0);
+  } else if (software_only_build) {
+    detail_level = 1;
+  }
+  if (!software_only_build && accel_enabled) {
+    screen_mode_setting = 1;
+    saved_window_scale = 1.0;
+    accel_detail_loaded = detail_level;
+  }
+}
+
+void S_WriteSettings() {
+  uint8_t bytes[kSettingsFileSize];
+  put_u16(bytes + kMusicAt, uint16_t(music_volume));
+  put_u16(bytes + kEffectsAt, uint16_t(effects_volume));
+  for (int32_t i = 0; i < kKeyActionCount; ++i) put_u16(bytes + kKeysAt + 2 * i, uint16_t(user_keys[i]));
+  put_u32(bytes + kDetailAt, uint32_t(detail_level));
+  put_u32(bytes + kScreenModeAt, uint32_t(screen_mode_setting));
+  uint64_t bits;
+  std::memcpy(&bits, &saved_window_scale, sizeof bits);
+  put_u32(bytes + kWindowScaleAt, uint32_t(bits));
+  put_u32(bytes + kWindowScaleAt + 4, uint32_t(bits >> 32));
+  std::FILE* f = MachineOpenFile(kSettingsFileName, "wb");
+  if (!f) return;
+  std::fwrite(bytes, 1, sizeof bytes, f);
+  std::fclose(f);
+}

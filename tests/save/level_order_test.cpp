@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kernel/game_flow.h"
+#include "kernel/level_order.h"
+#include "kernel/savegame.h"
+#include "platform/input.h"
+#include "platform/platform.h"
+#include "stubs/phase_stub.h"
+#include "stubs/savegame_services_stub.h"
+#include "tests/support/machine_fixture.h"
+
+namespace {
+
+class LevelOrderTest : public MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    key_block = &keys_;
+    // Enter is pressed once the statistics are on screen.
+    savegame_stub.on_present = [] { key_block->keys[kScanEnter] = 1; };
+  }
+  void TearDown() override {
+    key_block = nullptr;
+    MachineTest::TearDown();
+  }
+  // The level titles the statistics screens showed, in order.
+  std::vector<std::string> StatisticsShown() const {
+    std::vector<std::string> out;
+    for (const auto& t : savegame_stub.texts)
+      if (t.rfind("-50 ", 0) == 0) out.push_back(t.substr(4));
+    return out;
+  }
+  KeyboardBlock keys_{};
+};
+
+TEST_F(LevelOrderTest, EveryCompletedLevelLeadsToItsNextRequest) {
+  const struct {
+    int32_t level;
+    int32_t request;
+    int32_t statistics_of;   // -1: none shown
+    const char* movie;       // "" none
+  } cases[] = {
+      {0, 0x1c0, -1, ""},   {1, 2, 1, ""},         {2, 3, 2, ""},    {3, 4, 3, ""},
+      {4, 0x050, -1, ""},   {5, 6, 5, ""},         {8, 9, 8, ""},    {9, 0x051, -1, ""},
+      {12, 13, 12, ""},     {13, 0x052, 13, ""},   {14, 0x053, -1, "S_PlayMovieFreeingPool 7"},
+      {15, 0x100, 15, "S_PlayMovieFreeingPool 8"}, {16, 5, 4, ""},  {17, 10, 9, ""},
+      {18, 14, -1, ""},     {19, 15, 14, ""},      {20, 0x100, -1, ""}, {21, 0x100, -1, ""},
+  };
+  for (const auto& c : cases) {
+    ResetProgramState();
+    key_block = &keys_;
+    keys_ = KeyboardBlock{};
+    savegame_stub.on_present = [] { key_block->keys[kScanEnter] = 1; };
+    EXPECT_EQ(SequenceAfterLevel(c.level), c.request) << c.level;
+    const std::vector<std::string> shown = StatisticsShown();
+    if (c.statistics_of < 0) EXPECT_TRUE(shown.empty()) << c.level;
+    else EXPECT_EQ(shown, std::vector<std::string>{level_titles[c.statistics_of]}) << c.level;
+    std::string movie;
+    for (const auto& call : phase_stubs.calls)
+      if (call.rfind("S_PlayMovieFreeingPool", 0) == 0) movie = call;
+    EXPECT_EQ(movie, std::string(c.movie)) << c.level;
+  }
+}
+
+TEST_F(LevelOrderTest, StatisticsShowTheCountsAndTheTimeTaken) {
+  const struct {
+    int32_t frames;
+    const char* time;
+  } cases[] = {{111750, "TIME TAKEN 1:02:05"}, {65 * 30, "TIME TAKEN 1:05"}, {29, "TIME TAKEN 0:00"},
+               {-5, "TIME TAKEN 0:00"}};
+  for (const auto& c : cases) {
+    savegame_stub.texts.clear();
+    keys_ = KeyboardBlock{};
+    save_record.game_timer = c.frames;
+    save_record.kills = 7;
+    save_record.pickups = 3;
+    save_record.secrets = 0x0005;
+    ShowLevelStatistics(3);
+    EXPECT_EQ(savegame_stub.texts,
+              (std::vector<std::string>{"-50 " + std::string(level_titles[3]), "-20 KILLS 7", "10 PICKUPS 3",
+                                        "40 SECRETS 2 of 5", std::string("70 ") + c.time}));
+  }
+}
+
+TEST_F(LevelOrderTest, StatisticsOpenTheNextLevelWithWhatThePlayerCarries) {
+  ResetAllStartInfo();
+  save_record.start[21].flags = kStartAvailable;
+  savegame_stub.inventory[93] = 2;
+  ShowLevelStatistics(6);
+  EXPECT_EQ(save_record.start[7].flags & kStartAvailable, kStartAvailable);
+  EXPECT_EQ(save_record.start[7].small_medipacks, 2);
+  EXPECT_EQ(save_record.level_number, 7);
+  EXPECT_EQ(save_record.start[21].flags & kStartAvailable, 0);
+  EXPECT_EQ(save_record.game_completed, 0);
+}
+
+TEST_F(LevelOrderTest, LastLevelCompletesTheGameAndPlaysTheEndPictures) {
+  ResetAllStartInfo();
+  EXPECT_EQ(SequenceAfterLevel(15), 0x100);
+  EXPECT_EQ(save_record.game_completed, 1);
+  EXPECT_EQ(save_record.level_number, 1);
+  EXPECT_EQ(save_record.start[4].magnum_ammo, 1234);
+  std::vector<std::string> pictures;
+  for (const auto& c : phase_stubs.calls)
+    if (c.rfind("S_LoadPcxScreen", 0) == 0) pictures.push_back(c);
+  EXPECT_EQ(pictures, (std::vector<std::string>{"S_LoadPcxScreen data\\end", "S_LoadPcxScreen data\\cred1",
+                                                "S_LoadPcxScreen data\\cred2", "S_LoadPcxScreen data\\cred3"}));
+  int waits = 0;
+  for (const auto& c : savegame_stub.calls) waits += c == "S_WaitFrames 450";
+  EXPECT_EQ(waits, 4);
+  EXPECT_EQ(savegame_stub.calls.back(), "S_ResetBackgroundFade");
+}
+
+TEST_F(LevelOrderTest, EveryLevelIsSelectable) {
+  for (int32_t level = 0; level <= 21; ++level) EXPECT_EQ(IsLevelSelectable(level), 1) << level;
+  EXPECT_EQ(selectable_level_count, 22);
+  EXPECT_EQ(IsLevelSelectable(22), 0);
+  EXPECT_EQ(IsLevelSelectable(-1), 0);
+  EXPECT_EQ(IsLevelSelectable(0x10000), 1);   // compared as int16: 0
+}
+
+}  // namespace
