@@ -41,7 +41,7 @@ double saved_window_scale = 1.0;
 int32_t last_demo_level = 1;
 int32_t sound_enabled = 1;
 int32_t inventory_request = 1;
-int16_t music_volume = 0;
+int16_t music_volume = 255;   // until settings.dat says otherwise
 
 namespace {
 
@@ -94,7 +94,7 @@ void GameFlowReset() {
   last_demo_level = 1;
   sound_enabled = 1;
   inventory_request = 1;
-  music_volume = 0;
+  music_volume = 255;
 }
 
 void KelvMain(int, char**) {

@@ -1,36 +1,47 @@
 #include "tests/support/machine_fixture.h"
 
+#include "kernel/camera.h"
+#include "movie/decode_double.h"
+#include "render/draw_list.h"
+#include "render/insert.h"
+#include "render/lighting.h"
+#include "render/matrix.h"
+#include "render/projection.h"
+#include "render/raster.h"
+#include "render/room_list.h"
+#include "render/view_window.h"
+#include "render/water.h"
+#include "stubs/collision_services_stub.h"
 #include "kernel/effects.h"
 #include "kernel/flip_map.h"
 #include "kernel/floor_data.h"
-#include "kernel/logic.h"
 #include "kernel/game_flow.h"
+#include "kernel/game_pool.h"
 #include "kernel/items.h"
 #include "kernel/level.h"
-#include "kernel/object_types.h"
-#include "objects/player.h"
-#include "stubs/level_services_stub.h"
-#include "kernel/game_pool.h"
-#include "kernel/random.h"
 #include "kernel/level_order.h"
+#include "kernel/logic.h"
+#include "kernel/object_types.h"
+#include "kernel/random.h"
 #include "kernel/savegame.h"
 #include "kernel/settings.h"
-#include "stubs/savegame_services_stub.h"
 #include "kernel/system.h"
+#include "objects/player.h"
+#include "platform/cd_audio.h"
 #include "platform/host/headless/headless.h"
-#include "platform/machine/files.h"
 #include "platform/input.h"
 #include "platform/joystick.h"
+#include "platform/machine/files.h"
 #include "platform/mouse.h"
 #include "platform/palette.h"
-#include "platform/sound.h"
 #include "platform/platform.h"
+#include "platform/sound.h"
 #include "platform/video.h"
-#include "platform/cd_audio.h"
 #include "stubs/input_services_stub.h"
+#include "stubs/level_services_stub.h"
 #include "stubs/phase_stub.h"
+#include "stubs/savegame_services_stub.h"
 #include "stubs/world_services_stub.h"
-#include "platform/cd_audio.h"
 
 void ResetProgramState() {
   PlatformReset();
@@ -60,6 +71,19 @@ void ResetProgramState() {
   ItemsReset();
   EffectsReset();
   LevelServicesStubReset();
+  CameraReset();
+  CollisionServicesStubReset();
+  RoomListReset();
+  SamplesReset();
+  MatrixReset();
+  ViewWindowReset();
+  ProjectionReset();
+  LightingReset();
+  DrawListReset();
+  InsertReset();
+  RasterReset();
+  WaterReset();
+  DoubleOutputReset();
   player = PlayerRecord{};
   player_item = nullptr;
   software_only_build = false;
