@@ -14,8 +14,8 @@ using namespace level_writer;
 
 namespace {
 
-LevelSpec BigLevel() {
-  LevelSpec plan;
+LevelPlan BigLevel() {
+  LevelPlan plan;
   plan.texture_pages = 21;                       // 1.3 MB of texels
   for (int r = 0; r < 100; ++r) {
     const int16_t room = plan.AddRoom((r % 10) * 8 * 1024, (r / 10) * 8 * 1024, 6, 6, 0, -2048);

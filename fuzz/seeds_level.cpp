@@ -6,11 +6,11 @@ using namespace level_writer;
 
 static KelvSeedWriter level_seeds("fuzz_level", +[] {
   KelvSeedList seeds;
-  LevelSpec small = SmallLevel();
+  LevelPlan small = SmallLevel();
   small.texture_pages = 0;
   seeds.push_back(WriteLevel(small));
 
-  LevelSpec rich = RichLevel();
+  LevelPlan rich = RichLevel();
   rich.texture_pages = 0;
   rich.object_textures.clear();
   rich.sprite_textures.clear();
@@ -19,7 +19,7 @@ static KelvSeedWriter level_seeds("fuzz_level", +[] {
   rich.items.erase(rich.items.begin() + 3);   // the sprite pickup
   seeds.push_back(WriteLevel(rich));
 
-  LevelSpec paged = RichLevel();
+  LevelPlan paged = RichLevel();
   paged.texture_pages = 1;
   for (auto& t : paged.object_textures) t.page = 0;
   seeds.push_back(WriteLevel(paged));

@@ -44,7 +44,7 @@ KelvSeedList MakeSeeds() {
       seeds.push_back(seed);
     }
   }
-  MovieFileSpec plan = DefaultMovieSpec(64, 64, 2);
+  MovieFilePlan plan = DefaultMoviePlan(64, 64, 2);
   const std::vector<uint8_t> frames = Frames(64, 64, MovieEncoderOptions{}, 2);
   plan.chunks.push_back({frames, std::vector<uint8_t>(100, 0x80)});
   plan.chunks.push_back({frames, std::vector<uint8_t>(0)});

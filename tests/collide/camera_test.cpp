@@ -17,8 +17,8 @@ namespace {
 // A dry 10 x 10 room (inner sectors 1..8: x and z 1024..9215, floor 0,
 // ceiling -4096) with a water room beside it through a doorway at row 5,
 // the player in the middle of the dry room, a fixed camera in its corner.
-LevelSpec CameraLevel() {
-  LevelSpec plan;
+LevelPlan CameraLevel() {
+  LevelPlan plan;
   const int16_t dry = plan.AddRoom(0, 0, 10, 10, 0, -4096);
   const int16_t wet = plan.AddRoom(8 * 1024, 0, 4, 10, 0, -4096);
   plan.rooms[size_t(wet)].flags = kRoomWater;

@@ -17,5 +17,5 @@ class CollideTest : public LevelTest {
     LevelTest::TearDown();
   }
   // Loads the plan and fails the test when the loader refuses it.
-  void LoadOrFail(const level_writer::LevelSpec& plan) { ASSERT_EQ(Load(plan), 1) << message_buffer; }
+  void LoadOrFail(const level_writer::LevelPlan& plan) { ASSERT_EQ(Load(plan), 1) << message_buffer; }
 };

@@ -9,8 +9,8 @@ namespace {
 
 // A one-mesh model (object 7) with four key frames whose bounds grow by 40
 // per key frame, in one animation of game frames 100..109 at interval 4.
-LevelSpec FourKeyFrames() {
-  LevelSpec plan;
+LevelPlan FourKeyFrames() {
+  LevelPlan plan;
   plan.AddRoom(0, 0, 4, 4, 0, -2048);
   plan.AddModel(0, 1, 1, 0);
   plan.AddItemOnSector(0, 0, 1, 2);   // every level has a player
@@ -72,7 +72,7 @@ TEST_F(KeyFrameTest, BlendedBoundsLieBetweenTheKeyFrames) {
 }
 
 TEST_F(KeyFrameTest, DamagedAnimationsReadAZeroFrameInsteadOfOutsideTheTable) {
-  LevelSpec plan = FourKeyFrames();
+  LevelPlan plan = FourKeyFrames();
   plan.anims[1].interval = 0;   // would divide by zero
   LoadOrFail(plan);
   Model().frame = 109;
@@ -90,7 +90,7 @@ TEST_F(KeyFrameTest, DamagedAnimationsReadAZeroFrameInsteadOfOutsideTheTable) {
 }
 
 TEST_F(KeyFrameTest, TheNextKeyFramePastTheTableRepeatsTheLastOne) {
-  LevelSpec plan = FourKeyFrames();
+  LevelPlan plan = FourKeyFrames();
   plan.anims[1].last_frame = 115;   // claims a key frame 4 that was never written
   LoadOrFail(plan);
   Model().frame = 113;

@@ -18,8 +18,8 @@ constexpr int16_t kBlockCentre = 4 * 1024 + 512;
 
 // An 8 x 8 room; the player and a block both one cube; the block in the
 // middle of sector (4, 4).
-LevelSpec PushRoom() {
-  LevelSpec plan;
+LevelPlan PushRoom() {
+  LevelPlan plan;
   plan.AddRoom(0, 0, 8, 8, 0, -2048);
   plan.AddModel(0, 1, 1, 0);
   plan.AddModel(kBlock, 1, 1, 0);
@@ -165,7 +165,7 @@ TEST_F(ObjectCollisionTest, ThePassVisitsCollidableItemsCloserThan4096OnEachAxis
 }
 
 TEST_F(ObjectCollisionTest, ARoomWithMorePortalsThanTheListHoldsIsWalkedWithoutOverflow) {
-  LevelSpec plan = PushRoom();
+  LevelPlan plan = PushRoom();
   const int16_t next = plan.AddRoom(6 * 1024, 0, 4, 8, 0, -2048);
   plan.AddDoorway(0, next, 3);
   // The doorway's portal sixteen times over.

@@ -13,8 +13,8 @@ namespace {
 
 // A 6 x 6 room (inner sectors 1..4, x and z 1024..5119), floor 0, ceiling
 // -2048; the player item stands in sector (1, 1).
-LevelSpec ProbeRoom() {
-  LevelSpec plan;
+LevelPlan ProbeRoom() {
+  LevelPlan plan;
   plan.AddRoom(0, 0, 6, 6, 0, -2048);
   plan.AddModel(0, 1, 1, 0);
   plan.AddItemOnSector(0, 0, 1, 1);
@@ -24,7 +24,7 @@ LevelSpec ProbeRoom() {
 
 struct ProbeCase {
   const char* name;
-  std::function<void(LevelSpec&)> shape;   // changes to the room
+  std::function<void(LevelPlan&)> shape;   // changes to the room
   int16_t facing;
   int32_t x, y, z;
   uint8_t flags;
@@ -51,7 +51,7 @@ class ProbeTest : public CollideTest {
     return probe;
   }
   void Run(const ProbeCase& c) {
-    LevelSpec plan = ProbeRoom();
+    LevelPlan plan = ProbeRoom();
     if (c.shape) c.shape(plan);
     LoadOrFail(plan);
     player_item = &items[0];
@@ -63,10 +63,10 @@ class ProbeTest : public CollideTest {
   }
 };
 
-void Ceiling(LevelSpec& plan, int sx, int sz, int32_t height) {
+void Ceiling(LevelPlan& plan, int sx, int sz, int32_t height) {
   plan.rooms[0].At(sx, sz).ceiling = int8_t(height / 256);
 }
-void Floor(LevelSpec& plan, int sx, int sz, int32_t height) {
+void Floor(LevelPlan& plan, int sx, int sz, int32_t height) {
   plan.rooms[0].At(sx, sz).floor = int8_t(height / 256);
 }
 
@@ -81,21 +81,21 @@ TEST_F(ProbeTest, WallsFloorsAndCeilingsGiveTheirCollisionTypeAndShift) {
       {"left wall", nullptr, 0, 1050, 0, 2560, 0, 384, 0, kCollLeft, {75, 0, 0}},
       {"right wall", nullptr, 0, 5070, 0, 2560, 0, 384, 0, kCollRight, {-51, 0, 0}},
       {"left wall facing +x", nullptr, 0x4000, 2560, 0, 5070, 0, 384, 0, kCollLeft, {0, 0, -51}},
-      {"step too high ahead", [](LevelSpec& p) { Floor(p, 2, 3, -512); }, 0, 2560, 0, 3000, 0, 384, 0,
+      {"step too high ahead", [](LevelPlan& p) { Floor(p, 2, 3, -512); }, 0, 2560, 0, 3000, 0, 384, 0,
        kCollFront, {kOldDx, 0, -((3100 & 1023) + 1)}},
-      {"drop too deep ahead", [](LevelSpec& p) { Floor(p, 2, 3, 512); }, 0, 2560, 0, 3000, 0, 384, 0,
+      {"drop too deep ahead", [](LevelPlan& p) { Floor(p, 2, 3, 512); }, 0, 2560, 0, 3000, 0, 384, 0,
        kCollFront, {kOldDx, 0, -((3100 & 1023) + 1)}},
-      {"drop allowed while falling", [](LevelSpec& p) { Floor(p, 2, 3, 512); }, 0, 2560, 0, 3000, 0, 32512, 0,
+      {"drop allowed while falling", [](LevelPlan& p) { Floor(p, 2, 3, 512); }, 0, 2560, 0, 3000, 0, 32512, 0,
        kCollNone, {0, 0, 0}},
       // Falling at y -1000 under a ceiling at -1536: the head (top -1762) is
       // 226 into it.
-      {"head in the ceiling", [](LevelSpec& p) { Ceiling(p, 2, 2, -1536); }, 0, 2560, -1000, 2560, 0, 32512,
+      {"head in the ceiling", [](LevelPlan& p) { Ceiling(p, 2, 2, -1536); }, 0, 2560, -1000, 2560, 0, 32512,
        300, kCollTop, {0, 226, 0}},
-      {"ceiling ahead at the limit", [](LevelSpec& p) { Ceiling(p, 2, 2, -1536); }, 0, 2560, -1000, 2560, 0,
+      {"ceiling ahead at the limit", [](LevelPlan& p) { Ceiling(p, 2, 2, -1536); }, 0, 2560, -1000, 2560, 0,
        32512, 226, kCollTopFront, {kOldDx, 0, kOldDz}},
-      {"ceiling ahead one past the limit", [](LevelSpec& p) { Ceiling(p, 2, 2, -1536); }, 0, 2560, -1000,
+      {"ceiling ahead one past the limit", [](LevelPlan& p) { Ceiling(p, 2, 2, -1536); }, 0, 2560, -1000,
        2560, 0, 32512, 225, kCollFront, {kOldDx, 226, 0}},
-      {"no room to stand", [](LevelSpec& p) { Ceiling(p, 2, 2, -512); }, 0, 2560, 0, 2560, 0, 384, 0,
+      {"no room to stand", [](LevelPlan& p) { Ceiling(p, 2, 2, -512); }, 0, 2560, 0, 2560, 0, 384, 0,
        kCollClamp, {kOldDx, 0, kOldDz}},
       {"inside a wall", nullptr, 0, 500, 0, 2560, 0, 384, 0, kCollFront, {kOldDx, 0, kOldDz}},
   };
@@ -106,13 +106,13 @@ TEST_F(ProbeTest, WallsFloorsAndCeilingsGiveTheirCollisionTypeAndShift) {
 // lies 100 into it (z 3100).
 TEST_F(ProbeTest, SteepSlopesAndDeadlyFloorsFollowTheProbeFlags) {
   // Floor rising steeply toward +z: 101 above the feet at the front point.
-  const auto rising = [](LevelSpec& p) {
+  const auto rising = [](LevelPlan& p) {
     Floor(p, 2, 3, -1024);
     p.SetFloorData(0, 2, 3, {FloorSlope(0, 4)});
   };
   // Floor falling steeply toward +z: 100 below the feet.
-  const auto falling = [](LevelSpec& p) { p.SetFloorData(0, 2, 3, {FloorSlope(0, -4)}); };
-  const auto deadly = [](LevelSpec& p) {
+  const auto falling = [](LevelPlan& p) { p.SetFloorData(0, 2, 3, {FloorSlope(0, -4)}); };
+  const auto deadly = [](LevelPlan& p) {
     Floor(p, 2, 3, 256);
     p.SetFloorData(0, 2, 3, {DeadlyFloor()});
   };
@@ -134,7 +134,7 @@ TEST_F(ProbeTest, SteepSlopesAndDeadlyFloorsFollowTheProbeFlags) {
 }
 
 TEST_F(ProbeTest, SamplesReportRelativeHeightsTiltAndTrigger) {
-  LevelSpec plan = ProbeRoom();
+  LevelPlan plan = ProbeRoom();
   Floor(plan, 2, 2, 256);
   plan.SetFloorData(0, 2, 2, {FloorSlope(-1, 2), DeadlyFloor()});
   LoadOrFail(plan);
@@ -198,7 +198,7 @@ TEST_F(ProbeTest, StaticMeshesBlockWithTheirTurnedBoxes) {
       {0x2000, 2460, 2860, 2510, 2610},   // not a quarter turn: the box as it is
   };
   for (const StaticCase& t : turns) {
-    LevelSpec plan = ProbeRoom();
+    LevelPlan plan = ProbeRoom();
     const int16_t mesh = plan.AddMesh(100);
     plan.AddStatic(3, mesh);
     const int16_t box[6] = {-100, 300, -512, 0, -50, 50};
@@ -227,7 +227,7 @@ TEST_F(ProbeTest, StaticMeshesBlockWithTheirTurnedBoxes) {
 
 TEST_F(ProbeTest, StaticMeshSidesFollowTheQuadrant) {
   // A square box x and z 2360..2760; the player comes 20 units into one side.
-  LevelSpec plan = ProbeRoom();
+  LevelPlan plan = ProbeRoom();
   plan.AddStatic(3, plan.AddMesh(100));
   const int16_t box[6] = {-200, 200, -512, 0, -200, 200};
   std::copy(box, box + 6, plan.statics.back().object.collision_box);
@@ -250,7 +250,7 @@ TEST_F(ProbeTest, StaticMeshSidesFollowTheQuadrant) {
 }
 
 TEST_F(ProbeTest, StaticsWithoutCollisionAreWalkedThrough) {
-  LevelSpec plan = ProbeRoom();
+  LevelPlan plan = ProbeRoom();
   plan.AddStatic(3, plan.AddMesh(100), kStaticNoCollision);
   plan.rooms[0].statics.push_back({2560, 0, 2560, 0, 4096, 3});
   LoadOrFail(plan);

@@ -12,8 +12,8 @@ namespace {
 // along the model's +z than its parent, with an extra y rotation on the
 // second bone. Object 8: a single cube (radius 256). One key frame each.
 // Bones: {flags, x, y, z}.
-LevelSpec ChainLevel(int32_t second_bone_flags = 0x08) {
-  LevelSpec plan;
+LevelPlan ChainLevel(int32_t second_bone_flags = 0x08) {
+  LevelPlan plan;
   plan.AddRoom(0, 0, 8, 8, 0, -4096);
   plan.AddModel(0, 1, 1, 0);
   plan.AddItemOnSector(0, 0, 1, 1);
@@ -76,7 +76,7 @@ TEST_F(SphereTest, ContactMaskMarksTheMeshesThatTouch) {
 }
 
 TEST_F(SphereTest, AMeshOfRadiusZeroNeverTouches) {
-  LevelSpec plan = ChainLevel();
+  LevelPlan plan = ChainLevel();
   const int32_t mesh = plan.models[1].first_mesh + 1;
   plan.mesh_words[size_t(plan.mesh_pointers[size_t(mesh)] / 2 + 3)] = 0;
   LoadOrFail(plan);
@@ -103,7 +103,7 @@ TEST_F(SphereTest, ExtraBoneRotationsComeFromTheItemsDataAndAreZeroWithout) {
 
 TEST_F(SphereTest, MeshZeroUsesOnlyTheRootOffsetAndFirstRotation) {
   // AddModel puts the root of key frame 0 at (0, 0, 0); move it.
-  LevelSpec plan = ChainLevel();
+  LevelPlan plan = ChainLevel();
   const size_t f = size_t(plan.models[1].frame_offset / 2);
   plan.frames[f + kFrameRootX] = 10;
   plan.frames[f + kFrameRootY] = 20;
@@ -119,7 +119,7 @@ TEST_F(SphereTest, MeshZeroUsesOnlyTheRootOffsetAndFirstRotation) {
 
 TEST_F(SphereTest, UnbalancedBonesLeaveTheCallersMatrixStackAsItWas) {
   // The second bone pops with nothing pushed and the third pushes without a pop.
-  LevelSpec plan = ChainLevel();
+  LevelPlan plan = ChainLevel();
   const int32_t b = plan.models[1].bone_index;
   plan.bones[size_t(b)] = 0x01;
   plan.bones[size_t(b + 4)] = 0x02;
@@ -137,7 +137,7 @@ TEST_F(SphereTest, UnbalancedBonesLeaveTheCallersMatrixStackAsItWas) {
 }
 
 TEST_F(SphereTest, ModelsWithMoreMeshesThanTheMaskHoldGetSpheresForTheFirst32) {
-  LevelSpec plan = ChainLevel();
+  LevelPlan plan = ChainLevel();
   plan.AddModel(9, 40, 1, 0);
   plan.AddItemOnSector(9, 0, 2, 5);   // item 3
   LoadOrFail(plan);

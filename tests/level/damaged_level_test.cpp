@@ -13,134 +13,134 @@ namespace {
 
 struct Damage {
   const char* what;
-  std::function<void(LevelSpec&)> damage;
+  std::function<void(LevelPlan&)> damage;
   const char* message;   // message_buffer after the failed load
   bool fatal = false;    // the program ends instead (message in the error text)
 };
 
 const Damage kDamages[] = {
-    {"texture pages over 32", [](LevelSpec& s) { s.texture_pages = 33; },
+    {"texture pages over 32", [](LevelPlan& s) { s.texture_pages = 33; },
      "ReadTexturePages(): Bad texture page count 33"},
-    {"portal to a missing room", [](LevelSpec& s) { s.rooms[0].portals[0].adjoining_room = 2; },
+    {"portal to a missing room", [](LevelPlan& s) { s.rooms[0].portals[0].adjoining_room = 2; },
      "LoadRoom(): Room 0 has a portal to room 2"},
-    {"flipped room missing", [](LevelSpec& s) { s.rooms[1].flipped_room = 9; },
+    {"flipped room missing", [](LevelPlan& s) { s.rooms[1].flipped_room = 9; },
      "LoadRoom(): Room 1 flips to room 9"},
-    {"room below missing", [](LevelSpec& s) { s.rooms[0].At(1, 1).room_below = 7; },
+    {"room below missing", [](LevelPlan& s) { s.rooms[0].At(1, 1).room_below = 7; },
      "LoadRoom(): Room 0 sector 5 opens into a missing room"},
-    {"static instance of a missing static", [](LevelSpec& s) { s.rooms[0].statics[0].static_id = 50; },
+    {"static instance of a missing static", [](LevelPlan& s) { s.rooms[0].statics[0].static_id = 50; },
      "LoadRoom(): Room 0 has static mesh 50"},
     {"sector floor data past the table",
-     [](LevelSpec& s) { s.rooms[0].At(2, 1).floor_index = uint16_t(s.floor_words.size()); },
+     [](LevelPlan& s) { s.rooms[0].At(2, 1).floor_index = uint16_t(s.floor_words.size()); },
      "LoadRoom(): Bad floor data at"},
     {"floor data of an unknown type",
-     [](LevelSpec& s) { s.SetFloorData(0, 2, 1, {{9}}); }, "LoadRoom(): Bad floor data at"},
+     [](LevelPlan& s) { s.SetFloorData(0, 2, 1, {{9}}); }, "LoadRoom(): Bad floor data at"},
     {"floor data running off the table",
-     [](LevelSpec& s) {
+     [](LevelPlan& s) {
        s.floor_words.push_back(2);   // a slope without its body word and no end
        s.rooms[0].At(2, 1).floor_index = uint16_t(s.floor_words.size() - 1);
      },
      "LoadRoom(): Bad floor data at"},
-    {"floor portal to a missing room", [](LevelSpec& s) { s.SetFloorData(0, 2, 1, {PortalTo(4)}); },
+    {"floor portal to a missing room", [](LevelPlan& s) { s.SetFloorData(0, 2, 1, {PortalTo(4)}); },
      "LoadRoom(): Bad floor data at"},
     {"trigger without a last action",
-     [](LevelSpec& s) {
+     [](LevelPlan& s) {
        s.floor_words.insert(s.floor_words.end(), {0x8004, 0x3e00, 0x0001});
        s.rooms[0].At(2, 1).floor_index = uint16_t(s.floor_words.size() - 3);
      },
      "LoadRoom(): Bad floor data at"},
     {"mesh pointer past the meshes",
-     [](LevelSpec& s) { s.mesh_pointers[1] = int32_t(s.mesh_words.size() * 2); },
+     [](LevelPlan& s) { s.mesh_pointers[1] = int32_t(s.mesh_words.size() * 2); },
      "ReadModels(): Bad mesh pointer 1"},
-    {"negative mesh pointer", [](LevelSpec& s) { s.mesh_pointers[0] = -2; },
+    {"negative mesh pointer", [](LevelPlan& s) { s.mesh_pointers[0] = -2; },
      "ReadModels(): Bad mesh pointer 0"},
     {"animation frames past the frame words",
-     [](LevelSpec& s) { s.anims[1].frame_offset = int32_t(s.frames.size() * 2); },
+     [](LevelPlan& s) { s.anims[1].frame_offset = int32_t(s.frames.size() * 2); },
      "ReadModels(): Animation 1 has frame offset"},
-    {"animation going on to a missing animation", [](LevelSpec& s) { s.anims[0].next_anim = 99; },
+    {"animation going on to a missing animation", [](LevelPlan& s) { s.anims[0].next_anim = 99; },
      "ReadModels(): Animation 0 goes on to animation 99"},
-    {"animation with state changes past the table", [](LevelSpec& s) { s.anims[1].change_count = 2; },
+    {"animation with state changes past the table", [](LevelPlan& s) { s.anims[1].change_count = 2; },
      "ReadModels(): Animation 1 has bad state changes"},
     {"animation with commands past the table",
-     [](LevelSpec& s) { s.anims[2].first_command = int16_t(s.commands.size()); },
+     [](LevelPlan& s) { s.anims[2].first_command = int16_t(s.commands.size()); },
      "ReadModels(): Animation 2 has bad commands"},
-    {"state change with ranges past the table", [](LevelSpec& s) { s.state_changes[0].range_count = 3; },
+    {"state change with ranges past the table", [](LevelPlan& s) { s.state_changes[0].range_count = 3; },
      "ReadModels(): State change 0 has bad ranges"},
-    {"range going on to a missing animation", [](LevelSpec& s) { s.ranges[0].next_anim = -3; },
+    {"range going on to a missing animation", [](LevelPlan& s) { s.ranges[0].next_anim = -3; },
      "ReadModels(): Range 0 goes on to animation -3"},
-    {"object id out of range", [](LevelSpec& s) { s.models[2].object = 191; },
+    {"object id out of range", [](LevelPlan& s) { s.models[2].object = 191; },
      "ReadModels(): Bad object id 191"},
-    {"model meshes past the mesh pointers", [](LevelSpec& s) { s.models[1].mesh_count = 90; },
+    {"model meshes past the mesh pointers", [](LevelPlan& s) { s.models[1].mesh_count = 90; },
      "ReadModels(): Object 7 has bad meshes"},
     {"model bones past the bone words",
-     [](LevelSpec& s) { s.models[1].bone_index = int32_t(s.bones.size()) - 4; },
+     [](LevelPlan& s) { s.models[1].bone_index = int32_t(s.bones.size()) - 4; },
      "ReadModels(): Object 7 has bad bones"},
-    {"model frames past the frame words", [](LevelSpec& s) { s.models[0].frame_offset = -2; },
+    {"model frames past the frame words", [](LevelPlan& s) { s.models[0].frame_offset = -2; },
      "ReadModels(): Object 0 has frame offset -2"},
-    {"model starting in a missing animation", [](LevelSpec& s) { s.models[0].first_anim = 40; },
+    {"model starting in a missing animation", [](LevelPlan& s) { s.models[0].first_anim = 40; },
      "ReadModels(): Object 0 has animation 40"},
-    {"static id out of range", [](LevelSpec& s) { s.statics[0].id = 50; },
+    {"static id out of range", [](LevelPlan& s) { s.statics[0].id = 50; },
      "ReadModels(): Bad static id 50"},
-    {"static mesh missing", [](LevelSpec& s) { s.statics[0].object.mesh = 200; },
+    {"static mesh missing", [](LevelPlan& s) { s.statics[0].object.mesh = 200; },
      "ReadModels(): Static 3 has mesh 200"},
-    {"room static of a static the level does not define", [](LevelSpec& s) { s.statics.clear(); },
+    {"room static of a static the level does not define", [](LevelPlan& s) { s.statics.clear(); },
      "ReadSprites(): Room 0 has static mesh 3 without a model"},
-    {"object texture on a missing page", [](LevelSpec& s) { s.object_textures[1].page = 2; },
+    {"object texture on a missing page", [](LevelPlan& s) { s.object_textures[1].page = 2; },
      "ReadModels(): Object texture 1 uses page 2"},
-    {"sprite on a missing page", [](LevelSpec& s) { s.sprite_textures[0].page = 5; },
+    {"sprite on a missing page", [](LevelPlan& s) { s.sprite_textures[0].page = 5; },
      "ReadSprites(): Sprite 0 uses page 5"},
     {"too many sprite textures",
-     [](LevelSpec& s) { s.sprite_textures.resize(513); },
+     [](LevelPlan& s) { s.sprite_textures.resize(513); },
      "ReadSprites(): Bad sprite texture count 513"},
-    {"sprite sequence past the sprites", [](LevelSpec& s) { s.sprite_sequences[0].count = -3; },
+    {"sprite sequence past the sprites", [](LevelPlan& s) { s.sprite_sequences[0].count = -3; },
      "ReadSprites(): Sequence 84 has bad sprites"},
-    {"sprite sequence id out of range", [](LevelSpec& s) { s.sprite_sequences[1].id = 241; },
+    {"sprite sequence id out of range", [](LevelPlan& s) { s.sprite_sequences[1].id = 241; },
      "ReadSprites(): Bad sprite sequence id 241"},
-    {"camera in a missing room", [](LevelSpec& s) { s.cameras[0].room = 2; },
+    {"camera in a missing room", [](LevelPlan& s) { s.cameras[0].room = 2; },
      "LoadItems(): Camera 0 is in room 2"},
-    {"sound source of a missing effect", [](LevelSpec& s) { s.sound_sources[0].effect = 256; },
+    {"sound source of a missing effect", [](LevelPlan& s) { s.sound_sources[0].effect = 256; },
      "ReadSoundSources(): Source 0 plays effect 256"},
     {"no boxes",
-     [](LevelSpec& s) {
+     [](LevelPlan& s) {
        s.boxes.clear();
        for (auto& r : s.rooms)
          for (auto& sector : r.sectors) sector.box = kNoBox;
      },
      "LoadBoxes(): Unable to load boxes"},
-    {"no overlaps", [](LevelSpec& s) { s.overlaps.clear(); },
+    {"no overlaps", [](LevelPlan& s) { s.overlaps.clear(); },
      "LoadBoxes(): Unable to load box overlaps"},
     {"overlap list past the overlaps",
-     [](LevelSpec& s) { s.boxes[2].overlap_index = uint16_t(s.overlaps.size()); },
+     [](LevelPlan& s) { s.boxes[2].overlap_index = uint16_t(s.overlaps.size()); },
      "LoadBoxes(): Box 2 has a bad overlap list"},
-    {"overlap list without an end", [](LevelSpec& s) { s.overlaps.back() &= 0x7fff; },
+    {"overlap list without an end", [](LevelPlan& s) { s.overlaps.back() &= 0x7fff; },
      "LoadBoxes(): Box"},
     {"overlap naming a missing box",
-     [](LevelSpec& s) { s.overlaps[0] = uint16_t(0x8000 | s.boxes.size()); },
+     [](LevelPlan& s) { s.overlaps[0] = uint16_t(0x8000 | s.boxes.size()); },
      "LoadBoxes(): Box 0 has a bad overlap list"},
     {"sector on a missing box",
-     [](LevelSpec& s) { s.rooms[1].At(1, 2).box = uint16_t(s.boxes.size()); },
+     [](LevelPlan& s) { s.rooms[1].At(1, 2).box = uint16_t(s.boxes.size()); },
      "LoadBoxes(): Room 1 sector 6 has box"},
-    {"texture animation naming a missing texture", [](LevelSpec& s) { s.texture_anims[3] = 3; },
+    {"texture animation naming a missing texture", [](LevelPlan& s) { s.texture_anims[3] = 3; },
      "ReadTextureAnimations(): Range 0 names texture 3"},
-    {"texture animation range cut short", [](LevelSpec& s) { s.texture_anims[1] = 5; },
+    {"texture animation range cut short", [](LevelPlan& s) { s.texture_anims[1] = 5; },
      "ReadTextureAnimations(): Range 0 is cut short"},
-    {"item in a missing room", [](LevelSpec& s) { s.items[1].room = 2; },
+    {"item in a missing room", [](LevelPlan& s) { s.items[1].room = 2; },
      "LoadItems(): Item 1 is in room 2"},
-    {"item outside its room", [](LevelSpec& s) { s.items[1].x = -5; },
+    {"item outside its room", [](LevelPlan& s) { s.items[1].x = -5; },
      "LoadItems(): Item 1 lies outside room 1"},
-    {"item object id out of range", [](LevelSpec& s) { s.items[1].object = 191; },
+    {"item object id out of range", [](LevelPlan& s) { s.items[1].object = 191; },
      "LoadItems(): Bad Object number (191) on Item 1", true},
-    {"negative item object id", [](LevelSpec& s) { s.items[2].object = -1; },
+    {"negative item object id", [](LevelPlan& s) { s.items[2].object = -1; },
      "LoadItems(): Bad Object number (-1) on Item 2", true},
     {"trigger naming a missing item",
-     [](LevelSpec& s) {
+     [](LevelPlan& s) {
        s.SetFloorData(1, 2, 2, {Trigger(0, 0x3e00, {TriggerAction(0, int32_t(s.items.size()))})});
      },
      "LoadItems(): Trigger at"},
     {"trigger naming a missing camera",
-     [](LevelSpec& s) { s.SetFloorData(1, 2, 2, {Trigger(0, 0, {CameraAction(1, 0, false, 0)})}); },
+     [](LevelPlan& s) { s.SetFloorData(1, 2, 2, {Trigger(0, 0, {CameraAction(1, 0, false, 0)})}); },
      "LoadItems(): Trigger at"},
     {"trigger naming a missing flip switch",
-     [](LevelSpec& s) { s.SetFloorData(1, 2, 2, {Trigger(0, 0, {TriggerAction(3, 10)})}); },
+     [](LevelPlan& s) { s.SetFloorData(1, 2, 2, {Trigger(0, 0, {TriggerAction(3, 10)})}); },
      "LoadItems(): Trigger at"},
 };
 
@@ -152,7 +152,7 @@ TEST_F(LevelTest, CurrentPointKeepsItsStrengthInTheRoomField) {
     int32_t loads;
   };
   for (const Case c : {Case{2, 1}, Case{1, 0}}) {
-    LevelSpec plan = RichLevel();
+    LevelPlan plan = RichLevel();
     const int16_t point = plan.AddCamera(40, 1024, -512, 1024, 3);   // strength 40, box 3
     plan.SetFloorData(1, 2, 2,
                       {Trigger(0, 0, {c.action == 1 ? CameraAction(point, 0, false, 0)
@@ -168,7 +168,7 @@ TEST_F(LevelTest, CurrentPointKeepsItsStrengthInTheRoomField) {
 }
 
 TEST_F(LevelTest, TriggerInALevelWithoutItemsIsRefused) {
-  LevelSpec plan = SmallLevel();
+  LevelPlan plan = SmallLevel();
   plan.items.clear();
   plan.SetFloorData(0, 1, 1, {Trigger(0, 0x3e00, {TriggerAction(0, 0)})});
   EXPECT_EQ(Load(plan, 20), 0);
@@ -177,7 +177,7 @@ TEST_F(LevelTest, TriggerInALevelWithoutItemsIsRefused) {
 
 TEST_F(LevelTest, DamagedLevelsGiveTheirMessages) {
   for (const Damage& d : kDamages) {
-    LevelSpec plan = RichLevel();
+    LevelPlan plan = RichLevel();
     d.damage(plan);
     std::snprintf(message_buffer, sizeof message_buffer, "untouched");
     if (d.fatal) {
@@ -229,7 +229,7 @@ TEST(LevelFileTest, BlocksPastThirtyTwoBitsAreRefused) {
 
 TEST_F(LevelTest, ZoneTablesCutShortNameTheMissingTable) {
   LevelLayout layout;
-  const LevelSpec plan = RichLevel();
+  const LevelPlan plan = RichLevel();
   const std::vector<uint8_t> good = WriteLevel(plan, &layout);
   const char* names[3] = {"ground_zone", "ground2_zone", "fly_zone"};
   for (int table = 0; table < 6; ++table) {

@@ -23,11 +23,11 @@ class LevelTest : public MachineTest {
     MachineTest::SetUp();
     ASSERT_TRUE(game_pool_allocate());
   }
-  void Write(const level_writer::LevelSpec& plan, int32_t level = 0) {
+  void Write(const level_writer::LevelPlan& plan, int32_t level = 0) {
     level_writer::WriteLevelFile(dir_.path(), level, plan);
   }
   // Writes and loads `plan` as level `level`; the loader's result.
-  int32_t Load(const level_writer::LevelSpec& plan, int32_t level = 0) {
+  int32_t Load(const level_writer::LevelPlan& plan, int32_t level = 0) {
     Write(plan, level);
     return LoadLevelByNumber(level);
   }

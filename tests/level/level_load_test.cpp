@@ -12,7 +12,7 @@ using namespace level_writer;
 namespace {
 
 TEST_F(LevelTest, RichLevelLoadsWithEveryTableAsWritten) {
-  const LevelSpec plan = RichLevel();
+  const LevelPlan plan = RichLevel();
   ASSERT_EQ(Load(plan), 1) << message_buffer;
 
   EXPECT_EQ(texture_page_count, 2);
@@ -65,7 +65,7 @@ TEST_F(LevelTest, RichLevelLoadsWithEveryTableAsWritten) {
   EXPECT_EQ(bone_word_count, int32_t(plan.bones.size()));
   EXPECT_EQ(frame_word_count, int32_t(plan.frames.size()));
 
-  const ModelSpec& leaper = plan.models[1];
+  const ModelPlan& leaper = plan.models[1];
   const ObjectType& t7 = object_types[7];
   EXPECT_EQ(t7.mesh_count, 4);
   EXPECT_EQ(t7.first_mesh, leaper.first_mesh);
@@ -114,7 +114,7 @@ TEST_F(LevelTest, RichLevelLoadsWithEveryTableAsWritten) {
 }
 
 TEST_F(LevelTest, ShadeTableIsTransposedAndColourZeroStaysZero) {
-  LevelSpec plan = SmallLevel();
+  LevelPlan plan = SmallLevel();
   plan.shade_table[5 * 256 + 0] = 77;   // colour 0 of row 5 in the file
   ASSERT_EQ(Load(plan), 1) << message_buffer;
   for (int row = 0; row < 32; ++row) {
@@ -128,7 +128,7 @@ TEST_F(LevelTest, ShadeTableIsTransposedAndColourZeroStaysZero) {
 }
 
 TEST_F(LevelTest, PaletteEntryZeroIsBlackAndTheUnderwaterPaletteIsTinted) {
-  LevelSpec plan = SmallLevel();
+  LevelPlan plan = SmallLevel();
   plan.palette[0] = plan.palette[1] = plan.palette[2] = 40;
   plan.palette[3 * 7 + 0] = 63;
   plan.palette[3 * 7 + 1] = 10;
@@ -160,7 +160,7 @@ TEST_F(LevelTest, RoomWithoutPortalsLightsOrStaticsHasNullPointers) {
 }
 
 TEST_F(LevelTest, OddMeshPointerRoundsTowardZero) {
-  LevelSpec plan = SmallLevel();
+  LevelPlan plan = SmallLevel();
   plan.mesh_pointers.push_back(7);
   ASSERT_EQ(Load(plan), 1) << message_buffer;
   EXPECT_EQ(reinterpret_cast<uint8_t*>(mesh_pointers[mesh_pointer_count - 1]) -
@@ -171,29 +171,29 @@ TEST_F(LevelTest, OddMeshPointerRoundsTowardZero) {
 TEST_F(LevelTest, LimitsAreInclusive) {
   struct Case {
     const char* what;
-    void (*grow)(LevelSpec*, int);
+    void (*grow)(LevelPlan*, int);
     int limit;
     const char* message;   // of the first count past the limit
   };
   const Case cases[] = {
       {"rooms",
-       [](LevelSpec* s, int n) {
+       [](LevelPlan* s, int n) {
          while (int(s->rooms.size()) < n) s->AddRoom(0, 0, 1, 1, 0, -1024, false);
        },
        1024, "LoadRoom(): Too many rooms"},
       {"object textures",
-       [](LevelSpec* s, int n) {
+       [](LevelPlan* s, int n) {
          while (int(s->object_textures.size()) < n) s->AddObjectTexture(0);
        },
        2048, "Too many Textures in level"},
       {"items",
-       [](LevelSpec* s, int n) {
+       [](LevelPlan* s, int n) {
          while (int(s->items.size()) < n) s->AddItemOnSector(0, 0, 1, 1);
        },
        256, "LoadItems(): Too Many Items being Loaded!!"},
   };
   for (const Case& c : cases) {
-    LevelSpec plan = SmallLevel();
+    LevelPlan plan = SmallLevel();
     c.grow(&plan, c.limit);
     ASSERT_EQ(Load(plan), 1) << c.what << ": " << message_buffer;
     c.grow(&plan, c.limit + 1);
@@ -203,7 +203,7 @@ TEST_F(LevelTest, LimitsAreInclusive) {
 }
 
 TEST_F(LevelTest, FullItemTableLeavesTheFreeListEmpty) {
-  LevelSpec plan = SmallLevel();
+  LevelPlan plan = SmallLevel();
   while (plan.items.size() < 256) plan.AddItemOnSector(0, 0, 2, 2);
   ASSERT_EQ(Load(plan), 1) << message_buffer;
   EXPECT_EQ(level_item_count, 256);
@@ -213,7 +213,7 @@ TEST_F(LevelTest, FullItemTableLeavesTheFreeListEmpty) {
 
 TEST_F(LevelTest, WrongVersionEndsTheProgramNamingBothVersions) {
   for (int32_t version : {31, 33}) {
-    LevelSpec plan = SmallLevel();
+    LevelPlan plan = SmallLevel();
     plan.version = version;
     Write(plan, 3);
     const std::string text = FatalText([] { LoadLevelByNumber(3); });
@@ -232,7 +232,7 @@ TEST_F(LevelTest, MissingFileEndsTheProgram) {
 TEST_F(LevelTest, LevelWithoutItemsLeavesNoStaleItems) {
   ASSERT_EQ(Load(RichLevel()), 1) << message_buffer;
   ASSERT_NE(items, nullptr);
-  LevelSpec empty = SmallLevel();
+  LevelPlan empty = SmallLevel();
   empty.items.clear();
   ASSERT_EQ(Load(empty, 20), 1) << message_buffer;   // the title level has no player
   EXPECT_EQ(items, nullptr);
@@ -243,13 +243,13 @@ TEST_F(LevelTest, LevelWithoutItemsLeavesNoStaleItems) {
 }
 
 TEST_F(LevelTest, PlayableLevelWithoutPlayerItemFails) {
-  LevelSpec plan = RichLevel();
+  LevelPlan plan = RichLevel();
   plan.items.erase(plan.items.begin());   // the player's item
   for (int32_t level : {0, 1, 15}) {
     EXPECT_EQ(Load(plan, level), 0) << level;
     EXPECT_STREQ(message_buffer, "LoadItems(): No player item in level");
   }
-  LevelSpec none = SmallLevel();
+  LevelPlan none = SmallLevel();
   none.items.clear();
   EXPECT_EQ(Load(none, 0), 0);
   EXPECT_STREQ(message_buffer, "LoadItems(): No player item in level");
@@ -260,10 +260,10 @@ TEST_F(LevelTest, PlayableLevelWithoutPlayerItemFails) {
 
 TEST_F(LevelTest, ItemOfAnObjectWithoutModelIsRefused) {
   // Object 8 had a model in the previous level; this level defines none.
-  LevelSpec first = SmallLevel();
+  LevelPlan first = SmallLevel();
   first.AddModel(8, 1, 1, 0);
   ASSERT_EQ(Load(first), 1) << message_buffer;
-  LevelSpec second = SmallLevel();
+  LevelPlan second = SmallLevel();
   second.AddItemOnSector(8, 0, 2, 2);
   // The level preparation clears the loaded bits between levels.
   for (ObjectType& type : object_types) type.flags &= uint8_t(~kObjLoaded);
@@ -272,7 +272,7 @@ TEST_F(LevelTest, ItemOfAnObjectWithoutModelIsRefused) {
 }
 
 TEST_F(LevelTest, SoftwareOnlyProgramAcceptsALevelWithoutTexturePages) {
-  LevelSpec plan = SmallLevel();
+  LevelPlan plan = SmallLevel();
   plan.texture_pages = 0;
   EXPECT_EQ(Load(plan), 0);
   software_only_build = true;
@@ -293,7 +293,7 @@ TEST_F(LevelTest, AcceleratorGetsPagesAndPaletteOnlyInKelv) {
 }
 
 TEST_F(LevelTest, SoundSectionIsSkippedWithSoundOff) {
-  LevelSpec plan = SmallLevel();
+  LevelPlan plan = SmallLevel();
   plan.sound.infos.clear();   // would be fatal if read
   sound_enabled = 0;
   EXPECT_EQ(Load(plan), 1) << message_buffer;

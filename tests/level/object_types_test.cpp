@@ -49,7 +49,7 @@ TEST_F(LevelTest, ObjectTableHoldsDefaultsAndInstalledRows) {
 TEST_F(LevelTest, HeadTurnBonesStayInsideTheirModel) {
   // The giant's row names bones 10 and 11; this giant has one bone, and the
   // pouncer's bones that follow it get only the pouncer's own bone 21.
-  LevelSpec plan = SmallLevel();
+  LevelPlan plan = SmallLevel();
   plan.AddModel(18, 2, 1, 0);
   plan.AddModel(19, 30, 1, 0);
   ASSERT_EQ(Load(plan), 1) << message_buffer;
@@ -60,7 +60,7 @@ TEST_F(LevelTest, HeadTurnBonesStayInsideTheirModel) {
 }
 
 TEST_F(LevelTest, WinglessBrutesCopyTheWingedBruteEntry) {
-  LevelSpec plan = SmallLevel();
+  LevelPlan plan = SmallLevel();
   plan.AddModel(20, 3, 1, 0);
   plan.AddModel(21, 1, 1, 0);
   ASSERT_EQ(Load(plan), 1) << message_buffer;

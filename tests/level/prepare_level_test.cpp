@@ -80,7 +80,7 @@ TEST_F(PrepareLevelTest, MusicTrackPerLevel) {
     int32_t track;   // -1: none asked
   } cases[] = {{0, -1}, {1, 57}, {5, 59}, {8, 58}, {13, 58}, {15, 60}, {16, -1}, {20, 2}};
   for (const auto& c : cases) {
-    LevelSpec plan = SmallLevel();
+    LevelPlan plan = SmallLevel();
     Write(plan, c.level);
     music_requests = MusicRequestRecord{};
     ASSERT_EQ(PrepareLevel(c.level), 1) << c.level << ": " << message_buffer;
@@ -107,7 +107,7 @@ TEST_F(PrepareLevelTest, SavegameNamingNoLevelFails) {
 }
 
 TEST_F(PrepareLevelTest, FailedLevelSetsNothingUp) {
-  LevelSpec plan = SmallLevel();
+  LevelPlan plan = SmallLevel();
   plan.boxes.clear();
   for (auto& sector : plan.rooms[0].sectors) sector.box = kNoBox;
   Write(plan, 3);

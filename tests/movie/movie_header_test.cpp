@@ -21,7 +21,7 @@ class MovieHeaderTest : public ::testing::Test {
     MachineSetDataRoot(".");
   }
 
-  RplError Open(const MovieFileSpec& plan) {
+  RplError Open(const MovieFilePlan& plan) {
     dir_.Write("fmv/test.rpl", WriteMovieFile(plan));
     return RplOpenMovieFile(&header_, "fmv\\test.rpl");
   }
@@ -41,8 +41,8 @@ class MovieHeaderTest : public ::testing::Test {
   MovieHeader header_;
 };
 
-MovieFileSpec ThreeChunks() {
-  MovieFileSpec plan = DefaultMovieSpec(320, 240, 2);
+MovieFilePlan ThreeChunks() {
+  MovieFilePlan plan = DefaultMoviePlan(320, 240, 2);
   for (int k = 0; k < 3; ++k) {
     MovieFileChunk c;
     c.video.assign(size_t(100 + k), uint8_t(k));
@@ -53,7 +53,7 @@ MovieFileSpec ThreeChunks() {
 }
 
 TEST_F(MovieHeaderTest, ReadsEveryHeaderLineAndTheCatalogue) {
-  MovieFileSpec plan = ThreeChunks();
+  MovieFilePlan plan = ThreeChunks();
   plan.lines[kLineDepth] = "15";
   plan.lines[kLineSoundRate] = "22050";
   plan.lines[kLineSoundChannels] = "2";
@@ -117,20 +117,20 @@ TEST_F(MovieHeaderTest, LinesAreReadByTheirLeadingNumber) {
       {kLineFrameRate, " 7.25 fps", true},
   };
   for (const Case& c : cases) {
-    MovieFileSpec plan = ThreeChunks();
+    MovieFilePlan plan = ThreeChunks();
     plan.lines[size_t(c.line)] = c.text;
     EXPECT_EQ(Open(plan), c.opens ? kRplOk : kRplBadHeader) << c.line << ": " << c.text;
     if (!c.opens) ExpectNothingHeld();
     RplFreeHeader(&header_);
   }
-  MovieFileSpec plan = ThreeChunks();
+  MovieFilePlan plan = ThreeChunks();
   plan.lines[kLineFrameRate] = " 7.25 fps";
   ASSERT_EQ(Open(plan), kRplOk);
   EXPECT_FLOAT_EQ(header_.frame_rate, 7.25f);
 }
 
 TEST_F(MovieHeaderTest, OneChunkMovieHasAOneLineCatalogue) {
-  MovieFileSpec plan = DefaultMovieSpec(64, 64, 4);
+  MovieFilePlan plan = DefaultMoviePlan(64, 64, 4);
   plan.chunks.push_back({std::vector<uint8_t>(64, 1), std::vector<uint8_t>(32, 0x80)});
   ASSERT_EQ(Open(plan), kRplOk);
   EXPECT_EQ(header_.last_chunk, 0);
@@ -153,7 +153,7 @@ TEST_F(MovieHeaderTest, CatalogueLineFormsAcceptedAndRefused) {
       {"", false},
   };
   for (const Case& c : cases) {
-    MovieFileSpec plan = ThreeChunks();
+    MovieFilePlan plan = ThreeChunks();
     std::vector<uint32_t> offsets;
     WriteMovieFile(plan, &offsets);
     std::string line = c.second_line;
@@ -195,7 +195,7 @@ TEST_F(MovieHeaderTest, DamagedHeadersAreRefused) {
       {kLineCatalogueOffset, "30"},          // inside the header: not a catalogue
   };
   for (const Case& c : cases) {
-    MovieFileSpec plan = ThreeChunks();
+    MovieFilePlan plan = ThreeChunks();
     if (c.line == kLineLastChunk) plan.auto_last_chunk = false;
     if (c.line == kLineCatalogueOffset) plan.auto_catalogue_offset = false;
     plan.lines[size_t(c.line)] = c.text;
@@ -222,7 +222,7 @@ TEST_F(MovieHeaderTest, ChunksOutsideTheChunkAreaAreRefused) {
       {"negative offset", -100000, 0, 0, 0},
   };
   for (const Case& c : cases) {
-    MovieFileSpec plan = ThreeChunks();
+    MovieFilePlan plan = ThreeChunks();
     std::vector<uint32_t> offsets;
     WriteMovieFile(plan, &offsets);
     plan.catalogue = {std::to_string(int64_t(offsets[0]) + c.shift0) + "," + std::to_string(c.video0) + ";" +
@@ -244,7 +244,7 @@ TEST_F(MovieHeaderTest, ShortAndOverlongLinesAreRefused) {
   }
   // A 255-character line with its line feed fits; one more character does not.
   for (size_t length : {size_t(254), size_t(255)}) {
-    MovieFileSpec plan = ThreeChunks();
+    MovieFilePlan plan = ThreeChunks();
     plan.lines[kLineName] = std::string(length, 'n');
     EXPECT_EQ(Open(plan), length == 254 ? kRplOk : kRplBadHeader) << length;
     if (length == 254) {
@@ -321,7 +321,7 @@ TEST_F(MovieHeaderTest, ReadToSectorReadsUpToTheNextBoundary) {
 }
 
 TEST_F(MovieHeaderTest, AlignedChunkZeroGivesAFullFirstRead) {
-  MovieFileSpec plan = ThreeChunks();
+  MovieFilePlan plan = ThreeChunks();
   plan.chunk_align = 2048;
   ASSERT_EQ(Open(plan), kRplOk);
   ASSERT_EQ(header_.catalogue[0].offset % 2048, 0);
@@ -338,7 +338,7 @@ TEST_F(MovieHeaderTest, AlignedChunkZeroGivesAFullFirstRead) {
 TEST_F(MovieHeaderTest, WriterMadeMovieHoldsDecodableFrames) {
   // A movie from the encoder: its catalogue leads to the frames' headers.
   MovieEncoder encoder(64, 48, MovieEncoderOptions{});
-  MovieFileSpec plan = DefaultMovieSpec(64, 48, 2);
+  MovieFilePlan plan = DefaultMoviePlan(64, 48, 2);
   for (int k = 0; k < 2; ++k) {
     MovieFileChunk c;
     for (int f = 0; f < 2; ++f) {

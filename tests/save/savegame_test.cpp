@@ -27,7 +27,7 @@ class SavegameTest : public WorldTest {
   // Room 0 with the player, a crate (item 1), a second crate (item 2) and a
   // guard (item 3); prepared as level 1.
   void PrepareRoom() {
-    level_writer::LevelSpec plan;
+    level_writer::LevelPlan plan;
     plan.AddRoom(0, 0, 4, 4, 0, -2048, false);
     plan.AddRoom(4096, 0, 4, 4, 0, -2048, false);
     AddPlayer(plan, 0, 1, 1);

@@ -55,7 +55,7 @@ std::vector<uint8_t> wave_image(int n) {
 
 }  // namespace
 
-LevelSpec::LevelSpec() {
+LevelPlan::LevelPlan() {
   for (int r = 0; r < 32; ++r)
     for (int c = 0; c < 256; ++c) shade_table[size_t(r * 256 + c)] = uint8_t((c + r * 7) & 0xff);
   for (int i = 0; i < 256; ++i) {
@@ -70,9 +70,9 @@ LevelSpec::LevelSpec() {
   sound.offsets = {0};
 }
 
-int16_t LevelSpec::AddRoom(int32_t x, int32_t z, int16_t x_size, int16_t z_size, int32_t floor,
+int16_t LevelPlan::AddRoom(int32_t x, int32_t z, int16_t x_size, int16_t z_size, int32_t floor,
                            int32_t ceiling, bool walls) {
-  RoomSpec room;
+  RoomPlan room;
   room.x = x;
   room.z = z;
   room.floor_bottom = floor;
@@ -97,9 +97,9 @@ int16_t LevelSpec::AddRoom(int32_t x, int32_t z, int16_t x_size, int16_t z_size,
   return int16_t(rooms.size() - 1);
 }
 
-void LevelSpec::AddDoorway(int16_t a, int16_t b, int16_t sz) {
-  RoomSpec& ra = rooms[size_t(a)];
-  RoomSpec& rb = rooms[size_t(b)];
+void LevelPlan::AddDoorway(int16_t a, int16_t b, int16_t sz) {
+  RoomPlan& ra = rooms[size_t(a)];
+  RoomPlan& rb = rooms[size_t(b)];
   if (rb.x != ra.x + (ra.x_size - 2) * 1024)
     throw std::logic_error("AddDoorway: room b must start on room a's last inner column");
   const int32_t world_z = ra.z + sz * 1024;
@@ -120,7 +120,7 @@ void LevelSpec::AddDoorway(int16_t a, int16_t b, int16_t sz) {
   rb.portals.push_back(opening(1024, bz * 1024, rb.floor_bottom, rb.ceiling_top, a, 1));
 }
 
-void LevelSpec::SetFloorData(int16_t room, int16_t sx, int16_t sz,
+void LevelPlan::SetFloorData(int16_t room, int16_t sx, int16_t sz,
                              std::vector<std::vector<uint16_t>> entries) {
   if (entries.empty()) return;
   entries.back()[0] |= 0x8000;
@@ -128,10 +128,10 @@ void LevelSpec::SetFloorData(int16_t room, int16_t sx, int16_t sz,
   for (const auto& entry : entries) floor_words.insert(floor_words.end(), entry.begin(), entry.end());
 }
 
-void LevelSpec::AddBoxesUnderWalkableSectors() {
+void LevelPlan::AddBoxesUnderWalkableSectors() {
   const size_t first = boxes.size();
   for (size_t r = 0; r < rooms.size(); ++r) {
-    RoomSpec& room = rooms[r];
+    RoomPlan& room = rooms[r];
     for (int16_t sx = 0; sx < room.x_size; ++sx) {
       for (int16_t sz = 0; sz < room.z_size; ++sz) {
         Sector& s = room.At(sx, sz);
@@ -180,7 +180,7 @@ void LevelSpec::AddBoxesUnderWalkableSectors() {
     }
 }
 
-int16_t LevelSpec::AddMesh(int16_t h) {
+int16_t LevelPlan::AddMesh(int16_t h) {
   mesh_pointers.push_back(int32_t(mesh_words.size() * 2));
   const int16_t m = int16_t(-h);
   const std::vector<int16_t> words = {
@@ -201,8 +201,8 @@ int16_t LevelSpec::AddMesh(int16_t h) {
   return int16_t(mesh_pointers.size() - 1);
 }
 
-int16_t LevelSpec::AddModel(int32_t object, int16_t meshes, int16_t frame_count, int16_t state) {
-  ModelSpec model;
+int16_t LevelPlan::AddModel(int32_t object, int16_t meshes, int16_t frame_count, int16_t state) {
+  ModelPlan model;
   model.object = object;
   model.mesh_count = meshes;
   model.first_mesh = int16_t(mesh_pointers.size());
@@ -220,8 +220,8 @@ int16_t LevelSpec::AddModel(int32_t object, int16_t meshes, int16_t frame_count,
   return model.first_anim;
 }
 
-int16_t LevelSpec::AddAnimation(int16_t frame_count, int16_t state, int32_t frame_offset) {
-  AnimSpec anim;
+int16_t LevelPlan::AddAnimation(int16_t frame_count, int16_t state, int32_t frame_offset) {
+  AnimPlan anim;
   anim.frame_offset = frame_offset;
   anim.state = state;
   anim.first_frame = 0;
@@ -232,23 +232,23 @@ int16_t LevelSpec::AddAnimation(int16_t frame_count, int16_t state, int32_t fram
   return int16_t(anims.size() - 1);
 }
 
-void LevelSpec::AddStateChange(int16_t anim, int16_t goal_state, AnimRange range) {
-  AnimSpec& a = anims[size_t(anim)];
+void LevelPlan::AddStateChange(int16_t anim, int16_t goal_state, AnimRange range) {
+  AnimPlan& a = anims[size_t(anim)];
   if (a.change_count == 0) a.first_change = int16_t(state_changes.size());
   ++a.change_count;
   state_changes.push_back({goal_state, 1, int16_t(ranges.size())});
   ranges.push_back(range);
 }
 
-void LevelSpec::AddCommands(int16_t anim, int16_t count, const std::vector<int16_t>& words) {
-  AnimSpec& a = anims[size_t(anim)];
+void LevelPlan::AddCommands(int16_t anim, int16_t count, const std::vector<int16_t>& words) {
+  AnimPlan& a = anims[size_t(anim)];
   a.first_command = int16_t(commands.size());
   a.command_count = count;
   commands.insert(commands.end(), words.begin(), words.end());
 }
 
-void LevelSpec::AddStatic(int32_t id, int16_t mesh, uint16_t flags) {
-  StaticSpec s;
+void LevelPlan::AddStatic(int32_t id, int16_t mesh, uint16_t flags) {
+  StaticPlan s;
   s.id = id;
   s.object.mesh = mesh;
   const int16_t box[6] = {-256, 256, -512, 0, -256, 256};
@@ -258,7 +258,7 @@ void LevelSpec::AddStatic(int32_t id, int16_t mesh, uint16_t flags) {
   statics.push_back(s);
 }
 
-int16_t LevelSpec::AddSprites(int32_t id, int16_t count) {
+int16_t LevelPlan::AddSprites(int32_t id, int16_t count) {
   const int16_t first = int16_t(sprite_textures.size());
   for (int16_t i = 0; i < count; ++i) {
     SpriteTexture t{};
@@ -277,7 +277,7 @@ int16_t LevelSpec::AddSprites(int32_t id, int16_t count) {
   return first;
 }
 
-int16_t LevelSpec::AddObjectTexture(uint16_t page) {
+int16_t LevelPlan::AddObjectTexture(uint16_t page) {
   ObjectTexture t{};
   t.page = page;
   const uint16_t uv[4][2] = {{0, 0}, {0x3f00, 0}, {0x3f00, 0x3f00}, {0, 0x3f00}};
@@ -286,22 +286,22 @@ int16_t LevelSpec::AddObjectTexture(uint16_t page) {
   return int16_t(object_textures.size() - 1);
 }
 
-int16_t LevelSpec::AddItem(int16_t object, int16_t room, int32_t x, int32_t y, int32_t z, uint16_t flags) {
+int16_t LevelPlan::AddItem(int16_t object, int16_t room, int32_t x, int32_t y, int32_t z, uint16_t flags) {
   items.push_back({object, room, x, y, z, 0, -1, flags});
   return int16_t(items.size() - 1);
 }
 
-int16_t LevelSpec::AddItemOnSector(int16_t object, int16_t room, int16_t sx, int16_t sz, uint16_t flags) {
-  RoomSpec& r = rooms[size_t(room)];
+int16_t LevelPlan::AddItemOnSector(int16_t object, int16_t room, int16_t sx, int16_t sz, uint16_t flags) {
+  RoomPlan& r = rooms[size_t(room)];
   return AddItem(object, room, r.x + sx * 1024 + 512, r.At(sx, sz).floor * 256, r.z + sz * 1024 + 512, flags);
 }
 
-int16_t LevelSpec::AddCamera(int16_t room, int32_t x, int32_t y, int32_t z, uint16_t flags) {
+int16_t LevelPlan::AddCamera(int16_t room, int32_t x, int32_t y, int32_t z, uint16_t flags) {
   cameras.push_back({x, y, z, room, flags});
   return int16_t(cameras.size() - 1);
 }
 
-int16_t LevelSpec::AddSoundSource(int16_t effect, int32_t x, int32_t y, int32_t z, uint16_t flags) {
+int16_t LevelPlan::AddSoundSource(int16_t effect, int32_t x, int32_t y, int32_t z, uint16_t flags) {
   sound_sources.push_back({x, y, z, effect, flags});
   return int16_t(sound_sources.size() - 1);
 }
@@ -332,7 +332,7 @@ std::vector<uint16_t> CameraAction(int32_t camera, int32_t time, bool once, int3
           uint16_t((time & 0xff) | (once ? 0x100 : 0) | ((speed & 0x1f) << 9))};
 }
 
-std::vector<uint8_t> WriteLevel(const LevelSpec& plan, LevelLayout* layout) {
+std::vector<uint8_t> WriteLevel(const LevelPlan& plan, LevelLayout* layout) {
   Bytes b;
   LevelLayout local;
   LevelLayout& at = layout ? *layout : local;
@@ -349,7 +349,7 @@ std::vector<uint8_t> WriteLevel(const LevelSpec& plan, LevelLayout* layout) {
   b.I32(0);
   section(4);
   b.I16(int32_t(plan.rooms.size()));
-  for (const RoomSpec& r : plan.rooms) {
+  for (const RoomPlan& r : plan.rooms) {
     b.I32(r.x);
     b.I32(r.z);
     b.I32(r.floor_bottom);
@@ -410,7 +410,7 @@ std::vector<uint8_t> WriteLevel(const LevelSpec& plan, LevelLayout* layout) {
   for (int32_t p : plan.mesh_pointers) b.I32(p);
   section(8);
   b.I32(int32_t(plan.anims.size()));
-  for (const AnimSpec& a : plan.anims) {
+  for (const AnimPlan& a : plan.anims) {
     b.I32(a.frame_offset);
     b.I16(a.interval);
     b.I16(a.state);
@@ -451,7 +451,7 @@ std::vector<uint8_t> WriteLevel(const LevelSpec& plan, LevelLayout* layout) {
   for (int16_t w : plan.frames) b.I16(w);
   section(14);
   b.I32(int32_t(plan.models.size()));
-  for (const ModelSpec& m : plan.models) {
+  for (const ModelPlan& m : plan.models) {
     b.I32(m.object);
     b.I16(m.mesh_count);
     b.I16(m.first_mesh);
@@ -461,7 +461,7 @@ std::vector<uint8_t> WriteLevel(const LevelSpec& plan, LevelLayout* layout) {
   }
   section(15);
   b.I32(int32_t(plan.statics.size()));
-  for (const StaticSpec& s : plan.statics) {
+  for (const StaticPlan& s : plan.statics) {
     b.I32(s.id);
     b.I16(s.object.mesh);
     for (int16_t v : s.object.visibility_box) b.I16(v);
@@ -493,7 +493,7 @@ std::vector<uint8_t> WriteLevel(const LevelSpec& plan, LevelLayout* layout) {
   }
   section(18);
   b.I32(int32_t(plan.sprite_sequences.size()));
-  for (const SpriteSequenceSpec& s : plan.sprite_sequences) {
+  for (const SpriteSequencePlan& s : plan.sprite_sequences) {
     b.I32(s.id);
     b.I16(s.count);
     b.I16(s.first);
@@ -538,7 +538,7 @@ std::vector<uint8_t> WriteLevel(const LevelSpec& plan, LevelLayout* layout) {
   for (uint16_t w : plan.texture_anims) b.I16(w);
   section(25);
   b.I32(int32_t(plan.items.size()));
-  for (const ItemSpec& it : plan.items) {
+  for (const ItemPlan& it : plan.items) {
     b.I16(it.object);
     b.I16(it.room);
     b.I32(it.x);
@@ -588,12 +588,12 @@ void WriteLevelBytes(const std::string& root, int32_t level, const std::vector<u
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-void WriteLevelFile(const std::string& root, int32_t level, const LevelSpec& plan) {
+void WriteLevelFile(const std::string& root, int32_t level, const LevelPlan& plan) {
   WriteLevelBytes(root, level, WriteLevel(plan));
 }
 
-LevelSpec SmallLevel() {
-  LevelSpec plan;
+LevelPlan SmallLevel() {
+  LevelPlan plan;
   plan.AddRoom(0, 0, 4, 4, 0, -2048);
   plan.AddModel(0, 2, 2, 2);
   plan.AddItemOnSector(0, 0, 1, 1);
@@ -601,8 +601,8 @@ LevelSpec SmallLevel() {
   return plan;
 }
 
-LevelSpec RichLevel() {
-  LevelSpec plan;
+LevelPlan RichLevel() {
+  LevelPlan plan;
   plan.texture_pages = 2;
   const int16_t a = plan.AddRoom(0, 0, 5, 4, 0, -2048);
   const int16_t b = plan.AddRoom(3 * 1024, 0, 4, 4, 0, -2048);

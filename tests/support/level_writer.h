@@ -1,5 +1,5 @@
 // Writes level files from code, for tests, fuzz seeds and benchmarks. A test
-// fills a LevelSpec with the helpers below (rooms of sectors with walls,
+// fills a LevelPlan with the helpers below (rooms of sectors with walls,
 // doorways, floor data, navigation boxes, models with animations, statics,
 // sprites, items, cameras, sound sources) and writes it; every section of
 // the file format is written, in order, from the plan's fields as they
@@ -14,7 +14,7 @@
 
 namespace level_writer {
 
-struct RoomSpec {
+struct RoomPlan {
   int32_t x = 0, z = 0;
   int32_t floor_bottom = 0, ceiling_top = 0;
   std::vector<int16_t> mesh;          // RoomMesh words
@@ -30,7 +30,7 @@ struct RoomSpec {
   Sector& At(int32_t sx, int32_t sz) { return sectors[size_t(sx * z_size + sz)]; }
 };
 
-struct AnimSpec {
+struct AnimPlan {
   int32_t frame_offset = 0;   // byte offset into the frame words
   int16_t interval = 1;
   int16_t state = 0;
@@ -41,7 +41,7 @@ struct AnimSpec {
   int16_t command_count = 0, first_command = 0;
 };
 
-struct ModelSpec {           // an object-type record
+struct ModelPlan {           // an object-type record
   int32_t object = 0;
   int16_t mesh_count = 1;
   int16_t first_mesh = 0;
@@ -50,18 +50,18 @@ struct ModelSpec {           // an object-type record
   int16_t first_anim = 0;
 };
 
-struct StaticSpec {
+struct StaticPlan {
   int32_t id = 0;
   StaticObject object{};
 };
 
-struct SpriteSequenceSpec {
+struct SpriteSequencePlan {
   int32_t id = 0;
   int16_t count = -1;        // negative: that many sprites
   int16_t first = 0;
 };
 
-struct ItemSpec {
+struct ItemPlan {
   int16_t object = 0;
   int16_t room = 0;
   int32_t x = 0, y = 0, z = 0;
@@ -70,31 +70,31 @@ struct ItemSpec {
   uint16_t flags = 0;
 };
 
-struct SoundSpec {
+struct SoundPlan {
   std::array<int16_t, 256> lookup;   // sample info per effect, -1 none
   std::vector<uint8_t> infos;        // 8 bytes each
   std::vector<uint8_t> data;         // sample images
   std::vector<int32_t> offsets;      // one per sample, into data
 };
 
-struct LevelSpec {
+struct LevelPlan {
   int32_t version = kLevelFileVersion;
   int32_t texture_pages = 1;             // each page filled with a test pattern
-  std::vector<RoomSpec> rooms;
+  std::vector<RoomPlan> rooms;
   std::vector<uint16_t> floor_words{0};  // word 0: "no floor data"
   std::vector<int16_t> mesh_words;
   std::vector<int32_t> mesh_pointers;    // byte offsets into mesh_words
-  std::vector<AnimSpec> anims;
+  std::vector<AnimPlan> anims;
   std::vector<AnimStateChange> state_changes;
   std::vector<AnimRange> ranges;
   std::vector<int16_t> commands;
   std::vector<int32_t> bones;
   std::vector<int16_t> frames;
-  std::vector<ModelSpec> models;
-  std::vector<StaticSpec> statics;
+  std::vector<ModelPlan> models;
+  std::vector<StaticPlan> statics;
   std::vector<ObjectTexture> object_textures;
   std::vector<SpriteTexture> sprite_textures;
-  std::vector<SpriteSequenceSpec> sprite_sequences;
+  std::vector<SpriteSequencePlan> sprite_sequences;
   std::vector<CameraPoint> cameras;
   std::vector<SoundSource> sound_sources;
   std::vector<Box> boxes;
@@ -103,14 +103,14 @@ struct LevelSpec {
   // An empty table is written as zeros, one per box.
   std::array<std::array<std::vector<int16_t>, 3>, 2> zones;
   std::vector<uint16_t> texture_anims;
-  std::vector<ItemSpec> items;
+  std::vector<ItemPlan> items;
   std::array<uint8_t, 32 * 256> shade_table;
   std::array<uint8_t, 768> palette;
   std::vector<CutSceneFrame> cut_scene_frames;
   std::vector<uint8_t> demo;
-  SoundSpec sound;
+  SoundPlan sound;
 
-  LevelSpec();   // no rooms; default shade table, palette and sound section
+  LevelPlan();   // no rooms; default shade table, palette and sound section
 
   // ---- Rooms ----
   // A room of x_size by z_size sectors at world (x, z), floor and ceiling
@@ -177,21 +177,21 @@ struct LevelLayout {
   size_t size = 0;
 };
 
-std::vector<uint8_t> WriteLevel(const LevelSpec& plan, LevelLayout* layout = nullptr);
+std::vector<uint8_t> WriteLevel(const LevelPlan& plan, LevelLayout* layout = nullptr);
 
 // Where level `level`'s file lies below the data root ("data/gym.qlv").
 std::string LevelFilePath(int32_t level);
 // Writes `plan` as level `level`'s file below the data root `root`.
-void WriteLevelFile(const std::string& root, int32_t level, const LevelSpec& plan);
+void WriteLevelFile(const std::string& root, int32_t level, const LevelPlan& plan);
 void WriteLevelBytes(const std::string& root, int32_t level, const std::vector<uint8_t>& bytes);
 
 // A small playable level: one 4 x 4 room (2 x 2 floor inside its walls,
 // floor at 0, ceiling at -2048), a player model and the player's item, boxes.
-LevelSpec SmallLevel();
+LevelPlan SmallLevel();
 // A level with something in every section: two rooms with a doorway,
 // slopes, a trigger and a deadly floor, several models with animations,
 // state changes and commands, statics, sprites, items, cameras, sound
 // sources, texture animations, cut-scene frames and demo data.
-LevelSpec RichLevel();
+LevelPlan RichLevel();
 
 }  // namespace level_writer

@@ -1,7 +1,7 @@
 #include "tests/support/movie_file_writer.h"
 
-MovieFileSpec DefaultMovieSpec(int32_t width, int32_t height, int32_t frames_per_chunk) {
-  MovieFileSpec plan;
+MovieFilePlan DefaultMoviePlan(int32_t width, int32_t height, int32_t frames_per_chunk) {
+  MovieFilePlan plan;
   plan.lines = {"",
                 "ARMovie",
                 "Test movie",
@@ -27,7 +27,7 @@ MovieFileSpec DefaultMovieSpec(int32_t width, int32_t height, int32_t frames_per
   return plan;
 }
 
-std::string WriteMovieFile(const MovieFileSpec& plan, std::vector<uint32_t>* chunk_offsets,
+std::string WriteMovieFile(const MovieFilePlan& plan, std::vector<uint32_t>* chunk_offsets,
                            uint32_t* catalogue_offset) {
   // Header lengths depend on the numbers written into them; settle them by
   // writing twice with the numbers the first pass found.

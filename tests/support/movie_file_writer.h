@@ -19,7 +19,7 @@ struct MovieFileChunk {
   std::vector<uint8_t> sound;
 };
 
-struct MovieFileSpec {
+struct MovieFilePlan {
   // Lines 1-21 without their line feeds (index 0 unused). The last chunk
   // number and the catalogue offset are filled in by WriteMovieFile unless
   // the auto flags are cleared.
@@ -34,8 +34,8 @@ struct MovieFileSpec {
 
 // A well-formed plan: format 124, the given size, 12.5 frames per second,
 // 8-bit mono sound at 11025 Hz, `frames_per_chunk` frames a chunk.
-MovieFileSpec DefaultMovieSpec(int32_t width, int32_t height, int32_t frames_per_chunk);
+MovieFilePlan DefaultMoviePlan(int32_t width, int32_t height, int32_t frames_per_chunk);
 
 // The file's bytes. `chunk_offsets`, when given, receives where each chunk went.
-std::string WriteMovieFile(const MovieFileSpec& plan, std::vector<uint32_t>* chunk_offsets = nullptr,
+std::string WriteMovieFile(const MovieFilePlan& plan, std::vector<uint32_t>* chunk_offsets = nullptr,
                            uint32_t* catalogue_offset = nullptr);

@@ -42,7 +42,7 @@ class FlipMapTest : public WorldTest {
   // room 0, which both forms carry, with a push block beside it.
   void LoadFlipLevel(std::vector<std::vector<uint16_t>> actions, int32_t condition = kTriggerPlain,
                      uint16_t word = 0x3e00) {
-    LevelSpec plan;
+    LevelPlan plan;
     plan.AddRoom(0, 0, 4, 4, 0, -2048, false);
     plan.AddRoom(8192, 0, 4, 4, -512, -2048, false);
     plan.rooms[0].flipped_room = 1;

@@ -15,7 +15,7 @@ class HeightsTest : public WorldTest {
   // One open room of 3 x 3 sectors at the origin, floor at 1024 and ceiling
   // at -2048, with `entries` as the floor data of the middle sector.
   void LoadMiddleSector(std::vector<std::vector<uint16_t>> entries) {
-    LevelSpec plan;
+    LevelPlan plan;
     plan.AddRoom(0, 0, 3, 3, 1024, -2048, false);
     plan.SetFloorData(0, 1, 1, std::move(entries));
     AddPlayer(plan, 0, 0, 0);
@@ -98,7 +98,7 @@ void BridgeCeiling(Item* item, int32_t, int32_t, int32_t, int16_t* height) {
 }
 
 TEST_F(HeightsTest, ObjectsNamedByATriggerChangeTheHeightsAndTheEntryIsRemembered) {
-  LevelSpec plan;
+  LevelPlan plan;
   const int16_t lower = plan.AddRoom(0, 0, 3, 3, 1024, -1024, false);
   const int16_t upper = plan.AddRoom(0, 0, 3, 3, -1024, -3072, false);
   StackRooms(plan, lower, upper, 1, 1);

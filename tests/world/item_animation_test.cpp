@@ -21,7 +21,7 @@ class ItemAnimationTest : public WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    LevelSpec plan;
+    LevelPlan plan;
     plan.AddRoom(0, 0, 4, 4, 0, -2048, false);
     plan.AddRoom(8192, 0, 4, 4, 0, -2048, false);
     plan.rooms[1].flags = kRoomWater;

@@ -15,7 +15,7 @@ class LineOfSightTest : public WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    LevelSpec plan;
+    LevelPlan plan;
     const int16_t a = plan.AddRoom(0, 0, 5, 4, 0, -2048);
     const int16_t b = plan.AddRoom(3 * 1024, 0, 4, 4, 0, -2048);
     plan.AddDoorway(a, b, 1);

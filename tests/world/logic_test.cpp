@@ -35,7 +35,7 @@ class LogicTest : public WorldTest {
   // leaves it at the lowest: the next two ticks pay for one frame.
   void PrepareSmallLevel() {
     logic_accumulator = -0x10000;
-    LevelSpec plan;
+    LevelPlan plan;
     plan.AddRoom(0, 0, 4, 4, 0, -2048, false);
     AddPlayer(plan, 0, 1, 1);
     plan.AddModel(57, 1, 1, 0);

@@ -38,7 +38,7 @@ TEST_F(SectorsTest, PointsOutsideTheGridTakeTheNearestBorderSectorThatIsNoCorner
   };
   for (const Case& c : cases) {
     ResetLevelTables();
-    LevelSpec plan;
+    LevelPlan plan;
     plan.AddRoom(o, o, c.x_size, c.z_size, 0, -2048, false);
     plan.AddRoom(0, 0, 3, 3, 0, -2048);
     AddPlayer(plan, 1, 1, 1);
@@ -51,7 +51,7 @@ TEST_F(SectorsTest, PointsOutsideTheGridTakeTheNearestBorderSectorThatIsNoCorner
 }
 
 TEST_F(SectorsTest, SidewaysPortalsLeadIntoTheNextRoom) {
-  LevelSpec plan;
+  LevelPlan plan;
   const int16_t a = plan.AddRoom(0, 0, 5, 4, 0, -2048);
   const int16_t b = plan.AddRoom(3 * 1024, 0, 4, 4, 0, -2048);
   plan.AddDoorway(a, b, 1);
@@ -74,7 +74,7 @@ TEST_F(SectorsTest, SidewaysPortalsLeadIntoTheNextRoom) {
 }
 
 TEST_F(SectorsTest, VerticalLinksFollowTheHeightOfThePoint) {
-  LevelSpec plan;
+  LevelPlan plan;
   const int16_t lower = plan.AddRoom(0, 0, 3, 3, 0, -2048, false);
   const int16_t upper = plan.AddRoom(0, 0, 3, 3, -2048, -4096, false);
   const int16_t top = plan.AddRoom(0, 0, 3, 3, -4096, -6144, false);
@@ -103,7 +103,7 @@ TEST_F(SectorsTest, VerticalLinksFollowTheHeightOfThePoint) {
 }
 
 TEST_F(SectorsTest, CircularLinksInALevelDoNotTrapTheSearch) {
-  LevelSpec plan;
+  LevelPlan plan;
   const int16_t a = plan.AddRoom(0, 0, 3, 3, 0, -2048, false);
   const int16_t b = plan.AddRoom(0, 0, 3, 3, 0, -2048, false);
   plan.SetFloorData(a, 1, 1, {PortalTo(b)});
@@ -121,7 +121,7 @@ TEST_F(SectorsTest, CircularLinksInALevelDoNotTrapTheSearch) {
 }
 
 TEST_F(SectorsTest, WaterSurfaceOfAPointsWaterColumn) {
-  LevelSpec plan;
+  LevelPlan plan;
   const int16_t deep = plan.AddRoom(0, 0, 3, 3, 2048, 0, false);
   const int16_t pool = plan.AddRoom(0, 0, 3, 3, 0, -1024, false);
   const int16_t air = plan.AddRoom(0, 0, 3, 3, -1024, -3072, false);

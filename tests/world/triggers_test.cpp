@@ -30,7 +30,7 @@ class TriggersTest : public WorldTest {
   // Switch, key and pickup triggers name their tested item first.
   void LoadTrigger(int32_t condition, uint16_t word, std::vector<std::vector<uint16_t>> actions,
                    bool deadly = false) {
-    LevelSpec plan;
+    LevelPlan plan;
     plan.AddRoom(0, 0, 4, 4, 0, -2048, false);
     AddPlayer(plan, 0, 1, 1);
     for (int16_t object : {57, 55, 137, 84, 7}) plan.AddModel(object, 1, 1, 0);
@@ -119,7 +119,7 @@ TEST_F(TriggersTest, ConditionsAndCodeBitsSwitchADoorOnAndOff) {
 }
 
 TEST_F(TriggersTest, APadOpensTheDoorAndAPadOffClosesIt) {
-  LevelSpec plan;
+  LevelPlan plan;
   plan.AddRoom(0, 0, 4, 4, 0, -2048, false);
   AddPlayer(plan, 0, 1, 1);
   plan.AddModel(57, 1, 1, 0);

@@ -26,14 +26,14 @@ class WorldTest : public LevelTest {
   }
   // Adds the player's model and its item on sector (sx, sz) of `room`;
   // returns the item's number.
-  static int16_t AddPlayer(level_writer::LevelSpec& plan, int16_t room, int16_t sx, int16_t sz) {
+  static int16_t AddPlayer(level_writer::LevelPlan& plan, int16_t room, int16_t sx, int16_t sz) {
     plan.AddModel(0, 1, 1, 0);
     return plan.AddItemOnSector(0, room, sx, sz);
   }
   // Writes and loads the plan as level 1, with navigation boxes under its
   // floors when it has none; the test fails when it is refused.
-  void LoadPlan(const level_writer::LevelSpec& plan) {
-    level_writer::LevelSpec full = plan;
+  void LoadPlan(const level_writer::LevelPlan& plan) {
+    level_writer::LevelPlan full = plan;
     if (full.boxes.empty()) full.AddBoxesUnderWalkableSectors();
     ASSERT_EQ(Load(full, 1), 1) << message_buffer;
   }
@@ -46,8 +46,8 @@ class WorldTest : public LevelTest {
   }
   // Writes the plan as level 1 and prepares it as the game does (effects,
   // creature slots, music); the test fails when it is refused.
-  void PreparePlan(const level_writer::LevelSpec& plan) {
-    level_writer::LevelSpec full = plan;
+  void PreparePlan(const level_writer::LevelPlan& plan) {
+    level_writer::LevelPlan full = plan;
     if (full.boxes.empty()) full.AddBoxesUnderWalkableSectors();
     Write(full, 1);
     ASSERT_EQ(PrepareLevel(1), 1) << message_buffer;
@@ -62,7 +62,7 @@ class WorldTest : public LevelTest {
 
 // Links sector (sx, sz) of two rooms that share their grid origin: `upper`
 // lies above `lower`.
-inline void StackRooms(level_writer::LevelSpec& plan, int16_t lower, int16_t upper, int16_t sx,
+inline void StackRooms(level_writer::LevelPlan& plan, int16_t lower, int16_t upper, int16_t sx,
                        int16_t sz) {
   plan.rooms[size_t(lower)].At(sx, sz).room_above = uint8_t(upper);
   plan.rooms[size_t(upper)].At(sx, sz).room_below = uint8_t(lower);
