@@ -2,6 +2,7 @@
 // by the bytes the file still holds, so a damaged or cut-short file gives a
 // failed read instead of garbage counts or reads past its end.
 #pragma once
+#include "kernel/little_endian.h"
 #include <cstdint>
 #include <cstdio>
 
@@ -32,12 +33,6 @@ bool LevelReadWords32(LevelFile* file, int32_t* dest, int64_t count);
 // returns 0 for the section reader to pass up.
 int32_t LevelFail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Little-endian field readers over a record already read into memory.
-inline int16_t LoadI16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
-inline uint16_t LoadU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-inline int32_t LoadI32(const uint8_t* p) {
-  return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
-}
 
 // Reads `count` records of `size` bytes (at most 256) and hands each one's
 // bytes to `parse(index, bytes)`, in chunks, so big sections cost few reads.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/little_endian.h"
 #include "kernel/level_order.h"
 #include "kernel/savegame.h"
 #include "platform/machine/files.h"
@@ -46,9 +47,6 @@ int32_t read_slot_file(int32_t slot, uint8_t* bytes) {
   return got;
 }
 
-int32_t get32(const uint8_t* b) {
-  return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
-}
 
 // A slot file holds a whole record of a game level; anything else is damaged.
 bool slot_file_sound(const uint8_t* bytes, int32_t got) {
@@ -84,7 +82,7 @@ void S_ScanSaveSlots(SaveRecord*, int32_t) {
       char title[kSaveTitleSize];
       std::memcpy(title, slot_bytes, kSaveTitleSize);
       title[kSaveTitleSize - 1] = 0;
-      const int32_t counter = get32(slot_bytes + kSaveTitleSize);
+      const int32_t counter = LoadI32(slot_bytes + kSaveTitleSize);
       set_used_line(slot, title, counter);
       slot_used[slot] = 1;
       ++saved_game_count;

@@ -1,3 +1,4 @@
+#include "kernel/little_endian.h"
 #include "kernel/savegame.h"
 
 #include <cstring>
@@ -30,16 +31,6 @@ constexpr int32_t kLoadedGameInfo = 21;
 // Where the next state-buffer read or write goes.
 int32_t save_position = 0;
 
-void put16(uint8_t* b, uint32_t v) {
-  b[0] = uint8_t(v);
-  b[1] = uint8_t(v >> 8);
-}
-void put32(uint8_t* b, uint32_t v) {
-  put16(b, v);
-  put16(b + 2, v >> 16);
-}
-uint16_t get16(const uint8_t* b) { return uint16_t(b[0] | b[1] << 8); }
-uint32_t get32(const uint8_t* b) { return get16(b) | uint32_t(get16(b + 2)) << 16; }
 
 LevelStartInfo& kit(int32_t level) { return save_record.start[level]; }
 
@@ -49,10 +40,10 @@ void SaveRecordToBytes(const SaveRecord& r, uint8_t* out) {
   for (int32_t i = 0; i < kStartInfoCount; ++i) {
     const LevelStartInfo& s = r.start[i];
     uint8_t* b = out + i * kStartInfoSize;
-    put16(b + 0, uint16_t(s.pistol_ammo));
-    put16(b + 2, uint16_t(s.magnum_ammo));
-    put16(b + 4, uint16_t(s.uzi_ammo));
-    put16(b + 6, uint16_t(s.shotgun_ammo));
+    StoreU16(b + 0, uint16_t(s.pistol_ammo));
+    StoreU16(b + 2, uint16_t(s.magnum_ammo));
+    StoreU16(b + 4, uint16_t(s.uzi_ammo));
+    StoreU16(b + 6, uint16_t(s.shotgun_ammo));
     b[8] = s.small_medipacks;
     b[9] = s.large_medipacks;
     b[10] = s.artefact_count;
@@ -61,10 +52,10 @@ void SaveRecordToBytes(const SaveRecord& r, uint8_t* out) {
     b[13] = s.flags;
     b[14] = s.spare;
   }
-  put32(out + kTimerAt, uint32_t(r.game_timer));
-  put32(out + kKillsAt, uint32_t(r.kills));
-  put16(out + kSecretsAt, r.secrets);
-  put16(out + kLevelAt, uint16_t(r.level_number));
+  StoreU32(out + kTimerAt, uint32_t(r.game_timer));
+  StoreU32(out + kKillsAt, uint32_t(r.kills));
+  StoreU16(out + kSecretsAt, r.secrets);
+  StoreU16(out + kLevelAt, uint16_t(r.level_number));
   out[kPickupsAt] = r.pickups;
   out[kCompletedAt] = r.game_completed;
   std::memcpy(out + kKeyItemsAt, r.key_items, kKeyItemCount);
@@ -76,10 +67,10 @@ void SaveRecordFromBytes(const uint8_t* in, SaveRecord* r) {
   for (int32_t i = 0; i < kStartInfoCount; ++i) {
     LevelStartInfo& s = r->start[i];
     const uint8_t* b = in + i * kStartInfoSize;
-    s.pistol_ammo = int16_t(get16(b + 0));
-    s.magnum_ammo = int16_t(get16(b + 2));
-    s.uzi_ammo = int16_t(get16(b + 4));
-    s.shotgun_ammo = int16_t(get16(b + 6));
+    s.pistol_ammo = int16_t(LoadU16(b + 0));
+    s.magnum_ammo = int16_t(LoadU16(b + 2));
+    s.uzi_ammo = int16_t(LoadU16(b + 4));
+    s.shotgun_ammo = int16_t(LoadU16(b + 6));
     s.small_medipacks = b[8];
     s.large_medipacks = b[9];
     s.artefact_count = b[10];
@@ -88,10 +79,10 @@ void SaveRecordFromBytes(const uint8_t* in, SaveRecord* r) {
     s.flags = b[13];
     s.spare = b[14];
   }
-  r->game_timer = int32_t(get32(in + kTimerAt));
-  r->kills = int32_t(get32(in + kKillsAt));
-  r->secrets = get16(in + kSecretsAt);
-  r->level_number = int16_t(get16(in + kLevelAt));
+  r->game_timer = int32_t(LoadU32(in + kTimerAt));
+  r->kills = int32_t(LoadU32(in + kKillsAt));
+  r->secrets = LoadU16(in + kSecretsAt);
+  r->level_number = int16_t(LoadU16(in + kLevelAt));
   r->pickups = in[kPickupsAt];
   r->game_completed = in[kCompletedAt];
   std::memcpy(r->key_items, in + kKeyItemsAt, kKeyItemCount);

@@ -1,3 +1,4 @@
+#include "kernel/little_endian.h"
 #include "kernel/settings.h"
 
 #include <cmath>
@@ -27,16 +28,6 @@ constexpr int32_t kDetailAt = 30;
 constexpr int32_t kScreenModeAt = 34;
 constexpr int32_t kWindowScaleAt = 38;
 
-uint32_t get_u16(const uint8_t* b) { return uint32_t(b[0]) | uint32_t(b[1]) << 8; }
-uint32_t get_u32(const uint8_t* b) { return get_u16(b) | get_u16(b + 2) << 16; }
-void put_u16(uint8_t* b, uint32_t v) {
-  b[0] = uint8_t(v);
-  b[1] = uint8_t(v >> 8);
-}
-void put_u32(uint8_t* b, uint32_t v) {
-  put_u16(b, v);
-  put_u16(b + 2, v >> 16);
-}
 
 int16_t clamp_volume(int16_t v) { return v < 0 ? int16_t(0) : v > kMaxVolume ? kMaxVolume : v; }
 
@@ -44,25 +35,25 @@ int16_t clamp_volume(int16_t v) { return v < 0 ? int16_t(0) : v > kMaxVolume ? k
 // outside input: values no screen could show are not taken, and the field
 // keeps the value in effect.
 void take_fields(const uint8_t* b, int32_t got) {
-  if (got >= kEffectsAt) music_volume = clamp_volume(int16_t(get_u16(b + kMusicAt)));
-  if (got >= kKeysAt) effects_volume = clamp_volume(int16_t(get_u16(b + kEffectsAt)));
+  if (got >= kEffectsAt) music_volume = clamp_volume(int16_t(LoadU16(b + kMusicAt)));
+  if (got >= kKeysAt) effects_volume = clamp_volume(int16_t(LoadU16(b + kEffectsAt)));
   for (int32_t i = 0; i < kKeyActionCount; ++i) {
     if (got < kKeysAt + 2 * (i + 1)) break;
     // Taken as stored: the input word treats a code that is neither a scan
     // code nor a joystick code as unbound.
-    user_keys[i] = int16_t(get_u16(b + kKeysAt + 2 * i));
+    user_keys[i] = int16_t(LoadU16(b + kKeysAt + 2 * i));
   }
   if (got >= kScreenModeAt) {
-    const int32_t d = int32_t(get_u32(b + kDetailAt));
+    const int32_t d = int32_t(LoadU32(b + kDetailAt));
     if (d >= 0 && d <= 2) detail_level = d;
   }
   if (got >= kWindowScaleAt) {
-    const int32_t m = int32_t(get_u32(b + kScreenModeAt));
+    const int32_t m = int32_t(LoadU32(b + kScreenModeAt));
     if (m == 0 || m == 1) screen_mode_setting = m;
   }
   if (got >= kSettingsFileSize) {
-    const uint64_t bits = uint64_t(get_u32(b + kWindowScaleAt)) |
-                          uint64_t(get_u32(b + kWindowScaleAt + 4)) << 32;
+    const uint64_t bits = uint64_t(LoadU32(b + kWindowScaleAt)) |
+                          uint64_t(LoadU32(b + kWindowScaleAt + 4)) << 32;
     double scale;
     std::memcpy(&scale, &bits, sizeof scale);
     // The view window code divides by this and sizes the window from it.
@@ -96,15 +87,15 @@ void S_ReadSettings() {
 
 void S_WriteSettings() {
   uint8_t bytes[kSettingsFileSize];
-  put_u16(bytes + kMusicAt, uint16_t(music_volume));
-  put_u16(bytes + kEffectsAt, uint16_t(effects_volume));
-  for (int32_t i = 0; i < kKeyActionCount; ++i) put_u16(bytes + kKeysAt + 2 * i, uint16_t(user_keys[i]));
-  put_u32(bytes + kDetailAt, uint32_t(detail_level));
-  put_u32(bytes + kScreenModeAt, uint32_t(screen_mode_setting));
+  StoreU16(bytes + kMusicAt, uint16_t(music_volume));
+  StoreU16(bytes + kEffectsAt, uint16_t(effects_volume));
+  for (int32_t i = 0; i < kKeyActionCount; ++i) StoreU16(bytes + kKeysAt + 2 * i, uint16_t(user_keys[i]));
+  StoreU32(bytes + kDetailAt, uint32_t(detail_level));
+  StoreU32(bytes + kScreenModeAt, uint32_t(screen_mode_setting));
   uint64_t bits;
   std::memcpy(&bits, &saved_window_scale, sizeof bits);
-  put_u32(bytes + kWindowScaleAt, uint32_t(bits));
-  put_u32(bytes + kWindowScaleAt + 4, uint32_t(bits >> 32));
+  StoreU32(bytes + kWindowScaleAt, uint32_t(bits));
+  StoreU32(bytes + kWindowScaleAt + 4, uint32_t(bits >> 32));
   std::FILE* f = MachineOpenFile(kSettingsFileName, "wb");
   if (!f) return;
   std::fwrite(bytes, 1, sizeof bytes, f);

@@ -1,3 +1,4 @@
+#include "kernel/little_endian.h"
 #include "platform/cd_audio.h"
 
 #include <cstring>
@@ -69,12 +70,6 @@ const RequestShape kShapes[kRequestKinds] = {
 
 CdRequest requests[kRequestKinds];
 
-void put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-uint32_t get32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 void PrepareCDRequests() {
   for (int32_t k = 0; k < kRequestKinds; ++k) {
@@ -111,13 +106,13 @@ uint16_t send(RequestKind kind) { return SendCDRequest(requests[kind]); }
 uint8_t* control_block(RequestKind kind) { return requests[kind].bytes + kIoctlHeader; }
 
 uint16_t send_seek(int32_t start) {
-  put32(requests[kSeek].bytes + 20, uint32_t(start));
+  StoreU32(requests[kSeek].bytes + 20, uint32_t(start));
   return send(kSeek);
 }
 
 uint16_t send_play(int32_t start, int32_t count) {
-  put32(requests[kPlay].bytes + 14, uint32_t(start));
-  put32(requests[kPlay].bytes + 18, uint32_t(count));
+  StoreU32(requests[kPlay].bytes + 14, uint32_t(start));
+  StoreU32(requests[kPlay].bytes + 18, uint32_t(count));
   return send(kPlay);
 }
 
@@ -134,13 +129,13 @@ int32_t ReadCDTrackTable() {
   const int32_t highest = info[2];
   // The track numbers index tables of 101 entries: a disc must stay within them.
   if (lowest < 1 || highest > kMaxTrack || lowest > highest) return 1;
-  const int32_t lead_out = MsfToFrames(int32_t(get32(info + 3)));
+  const int32_t lead_out = MsfToFrames(int32_t(LoadU32(info + 3)));
   std::memset(cd_track_start, 0, sizeof cd_track_start);
   std::memset(cd_track_length, 0, sizeof cd_track_length);
   for (int32_t t = lowest; t <= highest; ++t) {
     control_block(kTrackInfo)[1] = uint8_t(t);
     if (send(kTrackInfo) != kCdStatusDone) return 1;
-    cd_track_start[t] = MsfToFrames(int32_t(get32(control_block(kTrackInfo) + 2)));
+    cd_track_start[t] = MsfToFrames(int32_t(LoadU32(control_block(kTrackInfo) + 2)));
   }
   cd_track_start[highest + 1] = lead_out;
   for (int32_t t = lowest; t <= highest; ++t) cd_track_length[t] = cd_track_start[t + 1] - cd_track_start[t];
@@ -184,7 +179,7 @@ int32_t InitCDAudio() {
     wait_ms(1000);
   }
   if (status == kCdStatusDone) {
-    cd_device_status = send(kDeviceStatus) == kCdStatusDone ? get32(control_block(kDeviceStatus) + 1) : 0;
+    cd_device_status = send(kDeviceStatus) == kCdStatusDone ? LoadU32(control_block(kDeviceStatus) + 1) : 0;
     ReadCDTrackTable();
   } else {
     cd_disc_changed = 1;
@@ -273,7 +268,7 @@ int32_t SetCDVolume(int32_t volume) {
 int32_t GetCDDeviceStatus() {
   if (!cd_enabled) return 0;
   const uint16_t status = send(kDeviceStatus);
-  cd_device_status = (status & kCdStatusError) == 0 ? get32(control_block(kDeviceStatus) + 1) : 0;
+  cd_device_status = (status & kCdStatusError) == 0 ? LoadU32(control_block(kDeviceStatus) + 1) : 0;
   return int32_t(cd_device_status);
 }
 

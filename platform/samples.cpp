@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "kernel/little_endian.h"
 #include "kernel/game_flow.h"
 #include "kernel/game_pool.h"
 #include "kernel/level_file.h"
@@ -42,10 +43,6 @@ const uint8_t* PassSampleData(const void* entry, int32_t* size) {
   return image->data;
 }
 
-uint16_t u16_at(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t u32_at(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 bool is_riff(const uint8_t* image, int32_t size) { return size >= 4 && std::memcmp(image, "RIFF", 4) == 0; }
 
@@ -53,12 +50,12 @@ bool is_riff(const uint8_t* image, int32_t size) { return size >= 4 && std::memc
 // the number of data bytes that really follow the header. False for a
 // format the kit cannot play.
 bool take_riff_header(SampleRecord* r, const uint8_t* header, int64_t available) {
-  const uint16_t channels = u16_at(header + 22);
-  const uint32_t rate = u32_at(header + 24);
-  const uint16_t bits = u16_at(header + 34);
+  const uint16_t channels = LoadU16(header + 22);
+  const uint32_t rate = LoadU32(header + 24);
+  const uint16_t bits = LoadU16(header + 34);
   if ((bits != 8 && bits != 16) || (channels != 1 && channels != 2) || rate == 0) return false;
   // The data chunk's own size, but never more than the image holds.
-  const int64_t declared = u32_at(header + 40);
+  const int64_t declared = LoadU32(header + 40);
   const int64_t length = declared < available ? declared : (available < 0 ? 0 : available);
   r->request.length = uint32_t(length);
   r->request.bits = bits;

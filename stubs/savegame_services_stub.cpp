@@ -2,6 +2,7 @@
 // creatures' AI fields, on-screen text and the screen routines that savegames,
 // the statistics screen and the end sequence call, until their modules are
 // built. Each records what it was asked.
+#include "kernel/little_endian.h"
 #include "stubs/savegame_services_stub.h"
 
 #include <cstring>
@@ -27,53 +28,41 @@ void GiveInventoryItem(int16_t object) {
 
 void GivePlayerStartKit(int32_t level) { savegame_stub.start_kits.push_back(level); }
 
-namespace {
-void put16(uint8_t* b, int32_t v) {
-  b[0] = uint8_t(v);
-  b[1] = uint8_t(uint32_t(v) >> 8);
-}
-void put32(uint8_t* b, int32_t v) {
-  put16(b, v);
-  put16(b + 2, int32_t(uint32_t(v) >> 16));
-}
-int16_t get16(const uint8_t* b) { return int16_t(uint16_t(b[0] | b[1] << 8)); }
-int32_t get32(const uint8_t* b) { return int32_t(uint32_t(uint16_t(get16(b))) | uint32_t(uint16_t(get16(b + 2))) << 16); }
-}  // namespace
 
 // Only the fields the record has so far, at their stored offsets; the rest
 // of the 236 bytes are zeros.
 void PackPlayerRecord(uint8_t* out) {
   std::memset(out, 0, kPlayerRecordSavedSize);
-  put16(out + 0, player.item_number);
-  put16(out + 2, player.hands);
-  put16(out + 4, player.weapon);
-  put16(out + 14, player.hit_frame);
-  put16(out + 16, player.hit_direction);
-  put16(out + 22, player.death_timer);
-  put16(out + 24, player.flow_strength);
-  put16(out + 26, player.impact_frames);
-  put16(out + 100, player.aim_yaw);
-  put16(out + 102, player.aim_pitch);
-  put32(out + 152, player.pistol_ammo.shots);
-  put32(out + 164, player.magnum_ammo.shots);
-  put32(out + 176, player.uzi_ammo.shots);
-  put32(out + 188, player.shotgun_ammo.shots);
+  StoreU16(out + 0, player.item_number);
+  StoreU16(out + 2, player.hands);
+  StoreU16(out + 4, player.weapon);
+  StoreU16(out + 14, player.hit_frame);
+  StoreU16(out + 16, player.hit_direction);
+  StoreU16(out + 22, player.death_timer);
+  StoreU16(out + 24, player.flow_strength);
+  StoreU16(out + 26, player.impact_frames);
+  StoreU16(out + 100, player.aim_yaw);
+  StoreU16(out + 102, player.aim_pitch);
+  StoreU32(out + 152, player.pistol_ammo.shots);
+  StoreU32(out + 164, player.magnum_ammo.shots);
+  StoreU32(out + 176, player.uzi_ammo.shots);
+  StoreU32(out + 188, player.shotgun_ammo.shots);
 }
 void UnpackPlayerRecord(const uint8_t* in) {
-  player.item_number = get16(in + 0);
-  player.hands = get16(in + 2);
-  player.weapon = get16(in + 4);
-  player.hit_frame = get16(in + 14);
-  player.hit_direction = get16(in + 16);
-  player.death_timer = get16(in + 22);
-  player.flow_strength = get16(in + 24);
-  player.impact_frames = get16(in + 26);
-  player.aim_yaw = get16(in + 100);
-  player.aim_pitch = get16(in + 102);
-  player.pistol_ammo.shots = get32(in + 152);
-  player.magnum_ammo.shots = get32(in + 164);
-  player.uzi_ammo.shots = get32(in + 176);
-  player.shotgun_ammo.shots = get32(in + 188);
+  player.item_number = LoadI16(in + 0);
+  player.hands = LoadI16(in + 2);
+  player.weapon = LoadI16(in + 4);
+  player.hit_frame = LoadI16(in + 14);
+  player.hit_direction = LoadI16(in + 16);
+  player.death_timer = LoadI16(in + 22);
+  player.flow_strength = LoadI16(in + 24);
+  player.impact_frames = LoadI16(in + 26);
+  player.aim_yaw = LoadI16(in + 100);
+  player.aim_pitch = LoadI16(in + 102);
+  player.pistol_ammo.shots = LoadI32(in + 152);
+  player.magnum_ammo.shots = LoadI32(in + 164);
+  player.uzi_ammo.shots = LoadI32(in + 176);
+  player.shotgun_ammo.shots = LoadI32(in + 188);
 }
 
 int32_t GetCreatureSaveFields(int16_t item_number, CreatureSaveFields* out) {
