@@ -10,6 +10,7 @@
 #include "kernel/items.h"
 #include "kernel/level.h"
 #include "kernel/object_types.h"
+#include "kernel/little_endian.h"
 #include "kernel/savegame.h"
 #include "kernel/sectors.h"
 #include "objects/creature_slots.h"
@@ -34,23 +35,24 @@ constexpr uint16_t kSavedCollidable = 0x10;
 constexpr int32_t kOnceBit = 0x100;
 
 void put16(int32_t v) {
-  const uint8_t b[2] = {uint8_t(v), uint8_t(uint32_t(v) >> 8)};
+  uint8_t b[2];
+  StoreU16(b, uint32_t(v));
   PutSaveBytes(b, 2);
 }
 void put32(int32_t v) {
-  const uint32_t u = uint32_t(v);
-  const uint8_t b[4] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
+  uint8_t b[4];
+  StoreU32(b, uint32_t(v));
   PutSaveBytes(b, 4);
 }
 int16_t get16() {
   uint8_t b[2];
   GetSaveBytes(b, 2);
-  return int16_t(uint16_t(b[0] | b[1] << 8));
+  return LoadI16(b);
 }
 int32_t get32() {
   uint8_t b[4];
   GetSaveBytes(b, 4);
-  return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+  return LoadI32(b);
 }
 
 void write_item(int16_t n) {
