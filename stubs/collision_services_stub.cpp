@@ -1,4 +1,4 @@
-// Stand-ins for the blood effect, the sound manager's silencing and the
+// Stand-ins for the blood effect and the
 // in-level cut-scene camera until their modules are built; each records
 // that it ran.
 #include "stubs/collision_services_stub.h"
@@ -14,7 +14,5 @@ int16_t SpawnBlood(int32_t x, int32_t y, int32_t z, int16_t speed, int16_t headi
   collision_services_stub.blood.push_back({x, y, z, speed, heading, room});
   return -1;
 }
-
-void mn_silence_effect(int32_t effect, const Pose*) { collision_services_stub.silenced.push_back(effect); }
 
 void CutSceneCameraInLevel() { ++collision_services_stub.cut_scene_camera_frames; }

@@ -1,5 +1,5 @@
 // What the stand-ins for the routines that collision and the camera call
-// (blood, silencing a sound, the in-level cut-scene camera) were asked.
+// (blood, the in-level cut-scene camera) were asked.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -7,7 +7,6 @@
 struct CollisionServicesStubRecord {
   struct Blood { int32_t x, y, z; int16_t speed, heading, room; };
   std::vector<Blood> blood;                 // SpawnBlood
-  std::vector<int32_t> silenced;            // mn_silence_effect's effects
   int32_t cut_scene_camera_frames = 0;      // CutSceneCameraInLevel
 };
 extern CollisionServicesStubRecord collision_services_stub;

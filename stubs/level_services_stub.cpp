@@ -23,7 +23,6 @@ void AllocateCreatureSlots() { ++level_services_stub.creature_slots; }
 void InitOverlayColours() { ++level_services_stub.overlay_colours; }
 void ClearPickupIcons() { ++level_services_stub.pickup_icons; }
 void S_StartLevelDisplay() { ++level_services_stub.level_display; }
-void mn_reset_sound_effects() { ++level_services_stub.sound_reset; }
 int32_t S_OnLevelStart(int32_t level, int32_t) {
   level_services_stub.level_start_hook = level;
   phase_stubs.calls.push_back("S_OnLevelStart " + std::to_string(level));

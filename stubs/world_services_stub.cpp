@@ -1,5 +1,5 @@
-// Stand-ins for the routines of the player, the camera, the sound-effect
-// manager, the move-sequence recogniser, demo input, switches, keyholes,
+// Stand-ins for the routines of the player, the camera,
+// demo input, switches, keyholes,
 // pickups, blocks, traps, creature slots and scripted effects that the logic
 // loop and the floor triggers call, until their modules are built. Each
 // records that it ran and answers what the test set.
@@ -8,7 +8,6 @@
 #include "kernel/camera.h"
 #include "kernel/demo.h"
 #include "kernel/items.h"
-#include "kernel/move_sequence.h"
 #include "kernel/sound_effects.h"
 #include "objects/creature_slots.h"
 #include "objects/effect_objects.h"
@@ -33,27 +32,10 @@ void UpdatePlayer() {
 }
 void UpdateLevelAmbience() { world_stub.calls.push_back("UpdateLevelAmbience"); }
 
-int32_t CheckMoveSequence() {
-  world_stub.calls.push_back("CheckMoveSequence");
-  return 0;
-}
-
 int32_t NextDemoInput() {
   input_bits = world_stub.next_demo_input ? world_stub.next_demo_input() : -1;
   return input_bits;
 }
-
-int32_t mn_play_effect(int32_t effect, const Pose* position, int32_t water) {
-  WorldServicesStubRecord::Sound s{effect, position != nullptr, 0, 0, 0, water};
-  if (position) {
-    s.x = position->x;
-    s.y = position->y;
-    s.z = position->z;
-  }
-  world_stub.sounds.push_back(s);
-  return 1;
-}
-void mn_halt_ambients() { ++world_stub.halt_ambients_calls; }
 
 int32_t LeverTriggerTest(Item*, int32_t timer) {
   world_stub.lever_timers.push_back(timer);

@@ -25,9 +25,6 @@ struct WorldServicesStubRecord {
   std::vector<Unpause> unpauses;
   struct Shift { int16_t object; int32_t delta; };
   std::vector<Shift> floor_shifts;          // ShiftSectorFloor
-  struct Sound { int32_t effect; bool positioned; int32_t x, y, z; int32_t water; };
-  std::vector<Sound> sounds;                // mn_play_effect
-  int32_t halt_ambients_calls = 0;          // mn_halt_ambients
   struct Scripted { int32_t index; const Item* item; };
   std::vector<Scripted> scripted;           // scripted_effect_routines
 };

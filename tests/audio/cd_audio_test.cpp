@@ -8,6 +8,7 @@
 #include "stubs/collision_services_stub.h"
 #include "stubs/world_services_stub.h"
 #include "tests/support/machine_fixture.h"
+#include "tests/support/sound_requests.h"
 
 namespace {
 
@@ -152,18 +153,18 @@ TEST_F(CdAudioTest, MusicNumbersMapToCdTracksOrLoopedEffects) {
   // 30 while the CD plays: the CD stops and effect 178 starts.
   S_StartMusicTrack(30);
   EXPECT_FALSE(CdDrivePlaying());
-  ASSERT_FALSE(world_stub.sounds.empty());
-  EXPECT_EQ(world_stub.sounds.back().effect, 178);
-  EXPECT_EQ(world_stub.sounds.back().water, 2);
+  ASSERT_FALSE(SoundRequests(kSoundRequestPlay).empty());
+  EXPECT_EQ(SoundRequests(kSoundRequestPlay).back().effect, 178);
+  EXPECT_EQ(SoundRequests(kSoundRequestPlay).back().water, 2);
   EXPECT_EQ(music_track, 30);
   // 2 silences effect 178 and plays CD track 2.
   S_StartMusicTrack(2);
-  ASSERT_FALSE(collision_services_stub.silenced.empty());
-  EXPECT_EQ(collision_services_stub.silenced.back(), 178);
+  ASSERT_FALSE(SoundRequests(kSoundRequestSilence).empty());
+  EXPECT_EQ(SoundRequests(kSoundRequestSilence).back().effect, 178);
   EXPECT_EQ(CdDrivePosition(), 3000u);
   // 13 plays its sound over the music and leaves the music as it is.
   S_StartMusicTrack(13);
-  EXPECT_EQ(world_stub.sounds.back().effect, 173);
+  EXPECT_EQ(SoundRequests(kSoundRequestPlay).back().effect, 173);
   EXPECT_EQ(music_track, 2);
   // 3..21 are ignored; 22..25 are tracks 7..10 (none on this disc).
   S_StartMusicTrack(5);
@@ -175,10 +176,10 @@ TEST_F(CdAudioTest, MusicNumbersMapToCdTracksOrLoopedEffects) {
   EXPECT_EQ(music_track, 0);
   // Music volume 0: nothing at all.
   music_volume = 0;
-  const size_t sounds = world_stub.sounds.size();
+  const size_t sounds = SoundRequests(kSoundRequestPlay).size();
   S_StartMusicTrack(13);
   S_StartMusicTrack(58);
-  EXPECT_EQ(world_stub.sounds.size(), sounds);
+  EXPECT_EQ(SoundRequests(kSoundRequestPlay).size(), sounds);
   EXPECT_EQ(music_track, 0);
   EXPECT_EQ(music_requests.last_track, 58);   // the request itself is still seen
   S_SetMusicVolume(5 * 25 + 5);

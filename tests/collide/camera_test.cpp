@@ -9,6 +9,7 @@
 #include "platform/cd_audio.h"
 #include "stubs/world_services_stub.h"
 #include "tests/collide/collide_fixture.h"
+#include "tests/support/sound_requests.h"
 
 using namespace level_writer;
 
@@ -213,24 +214,24 @@ TEST_F(CameraTest, BounceLiftsOneFrameAndAShakeOf100Lasts20Frames) {
 TEST_F(CameraTest, EnteringWaterStartsItsAmbienceAndMutesTheMusic) {
   ResetCamera();
   music_volume = 6;
-  world_stub.sounds.clear();
+  ClearSoundRequests();
   camera_state.pos.room = 1;   // the water room
   UpdateCamera();
-  ASSERT_EQ(world_stub.sounds.size(), 1u);
-  EXPECT_EQ(world_stub.sounds[0].effect, 60);
-  EXPECT_FALSE(world_stub.sounds[0].positioned);
-  EXPECT_EQ(world_stub.sounds[0].water, 2);
+  ASSERT_EQ(SoundRequests(kSoundRequestPlay).size(), 1u);
+  EXPECT_EQ(SoundRequests(kSoundRequestPlay)[0].effect, 60);
+  EXPECT_FALSE(SoundRequests(kSoundRequestPlay)[0].positioned);
+  EXPECT_EQ(SoundRequests(kSoundRequestPlay)[0].water, 2);
   EXPECT_EQ(music_requests.last_volume, 0);
   EXPECT_EQ(camera_state.underwater, 1);
 
   camera_state.pos.room = 1;
   UpdateCamera();   // still in water: nothing new
-  EXPECT_EQ(world_stub.sounds.size(), 1u);
+  EXPECT_EQ(SoundRequests(kSoundRequestPlay).size(), 1u);
 
   camera_state.pos.room = 0;
   UpdateCamera();
-  ASSERT_EQ(collision_services_stub.silenced.size(), 1u);
-  EXPECT_EQ(collision_services_stub.silenced[0], 60);
+  ASSERT_EQ(SoundRequests(kSoundRequestSilence).size(), 1u);
+  EXPECT_EQ(SoundRequests(kSoundRequestSilence)[0].effect, 60);
   EXPECT_EQ(music_requests.last_volume, 6 * 25 + 5);
   EXPECT_EQ(camera_state.underwater, 0);
 }

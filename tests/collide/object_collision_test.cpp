@@ -8,6 +8,7 @@
 #include "objects/player.h"
 #include "stubs/world_services_stub.h"
 #include "tests/collide/collide_fixture.h"
+#include "tests/support/sound_requests.h"
 
 using namespace level_writer;
 
@@ -52,7 +53,7 @@ class ObjectCollisionTest : public CollideTest {
   }
   int32_t Sounds(int32_t effect) {
     int32_t n = 0;
-    for (const auto& s : world_stub.sounds) n += s.effect == effect;
+    for (const auto& s : SoundRequests(kSoundRequestPlay)) n += s.effect == effect;
     return n;
   }
   CollisionProbe probe_;
@@ -113,7 +114,7 @@ TEST_F(ObjectCollisionTest, HitReactionsDependOnTheRoutineAndTheItemsState) {
     Block().goal_state = k.goal;
     probe_.flags = k.flags;
     player.hit_frame = 0;
-    world_stub.sounds.clear();
+    ClearSoundRequests();
     PlacePlayer(k.player_x, c);
     CollidePlayerWithItems(player_item, &probe_);
     EXPECT_EQ(player_item->pose.x, k.pushed_x) << k.name;

@@ -14,6 +14,7 @@
 #include "objects/player.h"
 #include "platform/cd_audio.h"
 #include "tests/level/level_fixture.h"
+#include "tests/support/sound_requests.h"
 
 using namespace level_writer;
 
@@ -56,7 +57,7 @@ TEST_F(PrepareLevelTest, PreparedLevelHasItsItemsEffectsObjectsAndMusic) {
   EXPECT_EQ(music_requests.last_track, 57);
   EXPECT_EQ(health_bar_frames, 100);
   EXPECT_EQ(level_services_stub.creature_slots, 1);
-  EXPECT_EQ(level_services_stub.sound_reset, 1);
+  EXPECT_EQ(SoundRequests(kSoundRequestReset).size(), 1u);
   EXPECT_EQ(level_services_stub.level_display, 1);
   EXPECT_EQ(camera_state.underwater, 0);
   EXPECT_EQ(level_services_stub.level_start_hook, 1);

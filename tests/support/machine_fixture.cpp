@@ -21,10 +21,12 @@
 #include "kernel/level.h"
 #include "kernel/level_order.h"
 #include "kernel/logic.h"
+#include "kernel/move_sequence.h"
 #include "kernel/object_types.h"
 #include "kernel/random.h"
 #include "kernel/savegame.h"
 #include "kernel/settings.h"
+#include "kernel/sound_effects.h"
 #include "kernel/system.h"
 #include "objects/player.h"
 #include "platform/cd_audio.h"
@@ -75,6 +77,8 @@ void ResetProgramState() {
   CollisionServicesStubReset();
   RoomListReset();
   SamplesReset();
+  SoundEffectsReset();
+  MoveSequenceReset();
   MatrixReset();
   ViewWindowReset();
   ProjectionReset();

@@ -13,6 +13,7 @@
 #include "objects/player.h"
 #include "platform/cd_audio.h"
 #include "tests/world/world_fixture.h"
+#include "tests/support/sound_requests.h"
 
 using namespace level_writer;
 
@@ -84,7 +85,7 @@ TEST_F(FlipMapTest, AFlipTriggerSwapsTheRoomsWhileItemsAndEffectsStayInTheirRoom
   // the block's floor was taken off the old form and put on the new one.
   EXPECT_EQ(scripted_effect, 5);
   EXPECT_EQ(scripted_effect_timer, 0);
-  EXPECT_EQ(world_stub.halt_ambients_calls, 1);
+  EXPECT_EQ(SoundRequests(kSoundRequestHalt).size(), 1u);
   ASSERT_EQ(world_stub.floor_shifts.size(), 2u);
   EXPECT_EQ(world_stub.floor_shifts[0].object, 48);
   EXPECT_EQ(world_stub.floor_shifts[0].delta, 1024);

@@ -3,6 +3,7 @@
 #include "kernel/item_animation.h"
 #include "kernel/items.h"
 #include "tests/world/world_fixture.h"
+#include "tests/support/sound_requests.h"
 
 using namespace level_writer;
 
@@ -92,11 +93,12 @@ TEST_F(ItemAnimationTest, AnItemAnimatesThroughStateChangesAndCommands) {
   ASSERT_EQ(world_stub.scripted.size(), 1u);
   EXPECT_EQ(world_stub.scripted[0].index, 3);
   EXPECT_EQ(world_stub.scripted[0].item, &item);
-  ASSERT_EQ(world_stub.sounds.size(), 1u);
-  EXPECT_EQ(world_stub.sounds[0].effect, 7);
-  EXPECT_TRUE(world_stub.sounds[0].positioned);
-  EXPECT_EQ(world_stub.sounds[0].z, 1024 + 4);
-  EXPECT_EQ(world_stub.sounds[0].water, 0);
+  const auto sounds = SoundRequests(kSoundRequestPlay);
+  ASSERT_EQ(sounds.size(), 1u);
+  EXPECT_EQ(sounds[0].effect, 7);
+  EXPECT_TRUE(sounds[0].positioned);
+  EXPECT_EQ(sounds[0].z, 1024 + 4);
+  EXPECT_EQ(sounds[0].water, 0);
 
   // Past the landing's end the item deactivates itself.
   EXPECT_NE(GetItemStatus(item), kItemDeactivated);
@@ -139,8 +141,9 @@ TEST_F(ItemAnimationTest, SoundsInAWaterRoomAskForAWaterCamera) {
   Item& item = items[swimmer_];
   item.goal_state = 2;
   for (int i = 0; i < 3; ++i) AdvanceItemAnimation(&item);
-  ASSERT_EQ(world_stub.sounds.size(), 1u);
-  EXPECT_EQ(world_stub.sounds[0].water, 1);
+  const auto sounds = SoundRequests(kSoundRequestPlay);
+  ASSERT_EQ(sounds.size(), 1u);
+  EXPECT_EQ(sounds[0].water, 1);
 }
 
 TEST_F(ItemAnimationTest, LocalMovesFollowTheHeading) {

@@ -12,6 +12,7 @@
 #include "kernel/game_flow.h"
 #include "kernel/items.h"
 #include "kernel/logic.h"
+#include "kernel/move_sequence.h"
 #include "kernel/object_types.h"
 #include "kernel/savegame.h"
 #include "objects/player.h"
@@ -108,6 +109,22 @@ void DeactivatingControl(int16_t item) {
   DeactivateItem(item);
 }
 
+// The move sequence is watched before anything else of the frame: its last
+// jump ends the level before input, items or the player run.
+TEST_F(LogicTest, ACompletedMoveSequenceEndsTheLevelBeforeTheFrameRuns) {
+  PrepareSmallLevel();
+  ASSERT_NE(player_item, nullptr);
+  active_level = 1;
+  move_sequence_stage = 8;               // waiting for the last jump
+  player_item->current_state = 3;        // a forward jump
+  player_item->fall_speed = 5;           // off the ground
+  world_stub.calls.clear();
+  EXPECT_EQ(RunGameFrames(2, 0), 1);
+  EXPECT_EQ(level_finished, 1);
+  EXPECT_TRUE(world_stub.calls.empty());
+  EXPECT_EQ(FramesRun(), 0);
+}
+
 TEST_F(LogicTest, OneFrameRunsItsPartsInOrder) {
   PrepareSmallLevel();
   object_types[57].control = DeactivatingControl;
@@ -123,8 +140,8 @@ TEST_F(LogicTest, OneFrameRunsItsPartsInOrder) {
 
   EXPECT_EQ(RunGameFrames(2, 0), 0);
   const std::vector<std::string> expected = {
-      "CheckMoveSequence", "item 2", "item 1 leaves", "effect " + std::to_string(effect),
-      "UpdatePlayer",      "UpdateLevelAmbience"};
+      "item 2", "item 1 leaves", "effect " + std::to_string(effect), "UpdatePlayer",
+      "UpdateLevelAmbience"};
   EXPECT_EQ(world_stub.calls, expected);
   EXPECT_EQ(camera_state.last, 7);   // the camera ran
   EXPECT_EQ(music_requests.poll_calls, 1);
