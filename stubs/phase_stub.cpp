@@ -30,11 +30,6 @@ int32_t PlayCutScene(int32_t level) {
   return phase_stubs.play_cut_scene ? phase_stubs.play_cut_scene(level) : 0x100;
 }
 
-int32_t PlayDemo() {
-  log("PlayDemo");
-  return phase_stubs.play_demo ? phase_stubs.play_demo() : 0x100;
-}
-
 int32_t S_PlayMovie(int32_t movie, int32_t) {
   log("S_PlayMovie " + std::to_string(movie));
   return phase_stubs.play_movie ? phase_stubs.play_movie(movie) : 1;

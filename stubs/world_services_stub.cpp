@@ -1,12 +1,11 @@
 // Stand-ins for the routines of the player, the camera,
-// demo input, switches, keyholes,
+// switches, keyholes,
 // pickups, blocks, traps, creature slots and scripted effects that the logic
 // loop and the floor triggers call, until their modules are built. Each
 // records that it ran and answers what the test set.
 #include "stubs/world_services_stub.h"
 
 #include "kernel/camera.h"
-#include "kernel/demo.h"
 #include "kernel/items.h"
 #include "kernel/sound_effects.h"
 #include "objects/creature_slots.h"
@@ -31,11 +30,6 @@ void UpdatePlayer() {
   if (world_stub.update_player) world_stub.update_player();
 }
 void UpdateLevelAmbience() { world_stub.calls.push_back("UpdateLevelAmbience"); }
-
-int32_t NextDemoInput() {
-  input_bits = world_stub.next_demo_input ? world_stub.next_demo_input() : -1;
-  return input_bits;
-}
 
 int32_t LeverTriggerTest(Item*, int32_t timer) {
   world_stub.lever_timers.push_back(timer);

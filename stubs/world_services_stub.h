@@ -13,7 +13,6 @@ struct WorldServicesStubRecord {
   // own control routines' names.
   std::vector<std::string> calls;
   void (*update_player)() = nullptr;        // run inside UpdatePlayer
-  int32_t (*next_demo_input)() = nullptr;   // default: -1 (end of recording)
 
   int32_t lever_result = 0;                 // LeverTriggerTest's answer
   int32_t lock_result = 0;                  // LockTriggerTest's answer

@@ -1,6 +1,7 @@
 #include "tests/support/machine_fixture.h"
 
 #include "kernel/camera.h"
+#include "kernel/demo.h"
 #include "movie/decode_double.h"
 #include "render/draw_list.h"
 #include "render/insert.h"
@@ -43,6 +44,7 @@
 #include "stubs/level_services_stub.h"
 #include "stubs/phase_stub.h"
 #include "stubs/savegame_services_stub.h"
+#include "stubs/text_stub.h"
 #include "stubs/world_services_stub.h"
 
 void ResetProgramState() {
@@ -79,6 +81,8 @@ void ResetProgramState() {
   SamplesReset();
   SoundEffectsReset();
   MoveSequenceReset();
+  DemoReset();
+  TextStubReset();
   MatrixReset();
   ViewWindowReset();
   ProjectionReset();

@@ -11,6 +11,8 @@
 #include "kernel/effects.h"
 #include "kernel/game_flow.h"
 #include "kernel/items.h"
+#include "kernel/level.h"
+#include "kernel/little_endian.h"
 #include "kernel/logic.h"
 #include "kernel/move_sequence.h"
 #include "kernel/object_types.h"
@@ -51,20 +53,13 @@ class LogicTest : public WorldTest {
     return n;
   }
   static int32_t FramesRun() { return GetGameTimer(); }
-  // Demo input words, one per logic frame; -1 after the last.
-  static std::vector<int32_t>& DemoWords() {
-    static std::vector<int32_t> words;
-    return words;
-  }
+  // Demo input words, one per logic frame, as the level's demo data with the
+  // header already read; the recording ends after the last.
   static void PlayDemoWords(std::vector<int32_t> words) {
-    DemoWords() = std::move(words);
-    world_stub.next_demo_input = [] {
-      auto& w = DemoWords();
-      if (w.empty()) return -1;
-      const int32_t word = w.front();
-      w.erase(w.begin());
-      return word;
-    };
+    ASSERT_NE(demo_buffer, nullptr);
+    for (size_t i = 0; i < words.size(); ++i) StoreU32(demo_buffer + 4 * i, uint32_t(words[i]));
+    demo_byte_count = int32_t(words.size() * 4);
+    demo_read_index = 0;
   }
 };
 

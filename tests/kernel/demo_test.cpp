@@ -1,0 +1,197 @@
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kernel/demo.h"
+#include "kernel/game_flow.h"
+#include "kernel/game_pool.h"
+#include "kernel/items.h"
+#include "kernel/level.h"
+#include "kernel/little_endian.h"
+#include "kernel/random.h"
+#include "kernel/savegame.h"
+#include "kernel/system.h"
+#include "objects/player.h"
+#include "platform/input.h"
+#include "render/view_window.h"
+#include "stubs/phase_stub.h"
+#include "stubs/savegame_services_stub.h"
+#include "stubs/text_stub.h"
+#include "stubs/world_services_stub.h"
+#include "tests/support/level_writer.h"
+#include "tests/support/machine_fixture.h"
+
+namespace {
+
+// The player starts on a second room whose floor lies at 512.
+constexpr int32_t kStartX = 8 * 1024 + 1536, kStartY = 256, kStartZ = 1536;
+
+std::vector<uint8_t> DemoBytes(const std::vector<int32_t>& words) {
+  std::vector<uint8_t> out(words.size() * 4);
+  for (size_t i = 0; i < words.size(); ++i) StoreU32(out.data() + 4 * i, uint32_t(words[i]));
+  return out;
+}
+
+// A header that puts the player in room 1, then the input words.
+std::vector<int32_t> Recording(std::vector<int32_t> input) {
+  std::vector<int32_t> words = {kStartX, kStartY, kStartZ, 0x10000 + 0x100, 0x2000, 0x30, 1};
+  words.insert(words.end(), input.begin(), input.end());
+  return words;
+}
+
+struct Seen {
+  std::vector<int32_t> inputs;
+  std::vector<int32_t> draws;
+  Pose pose;
+  int16_t room = -1;
+  int32_t floor = 0;
+  int16_t kit_ammo = 0;
+  uint8_t kit_flags = 0, kit_weapon = 0;
+};
+Seen seen;
+
+class DemoTest : public MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    ASSERT_TRUE(game_pool_allocate());
+    seen = Seen{};
+    world_stub.update_player = [] {
+      seen.inputs.push_back(input_bits);
+      seen.draws.push_back(NextLogicRandom());
+      seen.draws.push_back(NextLogicRandom());
+      seen.pose = player_item->pose;
+      seen.room = player_item->room;
+      seen.floor = player_item->floor;
+      const LevelStartInfo& kit = save_record.start[active_level];
+      seen.kit_ammo = kit.pistol_ammo;
+      seen.kit_flags = kit.flags;
+      seen.kit_weapon = kit.weapon;
+    };
+  }
+  void WriteDemoLevel(int32_t level, const std::vector<int32_t>& words) {
+    level_writer::LevelPlan plan = level_writer::SmallLevel();
+    plan.AddRoom(8 * 1024, 0, 4, 4, 512, -1536);
+    plan.demo = DemoBytes(words);
+    level_writer::WriteLevelFile(dir_.path(), level, plan);
+  }
+  std::vector<std::string> LevelStarts() const {
+    std::vector<std::string> out;
+    for (const auto& c : phase_stubs.calls)
+      if (c.rfind("S_OnLevelStart", 0) == 0) out.push_back(c);
+    return out;
+  }
+};
+
+TEST_F(DemoTest, DemosTakeTurnsBetweenTheLevelsThatHaveThem) {
+  WriteDemoLevel(2, Recording({-1}));
+  WriteDemoLevel(3, Recording({-1}));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(PlayDemo(), kRequestTitle);
+  EXPECT_EQ(LevelStarts(), (std::vector<std::string>{"S_OnLevelStart 2", "S_OnLevelStart 3", "S_OnLevelStart 2"}));
+  EXPECT_EQ(last_demo_level, 2);
+  EXPECT_EQ(title_level_in_memory, 0);
+
+  // A table without any demo level returns to the title without looking further.
+  for (uint8_t& d : levels_with_demo) d = 0;
+  phase_stubs.calls.clear();
+  EXPECT_EQ(PlayDemo(), kRequestTitle);
+  EXPECT_TRUE(LevelStarts().empty());
+}
+
+TEST_F(DemoTest, TheRecordingPlacesThePlayerAndFeedsOneWordPerFrameUnderTheDemoKit) {
+  WriteDemoLevel(2, Recording({0x11, 0x22, -1, 0x33}));
+  save_record.start[2].pistol_ammo = 7;
+  save_record.start[2].weapon = 3;
+  save_record.start[2].flags = 0x40;
+  const LevelStartInfo before = save_record.start[2];
+
+  EXPECT_EQ(PlayDemo(), kRequestTitle);
+  EXPECT_EQ(seen.inputs, (std::vector<int32_t>{0x11, 0x22}));   // ends at the -1
+  EXPECT_EQ(seen.pose.x, kStartX);
+  EXPECT_EQ(seen.pose.y, kStartY);
+  EXPECT_EQ(seen.pose.z, kStartZ);
+  EXPECT_EQ(seen.pose.pitch, 0x100);   // the low 16 bits of each angle
+  EXPECT_EQ(seen.pose.yaw, 0x2000);
+  EXPECT_EQ(seen.pose.roll, 0x30);
+  EXPECT_EQ(seen.room, 1);
+  EXPECT_EQ(seen.floor, 512);
+  EXPECT_EQ(seen.kit_ammo, 1000);
+  EXPECT_EQ(seen.kit_weapon, 1);
+  EXPECT_EQ(seen.kit_flags, 0x40 | kStartAvailable | kStartPistols);
+  EXPECT_EQ(std::memcmp(&save_record.start[2], &before, sizeof before), 0);   // the level's own kit again
+
+  ASSERT_EQ(savegame_stub.texts.size(), 1u);
+  EXPECT_EQ(savegame_stub.texts[0], std::to_string(window_height / 2 - 16) + " Demo Mode");
+  ASSERT_EQ(text_stub.flashes.size(), 1u);
+  EXPECT_EQ(text_stub.flashes[0].rate, 20);
+  ASSERT_EQ(text_stub.removed.size(), 1u);
+  EXPECT_EQ(text_stub.removed[0], text_stub.flashes[0].slot);
+  EXPECT_EQ(phase_stubs.calls.back(), "S_FadeScreenOut");
+}
+
+TEST_F(DemoTest, TwoPlaysOfOneDemoDrawTheSameRandomNumbersFromTheFixedSeed) {
+  WriteDemoLevel(2, Recording({1, 2, 4, -1}));
+  WriteDemoLevel(3, Recording({-1}));
+  SeedLogicRandom(12345);
+  PlayDemo();
+  const Seen first = seen;
+  seen = Seen{};
+  PlayDemo();   // level 3
+  SeedLogicRandom(999);
+  seen = Seen{};
+  PlayDemo();   // level 2 again
+  ASSERT_EQ(first.draws.size(), 6u);
+  EXPECT_EQ(seen.draws, first.draws);
+  EXPECT_EQ(seen.inputs, first.inputs);
+}
+
+TEST_F(DemoTest, ALevelThatFailsToLoadKeepsItsOwnStartKit) {
+  std::vector<uint8_t> bytes = level_writer::WriteLevel(level_writer::SmallLevel());
+  bytes.resize(bytes.size() / 2);
+  level_writer::WriteLevelBytes(dir_.path(), 2, bytes);
+  save_record.start[2].pistol_ammo = 7;
+  const LevelStartInfo before = save_record.start[2];
+  EXPECT_EQ(PlayDemo(), kRequestTitle);
+  EXPECT_EQ(std::memcmp(&save_record.start[2], &before, sizeof before), 0);
+  EXPECT_TRUE(seen.inputs.empty());
+}
+
+TEST_F(DemoTest, ReadingStopsAtTheEndOfTheRecordedDataAndOfTheBuffer) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> words;
+    int32_t start_index;
+    std::vector<int32_t> expected;
+  } cases[] = {
+      {"a recording without its -1", {5, 6, 7}, 0, {5, 6, 7, -1, -1}},
+      {"the end word", {5, -1, 7}, 0, {5, -1, -1}},
+      {"the buffer's last word", {}, kDemoWordLimit - 1, {-1, -1}},
+      {"past the buffer", {}, kDemoWordLimit, {-1}},
+  };
+  for (const Case& c : cases) {
+    WriteDemoLevel(2, c.words);
+    ASSERT_EQ(LoadLevelByNumber(2), 1) << message_buffer;
+    // What lies past the recorded bytes was never written by the file.
+    std::memset(demo_buffer + demo_byte_count, 0x5a, size_t(kDemoBufferBytes - demo_byte_count));
+    demo_read_index = c.start_index;
+    std::vector<int32_t> got;
+    for (size_t i = 0; i < c.expected.size(); ++i) got.push_back(NextDemoInput());
+    EXPECT_EQ(got, c.expected) << c.what;
+    EXPECT_EQ(input_bits, -1) << c.what;
+  }
+}
+
+TEST_F(DemoTest, AHeaderWithARoomTheLevelLacksKeepsThePlayerInItsRoom) {
+  std::vector<int32_t> words = Recording({-1});
+  words[6] = 37;
+  WriteDemoLevel(2, words);
+  ASSERT_EQ(LoadLevelByNumber(2), 1) << message_buffer;
+  ASSERT_NE(player_item, nullptr);
+  const int16_t room = player_item->room;
+  PlacePlayerFromDemo();
+  EXPECT_EQ(player_item->room, room);
+  EXPECT_EQ(demo_read_index, kDemoHeaderWords);
+  EXPECT_EQ(NextDemoInput(), -1);
+}
+
+}  // namespace
