@@ -26,3 +26,6 @@ void AccelDrawShadow(const ProjectedVertex* vertices, int32_t clip);
 // The detail level the settings file asked for, taken by the texture loader
 // (0 normal, 1 mipmapped textures).
 extern int32_t accel_detail_loaded;
+
+// Switches the monitor back to the VGA output (movies play on the VGA card).
+void AccelShowVga();

@@ -1,8 +1,30 @@
 // The game's side of movie playback.
 #pragma once
 #include <cstdint>
+#include <vector>
+
+#include "movie/rpl_error.h"
+
+constexpr int32_t kMovieCount = 11;
+extern const char* const fmv_file_names[kMovieCount];
 
 // Returns 0 when the movie was stopped with Esc, else 1.
 int32_t S_PlayMovie(int32_t movie, int32_t double_height);
 // Frees the game pool for the movie and allocates it again afterwards.
 int32_t S_PlayMovieFreeingPool(int32_t movie, int32_t double_height);
+
+// What each S_PlayMovie call asked for and how it ended: the first failing
+// step's error (0 when the movie ran), the frames shown and the result.
+struct MoviePlayRecord {
+  int32_t movie = 0;
+  RplError error = kRplOk;
+  int32_t frames_decoded = 0;
+  int32_t result = 1;
+};
+extern std::vector<MoviePlayRecord> movie_plays;
+// Called with the movie number as each movie is asked for, before anything
+// is opened (null: nobody looks). Lets a caller see the screen a movie
+// replaces.
+using MovieStartObserver = void (*)(int32_t movie);
+extern MovieStartObserver movie_start_observer;
+void MovieGlueReset();

@@ -23,3 +23,4 @@ constexpr RplError kRplPastLastFrame = 32;       // play step, video state
 constexpr RplError kRplSoundPastEnd = 33;        // play step, sound state
 constexpr RplError kRplDisplayClosed = 35;       // RplSetupOutput
 constexpr RplError kRplNullAudio = 38;           // RplSetAudioBuffer, RplCloseAudio
+constexpr RplError kRplNoDecoder = 40;          // a decoder this program does not have (normal size, generic)

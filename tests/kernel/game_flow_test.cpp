@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "kernel/level.h"
 #include "kernel/game_pool.h"
 #include "kernel/system.h"
+#include "movie/movie_glue.h"
 #include "platform/host/headless/headless.h"
 #include "platform/input.h"
 #include "platform/machine/machine.h"
@@ -19,6 +22,8 @@
 #include "stubs/world_services_stub.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/machine_fixture.h"
+#include "tests/support/movie_encoder.h"
+#include "tests/support/movie_file_writer.h"
 
 namespace {
 
@@ -32,6 +37,31 @@ class GameFlowTest : public MachineTest {
     for (int32_t level : {0, 1, 2, 3, 4, 7, 20})
       level_writer::WriteLevelFile(dir_.path(), level, level_writer::SmallLevel());
     ASSERT_TRUE(game_pool_allocate());
+    // The data folder has no movie files: every movie is passed over, and
+    // the order they were asked for joins the call log.
+    movie_start_observer = LogMovie;
+  }
+  static void LogMovie(int32_t movie) { phase_stubs.calls.push_back("S_PlayMovie " + std::to_string(movie)); }
+  // A short playable movie file (four frames of 16x16) for `movie`.
+  void WriteMovie(int32_t movie) {
+    MovieFilePlan plan = DefaultMoviePlan(16, 16, 2);
+    MovieEncoder encoder(16, 16, MovieEncoderOptions{});
+    for (int32_t c = 0; c < 2; ++c) {
+      MovieFileChunk chunk;
+      for (int32_t f = 0; f < 2; ++f) {
+        const std::vector<uint8_t> frame = encoder.EncodeFrame(MakeTwoColourPicture(16, 16, uint32_t(c * 2 + f)));
+        chunk.video.insert(chunk.video.end(), frame.begin(), frame.end());
+      }
+      plan.chunks.push_back(chunk);
+    }
+    std::string name = fmv_file_names[movie];
+    std::replace(name.begin(), name.end(), '\\', '/');
+    std::filesystem::create_directories(dir_.path() + "/fmv");
+    const std::string bytes = WriteMovieFile(plan);
+    FILE* f = std::fopen((dir_.path() + "/" + name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
   }
   // A level file cut short: its loader fails a section and says why.
   void WriteDamagedLevel(int32_t level) {
@@ -78,10 +108,17 @@ TEST_F(GameFlowTest, StartUpPlaysTheOpeningAndEndsNormallyOnTheExitRequest) {
 }
 
 TEST_F(GameFlowTest, EscDuringTheDeveloperLogoSkipsOnlyThePublisherIntro) {
-  phase_stubs.play_movie = [](int32_t movie) { return movie == 9 ? 0 : 1; };
+  // The logo movie is on disk; Esc is held while it plays.
+  WriteMovie(9);
+  movie_start_observer = [](int32_t movie) {
+    LogMovie(movie);
+    key_block->keys[1] = movie == 9 ? 1 : 0;
+  };
   RunToExit([] { KelvMain(0, nullptr); });
   EXPECT_EQ(CallsStartingWith("S_PlayMovie"),
             (std::vector<std::string>{"S_PlayMovie 9", "S_PlayMovie 0"}));
+  ASSERT_FALSE(movie_plays.empty());
+  EXPECT_EQ(movie_plays[0].result, 0);   // the logo movie ran and Esc stopped it
 }
 
 TEST_F(GameFlowTest, RequestsWalkTitleLevelCompleteTitleExit) {
@@ -105,7 +142,7 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelCompleteTitleExit) {
   EXPECT_EQ(e.code, 0);
   const std::vector<std::string> expected_order = {
       "S_OnLevelStart 20", "RunInventory 1", "S_FadeScreenOut",   // title: new game
-      "S_PlayMovieFreeingPool 2", "S_OnLevelStart 1", "UpdatePlayer",
+      "S_PlayMovie 2", "S_OnLevelStart 1", "UpdatePlayer",
       "S_SaveBackgroundDimmed", "S_FadeScreenOut",              // level 1 won: statistics
       "S_OnLevelStart 2", "UpdatePlayer", "S_SaveBackgroundDimmed", "S_FadeScreenOut",
       "S_OnLevelStart 3", "UpdatePlayer", "S_SaveBackgroundDimmed", "S_FadeScreenOut",

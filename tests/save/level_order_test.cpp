@@ -6,6 +6,7 @@
 #include "kernel/game_flow.h"
 #include "kernel/level_order.h"
 #include "kernel/savegame.h"
+#include "movie/movie_glue.h"
 #include "platform/input.h"
 #include "platform/platform.h"
 #include "stubs/phase_stub.h"
@@ -45,8 +46,8 @@ TEST_F(LevelOrderTest, EveryCompletedLevelLeadsToItsNextRequest) {
   } cases[] = {
       {0, 0x1c0, -1, ""},   {1, 2, 1, ""},         {2, 3, 2, ""},    {3, 4, 3, ""},
       {4, 0x050, -1, ""},   {5, 6, 5, ""},         {8, 9, 8, ""},    {9, 0x051, -1, ""},
-      {12, 13, 12, ""},     {13, 0x052, 13, ""},   {14, 0x053, -1, "S_PlayMovieFreeingPool 7"},
-      {15, 0x100, 15, "S_PlayMovieFreeingPool 8"}, {16, 5, 4, ""},  {17, 10, 9, ""},
+      {12, 13, 12, ""},     {13, 0x052, 13, ""},   {14, 0x053, -1, "S_PlayMovie 7"},
+      {15, 0x100, 15, "S_PlayMovie 8"}, {16, 5, 4, ""},  {17, 10, 9, ""},
       {18, 14, -1, ""},     {19, 15, 14, ""},      {20, 0x100, -1, ""}, {21, 0x100, -1, ""},
   };
   for (const auto& c : cases) {
@@ -59,8 +60,7 @@ TEST_F(LevelOrderTest, EveryCompletedLevelLeadsToItsNextRequest) {
     if (c.statistics_of < 0) EXPECT_TRUE(shown.empty()) << c.level;
     else EXPECT_EQ(shown, std::vector<std::string>{level_titles[c.statistics_of]}) << c.level;
     std::string movie;
-    for (const auto& call : phase_stubs.calls)
-      if (call.rfind("S_PlayMovieFreeingPool", 0) == 0) movie = call;
+    if (!movie_plays.empty()) movie = "S_PlayMovie " + std::to_string(movie_plays.back().movie);
     EXPECT_EQ(movie, std::string(c.movie)) << c.level;
   }
 }

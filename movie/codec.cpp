@@ -1,0 +1,230 @@
+#include "movie/codec.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "movie/decode_double.h"
+#include "movie/movie_display.h"
+#include "movie/rpl_state.h"
+
+namespace {
+
+// Words of each codebook (two per entry); twice as many with kFmvLargeCodebooks.
+constexpr uint32_t kCodebookWords[3] = {0x4000, 76800, 0x40000};
+
+void FreeCodebooks(CodebookSet* set) {
+  for (auto& book : set->codebook) {
+    std::free(book);
+    book = nullptr;
+  }
+}
+
+bool DirectDouble(const MovieCodecContext& c) { return (c.open_flags & kFmvDoubleSize) != 0; }
+
+}  // namespace
+
+RplError RplNewCodec(MovieCodec** codec, int32_t flags) {
+  *codec = nullptr;
+  auto* handle = new (std::nothrow) MovieCodec;
+  if (handle == nullptr) return kRplNoCodecMemory;
+  handle->context = new (std::nothrow) MovieCodecContext;
+  if (handle->context == nullptr) {
+    delete handle;
+    return kRplNoCodecMemory;
+  }
+  const uint32_t scale = (flags & kFmvLargeCodebooks) ? 2 : 1;
+  CodebookSet& set = handle->context->codebooks;
+  for (int i = 0; i < 3; ++i) {
+    const uint32_t entries = kCodebookWords[i] * scale / 2;
+    set.codebook[i] = static_cast<CodebookEntry*>(std::malloc(entries * sizeof(CodebookEntry)));
+    if (set.codebook[i] == nullptr) {
+      RplFreeCodec(handle);
+      return kRplNoCodecMemory;
+    }
+    for (uint32_t e = 0; e < entries; ++e) set.codebook[i][e] = kCodebookStartEntry;
+    set.capacity[i] = entries;
+  }
+  *codec = handle;
+  return kRplOk;
+}
+
+void RplFreeCodec(MovieCodec* codec) {
+  if (codec == nullptr) return;
+  if (codec->context != nullptr) {
+    delete codec->context->block_list;
+    FreeCodebooks(&codec->context->codebooks);
+    delete codec->context;
+  }
+  delete codec;
+}
+
+RplError RplCloseCodec(MovieCodec* codec) {
+  RplFreeCodec(codec);
+  return kRplOk;
+}
+
+RplError RplAllocBlockList(uint32_t bytes, BlockList** list) {
+  *list = new (std::nothrow) BlockList;
+  if (*list == nullptr) return kRplNoBlockListMemory;
+  try {
+    (*list)->words.assign(bytes / 4, 0);
+  } catch (const std::bad_alloc&) {
+    delete *list;
+    *list = nullptr;
+    return kRplNoBlockListMemory;
+  }
+  return kRplOk;
+}
+
+RplError RplOpenCodec(MovieCodec** codec, int32_t width, int32_t height, int32_t x, int32_t y, int32_t clip_x,
+                      int32_t clip_y, int32_t clip_width, int32_t clip_height, int32_t flags,
+                      int32_t* output_width, int32_t* output_height) {
+  const RplError error = RplNewCodec(codec, flags);
+  if (error != kRplOk) return error;
+  MovieCodecContext& c = *(*codec)->context;
+  c.codec_number = rpl_state.codec_counter++;
+  c.width = width;
+  c.height = height;
+  c.x = x;
+  c.y = y;
+  c.clip_x = clip_x;
+  c.clip_y = clip_y;
+  c.clip_width = clip_width;
+  c.clip_height = clip_height;
+  c.output_height = clip_height;
+  if (!(flags & kFmvBufferMode) && (flags & kFmvBufferDouble)) flags = (flags & ~kFmvBufferDouble) | kFmvDoubleSize;
+  c.open_flags = flags;
+  if (flags & kFmvBufferMode) {
+    // The generic decoder, which alone sizes its state, is not part of this
+    // program: buffer mode cannot open.
+    c.buffer_mode = 1;
+    RplFreeCodec(*codec);
+    *codec = nullptr;
+    return kRplNoDecoder;
+  }
+  // Sizes are counted on unsigned values so a negative size cannot wrap into
+  // a small list.
+  const uint32_t w = uint32_t(width), h = uint32_t(height);
+  uint32_t out_w = w + w % 8, out_h = h + h % 8;
+  uint64_t bytes;
+  if (flags & kFmvDoubleSize) {
+    out_w *= 2;
+    out_h *= 2;
+    bytes = uint64_t(w / 4) * (h / 4) * 4 + 8;
+  } else {
+    bytes = uint64_t(w / 8) * (h / 8) * 4 + 8;
+  }
+  *output_width = int32_t(out_w);
+  *output_height = int32_t(out_h);
+  if (bytes > UINT32_MAX || RplAllocBlockList(uint32_t(bytes), &c.block_list) != kRplOk) {
+    RplFreeCodec(*codec);
+    *codec = nullptr;
+    return kRplNoBlockListMemory;
+  }
+  c.low_flags = flags & 0xF;
+  return kRplOk;
+}
+
+void RplSetPixelFormat(MovieCodec* codec, uint16_t bits, uint8_t extra_shift, uint8_t extra_size, uint8_t red_shift,
+                       uint8_t red_size, uint8_t green_shift, uint8_t green_size, uint8_t blue_shift,
+                       uint8_t blue_size) {
+  codec->context->pixel_layout = {bits,      extra_shift, extra_size, red_shift, red_size,
+                                  green_shift, green_size, blue_shift, blue_size};
+}
+
+MovieDecoder ChooseMovieDecoder(const MovieCodecContext& c, int32_t bits_per_pixel) {
+  if (c.buffer_mode) return MovieDecoder::kGeneric;
+  const bool rgb555 = bits_per_pixel == 15;
+  if (DirectDouble(c)) return rgb555 ? MovieDecoder::kDouble555 : MovieDecoder::kDouble565;
+  return rgb555 ? MovieDecoder::kNormal555 : MovieDecoder::kNormal565;
+}
+
+RplError RplSetupOutput(MovieCodec* codec, uint8_t*, int32_t) {
+  if (rpl_state.display_word != kRplDisplayWordOpen) return kRplDisplayClosed;
+  MovieCodecContext& c = *codec->context;
+  const MovieDecoder decoder = ChooseMovieDecoder(c, rpl_display.bits_per_pixel);
+  if (decoder == MovieDecoder::kGeneric) return RplSetupOutputGeneric();
+  // The normal-size decoder is not part of this program: no window or list
+  // to prepare for it, and its frames are refused at decoding.
+  if (decoder == MovieDecoder::kNormal555 || decoder == MovieDecoder::kNormal565) return kRplNoDecoder;
+  const bool rgb555 = decoder == MovieDecoder::kDouble555;
+  if (!c.set_up_done) {
+    c.set_up_done = 1;
+    (rgb555 ? RplSetBankWindowDouble555 : RplSetBankWindowDouble565)(rpl_display.window_flag,
+                                                                     uint32_t(rpl_display.granularity));
+  }
+  (rgb555 ? RplBuildBlockListDouble555 : RplBuildBlockListDouble565)(c.width, c.height, c.x, c.y, c.clip_x, c.clip_y,
+                                                                     c.clip_width, c.clip_height,
+                                                                     c.open_flags & kFmvKeepInside, c.block_list);
+  return kRplOk;
+}
+
+RplError RplDecodeFrame(MovieCodec* codec, void*, uint8_t* surface, int32_t, int32_t) {
+  MovieCodecContext& c = *codec->context;
+  switch (ChooseMovieDecoder(c, rpl_display.bits_per_pixel)) {
+    case MovieDecoder::kGeneric: return RplDecodeFrameGeneric();
+    case MovieDecoder::kNormal555: return RplDecodeFrameNormal555();
+    case MovieDecoder::kNormal565: return RplDecodeFrameNormal565();
+    default: break;
+  }
+  if (c.frame_pointer == nullptr || c.frame_limit == nullptr || c.frame_limit - c.frame_pointer < 8) {
+    return kRplOk;
+  }
+  // The frame's length word covers its header; the buffer's end bounds what
+  // a damaged length may claim.
+  const uint8_t* p = c.frame_pointer;
+  const uint32_t length = uint32_t(p[4]) | uint32_t(p[5]) << 8 | uint32_t(p[6]) << 16 | uint32_t(p[7]) << 24;
+  const size_t left = size_t(c.frame_limit - p) - kFrameHeaderBytes;
+  const size_t claimed = length >= kFrameHeaderBytes ? length - kFrameHeaderBytes : 0;
+  const size_t bytes = claimed < left ? claimed : left;
+  if (ChooseMovieDecoder(c, rpl_display.bits_per_pixel) == MovieDecoder::kDouble555) {
+    RplDecodeFrameDouble555(p + kFrameHeaderBytes, bytes, surface, &c.codebooks, c.block_list);
+  } else {
+    RplDecodeFrameDouble565(p + kFrameHeaderBytes, bytes, surface, &c.codebooks, c.block_list);
+  }
+  return kRplOk;
+}
+
+RplError RplSetPlacement(MovieCodec* codec, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
+                         int32_t clip_width, int32_t clip_height, int32_t flags) {
+  MovieCodecContext& c = *codec->context;
+  c.x = x;
+  c.y = y;
+  c.clip_x = clip_x;
+  c.clip_y = clip_y;
+  c.clip_width = clip_width;
+  c.clip_height = clip_height;
+  c.output_height = clip_height;
+  c.open_flags = flags;
+  return kRplOk;
+}
+
+// ---- Decoder wrappers -------------------------------------------------------
+
+void RplDecodeFrameDouble555(const uint8_t* stream, size_t bytes, uint8_t* surface, CodebookSet* books,
+                             const BlockList* list) {
+  DecodeFrameDouble(stream, bytes, surface, books, list);
+}
+void RplDecodeFrameDouble565(const uint8_t* stream, size_t bytes, uint8_t* surface, CodebookSet* books,
+                             const BlockList* list) {
+  DecodeFrameDouble565(stream, bytes, surface, books, list);
+}
+void RplSetBankWindowDouble555(int32_t window_flag, uint32_t granularity) {
+  SetBankWindowDouble(window_flag, granularity);
+}
+void RplSetBankWindowDouble565(int32_t window_flag, uint32_t granularity) {
+  SetBankWindowDouble565(window_flag, granularity);
+}
+void RplBuildBlockListDouble555(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
+                                int32_t clip_w, int32_t clip_h, int32_t keep_inside, BlockList* list) {
+  BuildBlockListDouble(w, h, x, y, clip_x, clip_y, clip_w, clip_h, keep_inside, list);
+}
+void RplBuildBlockListDouble565(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
+                                int32_t clip_w, int32_t clip_h, int32_t keep_inside, BlockList* list) {
+  BuildBlockListDouble565(w, h, x, y, clip_x, clip_y, clip_w, clip_h, keep_inside, list);
+}
+// The normal-size and generic decoders are not part of this program.
+RplError RplDecodeFrameNormal555() { return kRplNoDecoder; }
+RplError RplDecodeFrameNormal565() { return kRplNoDecoder; }
+RplError RplSetupOutputGeneric() { return kRplNoDecoder; }
+RplError RplDecodeFrameGeneric() { return kRplNoDecoder; }

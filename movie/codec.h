@@ -1,0 +1,90 @@
+// The codec handle: one movie's video decoding. It holds the movie size, the
+// placement and clip window on the screen, the open flags, the codebooks, the
+// block list and the current frame in the ring buffer, and hands every frame
+// to one of five decoders chosen by the display's bits per pixel and the open
+// flags. Only the double-size direct decoder (RGB555 or RGB565) exists; the
+// normal-size and the generic decoders are reached through wrappers that
+// answer kRplNoDecoder until they are built (the game never selects them).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "movie/format124_stream.h"
+#include "movie/rpl_error.h"
+
+// FmvOpenFlags.
+constexpr int32_t kFmvKeepInside = 0x01;      // blocks inside the clip window are drawn, not those outside
+constexpr int32_t kFmvGenericFlag = 0x04;     // for the generic decoder only
+constexpr int32_t kFmvBufferDouble = 0x08;    // double size; without buffer mode it becomes 0x40
+constexpr int32_t kFmvLargeCodebooks = 0x10;  // codebooks of double capacity
+constexpr int32_t kFmvBufferMode = 0x20;      // decode into an own frame buffer (generic decoder)
+constexpr int32_t kFmvDoubleSize = 0x40;      // the double-size direct decoder
+constexpr int32_t kFmvGameFlags = 0x45;
+
+struct PixelLayout {
+  uint16_t bits = 0;
+  uint8_t extra_shift = 0, extra_size = 0;
+  uint8_t red_shift = 0, red_size = 0;
+  uint8_t green_shift = 0, green_size = 0;
+  uint8_t blue_shift = 0, blue_size = 0;
+};
+
+struct MovieCodecContext {
+  PixelLayout pixel_layout;
+  int32_t width = 0, height = 0;
+  int32_t y = 0, x = 0;
+  int32_t clip_y = 0, clip_x = 0, clip_width = 0, clip_height = 0;
+  int32_t codec_number = 0;
+  int32_t output_width = 0, output_height = 0;
+  int32_t low_flags = 0;
+  int32_t open_flags = 0;
+  uint8_t* frame_pointer = nullptr;   // the current frame's FrameHeader
+  const uint8_t* frame_limit = nullptr;   // first byte past the frame's buffer (set by the stream)
+  BlockList* block_list = nullptr;
+  int32_t set_up_done = 0;
+  int32_t image_attached = 0;
+  int32_t buffer_mode = 0;
+  CodebookSet codebooks;
+};
+
+struct FmvCodecExtra;
+struct MovieCodec {
+  MovieCodecContext* context = nullptr;
+  FmvCodecExtra* extra = nullptr;
+};
+
+
+RplError RplOpenCodec(MovieCodec** codec, int32_t width, int32_t height, int32_t x, int32_t y, int32_t clip_x,
+                      int32_t clip_y, int32_t clip_width, int32_t clip_height, int32_t flags,
+                      int32_t* output_width, int32_t* output_height);
+RplError RplCloseCodec(MovieCodec* codec);
+RplError RplNewCodec(MovieCodec** codec, int32_t flags);
+void RplFreeCodec(MovieCodec* codec);
+RplError RplAllocBlockList(uint32_t bytes, BlockList** list);
+void RplSetPixelFormat(MovieCodec* codec, uint16_t bits, uint8_t extra_shift, uint8_t extra_size, uint8_t red_shift,
+                       uint8_t red_size, uint8_t green_shift, uint8_t green_size, uint8_t blue_shift,
+                       uint8_t blue_size);
+RplError RplSetupOutput(MovieCodec* codec, uint8_t* surface, int32_t a);
+RplError RplDecodeFrame(MovieCodec* codec, void* image, uint8_t* surface, int32_t a, int32_t b);
+RplError RplSetPlacement(MovieCodec* codec, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
+                         int32_t clip_width, int32_t clip_height, int32_t flags);
+
+// Which decoder a frame goes to, by the display's bits per pixel and the flags.
+enum class MovieDecoder { kDouble555, kDouble565, kNormal555, kNormal565, kGeneric };
+MovieDecoder ChooseMovieDecoder(const MovieCodecContext& context, int32_t bits_per_pixel);
+
+// Decoder wrappers. The normal-size and generic ones answer kRplNoDecoder.
+void RplDecodeFrameDouble555(const uint8_t* stream, size_t bytes, uint8_t* surface, CodebookSet* books,
+                             const BlockList* list);
+void RplDecodeFrameDouble565(const uint8_t* stream, size_t bytes, uint8_t* surface, CodebookSet* books,
+                             const BlockList* list);
+void RplSetBankWindowDouble555(int32_t window_flag, uint32_t granularity);
+void RplSetBankWindowDouble565(int32_t window_flag, uint32_t granularity);
+void RplBuildBlockListDouble555(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
+                                int32_t clip_w, int32_t clip_h, int32_t keep_inside, BlockList* list);
+void RplBuildBlockListDouble565(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
+                                int32_t clip_w, int32_t clip_h, int32_t keep_inside, BlockList* list);
+RplError RplDecodeFrameNormal555();
+RplError RplDecodeFrameNormal565();
+RplError RplSetupOutputGeneric();
+RplError RplDecodeFrameGeneric();

@@ -1,0 +1,124 @@
+#include "movie/movie_glue.h"
+
+#include "accel/accel.h"
+#include "kernel/game_flow.h"
+#include "kernel/game_pool.h"
+#include "kernel/level.h"
+#include "kernel/system.h"
+#include "movie/fmv_glue.h"
+#include "movie/movie_display.h"
+#include "platform/machine/machine.h"
+#include "platform/platform.h"
+#include "platform/sound.h"
+
+const char* const fmv_file_names[kMovieCount] = {
+    "fmv\\cafe.rpl",    "fmv\\mansion.rpl", "fmv\\snow.rpl",  "fmv\\lift.rpl",
+    "fmv\\vision.rpl",  "fmv\\canyon.rpl",  "fmv\\pyramid.rpl", "fmv\\prison.rpl",
+    "fmv\\end.rpl",     "fmv\\zandor.rpl",  "fmv\\wendle.rpl",
+};
+
+std::vector<MoviePlayRecord> movie_plays;
+MovieStartObserver movie_start_observer = nullptr;
+
+void MovieGlueReset() {
+  movie_plays.clear();
+  movie_start_observer = nullptr;
+}
+
+namespace {
+
+constexpr int32_t kRingBytes = 0x100000;
+constexpr int32_t kSoundBufferBytes = 44100;
+constexpr int32_t kSoundPiece = 22050;
+constexpr uint8_t kScanEscape = 1;
+
+// The header's sound is outside input: only what the kit can play is
+// opened; anything else plays the movie silent.
+bool SoundPlayable(const MovieHeader& h) {
+  return h.sound_rate >= 1000 && h.sound_rate <= 48000 && (h.sound_channels == 1 || h.sound_channels == 2) &&
+         (h.sound_precision == 8 || h.sound_precision == 16);
+}
+
+bool EscapeHeld() { return key_block != nullptr && key_block->keys[kScanEscape] != 0; }
+
+}  // namespace
+
+int32_t S_PlayMovie(int32_t movie, int32_t double_size) {
+  if (movie_start_observer != nullptr) movie_start_observer(movie);
+  MoviePlayRecord record;
+  record.movie = movie;
+  MovieStream* stream = nullptr;
+  MovieCodec* codec = nullptr;
+  MovieAudio* audio = nullptr;
+  int32_t result = 1;
+  if (movie < 0 || movie >= kMovieCount) {
+    record.error = kFmvCannotOpenMovie;
+    movie_plays.push_back(record);
+    return result;
+  }
+  FmvStartClock(GetSoundDriverHandle(), GetSoundDriverSettings());
+  // A movie that cannot be opened (missing, damaged, another format) is
+  // passed over: ending the program here would lose the running game.
+  record.error = FmvOpenMovie(&stream, nullptr, 0, BuildDataPath(fmv_file_names[movie]), kRingBytes);
+  if (record.error == kRplOk) {
+    const MovieHeader& h = stream->header;
+    const int32_t y = double_size ? (480 - 2 * h.height) >> 1 : 0;
+    const int32_t flags = double_size ? kFmvGameFlags : kFmvGameFlags & ~kFmvDoubleSize;
+    record.error = FmvOpenCodec(&codec, h.width, h.height, 0, y, 0, 0, 640, 480, 0, flags);
+    if (record.error == kRplOk && sound_enabled && GetSoundDriverSettings() != -1 && SoundPlayable(h)) {
+      record.error = FmvOpenAudio(&audio, kSoundBufferBytes, 1, 1, kSoundPiece, h.sound_channels, h.sound_rate,
+                                  h.sound_precision);
+    }
+    if (record.error == kRplOk) {
+      FmvPreload(stream, codec, audio);
+      record.error = FmvOpenDisplay();
+    }
+    if (record.error == kRplOk) record.error = FmvSetupOutput(codec, 0);
+    if (record.error == kRplOk) {
+      const int32_t total = RplGetFrameCount(stream);
+      FmvResumeClock(stream);
+      if (audio != nullptr && FmvStartAudio(audio) != kRplOk) {
+        // No voice for the sound: the clock alone paces a silent movie.
+        FmvCloseAudio(audio);
+        audio = nullptr;
+      }
+      while (stream->frames_decoded < total - 2) {
+        const int32_t before = stream->frames_decoded;
+        const RplError step = FmvPlayStep(stream, codec, audio, nullptr, 0, 0, 0, 0);
+        if (step != kRplOk) {
+          record.error = step;
+          break;
+        }
+        if (EscapeHeld()) {
+          result = 0;
+          break;
+        }
+        // The picture is ahead of the clock: let machine time pass.
+        if (stream->frames_decoded == before) {
+          MachineIdle();
+        } else {
+          MachinePoll();
+        }
+      }
+      record.frames_decoded = stream->frames_decoded;
+    }
+  }
+  if (audio != nullptr) FmvStopAudio(audio);
+  FmvCloseAudio(audio);
+  FmvCloseCodec(codec);
+  FmvCloseMovie(stream);
+  FmvStopClock();
+  record.result = result;
+  movie_plays.push_back(record);
+  return result;
+}
+
+int32_t S_PlayMovieFreeingPool(int32_t movie, int32_t double_size) {
+  if (game_pool != nullptr) game_pool_release();
+  if (accel_enabled) AccelShowVga();
+  const int32_t result = S_PlayMovie(movie, double_size);
+  display_high_res = -1;
+  if (!game_pool_allocate()) S_ExitWithMessage("ERROR: Could not allocate enough memory");
+  game_pool_reset();
+  return result;
+}

@@ -1,0 +1,5 @@
+#include "movie/rpl_state.h"
+
+RplState rpl_state;
+
+void RplStateReset() { rpl_state = RplState{}; }
