@@ -11,6 +11,3 @@ extern TextSlot* ammo_counter_text;
 
 void InitOverlayColours();
 void ClearPickupIcons();
-
-// Draws the overlay of the running game over the 3D view.
-void DrawOverlay();
