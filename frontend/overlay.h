@@ -11,3 +11,6 @@ extern TextSlot* ammo_counter_text;
 
 void InitOverlayColours();
 void ClearPickupIcons();
+
+// Draws the overlay of the running game over the 3D view.
+void DrawOverlay();

@@ -27,3 +27,4 @@ const int16_t* AccelDrawFlatTris(const int16_t* faces, int32_t count) {
 void AccelDrawSprite(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
 void AccelDrawLine(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
 void AccelDrawShadow(const ProjectedVertex*, int32_t) {}
+void AccelSetDepthBias(int32_t) {}

@@ -9,7 +9,6 @@
 #include "movie/movie_glue.h"
 #include "render/display.h"
 #include "render/game_frame.h"
-#include "render/pcx.h"
 #include "render/screen.h"
 
 PhaseStubs phase_stubs;
@@ -28,16 +27,6 @@ int32_t RunInventory(int32_t mode) {
 int32_t PlayCutScene(int32_t level) {
   log("PlayCutScene " + std::to_string(level));
   return phase_stubs.play_cut_scene ? phase_stubs.play_cut_scene(level) : 0x100;
-}
-
-int32_t S_LoadPcxScreen(const char* name) {
-  log(std::string("S_LoadPcxScreen ") + name);
-  return phase_stubs.load_pcx ? phase_stubs.load_pcx(name) : 1;
-}
-
-int32_t DrawGameFrame(int32_t) {
-  log("DrawGameFrame");
-  return 2;
 }
 
 void S_SetDisplay(int32_t, double) {}

@@ -190,6 +190,41 @@ TEST_F(SoundEffectsTest, VoiceZeroIsARealVoiceAndAReusedVoiceBelongsToItsNewSlot
   EXPECT_EQ(second.flags, 0);
 }
 
+TEST_F(SoundEffectsTest, SilencingStopsBySourceOrByEffectAndHaltingStopsOnlyTheLoops) {
+  Define(1, 5000, kSampleModeOnce);
+  Define(2, 5000, kSampleModeOnce);
+  Define(3, 5000, kSampleModeLooped);
+  mn_reset_sound_effects();
+  const Pose a = At(10, 0, 0), b = At(20, 0, 0);
+  auto playing = [](int32_t effect, const Pose* owner) {
+    int32_t n = 0;
+    for (const SoundEffectSlot& s : sound_slots)
+      n += (s.flags & kSlotPlaying) && s.effect == effect && s.owner == owner && S_VoiceActive(s.handle);
+    return n;
+  };
+  auto start_all = [&] {
+    for (const Pose* p : {&a, &b})
+      for (int32_t effect : {1, 2}) ASSERT_EQ(mn_play_effect(effect, p, 2), 1);
+    ASSERT_EQ(mn_play_effect(3, &a, 2), 1);
+  };
+  start_all();
+  mn_silence_effect(1, &a);   // one effect of one source
+  EXPECT_EQ(playing(1, &a), 0);
+  EXPECT_EQ(playing(2, &a), 1);
+  EXPECT_EQ(playing(1, &b), 1);
+  mn_silence_effect(-1, &b);  // everything of one source
+  EXPECT_EQ(playing(1, &b) + playing(2, &b), 0);
+  EXPECT_EQ(playing(2, &a), 1);
+  mn_silence_effect(2, nullptr);   // one effect from every source
+  EXPECT_EQ(playing(2, &a), 0);
+  EXPECT_EQ(playing(3, &a), 1);
+  mn_play_effect(1, &b, 2);
+  mn_halt_ambients();
+  EXPECT_EQ(playing(3, &a), 0);
+  EXPECT_EQ(sound_slots[0].flags, 0);
+  EXPECT_EQ(playing(1, &b), 1);
+}
+
 TEST_F(SoundEffectsTest, WaterConditionFollowsTheCameraRoom) {
   Define(1, 5000, kSampleModeOnce);
   mn_reset_sound_effects();

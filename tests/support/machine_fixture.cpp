@@ -8,12 +8,14 @@
 #include "movie/movie_display.h"
 #include "movie/movie_glue.h"
 #include "movie/rpl_state.h"
+#include "render/back_buffer.h"
 #include "render/draw_list.h"
 #include "render/insert.h"
 #include "render/lighting.h"
 #include "render/matrix.h"
 #include "render/projection.h"
 #include "render/raster.h"
+#include "render/room_draw.h"
 #include "render/room_list.h"
 #include "render/view_window.h"
 #include "render/water.h"
@@ -102,6 +104,8 @@ void ResetProgramState() {
   MovieAudioReset();
   FmvGlueReset();
   MovieGlueReset();
+  BackBufferReset();
+  RoomDrawReset();
   player = PlayerRecord{};
   player_item = nullptr;
   software_only_build = false;
