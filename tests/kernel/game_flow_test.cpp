@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "movie/movie_glue.h"
 #include "platform/host/headless/headless.h"
 #include "platform/input.h"
+#include "platform/machine/files.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/timer_service.h"
 #include "platform/platform.h"
@@ -24,6 +24,7 @@
 #include "tests/support/machine_fixture.h"
 #include "tests/support/movie_encoder.h"
 #include "tests/support/movie_file_writer.h"
+#include "tests/support/pcx_writer.h"
 
 namespace {
 
@@ -36,6 +37,10 @@ class GameFlowTest : public MachineTest {
     MachineTest::SetUp();
     for (int32_t level : {0, 1, 2, 3, 4, 7, 20})
       level_writer::WriteLevelFile(dir_.path(), level, level_writer::SmallLevel());
+    // The logo and the title picture, told apart by their first pixel and
+    // palette entry.
+    WritePicture("data/ostrelpc.pcx", 41);
+    WritePicture("data/titleh.pcx", 42);
     ASSERT_TRUE(game_pool_allocate());
     // The data folder has no movie files: every movie is passed over, and
     // the order they were asked for joins the call log.
@@ -62,6 +67,12 @@ class GameFlowTest : public MachineTest {
     ASSERT_NE(f, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
+  }
+  void WritePicture(const std::string& relative, uint8_t marker) {
+    pcx_writer::PcxPlan plan = pcx_writer::Sized(640, 480);
+    plan.pixels[0] = marker;
+    plan.palette[0] = uint8_t(marker * 4);
+    pcx_writer::WriteFile(dir_.path(), relative, plan);
   }
   // A level file cut short: its loader fails a section and says why.
   void WriteDamagedLevel(int32_t level) {
@@ -94,17 +105,45 @@ class GameFlowTest : public MachineTest {
 };
 
 TEST_F(GameFlowTest, StartUpPlaysTheOpeningAndEndsNormallyOnTheExitRequest) {
+  // What the screen held when the first movie started (the logo) and when the
+  // title's inventory opened (the title picture).
+  static uint8_t logo_pixel, logo_red, title_pixel;
+  logo_pixel = logo_red = title_pixel = 0;
+  movie_start_observer = [](int32_t movie) {
+    LogMovie(movie);
+    if (movie == 9) {
+      logo_pixel = game_surface.buffer[0];
+      logo_red = level_palette[0];
+    }
+  };
+  phase_stubs.run_inventory = [](int32_t) -> int32_t {
+    title_pixel = game_surface.buffer[0];
+    return 0;
+  };
   const HeadlessExit e = RunToExit([] { KelvMain(0, nullptr); });
   EXPECT_EQ(e.code, 0);
   EXPECT_EQ(e.error_text, kBanner + "\n");
   EXPECT_EQ(CallsStartingWith("S_PlayMovie"),
             (std::vector<std::string>{"S_PlayMovie 9", "S_PlayMovie 10", "S_PlayMovie 0"}));
-  EXPECT_TRUE(Called("S_LoadPcxScreen data\\ostrelpc"));
-  EXPECT_TRUE(Called("S_LoadPcxScreen data\\titleh"));
+  EXPECT_EQ(logo_pixel, 41);
+  EXPECT_EQ(logo_red, 41);   // the logo's palette, faded in before the movies
+  EXPECT_EQ(title_pixel, 42);
   EXPECT_TRUE(Called("S_OnLevelStart 20"));
   EXPECT_EQ(dir_.Read("settings.dat").size(), 46u);   // the exit wrote the settings
   EXPECT_EQ(game_pool, nullptr);   // the exit freed the pool
   EXPECT_EQ(interrupt_hooks[kHookKeyboard].installed, 0);
+}
+
+TEST_F(GameFlowTest, AMissingPictureEndsTheProgramWithItsName) {
+  for (const char* picture : {"ostrelpc", "titleh"}) {
+    ResetProgramState();
+    MachineSetDataRoot(dir_.path());
+    WritePicture("data/ostrelpc.pcx", 41);
+    WritePicture("data/titleh.pcx", 42);
+    std::filesystem::remove(dir_.path() + "/data/" + picture + ".pcx");
+    const HeadlessExit e = RunToExit([] { KelvMain(0, nullptr); });
+    EXPECT_NE(e.error_text.find(std::string("data\\") + picture + ".pcx"), std::string::npos) << e.error_text;
+  }
 }
 
 TEST_F(GameFlowTest, EscDuringTheDeveloperLogoSkipsOnlyThePublisherIntro) {
@@ -131,13 +170,17 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelCompleteTitleExit) {
     return 0;
   };
   // The player wins every level in its first logic frame (Enter released
-  // by then) and leaves each statistics screen with Enter.
+  // by then) and leaves each statistics screen with Enter; the game frame
+  // drawn after that logic frame leaves Enter alone.
   world_stub.update_player = [] {
     phase_stubs.calls.push_back("UpdatePlayer");
     key_block->keys[kScanEnter] = 0;
     level_finished = 1;
   };
-  savegame_stub.on_present = [] { key_block->keys[kScanEnter] = 1; };
+  savegame_stub.on_present = [] {
+    if (phase_stubs.calls.empty() || phase_stubs.calls.back() != "UpdatePlayer")
+      key_block->keys[kScanEnter] = 1;
+  };
   const HeadlessExit e = RunToExit([] { KelvMain(0, nullptr); });
   EXPECT_EQ(e.code, 0);
   const std::vector<std::string> expected_order = {
@@ -257,8 +300,8 @@ TEST_F(GameFlowTest, TemporaryDisplayAtLevelStartIsFatalOnlyInKelv) {
 }
 
 TEST_F(GameFlowTest, LevelLoopAlternatesLogicAndDrawingAndRestoresMusicVolume) {
-  // The first logic call gets 1 tick, every later one the 2 ticks the drawing
-  // stub reports: one logic frame per call. The second frame asks for the
+  // The first logic call gets 1 tick, every later one the 2 ticks a presented
+  // frame takes: one logic frame per call. The second frame asks for the
   // inventory, which opens in the third and ends the loop with its result.
   ASSERT_EQ(LoadLevelByNumber(1), 1) << message_buffer;
   world_stub.update_player = [] {
@@ -268,7 +311,8 @@ TEST_F(GameFlowTest, LevelLoopAlternatesLogicAndDrawingAndRestoresMusicVolume) {
   phase_stubs.run_inventory = [](int32_t) -> int32_t { return 7; };
   music_volume = 4;
   EXPECT_EQ(RunLevelLoop(0), 7);
-  EXPECT_EQ(CallsStartingWith("DrawGameFrame").size(), 2u);
+  // Each drawn frame is presented once.
+  EXPECT_EQ(std::count(savegame_stub.calls.begin(), savegame_stub.calls.end(), "S_PresentFrame"), 2);
   EXPECT_EQ(std::count(world_stub.calls.begin(), world_stub.calls.end(), "UpdatePlayer"), 2);
   EXPECT_EQ(music_requests.last_volume, 4 * 25 + 5);
   EXPECT_EQ(inventory_request, 1);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -7,11 +10,14 @@
 #include "kernel/level_order.h"
 #include "kernel/savegame.h"
 #include "movie/movie_glue.h"
+#include "platform/host/headless/headless.h"
 #include "platform/input.h"
 #include "platform/platform.h"
+#include "kernel/system.h"
 #include "stubs/phase_stub.h"
 #include "stubs/savegame_services_stub.h"
 #include "tests/support/machine_fixture.h"
+#include "tests/support/pcx_writer.h"
 
 namespace {
 
@@ -22,6 +28,19 @@ class LevelOrderTest : public MachineTest {
     key_block = &keys_;
     // Enter is pressed once the statistics are on screen.
     savegame_stub.on_present = [] { key_block->keys[kScanEnter] = 1; };
+    // The end pictures, each told apart by its first pixel.
+    const char* names[] = {"end", "cred1", "cred2", "cred3"};
+    for (int i = 0; i < 4; ++i) {
+      pcx_writer::PcxPlan plan = pcx_writer::Sized(640, 480);
+      plan.pixels[0] = uint8_t(50 + i);
+      pcx_writer::WriteFile(dir_.path(), std::string("data/") + names[i] + ".pcx", plan);
+    }
+  }
+  // A 640x480 screen for the pictures to land on (freed by the state reset).
+  void UseScreen() {
+    game_surface.width = 640;
+    game_surface.height = 480;
+    game_surface.buffer = static_cast<uint8_t*>(std::calloc(640 * 480, 1));
   }
   void TearDown() override {
     key_block = nullptr;
@@ -99,19 +118,39 @@ TEST_F(LevelOrderTest, StatisticsOpenTheNextLevelWithWhatThePlayerCarries) {
 
 TEST_F(LevelOrderTest, LastLevelCompletesTheGameAndPlaysTheEndPictures) {
   ResetAllStartInfo();
+  UseScreen();
   EXPECT_EQ(SequenceAfterLevel(15), 0x100);
   EXPECT_EQ(save_record.game_completed, 1);
   EXPECT_EQ(save_record.level_number, 1);
   EXPECT_EQ(save_record.start[4].magnum_ammo, 1234);
-  std::vector<std::string> pictures;
-  for (const auto& c : phase_stubs.calls)
-    if (c.rfind("S_LoadPcxScreen", 0) == 0) pictures.push_back(c);
-  EXPECT_EQ(pictures, (std::vector<std::string>{"S_LoadPcxScreen data\\end", "S_LoadPcxScreen data\\cred1",
-                                                "S_LoadPcxScreen data\\cred2", "S_LoadPcxScreen data\\cred3"}));
+  EXPECT_EQ(game_surface.buffer[0], 53);   // the last picture shown is cred3
   int waits = 0;
   for (const auto& c : savegame_stub.calls) waits += c == "S_WaitFrames 450";
   EXPECT_EQ(waits, 4);
   EXPECT_EQ(savegame_stub.calls.back(), "S_ResetBackgroundFade");
+}
+
+TEST_F(LevelOrderTest, EveryEndPictureIsLoaded) {
+  // Each of the four pictures is read: without it the program ends naming it.
+  for (const char* name : {"end", "cred1", "cred2", "cred3"}) {
+    const std::string file = std::string("data/") + name + ".pcx";
+    const std::string kept = dir_.Read(file);
+    std::filesystem::remove(dir_.path() + "/" + file);
+    ResetProgramState();
+    key_block = &keys_;
+    keys_ = KeyboardBlock{};
+    // Enter leaves the statistics and is let go when the end movie starts, so
+    // the fatal end does not wait for its release.
+    savegame_stub.on_present = [] { key_block->keys[kScanEnter] = 1; };
+    movie_start_observer = [](int32_t) { key_block->keys[kScanEnter] = 0; };
+    try {
+      SequenceAfterLevel(15);
+      ADD_FAILURE() << name << " was not loaded";
+    } catch (const HeadlessExit& e) {
+      EXPECT_NE(e.error_text.find(std::string("data\\") + name + ".pcx"), std::string::npos) << e.error_text;
+    }
+    dir_.Write(file, kept);
+  }
 }
 
 TEST_F(LevelOrderTest, EveryLevelIsSelectable) {

@@ -15,6 +15,11 @@ SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 "$program" 2>"$work/stder
 code=$?
 banner="Kelvarn Nov 21 1996 15:28:02 "
 if ! grep -qF "$banner" "$work/stderr"; then
+  # The platform layer's own fatal messages (a missing file) come after its
+  # shutdown, without the banner: still a fatal end with a message.
+  if [ "$expected" = fatal ] && [ "$code" -ne 0 ] && [ -s "$work/stderr" ]; then
+    echo "exit code $code, platform message '$(tr -d '\n' <"$work/stderr")'"; exit 0
+  fi
   echo "no banner on the error stream:"; cat "$work/stderr"; exit 1
 fi
 # The message is everything after the banner's one-blank line.
