@@ -16,6 +16,7 @@
 #include "render/projection.h"
 #include "render/raster.h"
 #include "render/room_draw.h"
+#include "render/room_draw.h"
 #include "render/room_list.h"
 #include "render/view_window.h"
 #include "render/water.h"
@@ -85,6 +86,7 @@ void ResetProgramState() {
   CameraReset();
   CollisionServicesStubReset();
   RoomListReset();
+  RoomDrawReset();
   SamplesReset();
   SoundEffectsReset();
   MoveSequenceReset();
