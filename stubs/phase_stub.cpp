@@ -6,6 +6,7 @@
 #include "kernel/camera.h"
 #include "kernel/cutscene.h"
 #include "kernel/demo.h"
+#include "kernel/game_flow.h"
 #include "movie/movie_glue.h"
 #include "render/display.h"
 #include "render/game_frame.h"
@@ -21,7 +22,10 @@ void log(const std::string& call) { phase_stubs.calls.push_back(call); }
 
 int32_t RunInventory(int32_t mode) {
   log("RunInventory " + std::to_string(mode));
-  return phase_stubs.run_inventory ? phase_stubs.run_inventory(mode) : 0;
+  const int32_t result = phase_stubs.run_inventory ? phase_stubs.run_inventory(mode) : 0;
+  // The inventory ends by leaving the menu display it ran in.
+  temporary_display = 0;
+  return result;
 }
 
 int32_t PlayCutScene(int32_t level) {
@@ -29,7 +33,5 @@ int32_t PlayCutScene(int32_t level) {
   return phase_stubs.play_cut_scene ? phase_stubs.play_cut_scene(level) : 0x100;
 }
 
-void S_SetDisplay(int32_t, double) {}
-void S_SaveBackgroundDimmed(int32_t) { log("S_SaveBackgroundDimmed"); }
 void S_FadeScreenOut() { log("S_FadeScreenOut"); }
 void ResetTextStrings() {}

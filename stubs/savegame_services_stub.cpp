@@ -86,9 +86,6 @@ void CentreTextH(TextSlot*, int32_t) {}
 void CentreTextV(TextSlot*, int32_t) {}
 void DrawTextStrings() {}
 
-void S_DrawBackground() {}
-void S_RestoreDisplay() { savegame_stub.calls.push_back("S_RestoreDisplay"); }
-void S_ResetBackgroundFade() { savegame_stub.calls.push_back("S_ResetBackgroundFade"); }
 void S_WaitFrames(int32_t ticks) { savegame_stub.calls.push_back("S_WaitFrames " + std::to_string(ticks)); }
 void S_PresentFrame() {
   savegame_stub.calls.push_back("S_PresentFrame");

@@ -26,7 +26,10 @@ class InputWordTest : public MachineTest {
   void SetUp() override {
     MachineTest::SetUp();
     HookInterrupt(1, kHookKeyboard);
+    // A window between its limits, so that F2 and F3 both show.
+    window_scale = kStartScale;
   }
+  static constexpr double kStartScale = 0.6;
   void TearDown() override {
     accel_enabled = 0;
     MachineTest::TearDown();
@@ -155,7 +158,7 @@ TEST_F(InputWordTest, CutSceneCameraDropsInventoryAndFunctionKeys) {
   EXPECT_EQ(InputFor({1}), kInputDeselect);
   EXPECT_EQ(InputFor({63}), 0);
   EXPECT_EQ(InputFor({61}), 0);   // returns at once: no wait for F3
-  EXPECT_EQ(input_services_stub.enlarge_calls, 0);
+  EXPECT_EQ(window_scale, kStartScale);
   camera_state.type = 3;
   EXPECT_EQ(InputFor({1}), kInputInventory | kInputDeselect);
 }
@@ -185,16 +188,16 @@ class FunctionKeyTest : public InputWordTest {
 
 TEST_F(FunctionKeyTest, ViewWindowKeysWaitForTheirRelease) {
   EXPECT_EQ(PressAndRead(61, 3), 3 * kNsPerTick);
-  EXPECT_EQ(input_services_stub.enlarge_calls, 1);
+  EXPECT_NEAR(window_scale, kStartScale + 0.08, 1e-9);   // F3: one step larger
+  EXPECT_NEAR(saved_window_scale, kStartScale + 0.08, 1e-9);
   EXPECT_EQ(PressAndRead(60, 7), 7 * kNsPerTick);
-  EXPECT_EQ(input_services_stub.shrink_calls, 1);
-  EXPECT_EQ(input_services_stub.enlarge_calls, 1);
+  EXPECT_NEAR(window_scale, kStartScale, 1e-9);          // F2: one step smaller
 }
 
 TEST_F(FunctionKeyTest, ResolutionKeyStoresTheNewSetting) {
   display_high_res = 0;
   EXPECT_EQ(PressAndRead(59, 2), 2 * kNsPerTick);
-  EXPECT_EQ(input_services_stub.toggle_calls, 1);
+  EXPECT_EQ(display_high_res, 1);
   EXPECT_EQ(screen_mode_setting, 1);
   PressAndRead(59, 1);
   EXPECT_EQ(screen_mode_setting, 0);
@@ -225,8 +228,7 @@ TEST_F(FunctionKeyTest, OnlyTheFirstHeldKeyIsHandled) {
   HeadlessKeyUp(61, 2 * kNsPerTick);
   ReadInput();
   EXPECT_EQ(MachineNowNs(), 2 * kNsPerTick);
-  EXPECT_EQ(input_services_stub.enlarge_calls, 1);
-  EXPECT_EQ(input_services_stub.shrink_calls, 0);
+  EXPECT_NEAR(window_scale, kStartScale + 0.08, 1e-9);   // enlarged, not also shrunk
 }
 
 TEST_F(FunctionKeyTest, AcceleratorKnowsOnlyTheDetailKey) {
@@ -239,7 +241,7 @@ TEST_F(FunctionKeyTest, AcceleratorKnowsOnlyTheDetailKey) {
   PressAndRead(62, 1);
   EXPECT_EQ(detail_level, 0);
   EXPECT_EQ(InputFor({61}), 0);   // F3 does nothing and does not wait
-  EXPECT_EQ(input_services_stub.enlarge_calls, 0);
+  EXPECT_EQ(window_scale, kStartScale);
 }
 
 TEST_F(FunctionKeyTest, SaveWithAFunctionKeyDependsOnTheProgram) {
@@ -265,7 +267,7 @@ TEST_F(FunctionKeyTest, SoftwareOnlyProgramHasNoAcceleratorBranch) {
   software_only_build = true;
   accel_enabled = 1;
   EXPECT_EQ(PressAndRead(61, 1), kNsPerTick);
-  EXPECT_EQ(input_services_stub.enlarge_calls, 1);
+  EXPECT_NEAR(window_scale, kStartScale + 0.08, 1e-9);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/machine/machine.h"
 #include "platform/machine/timer_service.h"
 #include "platform/platform.h"
+#include "render/display.h"
 #include "platform/cd_audio.h"
 #include "stubs/phase_stub.h"
 #include "stubs/savegame_services_stub.h"
@@ -172,24 +173,27 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelCompleteTitleExit) {
   // The player wins every level in its first logic frame (Enter released
   // by then) and leaves each statistics screen with Enter; the game frame
   // drawn after that logic frame leaves Enter alone.
+  static bool game_frame_due;
+  game_frame_due = false;
   world_stub.update_player = [] {
     phase_stubs.calls.push_back("UpdatePlayer");
     key_block->keys[kScanEnter] = 0;
     level_finished = 1;
+    game_frame_due = true;
   };
   savegame_stub.on_present = [] {
-    if (phase_stubs.calls.empty() || phase_stubs.calls.back() != "UpdatePlayer")
-      key_block->keys[kScanEnter] = 1;
+    if (game_frame_due) game_frame_due = false;
+    else key_block->keys[kScanEnter] = 1;
   };
   const HeadlessExit e = RunToExit([] { KelvMain(0, nullptr); });
   EXPECT_EQ(e.code, 0);
   const std::vector<std::string> expected_order = {
       "S_OnLevelStart 20", "RunInventory 1", "S_FadeScreenOut",   // title: new game
       "S_PlayMovie 2", "S_OnLevelStart 1", "UpdatePlayer",
-      "S_SaveBackgroundDimmed", "S_FadeScreenOut",              // level 1 won: statistics
-      "S_OnLevelStart 2", "UpdatePlayer", "S_SaveBackgroundDimmed", "S_FadeScreenOut",
-      "S_OnLevelStart 3", "UpdatePlayer", "S_SaveBackgroundDimmed", "S_FadeScreenOut",
-      "S_OnLevelStart 4", "UpdatePlayer", "S_SaveBackgroundDimmed",   // no statistics before its cut-scene
+      "S_FadeScreenOut",                                        // level 1 won: statistics
+      "S_OnLevelStart 2", "UpdatePlayer", "S_FadeScreenOut",
+      "S_OnLevelStart 3", "UpdatePlayer", "S_FadeScreenOut",
+      "S_OnLevelStart 4", "UpdatePlayer",                       // no statistics before its cut-scene
       "PlayCutScene 16",                                        // level 4's cut-scene -> title
       "S_OnLevelStart 20",                                      // the level replaced the title level
       "RunInventory 1", "S_FadeScreenOut"};                     // -> exit
@@ -199,6 +203,8 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelCompleteTitleExit) {
       seen.push_back(c);
   EXPECT_EQ(seen, expected_order);
   EXPECT_EQ(savegame_stub.texts.size(), 15u);   // three statistics screens of five lines
+  // The won level's last picture was kept to be darkened behind what follows.
+  EXPECT_EQ(background_fade_target, 24 << 16);
   EXPECT_EQ(dir_.Read("settings.dat").size(), 46u);
 }
 

@@ -13,6 +13,8 @@
 #include "platform/host/headless/headless.h"
 #include "platform/input.h"
 #include "platform/platform.h"
+#include "platform/video.h"
+#include "render/display.h"
 #include "kernel/system.h"
 #include "stubs/phase_stub.h"
 #include "stubs/savegame_services_stub.h"
@@ -40,7 +42,8 @@ class LevelOrderTest : public MachineTest {
   void UseScreen() {
     game_surface.width = 640;
     game_surface.height = 480;
-    game_surface.buffer = static_cast<uint8_t*>(std::calloc(640 * 480, 1));
+    display_surface = &game_surface;
+    SetScreenMode(&game_surface);
   }
   void TearDown() override {
     key_block = nullptr;
@@ -119,6 +122,7 @@ TEST_F(LevelOrderTest, StatisticsOpenTheNextLevelWithWhatThePlayerCarries) {
 TEST_F(LevelOrderTest, LastLevelCompletesTheGameAndPlaysTheEndPictures) {
   ResetAllStartInfo();
   UseScreen();
+  background_fade_level = background_fade_target = 24 << 16;
   EXPECT_EQ(SequenceAfterLevel(15), 0x100);
   EXPECT_EQ(save_record.game_completed, 1);
   EXPECT_EQ(save_record.level_number, 1);
@@ -127,7 +131,8 @@ TEST_F(LevelOrderTest, LastLevelCompletesTheGameAndPlaysTheEndPictures) {
   int waits = 0;
   for (const auto& c : savegame_stub.calls) waits += c == "S_WaitFrames 450";
   EXPECT_EQ(waits, 4);
-  EXPECT_EQ(savegame_stub.calls.back(), "S_ResetBackgroundFade");
+  EXPECT_EQ(background_fade_level, 16 << 16);   // the background fade was put back
+  EXPECT_EQ(background_fade_target, 16 << 16);
 }
 
 TEST_F(LevelOrderTest, EveryEndPictureIsLoaded) {

@@ -9,13 +9,13 @@
 #include "movie/movie_glue.h"
 #include "movie/rpl_state.h"
 #include "render/back_buffer.h"
+#include "render/display.h"
 #include "render/draw_list.h"
 #include "render/insert.h"
 #include "render/lighting.h"
 #include "render/matrix.h"
 #include "render/projection.h"
 #include "render/raster.h"
-#include "render/room_draw.h"
 #include "render/room_draw.h"
 #include "render/room_list.h"
 #include "render/view_window.h"
@@ -86,7 +86,6 @@ void ResetProgramState() {
   CameraReset();
   CollisionServicesStubReset();
   RoomListReset();
-  RoomDrawReset();
   SamplesReset();
   SoundEffectsReset();
   MoveSequenceReset();
@@ -107,6 +106,7 @@ void ResetProgramState() {
   FmvGlueReset();
   MovieGlueReset();
   BackBufferReset();
+  DisplayReset();
   RoomDrawReset();
   player = PlayerRecord{};
   player_item = nullptr;
