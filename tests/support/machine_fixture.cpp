@@ -86,6 +86,7 @@ void ResetProgramState() {
   CameraReset();
   CollisionServicesStubReset();
   RoomListReset();
+  RoomDrawReset();
   SamplesReset();
   SoundEffectsReset();
   MoveSequenceReset();
