@@ -8,6 +8,10 @@ extern int32_t accel_enabled;
 int32_t AccelInit();
 void AccelShutdown();
 
+// Pushes the depth of what is drawn next toward the viewer by `bias` (items
+// standing on a room's faces must not sink into them); 0 ends it.
+void AccelSetDepthBias(int32_t bias);
+
 // Drawing that the renderer's insertion routines hand over while
 // accel_enabled is set: each draws at once, depth-buffered, instead of
 // entering the draw list. The face-list routines take the faces after the

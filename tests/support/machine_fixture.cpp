@@ -108,7 +108,6 @@ void ResetProgramState() {
   MovieGlueReset();
   BackBufferReset();
   DisplayReset();
-  RoomDrawReset();
   player = PlayerRecord{};
   player_item = nullptr;
   software_only_build = false;
