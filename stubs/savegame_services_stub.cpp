@@ -86,7 +86,6 @@ void CentreTextH(TextSlot*, int32_t) {}
 void CentreTextV(TextSlot*, int32_t) {}
 void DrawTextStrings() {}
 
-void S_WaitFrames(int32_t ticks) { savegame_stub.calls.push_back("S_WaitFrames " + std::to_string(ticks)); }
 void S_PresentFrame() {
   savegame_stub.calls.push_back("S_PresentFrame");
   if (savegame_stub.on_present) savegame_stub.on_present();

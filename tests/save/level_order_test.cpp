@@ -13,6 +13,8 @@
 #include "platform/host/headless/headless.h"
 #include "platform/input.h"
 #include "platform/platform.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/timer_service.h"
 #include "platform/video.h"
 #include "render/display.h"
 #include "kernel/system.h"
@@ -27,6 +29,7 @@ class LevelOrderTest : public MachineTest {
  protected:
   void SetUp() override {
     MachineTest::SetUp();
+    StartTicks();
     key_block = &keys_;
     // Enter is pressed once the statistics are on screen.
     savegame_stub.on_present = [] { key_block->keys[kScanEnter] = 1; };
@@ -37,6 +40,15 @@ class LevelOrderTest : public MachineTest {
       plan.pixels[0] = uint8_t(50 + i);
       pcx_writer::WriteFile(dir_.path(), std::string("data/") + names[i] + ".pcx", plan);
     }
+  }
+  // The 60 Hz tick the picture waits count (the state reset stops it).
+  // Enter, pressed to leave a statistics screen, is let go on the next tick,
+  // as a player would before the end pictures' waits.
+  static void StartTicks() {
+    TimerAddEvent(60, TimerTick);
+    tick_hook = [] {
+      if (key_block != nullptr) key_block->keys[kScanEnter] = 0;
+    };
   }
   // A 640x480 screen for the pictures to land on (freed by the state reset).
   void UseScreen() {
@@ -74,6 +86,7 @@ TEST_F(LevelOrderTest, EveryCompletedLevelLeadsToItsNextRequest) {
   };
   for (const auto& c : cases) {
     ResetProgramState();
+    StartTicks();
     key_block = &keys_;
     keys_ = KeyboardBlock{};
     savegame_stub.on_present = [] { key_block->keys[kScanEnter] = 1; };
@@ -128,9 +141,9 @@ TEST_F(LevelOrderTest, LastLevelCompletesTheGameAndPlaysTheEndPictures) {
   EXPECT_EQ(save_record.level_number, 1);
   EXPECT_EQ(save_record.start[4].magnum_ammo, 1234);
   EXPECT_EQ(game_surface.buffer[0], 53);   // the last picture shown is cred3
-  int waits = 0;
-  for (const auto& c : savegame_stub.calls) waits += c == "S_WaitFrames 450";
-  EXPECT_EQ(waits, 4);
+  // Each picture stays 450 ticks: no key cuts the waits short.
+  EXPECT_GE(MachineNowNs(), 4 * 450 * kNsPerTick);
+  EXPECT_LT(MachineNowNs(), 4 * 460 * kNsPerTick);
   EXPECT_EQ(background_fade_level, 16 << 16);   // the background fade was put back
   EXPECT_EQ(background_fade_target, 16 << 16);
 }
@@ -142,6 +155,7 @@ TEST_F(LevelOrderTest, EveryEndPictureIsLoaded) {
     const std::string kept = dir_.Read(file);
     std::filesystem::remove(dir_.path() + "/" + file);
     ResetProgramState();
+    StartTicks();
     key_block = &keys_;
     keys_ = KeyboardBlock{};
     // Enter leaves the statistics and is let go when the end movie starts, so
