@@ -10,6 +10,7 @@
 #include "movie/rpl_state.h"
 #include "render/back_buffer.h"
 #include "render/display.h"
+#include "render/texture_anim.h"
 #include "render/draw_list.h"
 #include "render/insert.h"
 #include "render/lighting.h"
@@ -86,7 +87,6 @@ void ResetProgramState() {
   CameraReset();
   CollisionServicesStubReset();
   RoomListReset();
-  RoomDrawReset();
   SamplesReset();
   SoundEffectsReset();
   MoveSequenceReset();
@@ -108,6 +108,8 @@ void ResetProgramState() {
   MovieGlueReset();
   BackBufferReset();
   DisplayReset();
+  TextureAnimReset();
+  RoomDrawReset();
   player = PlayerRecord{};
   player_item = nullptr;
   software_only_build = false;
