@@ -85,13 +85,7 @@ RplError RplOpenCodec(MovieCodec** codec, int32_t width, int32_t height, int32_t
   c.codec_number = rpl_state.codec_counter++;
   c.width = width;
   c.height = height;
-  c.x = x;
-  c.y = y;
-  c.clip_x = clip_x;
-  c.clip_y = clip_y;
-  c.clip_width = clip_width;
-  c.clip_height = clip_height;
-  c.output_height = clip_height;
+  RplSetPlacement(*codec, x, y, clip_x, clip_y, clip_width, clip_height, flags);
   if (!(flags & kFmvBufferMode) && (flags & kFmvBufferDouble)) flags = (flags & ~kFmvBufferDouble) | kFmvDoubleSize;
   c.open_flags = flags;
   if (flags & kFmvBufferMode) {
