@@ -80,6 +80,19 @@ void FillGouraudSpans(uint8_t colour) {
 
 namespace {
 
+// Draws `count` pixels from px with u, v and the shade stepping linearly.
+template <bool kMasked>
+inline void AffineRun(uint8_t* px, int32_t count, const uint8_t* page, int32_t& u, int32_t& v,
+                      int32_t du, int32_t dv, int32_t& shade, int32_t shade_step) {
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t texel = Texel(page, u, v);
+    if (!kMasked || texel != 0) px[i] = BrightnessRow(shade)[texel];
+    u += du;
+    v += dv;
+    shade += shade_step;
+  }
+}
+
 template <bool kMasked>
 void FillAffine(const uint8_t* page) {
   for (int32_t y = span_top; y < span_bottom; ++y) {
@@ -100,27 +113,7 @@ void FillAffine(const uint8_t* page) {
       xl = 0;
     }
     xr = std::min(xr, window_width);
-    uint8_t* px = LineStart(y);
-    for (int32_t x = xl; x < xr; ++x) {
-      const uint8_t texel = Texel(page, u, v);
-      if (!kMasked || texel != 0) px[x] = BrightnessRow(shade)[texel];
-      shade += shade_step;
-      u += u_step;
-      v += v_step;
-    }
-  }
-}
-
-// Draws `count` pixels from px with u, v and the shade stepping linearly.
-template <bool kMasked>
-inline void AffineRun(uint8_t* px, int32_t count, const uint8_t* page, int32_t& u, int32_t& v,
-                      int32_t du, int32_t dv, int32_t& shade, int32_t shade_step) {
-  for (int32_t i = 0; i < count; ++i) {
-    const uint8_t texel = Texel(page, u, v);
-    if (!kMasked || texel != 0) px[i] = BrightnessRow(shade)[texel];
-    u += du;
-    v += dv;
-    shade += shade_step;
+    if (xr > xl) AffineRun<kMasked>(LineStart(y) + xl, xr - xl, page, u, v, u_step, v_step, shade, shade_step);
   }
 }
 
