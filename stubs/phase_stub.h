@@ -9,7 +9,6 @@
 struct PhaseStubs {
   int32_t (*run_inventory)(int32_t mode) = nullptr;        // default: 0 (nothing chosen)
   int32_t (*play_cut_scene)(int32_t level) = nullptr;      // default: 0x100
-  int32_t (*play_movie)(int32_t movie) = nullptr;          // default: 1 (played to the end)
   std::vector<std::string> calls;                          // "RunInventory 1", ...
 };
 extern PhaseStubs phase_stubs;
