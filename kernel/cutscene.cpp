@@ -106,6 +106,8 @@ void CutSceneReset() {
 
 int32_t PlayCutScene(int32_t level) {
   cut_scene_level = int16_t(level);
+  // The scene's level takes the pool, whatever was kept there before.
+  title_level_in_memory = 0;
   if (!PrepareLevel(level)) return kRequestPlayLevel2;
   CollectCutSceneRooms();
 

@@ -196,6 +196,18 @@ TEST_F(CutSceneTest, LogicFramesFollowTheTicksWithoutALimit) {
   EXPECT_EQ(cut_scene_frame, 200);
 }
 
+TEST_F(CutSceneTest, ALevelWithoutKeysEndsAtOnceAndHoldsTheInLevelCamera) {
+  Write(18, 0);
+  title_level_in_memory = 1;
+  EXPECT_EQ(PlayCutScene(18), kRequestLevelComplete | 18);
+  EXPECT_EQ(cut_scene_frame, 1);
+  EXPECT_EQ(title_level_in_memory, 0);   // the scene's level replaced it
+  camera_state.pos = {1, 2, 3, 0};
+  for (int i = 0; i < 3; ++i) CutSceneCameraInLevel();
+  EXPECT_EQ(camera_state.pos.x, 1);
+  EXPECT_EQ(camera_state.pos.z, 3);
+}
+
 TEST_F(CutSceneTest, OnlyRoomsThatAreNoFlippedFormAreListed) {
   level_writer::LevelPlan plan = cutscene_kit::CutSceneLevel(10 * 1024, 10 * 1024, cutscene_kit::CircleKeys(4));
   const int16_t third = plan.AddRoom(30 * 1024, 0, 4, 4, 0, -2048);
