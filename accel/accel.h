@@ -33,3 +33,13 @@ extern int32_t accel_detail_loaded;
 
 // Switches the monitor back to the VGA output (movies play on the VGA card).
 void AccelShowVga();
+
+// Frame pacing and the swap (the ticks the frame took, at least 2), the clear
+// of the board's buffers, its first picture of a level and its fade to black.
+int32_t AccelSwapBuffers();
+void AccelClear();
+void AccelShowOutput();
+void AccelFadeOut();
+// A lightning segment in screen terms: each end's x, y, view depth and width.
+void AccelDrawBoltSegment(int32_t x1, int32_t y1, int32_t z1, int32_t width1, int32_t x2, int32_t y2,
+                          int32_t z2, int32_t width2);

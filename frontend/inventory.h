@@ -5,6 +5,8 @@
 constexpr int32_t kInventoryTitleMode = 1;
 
 int32_t RunInventory(int32_t mode);
+// The mode of the running (or last) inventory loop.
+extern int32_t inventory_mode;
 
 // Inventory contents: how many of an object the rings hold, and one more.
 int32_t CountInventoryItem(int16_t object);

@@ -9,6 +9,12 @@ extern int32_t health_bar_frames;
 // The ammunition counter's text string, or null.
 extern TextSlot* ammo_counter_text;
 
+// The overlay's fixed colours as level palette entries (the nearest to each),
+// set by InitOverlayColours; entries 6-11 are never set.
+constexpr int32_t kOverlayColourCount = 17;
+constexpr int32_t kOverlayWhite = 2, kOverlayBlue = 15;
+extern int16_t overlay_colours[kOverlayColourCount];
+
 void InitOverlayColours();
 void ClearPickupIcons();
 

@@ -24,6 +24,29 @@ int32_t logic_accumulator = 0;
 
 void LogicReset() { logic_accumulator = 0; }
 
+void RunActiveItemControls() {
+  int32_t guard = 0;   // the walk ends even if a control routine ties the list in a loop
+  for (int16_t i = active_item_head; i >= 0 && i < kItemTableSize && guard < kItemTableSize; ++guard) {
+    const int16_t next = items[i].next_active;
+    const int16_t object = items[i].object;
+    if (object >= 0 && object < kObjectTypeCount && object_types[object].control)
+      object_types[object].control(i);
+    i = next;
+  }
+}
+
+void RunActiveEffectControls() {
+  if (Effects_Array == nullptr) return;
+  int32_t guard = 0;
+  for (int16_t e = active_effect_head; e >= 0 && e < kEffectCount && guard < kEffectCount; ++guard) {
+    const int16_t next = Effects_Array[e].next_active;
+    const int16_t object = Effects_Array[e].object;
+    if (object >= 0 && object < kObjectTypeCount && object_types[object].control)
+      object_types[object].control(e);
+    e = next;
+  }
+}
+
 namespace {
 
 constexpr int32_t kOneLogicFrame = 0x10000;
@@ -45,29 +68,6 @@ constexpr int32_t kInventoryGameOver = 5;
 
 constexpr int32_t kGameOverWait = 300;       // frames after death before the game-over page
 constexpr int32_t kGameOverAnyInput = 60;    // ... or this many with any input
-
-void run_item_controls() {
-  int32_t guard = 0;   // the walk ends even if a control routine ties the list in a loop
-  for (int16_t i = active_item_head; i >= 0 && i < kItemTableSize && guard < kItemTableSize; ++guard) {
-    const int16_t next = items[i].next_active;
-    const int16_t object = items[i].object;
-    if (object >= 0 && object < kObjectTypeCount && object_types[object].control)
-      object_types[object].control(i);
-    i = next;
-  }
-}
-
-void run_effect_controls() {
-  if (Effects_Array == nullptr) return;
-  int32_t guard = 0;
-  for (int16_t e = active_effect_head; e >= 0 && e < kEffectCount && guard < kEffectCount; ++guard) {
-    const int16_t next = Effects_Array[e].next_active;
-    const int16_t object = Effects_Array[e].object;
-    if (object >= 0 && object < kObjectTypeCount && object_types[object].control)
-      object_types[object].control(e);
-    e = next;
-  }
-}
 
 // The game-over page after the player's death. Returns a non-zero result that
 // ends the level loop, or 0 to go on with the frame.
@@ -149,8 +149,8 @@ int32_t RunGameFrames(int32_t ticks, int32_t demo) {
     r = check_inventory(&ended);
     if (ended) return r;
 
-    run_item_controls();
-    run_effect_controls();
+    RunActiveItemControls();
+    RunActiveEffectControls();
     UpdatePlayer();
     UpdateCamera();
     UpdateLevelAmbience();

@@ -10,4 +10,9 @@ extern int32_t logic_accumulator;             // logic time owed, 16.16
 // Runs the logic frames due for `ticks` 60 Hz ticks; non-zero ends the level loop.
 int32_t RunGameFrames(int32_t ticks, int32_t demo);
 
+// The control routine of every active item, then of every active effect,
+// in list order (the world's part of a logic frame; cut-scenes run it too).
+void RunActiveItemControls();
+void RunActiveEffectControls();
+
 void LogicReset();   // the accumulator back to its program-start value

@@ -1,7 +1,6 @@
 // The water looks of the room being drawn and the animations a frame moves on.
 #include "kernel/level.h"
 #include "platform/palette.h"
-#include "platform/video.h"
 #include "render/frame_present.h"
 #include "render/texture_anim.h"
 #include "render/water.h"
@@ -13,8 +12,6 @@ constexpr int32_t kTicksPerTextureStep = 10;
 }  // namespace
 
 void TextureAnimReset() { texture_anim_timer = 0; }
-
-void S_ClearView() { ClearScreenBuffer(); }
 
 void S_UseWaterRoomLook(int32_t view_in_water) {
   if (view_in_water != underwater_palette_shown) {

@@ -68,4 +68,8 @@ int32_t ClipTexturedPolygon(int32_t count, ClipVertex* vertices);
 int32_t ClipShadedPolygon(int32_t count, ShadedClipVertex* vertices);
 int32_t ClipFlatPolygon(int32_t count, FlatClipVertex* vertices);
 
+// Enters a clipped polygon of `count` vertices as a Gouraud record in
+// palette colour `colour` with depth key `key` (nothing when the list is full).
+void EnterShadedPolygon(const ShadedClipVertex* vertices, int32_t count, int32_t colour, int32_t key);
+
 void InsertReset();

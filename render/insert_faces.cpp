@@ -170,19 +170,7 @@ const int16_t* InsertFlatFaces(const int16_t* faces, int32_t count) {
       cv[i] = ShadedClipVertex{float(v[i]->screen_x), float(v[i]->screen_y), float(v[i]->shade)};
     const int32_t n = clip_or != 0 ? ClipShadedPolygon(N, cv) : N;
     if (n == 0) continue;
-    const int32_t words = 3 + n * kGouraudVertexWords;
-    int16_t* rec = ReservePrimitive(words);
-    if (rec == nullptr) continue;
-    rec[0] = kPrimGouraud;
-    rec[1] = int16_t(faces[N] & 255);
-    rec[2] = int16_t(n);
-    int16_t* p = rec + 3;
-    for (int32_t i = 0; i < n; ++i, p += kGouraudVertexWords) {
-      p[0] = ToWord(cv[i].x);
-      p[1] = ToWord(cv[i].y);
-      p[2] = ToWord(cv[i].shade);
-    }
-    CommitPrimitive(rec, words, FaceKey(v, DepthKey::kMean));
+    EnterShadedPolygon(cv, n, faces[N] & 255, FaceKey(v, DepthKey::kMean));
   }
   return faces;
 }
@@ -190,6 +178,22 @@ const int16_t* InsertFlatFaces(const int16_t* faces, int32_t count) {
 int32_t FaceCount(int32_t count) { return std::max(count, 0); }
 
 }  // namespace
+
+void EnterShadedPolygon(const ShadedClipVertex* vertices, int32_t count, int32_t colour, int32_t key) {
+  const int32_t words = 3 + count * kGouraudVertexWords;
+  int16_t* rec = ReservePrimitive(words);
+  if (rec == nullptr) return;
+  rec[0] = kPrimGouraud;
+  rec[1] = int16_t(colour);
+  rec[2] = int16_t(count);
+  int16_t* p = rec + 3;
+  for (int32_t i = 0; i < count; ++i, p += kGouraudVertexWords) {
+    p[0] = ToWord(vertices[i].x);
+    p[1] = ToWord(vertices[i].y);
+    p[2] = ToWord(vertices[i].shade);
+  }
+  CommitPrimitive(rec, words, key);
+}
 
 const int16_t* InsertRoomTexturedQuads(const int16_t* faces, int32_t count) {
   if (accel_enabled) return AccelDrawTexturedQuads(faces, count);

@@ -302,12 +302,12 @@ int32_t DrawGameFrame(int32_t) {
   DrawVisibleRooms(camera_state.pos.room);
   DrawOverlay();
   S_FlushDrawList();
-  S_PresentFrame();
+  frame_ticks = S_PresentFrame();
   S_AdvanceAnimations(frame_ticks);
   return frame_ticks;
 }
 
-void DrawCutsceneFrame() {
+int32_t DrawCutsceneFrame() {
   S_ResetDrawList();
   S_ClearView();
   view_in_water = 0;
@@ -318,8 +318,9 @@ void DrawCutsceneFrame() {
     DrawRoomContents(room);
   }
   S_FlushDrawList();
-  S_PresentFrame();
+  frame_ticks = S_PresentFrame();
   S_AdvanceAnimations(frame_ticks);
+  return frame_ticks;
 }
 
 void ResetRoomBounds() {

@@ -27,8 +27,9 @@ int32_t ClipPortal(const Portal* portal, int16_t adjoining, int16_t room);
 // the room's bounds and mark return to their between-frames values.
 void DrawRoomContents(int16_t room);
 void DrawEffectObject(int16_t effect);
-// A cut-scene frame: every room of room_list drawn over the whole window.
-void DrawCutsceneFrame();
+// A cut-scene frame: every room of room_list drawn over the whole window;
+// returns the ticks it took.
+int32_t DrawCutsceneFrame();
 
 // Every room to the empty box and unmarked (level load and tests).
 void ResetRoomBounds();

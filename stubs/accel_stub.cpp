@@ -28,3 +28,9 @@ void AccelDrawSprite(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32
 void AccelDrawLine(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
 void AccelDrawShadow(const ProjectedVertex*, int32_t) {}
 void AccelSetDepthBias(int32_t) {}
+// Without a board there is no swap to pace: a frame takes the least it may.
+int32_t AccelSwapBuffers() { return 2; }
+void AccelClear() {}
+void AccelShowOutput() {}
+void AccelFadeOut() {}
+void AccelDrawBoltSegment(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}

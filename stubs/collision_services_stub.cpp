@@ -1,9 +1,7 @@
-// Stand-ins for the blood effect and the
-// in-level cut-scene camera until their modules are built; each records
-// that it ran.
+// Stand-in for the blood effect until its module is built; it records
+// what it was asked.
 #include "stubs/collision_services_stub.h"
 
-#include "kernel/cutscene.h"
 #include "kernel/sound_effects.h"
 #include "objects/effect_objects.h"
 
@@ -14,5 +12,3 @@ int16_t SpawnBlood(int32_t x, int32_t y, int32_t z, int16_t speed, int16_t headi
   collision_services_stub.blood.push_back({x, y, z, speed, heading, room});
   return -1;
 }
-
-void CutSceneCameraInLevel() { ++collision_services_stub.cut_scene_camera_frames; }

@@ -3,8 +3,6 @@
 
 #include "frontend/inventory.h"
 #include "frontend/text.h"
-#include "kernel/camera.h"
-#include "kernel/cutscene.h"
 #include "kernel/demo.h"
 #include "kernel/game_flow.h"
 #include "movie/movie_glue.h"
@@ -13,8 +11,12 @@
 #include "render/screen.h"
 
 PhaseStubs phase_stubs;
+int32_t inventory_mode = 1;
 
-void PhaseStubsReset() { phase_stubs = PhaseStubs{}; }
+void PhaseStubsReset() {
+  phase_stubs = PhaseStubs{};
+  inventory_mode = 1;
+}
 
 namespace {
 void log(const std::string& call) { phase_stubs.calls.push_back(call); }
@@ -22,16 +24,10 @@ void log(const std::string& call) { phase_stubs.calls.push_back(call); }
 
 int32_t RunInventory(int32_t mode) {
   log("RunInventory " + std::to_string(mode));
+  inventory_mode = mode;
   const int32_t result = phase_stubs.run_inventory ? phase_stubs.run_inventory(mode) : 0;
   // The inventory ends by leaving the menu display it ran in.
-  temporary_display = 0;
-  return result;
+  return S_LeaveMenuDisplay(result);
 }
 
-int32_t PlayCutScene(int32_t level) {
-  log("PlayCutScene " + std::to_string(level));
-  return phase_stubs.play_cut_scene ? phase_stubs.play_cut_scene(level) : 0x100;
-}
-
-void S_FadeScreenOut() { log("S_FadeScreenOut"); }
 void ResetTextStrings() {}

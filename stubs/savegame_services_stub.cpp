@@ -85,8 +85,3 @@ TextSlot* AddTextString(int32_t, int32_t y, int32_t, const char* text) {
 void CentreTextH(TextSlot*, int32_t) {}
 void CentreTextV(TextSlot*, int32_t) {}
 void DrawTextStrings() {}
-
-void S_PresentFrame() {
-  savegame_stub.calls.push_back("S_PresentFrame");
-  if (savegame_stub.on_present) savegame_stub.on_present();
-}

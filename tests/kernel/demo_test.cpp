@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@
 #include "kernel/system.h"
 #include "objects/player.h"
 #include "platform/input.h"
+#include "platform/machine/timer_service.h"
+#include "platform/platform.h"
+#include "platform/palette.h"
 #include "render/view_window.h"
 #include "stubs/phase_stub.h"
 #include "stubs/savegame_services_stub.h"
@@ -55,6 +59,7 @@ class DemoTest : public MachineTest {
   void SetUp() override {
     MachineTest::SetUp();
     ASSERT_TRUE(game_pool_allocate());
+    TimerAddEvent(60, TimerTick);   // frames and fades wait on the tick
     seen = Seen{};
     world_stub.update_player = [] {
       seen.inputs.push_back(input_bits);
@@ -75,27 +80,26 @@ class DemoTest : public MachineTest {
     plan.demo = DemoBytes(words);
     level_writer::WriteLevelFile(dir_.path(), level, plan);
   }
-  std::vector<std::string> LevelStarts() const {
-    std::vector<std::string> out;
-    for (const auto& c : phase_stubs.calls)
-      if (c.rfind("S_OnLevelStart", 0) == 0) out.push_back(c);
-    return out;
+  // The level PlayDemo left in memory (-1: it prepared none).
+  static int32_t DemoLevelPlayed() {
+    active_level = -1;
+    EXPECT_EQ(PlayDemo(), kRequestTitle);
+    return active_level;
   }
 };
 
 TEST_F(DemoTest, DemosTakeTurnsBetweenTheLevelsThatHaveThem) {
   WriteDemoLevel(2, Recording({-1}));
   WriteDemoLevel(3, Recording({-1}));
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(PlayDemo(), kRequestTitle);
-  EXPECT_EQ(LevelStarts(), (std::vector<std::string>{"S_OnLevelStart 2", "S_OnLevelStart 3", "S_OnLevelStart 2"}));
+  std::vector<int32_t> played;
+  for (int i = 0; i < 3; ++i) played.push_back(DemoLevelPlayed());
+  EXPECT_EQ(played, (std::vector<int32_t>{2, 3, 2}));
   EXPECT_EQ(last_demo_level, 2);
   EXPECT_EQ(title_level_in_memory, 0);
 
   // A table without any demo level returns to the title without looking further.
   for (uint8_t& d : levels_with_demo) d = 0;
-  phase_stubs.calls.clear();
-  EXPECT_EQ(PlayDemo(), kRequestTitle);
-  EXPECT_TRUE(LevelStarts().empty());
+  EXPECT_EQ(DemoLevelPlayed(), -1);
 }
 
 TEST_F(DemoTest, TheRecordingPlacesThePlayerAndFeedsOneWordPerFrameUnderTheDemoKit) {
@@ -126,7 +130,9 @@ TEST_F(DemoTest, TheRecordingPlacesThePlayerAndFeedsOneWordPerFrameUnderTheDemoK
   EXPECT_EQ(text_stub.flashes[0].rate, 20);
   ASSERT_EQ(text_stub.removed.size(), 1u);
   EXPECT_EQ(text_stub.removed[0], text_stub.flashes[0].slot);
-  EXPECT_EQ(phase_stubs.calls.back(), "S_FadeScreenOut");
+  // The demo ends faded to black.
+  EXPECT_EQ(std::count(level_palette, level_palette + 768, 0), 768);
+  EXPECT_EQ(std::count(shown_palette, shown_palette + 768, 0), 768);
 }
 
 TEST_F(DemoTest, TwoPlaysOfOneDemoDrawTheSameRandomNumbersFromTheFixedSeed) {

@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "accel/accel.h"
+#include "kernel/cutscene.h"
 #include "kernel/game_flow.h"
+#include "kernel/level_order.h"
+#include "kernel/savegame.h"
 #include "kernel/level.h"
 #include "kernel/game_pool.h"
 #include "kernel/system.h"
@@ -18,9 +22,12 @@
 #include "platform/platform.h"
 #include "render/display.h"
 #include "platform/cd_audio.h"
+#include "platform/palette.h"
+#include "render/frame_present.h"
 #include "stubs/phase_stub.h"
 #include "stubs/savegame_services_stub.h"
 #include "stubs/world_services_stub.h"
+#include "tests/support/cutscene_kit.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/movie_encoder.h"
@@ -81,6 +88,9 @@ class GameFlowTest : public MachineTest {
     bytes.resize(bytes.size() / 2);
     level_writer::WriteLevelBytes(dir_.path(), level, bytes);
   }
+  // The 60 Hz tick that frames and fades wait on, for the tests that play a
+  // phase without the program's start-up (which starts it).
+  static void StartTick() { TimerAddEvent(60, TimerTick); }
   // Runs `body` until the program ends and returns how it ended.
   template <class F>
   HeadlessExit RunToExit(F body) {
@@ -129,7 +139,7 @@ TEST_F(GameFlowTest, StartUpPlaysTheOpeningAndEndsNormallyOnTheExitRequest) {
   EXPECT_EQ(logo_pixel, 41);
   EXPECT_EQ(logo_red, 41);   // the logo's palette, faded in before the movies
   EXPECT_EQ(title_pixel, 42);
-  EXPECT_TRUE(Called("S_OnLevelStart 20"));
+  EXPECT_EQ(title_level_in_memory, 1);   // the title level was prepared
   EXPECT_EQ(dir_.Read("settings.dat").size(), 46u);   // the exit wrote the settings
   EXPECT_EQ(game_pool, nullptr);   // the exit freed the pool
   EXPECT_EQ(interrupt_hooks[kHookKeyboard].installed, 0);
@@ -161,7 +171,11 @@ TEST_F(GameFlowTest, EscDuringTheDeveloperLogoSkipsOnlyThePublisherIntro) {
   EXPECT_EQ(movie_plays[0].result, 0);   // the logo movie ran and Esc stopped it
 }
 
-TEST_F(GameFlowTest, RequestsWalkTitleLevelCompleteTitleExit) {
+TEST_F(GameFlowTest, RequestsWalkTitleLevelsCutSceneTitleExit) {
+  // Level 4 leads to cut-scene 16, which leads to level 5: its file is
+  // damaged, so play goes back to the title.
+  level_writer::WriteLevelFile(dir_.path(), 16, cutscene_kit::CutSceneLevel(36668, 63180, cutscene_kit::CircleKeys(12)));
+  WriteDamagedLevel(5);
   // First title visit: the passport's new-game page; second: nothing chosen.
   phase_stubs.run_inventory = [](int32_t) -> int32_t {
     static int visits = 0;
@@ -170,39 +184,45 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelCompleteTitleExit) {
     passport_page = 1;
     return 0;
   };
-  // The player wins every level in its first logic frame (Enter released
-  // by then) and leaves each statistics screen with Enter; the game frame
-  // drawn after that logic frame leaves Enter alone.
-  static bool game_frame_due;
-  game_frame_due = false;
+  // The player wins every level in its first logic frame.
   world_stub.update_player = [] {
-    phase_stubs.calls.push_back("UpdatePlayer");
-    key_block->keys[kScanEnter] = 0;
+    phase_stubs.calls.push_back("UpdatePlayer " + std::to_string(active_level));
     level_finished = 1;
-    game_frame_due = true;
   };
-  savegame_stub.on_present = [] {
-    if (game_frame_due) game_frame_due = false;
-    else key_block->keys[kScanEnter] = 1;
+  // Once the platform runs its tick, Enter goes down one tick in three: each
+  // statistics screen, which reads the keys every frame of 2 ticks, is left
+  // within three frames. The title's fade before the first level's movie
+  // leaves the screen black.
+  static bool dark_before_level_movie;
+  dark_before_level_movie = false;
+  movie_start_observer = [](int32_t movie) {
+    LogMovie(movie);
+    tick_hook = [] { key_block->keys[kScanEnter] = tick_count % 3 == 0 ? 1 : 0; };
+    if (movie == 2) dark_before_level_movie = std::count(shown_palette, shown_palette + 768, 0) == 768;
   };
   const HeadlessExit e = RunToExit([] { KelvMain(0, nullptr); });
   EXPECT_EQ(e.code, 0);
   const std::vector<std::string> expected_order = {
-      "S_OnLevelStart 20", "RunInventory 1", "S_FadeScreenOut",   // title: new game
-      "S_PlayMovie 2", "S_OnLevelStart 1", "UpdatePlayer",
-      "S_FadeScreenOut",                                        // level 1 won: statistics
-      "S_OnLevelStart 2", "UpdatePlayer", "S_FadeScreenOut",
-      "S_OnLevelStart 3", "UpdatePlayer", "S_FadeScreenOut",
-      "S_OnLevelStart 4", "UpdatePlayer",                       // no statistics before its cut-scene
-      "PlayCutScene 16",                                        // level 4's cut-scene -> title
-      "S_OnLevelStart 20",                                      // the level replaced the title level
-      "RunInventory 1", "S_FadeScreenOut"};                     // -> exit
+      "RunInventory 1",                                  // title: new game
+      "S_PlayMovie 2", "UpdatePlayer 1",                 // level 1 won: statistics
+      "UpdatePlayer 2", "UpdatePlayer 3", "UpdatePlayer 4",
+      "S_PlayMovie 3",                                   // level 5 after the cut-scene, damaged
+      "RunInventory 1"};                                 // the title again -> exit
   std::vector<std::string> seen;
   for (const auto& c : phase_stubs.calls)
-    if (std::find(expected_order.begin(), expected_order.end(), c) != expected_order.end())
+    if (c.rfind("RunInventory", 0) == 0 || c.rfind("UpdatePlayer", 0) == 0 || c == "S_PlayMovie 2" ||
+        c == "S_PlayMovie 3")
       seen.push_back(c);
   EXPECT_EQ(seen, expected_order);
-  EXPECT_EQ(savegame_stub.texts.size(), 15u);   // three statistics screens of five lines
+  EXPECT_TRUE(dark_before_level_movie);
+  // The cut-scene ran to its last key, and the statistics of level 4 came
+  // after it, not before.
+  EXPECT_EQ(cut_scene_level, 16);
+  EXPECT_EQ(cut_scene_frame, 12);
+  std::vector<std::string> statistics;
+  for (const auto& t : savegame_stub.texts)
+    if (t.rfind("-50 ", 0) == 0) statistics.push_back(t.substr(4));
+  EXPECT_EQ(statistics, (std::vector<std::string>{level_titles[1], level_titles[2], level_titles[3], level_titles[4]}));
   // The won level's last picture was kept to be darkened behind what follows.
   EXPECT_EQ(background_fade_target, 24 << 16);
   EXPECT_EQ(dir_.Read("settings.dat").size(), 46u);
@@ -227,9 +247,10 @@ TEST_F(GameFlowTest, FatalRequests) {
 }
 
 TEST_F(GameFlowTest, LevelRequestsPastTheLevelListGoToTheTitle) {
+  active_level = -1;
   EXPECT_EQ(DispatchRequest(30), kRequestTitle);
   EXPECT_EQ(DispatchRequest(63), kRequestTitle);
-  EXPECT_TRUE(CallsStartingWith("S_OnLevelStart").empty());
+  EXPECT_EQ(active_level, -1);   // no level was prepared
 }
 
 TEST_F(GameFlowTest, EndingsOfALevel) {
@@ -255,6 +276,7 @@ TEST_F(GameFlowTest, EndingsOfALevel) {
   };
   for (const Case& c : cases) {
     ResetProgramState();
+    StartTick();
     ASSERT_TRUE(game_pool_allocate());
     static const Case* current;
     current = &c;
@@ -284,25 +306,36 @@ TEST_F(GameFlowTest, FailedLevelReturnsToTitleAndFailedTitleLevelExits) {
 }
 
 TEST_F(GameFlowTest, TitleLevelStaysInMemoryAndRestartsItsMusic) {
+  StartTick();
   EXPECT_EQ(RunTitleScreen(), kRequestExit);
   EXPECT_EQ(title_level_in_memory, 1);
-  phase_stubs.calls.clear();
+  // A title level of two rooms on disk now: the one in memory is kept.
+  level_writer::WriteLevelFile(dir_.path(), 20, level_writer::RichLevel());
   RunTitleScreen();
-  EXPECT_TRUE(CallsStartingWith("S_OnLevelStart").empty());
+  EXPECT_EQ(room_count, 1);
   EXPECT_EQ(music_requests.last_track, 2);
 }
 
-TEST_F(GameFlowTest, TemporaryDisplayAtLevelStartIsFatalOnlyInKelv) {
+TEST_F(GameFlowTest, TemporaryDisplayAtLevelStartIsFatalOnlyInKelvOnTheAccelerator) {
+  // With the board, the level's first display leaves a menu display standing
+  // and kelv stops; the software renderer restores the player's display, and
+  // kelvsw does not check.
+  StartTick();
+  accel_enabled = 1;
   temporary_display = 1;
   const HeadlessExit e = RunToExit([] { PlayLevel(2); });
   EXPECT_NE(e.code, 0);
   EXPECT_EQ(e.error_text, kBanner + "Eh! Shouldn't be set\n");
-  ResetProgramState();
-  ASSERT_TRUE(game_pool_allocate());
-  software_only_build = true;
-  temporary_display = 1;
-  world_stub.update_player = [] { title_demo_due = 1; };   // the level ends unfinished
-  EXPECT_EQ(PlayLevel(2), kRequestTitle);
+  accel_enabled = 0;
+  for (const bool software_only : {false, true}) {
+    ResetProgramState();
+    StartTick();
+    ASSERT_TRUE(game_pool_allocate());
+    software_only_build = software_only;
+    temporary_display = 1;
+    world_stub.update_player = [] { title_demo_due = 1; };   // the level ends unfinished
+    EXPECT_EQ(PlayLevel(2), kRequestTitle) << software_only;
+  }
 }
 
 TEST_F(GameFlowTest, LevelLoopAlternatesLogicAndDrawingAndRestoresMusicVolume) {
@@ -310,6 +343,7 @@ TEST_F(GameFlowTest, LevelLoopAlternatesLogicAndDrawingAndRestoresMusicVolume) {
   // frame takes: one logic frame per call. The second frame asks for the
   // inventory, which opens in the third and ends the loop with its result.
   ASSERT_EQ(LoadLevelByNumber(1), 1) << message_buffer;
+  StartTick();
   world_stub.update_player = [] {
     if (std::count(world_stub.calls.begin(), world_stub.calls.end(), "UpdatePlayer") == 2)
       inventory_request = 0;
@@ -317,8 +351,9 @@ TEST_F(GameFlowTest, LevelLoopAlternatesLogicAndDrawingAndRestoresMusicVolume) {
   phase_stubs.run_inventory = [](int32_t) -> int32_t { return 7; };
   music_volume = 4;
   EXPECT_EQ(RunLevelLoop(0), 7);
-  // Each drawn frame is presented once.
-  EXPECT_EQ(std::count(savegame_stub.calls.begin(), savegame_stub.calls.end(), "S_PresentFrame"), 2);
+  // Two frames drawn, each presented two ticks after the one before.
+  EXPECT_EQ(MachineNowNs() / kNsPerTick, 4);
+  EXPECT_EQ(frame_ticks, 2);
   EXPECT_EQ(std::count(world_stub.calls.begin(), world_stub.calls.end(), "UpdatePlayer"), 2);
   EXPECT_EQ(music_requests.last_volume, 4 * 25 + 5);
   EXPECT_EQ(inventory_request, 1);
@@ -371,7 +406,8 @@ TEST_F(GameFlowTest, ClosingTheWindowEndsThroughTheExitRequest) {
   EXPECT_EQ(quit.code, 0);
   EXPECT_EQ(quit.error_text, kBanner + "\n");
   EXPECT_EQ(dir_.Read("settings.dat").size(), 46u);   // the exit request wrote it
-  EXPECT_TRUE(CallsStartingWith("S_FadeScreenOut").empty());   // it did not finish the title
+  // It did not finish the title: no fade to black.
+  EXPECT_NE(std::count(level_palette, level_palette + 768, 0), 768);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "objects/effect_objects.h"
 #include "objects/player.h"
 #include "platform/cd_audio.h"
+#include "platform/palette.h"
 #include "tests/level/level_fixture.h"
 #include "tests/support/sound_requests.h"
 
@@ -58,9 +59,11 @@ TEST_F(PrepareLevelTest, PreparedLevelHasItsItemsEffectsObjectsAndMusic) {
   EXPECT_EQ(health_bar_frames, 100);
   EXPECT_EQ(level_services_stub.creature_slots, 1);
   EXPECT_EQ(SoundRequests(kSoundRequestReset).size(), 1u);
-  EXPECT_EQ(level_services_stub.level_display, 1);
+  // The level's display: the player's mode back and its palette fading in.
+  EXPECT_EQ(temporary_display, 0);
+  EXPECT_EQ(fade_target, level_palette);
+  EXPECT_EQ(fade_active, 1);
   EXPECT_EQ(camera_state.underwater, 0);
-  EXPECT_EQ(level_services_stub.level_start_hook, 1);
   EXPECT_TRUE(savegame_stub.start_kits.empty());   // no savegame replayed
 }
 

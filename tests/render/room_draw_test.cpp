@@ -10,7 +10,11 @@
 
 #include "kernel/camera.h"
 #include "kernel/level.h"
+#include "platform/host/headless/headless.h"
+#include "platform/machine/timer_service.h"
+#include "platform/platform.h"
 #include "render/draw_list.h"
+#include "render/frame_present.h"
 #include "render/game_frame.h"
 #include "render/item_draw.h"
 #include "render/matrix.h"
@@ -84,6 +88,7 @@ class RoomDrawTest : public LevelTest {
     ASSERT_EQ(Load(plan), 1) << message_buffer;
     UseScreen(screen_);
     InstallIdentityShades();
+    TimerAddEvent(60, TimerTick);   // the frame present waits on the tick
   }
   // Camera in the middle of room 0's inner sectors, at mid height.
   void LookFromRoom0(int32_t to_x, int32_t to_z) {
@@ -430,7 +435,12 @@ TEST_F(RoomDrawTest, GameFrameDrawsTheCamerasRoomsAndReportsTheFrameTicks) {
   LoadAndUse(DoorwayLevel());
   LookFromRoom0(5000, 1536);
   screen_.Fill(0);
+  // The first frame is ready at once and waits for two ticks; one drawn
+  // after a stall of five ticks is shown at once and reports them.
   EXPECT_EQ(DrawGameFrame(0), 2);
+  HeadlessAdvance(5 * kNsPerTick + kNsPerTick / 2);
+  EXPECT_EQ(DrawGameFrame(0), 5);
+  EXPECT_EQ(frame_ticks, 5);
   EXPECT_EQ(room_list_count, 2);
   EXPECT_FALSE(Painted().empty());
 }

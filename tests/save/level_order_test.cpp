@@ -31,8 +31,6 @@ class LevelOrderTest : public MachineTest {
     MachineTest::SetUp();
     StartTicks();
     key_block = &keys_;
-    // Enter is pressed once the statistics are on screen.
-    savegame_stub.on_present = [] { key_block->keys[kScanEnter] = 1; };
     // The end pictures, each told apart by its first pixel.
     const char* names[] = {"end", "cred1", "cred2", "cred3"};
     for (int i = 0; i < 4; ++i) {
@@ -42,14 +40,19 @@ class LevelOrderTest : public MachineTest {
     }
   }
   // The 60 Hz tick the picture waits count (the state reset stops it).
-  // Enter, pressed to leave a statistics screen, is let go on the next tick,
-  // as a player would before the end pictures' waits.
+  // Enter is down one tick in three: a statistics screen, which reads the
+  // keys every frame of 2 ticks, sees it within three frames and it is let
+  // go before the next screen; the end pictures' waits, which only a key the
+  // keyboard itself counts cuts short, are not cut.
   static void StartTicks() {
     TimerAddEvent(60, TimerTick);
     tick_hook = [] {
-      if (key_block != nullptr) key_block->keys[kScanEnter] = 0;
+      if (key_block != nullptr) key_block->keys[kScanEnter] = tick_count % 3 == 0 ? 1 : 0;
+      if (game_surface.buffer != nullptr && game_surface.buffer[0] != 0) last_picture_marker = game_surface.buffer[0];
     };
   }
+  // The first pixel of the last picture seen on screen (each fade clears it).
+  static inline uint8_t last_picture_marker = 0;
   // A 640x480 screen for the pictures to land on (freed by the state reset).
   void UseScreen() {
     game_surface.width = 640;
@@ -89,7 +92,6 @@ TEST_F(LevelOrderTest, EveryCompletedLevelLeadsToItsNextRequest) {
     StartTicks();
     key_block = &keys_;
     keys_ = KeyboardBlock{};
-    savegame_stub.on_present = [] { key_block->keys[kScanEnter] = 1; };
     EXPECT_EQ(SequenceAfterLevel(c.level), c.request) << c.level;
     const std::vector<std::string> shown = StatisticsShown();
     if (c.statistics_of < 0) EXPECT_TRUE(shown.empty()) << c.level;
@@ -140,10 +142,11 @@ TEST_F(LevelOrderTest, LastLevelCompletesTheGameAndPlaysTheEndPictures) {
   EXPECT_EQ(save_record.game_completed, 1);
   EXPECT_EQ(save_record.level_number, 1);
   EXPECT_EQ(save_record.start[4].magnum_ammo, 1234);
-  EXPECT_EQ(game_surface.buffer[0], 53);   // the last picture shown is cred3
-  // Each picture stays 450 ticks: no key cuts the waits short.
-  EXPECT_GE(MachineNowNs(), 4 * 450 * kNsPerTick);
-  EXPECT_LT(MachineNowNs(), 4 * 460 * kNsPerTick);
+  EXPECT_EQ(last_picture_marker, 53);   // the last picture shown is cred3
+  EXPECT_EQ(game_surface.buffer[0], 0);   // and it was faded out
+  // Each picture stays 450 ticks and fades out in 20: no key cuts the waits short.
+  EXPECT_GE(MachineNowNs(), 4 * 470 * kNsPerTick);
+  EXPECT_LT(MachineNowNs(), 4 * 480 * kNsPerTick);
   EXPECT_EQ(background_fade_level, 16 << 16);   // the background fade was put back
   EXPECT_EQ(background_fade_target, 16 << 16);
 }
@@ -158,9 +161,7 @@ TEST_F(LevelOrderTest, EveryEndPictureIsLoaded) {
     StartTicks();
     key_block = &keys_;
     keys_ = KeyboardBlock{};
-    // Enter leaves the statistics and is let go when the end movie starts, so
-    // the fatal end does not wait for its release.
-    savegame_stub.on_present = [] { key_block->keys[kScanEnter] = 1; };
+    // Enter leaves the statistics and is let go when the end movie starts.
     movie_start_observer = [](int32_t) { key_block->keys[kScanEnter] = 0; };
     try {
       SequenceAfterLevel(15);

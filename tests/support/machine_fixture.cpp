@@ -1,6 +1,8 @@
 #include "tests/support/machine_fixture.h"
 
 #include "kernel/camera.h"
+#include "kernel/cutscene.h"
+#include "render/frame_present.h"
 #include "kernel/demo.h"
 #include "movie/decode_double.h"
 #include "movie/fmv_glue.h"
@@ -76,6 +78,8 @@ void ResetProgramState() {
   SoundReset();
   CDAudioReset();   // music_track, music_requests
   LogicReset();
+  CutSceneReset();
+  FramePresentReset();
   FloorDataReset();
   FlipMapReset();
   WorldServicesStubReset();
