@@ -2,7 +2,6 @@
 #include "stubs/phase_stub.h"
 
 #include "frontend/inventory.h"
-#include "frontend/text.h"
 #include "kernel/camera.h"
 #include "kernel/cutscene.h"
 #include "kernel/demo.h"
@@ -34,4 +33,3 @@ int32_t PlayCutScene(int32_t level) {
 }
 
 void S_FadeScreenOut() { log("S_FadeScreenOut"); }
-void ResetTextStrings() {}

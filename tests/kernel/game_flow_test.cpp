@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "kernel/game_flow.h"
 #include "kernel/level.h"
+#include "kernel/level_order.h"
 #include "kernel/game_pool.h"
 #include "kernel/system.h"
 #include "movie/movie_glue.h"
@@ -26,6 +28,7 @@
 #include "tests/support/movie_encoder.h"
 #include "tests/support/movie_file_writer.h"
 #include "tests/support/pcx_writer.h"
+#include "tests/support/text_view.h"
 
 namespace {
 
@@ -181,7 +184,11 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelCompleteTitleExit) {
     level_finished = 1;
     game_frame_due = true;
   };
+  static std::set<std::string> statistics_titles;
+  statistics_titles.clear();
   savegame_stub.on_present = [] {
+    for (const auto& t : ActiveTexts())
+      if (t.rfind("-50 ", 0) == 0) statistics_titles.insert(t.substr(4));
     if (game_frame_due) game_frame_due = false;
     else key_block->keys[kScanEnter] = 1;
   };
@@ -202,7 +209,8 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelCompleteTitleExit) {
     if (std::find(expected_order.begin(), expected_order.end(), c) != expected_order.end())
       seen.push_back(c);
   EXPECT_EQ(seen, expected_order);
-  EXPECT_EQ(savegame_stub.texts.size(), 15u);   // three statistics screens of five lines
+  // Three statistics screens, one per level won before the cut-scene.
+  EXPECT_EQ(statistics_titles, (std::set<std::string>{level_titles[1], level_titles[2], level_titles[3]}));
   // The won level's last picture was kept to be darkened behind what follows.
   EXPECT_EQ(background_fade_target, 24 << 16);
   EXPECT_EQ(dir_.Read("settings.dat").size(), 46u);

@@ -1,5 +1,6 @@
 #include "tests/support/machine_fixture.h"
 
+#include "frontend/text.h"
 #include "kernel/camera.h"
 #include "kernel/demo.h"
 #include "movie/decode_double.h"
@@ -53,7 +54,6 @@
 #include "stubs/level_services_stub.h"
 #include "stubs/phase_stub.h"
 #include "stubs/savegame_services_stub.h"
-#include "stubs/text_stub.h"
 #include "stubs/world_services_stub.h"
 
 void ResetProgramState() {
@@ -91,7 +91,7 @@ void ResetProgramState() {
   SoundEffectsReset();
   MoveSequenceReset();
   DemoReset();
-  TextStubReset();
+  ResetTextStrings();
   MatrixReset();
   ViewWindowReset();
   ProjectionReset();
