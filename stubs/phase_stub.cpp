@@ -2,7 +2,6 @@
 #include "stubs/phase_stub.h"
 
 #include "frontend/inventory.h"
-#include "frontend/text.h"
 #include "kernel/demo.h"
 #include "kernel/game_flow.h"
 #include "movie/movie_glue.h"
@@ -30,4 +29,3 @@ int32_t RunInventory(int32_t mode) {
   return S_LeaveMenuDisplay(result);
 }
 
-void ResetTextStrings() {}

@@ -1,5 +1,5 @@
 // Stand-ins for the inventory contents, the player record's saved form, the
-// creatures' AI fields, on-screen text and the screen routines that savegames,
+// creatures' AI fields and the screen routines that savegames,
 // the statistics screen and the end sequence call, until their modules are
 // built. Each records what it was asked.
 #include "kernel/little_endian.h"
@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "frontend/inventory.h"
-#include "frontend/text.h"
 #include "objects/creature_slots.h"
 #include "objects/player.h"
 #include "render/display.h"
@@ -74,14 +73,3 @@ int32_t GetCreatureSaveFields(int16_t item_number, CreatureSaveFields* out) {
   return 0;
 }
 
-namespace {
-// Text slots stand in as plain storage; their contents are only recorded.
-uint8_t text_slot_storage[32];
-}  // namespace
-TextSlot* AddTextString(int32_t, int32_t y, int32_t, const char* text) {
-  savegame_stub.texts.push_back(std::to_string(y) + " " + text);
-  return reinterpret_cast<TextSlot*>(&text_slot_storage[savegame_stub.texts.size() % 32]);
-}
-void CentreTextH(TextSlot*, int32_t) {}
-void CentreTextV(TextSlot*, int32_t) {}
-void DrawTextStrings() {}

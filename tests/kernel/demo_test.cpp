@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/text.h"
 #include "kernel/demo.h"
 #include "kernel/game_flow.h"
 #include "kernel/game_pool.h"
@@ -20,7 +21,6 @@
 #include "render/view_window.h"
 #include "stubs/phase_stub.h"
 #include "stubs/savegame_services_stub.h"
-#include "stubs/text_stub.h"
 #include "stubs/world_services_stub.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/machine_fixture.h"
@@ -124,12 +124,12 @@ TEST_F(DemoTest, TheRecordingPlacesThePlayerAndFeedsOneWordPerFrameUnderTheDemoK
   EXPECT_EQ(seen.kit_flags, 0x40 | kStartAvailable | kStartPistols);
   EXPECT_EQ(std::memcmp(&save_record.start[2], &before, sizeof before), 0);   // the level's own kit again
 
-  ASSERT_EQ(savegame_stub.texts.size(), 1u);
-  EXPECT_EQ(savegame_stub.texts[0], std::to_string(window_height / 2 - 16) + " Demo Mode");
-  ASSERT_EQ(text_stub.flashes.size(), 1u);
-  EXPECT_EQ(text_stub.flashes[0].rate, 20);
-  ASSERT_EQ(text_stub.removed.size(), 1u);
-  EXPECT_EQ(text_stub.removed[0], text_stub.flashes[0].slot);
+  // The flashing caption was shown and taken down again.
+  EXPECT_EQ(text_count, 0);
+  EXPECT_STREQ(text_slots[0].text, "Demo Mode");
+  EXPECT_EQ(text_slots[0].y, window_height / 2 - 16);
+  EXPECT_EQ(text_slots[0].text_flags & (kTextActive | kTextFlash | kTextCentreH), kTextFlash | kTextCentreH);
+  EXPECT_EQ(text_slots[0].flash_rate, 20);
   // The demo ends faded to black.
   EXPECT_EQ(std::count(level_palette, level_palette + 768, 0), 768);
   EXPECT_EQ(std::count(shown_palette, shown_palette + 768, 0), 768);

@@ -33,6 +33,7 @@
 #include "tests/support/movie_encoder.h"
 #include "tests/support/movie_file_writer.h"
 #include "tests/support/pcx_writer.h"
+#include "tests/support/text_view.h"
 
 namespace {
 
@@ -192,12 +193,19 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelsCutSceneTitleExit) {
   // Once the platform runs its tick, Enter goes down one tick in three: each
   // statistics screen, which reads the keys every frame of 2 ticks, is left
   // within three frames. The title's fade before the first level's movie
-  // leaves the screen black.
+  // leaves the screen black. Each statistics screen's title is noted once.
   static bool dark_before_level_movie;
   dark_before_level_movie = false;
+  static std::vector<std::string> statistics;
+  statistics.clear();
   movie_start_observer = [](int32_t movie) {
     LogMovie(movie);
-    tick_hook = [] { key_block->keys[kScanEnter] = tick_count % 3 == 0 ? 1 : 0; };
+    tick_hook = [] {
+      key_block->keys[kScanEnter] = tick_count % 3 == 0 ? 1 : 0;
+      for (const auto& t : ActiveTexts())
+        if (t.rfind("-50 ", 0) == 0 && (statistics.empty() || statistics.back() != t.substr(4)))
+          statistics.push_back(t.substr(4));
+    };
     if (movie == 2) dark_before_level_movie = std::count(shown_palette, shown_palette + 768, 0) == 768;
   };
   const HeadlessExit e = RunToExit([] { KelvMain(0, nullptr); });
@@ -219,9 +227,6 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelsCutSceneTitleExit) {
   // after it, not before.
   EXPECT_EQ(cut_scene_level, 16);
   EXPECT_EQ(cut_scene_frame, 12);
-  std::vector<std::string> statistics;
-  for (const auto& t : savegame_stub.texts)
-    if (t.rfind("-50 ", 0) == 0) statistics.push_back(t.substr(4));
   EXPECT_EQ(statistics, (std::vector<std::string>{level_titles[1], level_titles[2], level_titles[3], level_titles[4]}));
   // The won level's last picture was kept to be darkened behind what follows.
   EXPECT_EQ(background_fade_target, 24 << 16);

@@ -22,6 +22,7 @@
 #include "stubs/savegame_services_stub.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/pcx_writer.h"
+#include "tests/support/text_view.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ class LevelOrderTest : public MachineTest {
   // The level titles the statistics screens showed, in order.
   std::vector<std::string> StatisticsShown() const {
     std::vector<std::string> out;
-    for (const auto& t : savegame_stub.texts)
+    for (const auto& t : ActiveTexts())
       if (t.rfind("-50 ", 0) == 0) out.push_back(t.substr(4));
     return out;
   }
@@ -109,14 +110,13 @@ TEST_F(LevelOrderTest, StatisticsShowTheCountsAndTheTimeTaken) {
   } cases[] = {{111750, "TIME TAKEN 1:02:05"}, {65 * 30, "TIME TAKEN 1:05"}, {29, "TIME TAKEN 0:00"},
                {-5, "TIME TAKEN 0:00"}};
   for (const auto& c : cases) {
-    savegame_stub.texts.clear();
     keys_ = KeyboardBlock{};
     save_record.game_timer = c.frames;
     save_record.kills = 7;
     save_record.pickups = 3;
     save_record.secrets = 0x0005;
     ShowLevelStatistics(3);
-    EXPECT_EQ(savegame_stub.texts,
+    EXPECT_EQ(ActiveTexts(),
               (std::vector<std::string>{"-50 " + std::string(level_titles[3]), "-20 KILLS 7", "10 PICKUPS 3",
                                         "40 SECRETS 2 of 5", std::string("70 ") + c.time}));
   }

@@ -1,5 +1,6 @@
 #include "tests/support/machine_fixture.h"
 
+#include "frontend/text.h"
 #include "kernel/camera.h"
 #include "kernel/cutscene.h"
 #include "render/frame_present.h"
@@ -55,7 +56,6 @@
 #include "stubs/level_services_stub.h"
 #include "stubs/phase_stub.h"
 #include "stubs/savegame_services_stub.h"
-#include "stubs/text_stub.h"
 #include "stubs/world_services_stub.h"
 
 void ResetProgramState() {
@@ -95,7 +95,7 @@ void ResetProgramState() {
   SoundEffectsReset();
   MoveSequenceReset();
   DemoReset();
-  TextStubReset();
+  ResetTextStrings();
   MatrixReset();
   ViewWindowReset();
   ProjectionReset();
