@@ -105,13 +105,13 @@ TEST_F(MoviePlayerTest, AMoviePlaysToItsEndAtItsFrameRateWithItsFramesOnTheScree
   ASSERT_EQ(movie_plays.size(), 1u);
   EXPECT_EQ(movie_plays[0].movie, 4);
   EXPECT_EQ(movie_plays[0].error, kRplOk);
-  // The last two frames are never shown.
-  EXPECT_EQ(movie_plays[0].frames_decoded, 8);
-  // Frame k shows once the clock passes k x 16 ticks of 5 ms: the eighth
-  // (k = 7) at 113 ticks.
-  EXPECT_GE(elapsed, 112 * 5'000'000LL);
-  EXPECT_LE(elapsed, 118 * 5'000'000LL);
-  EXPECT_TRUE(PageMatches(ScreenOf(movie.pictures[7])));
+  // Every frame is shown, the last one for its time too.
+  EXPECT_EQ(movie_plays[0].frames_decoded, 10);
+  // Frame k shows once the clock passes k x 16 ticks of 5 ms; the movie
+  // ends when the tenth frame's time is over, at 160 ticks.
+  EXPECT_GE(elapsed, 160 * 5'000'000LL);
+  EXPECT_LE(elapsed, 163 * 5'000'000LL);
+  EXPECT_TRUE(PageMatches(ScreenOf(movie.pictures[9])));
   EXPECT_EQ(VesaGetMode(), kVesaMode555);
   // Everything but the display is closed again.
   EXPECT_EQ(rpl_state.requests, nullptr);
@@ -127,9 +127,9 @@ TEST_F(MoviePlayerTest, TheMoviesSoundReachesTheSpeakers) {
   const size_t audio_before = HeadlessAudio().size();
   EXPECT_EQ(S_PlayMovie(0, 1), 1);
   ASSERT_EQ(movie_plays.size(), 1u);
-  // The sound's end (all chunks but the last heard) or the last frame ends it.
-  EXPECT_TRUE(movie_plays[0].error == kRplOk || movie_plays[0].error == kFmvSoundEnded) << movie_plays[0].error;
-  EXPECT_GE(movie_plays[0].frames_decoded, 8);
+  // All of the picture and all of the sound play.
+  EXPECT_EQ(movie_plays[0].error, kRplOk);
+  EXPECT_EQ(movie_plays[0].frames_decoded, 12);
   // The square wave: samples of (0x40 - 128) x 256 and (0xC0 - 128) x 256 at
   // full volume, centred: both signs at a good level.
   const std::vector<int16_t>& audio = HeadlessAudio();
@@ -202,7 +202,7 @@ TEST_F(MoviePlayerTest, DamagedFramesEndTheMovieCleanly) {
       // The frame is drawn, but where the next one starts is unknown.
       {"length below its header", 3, kRplPastLastFrame, 1},
       // The frame ends its chunk; the catalogue says where the next begins.
-      {"length far past the ring", 0x7FFFFFF0u, kRplOk, 6},
+      {"length far past the ring", 0x7FFFFFF0u, kRplOk, 8},
   };
   for (const Case& c : cases) {
     MovieGlueReset();
@@ -238,7 +238,7 @@ TEST_F(MoviePlayerTest, TheGamePoolIsGivenBackForTheMovieAndTheGameSetsItsModeAg
   WriteMovie(7, MakeMovie(3, 2, 0).bytes);
   EXPECT_EQ(S_PlayMovieFreeingPool(7, 1), 1);
   ASSERT_EQ(movie_plays.size(), 1u);
-  EXPECT_EQ(movie_plays[0].frames_decoded, 4);
+  EXPECT_EQ(movie_plays[0].frames_decoded, 6);
   ASSERT_NE(game_pool, nullptr);
   EXPECT_EQ(game_pool_used, 0);
   // The next display request sets the game's mode whatever it was before.
@@ -463,7 +463,7 @@ TEST_F(MachineTest, FramesPlayCorrectlyThroughRingWraps) {
   ASSERT_EQ(RplOpenDisplay(), kRplOk);
   ASSERT_EQ(RplSetupOutput(codec, rpl_display.screen_pointer, 0), kRplOk);
   int32_t wraps = 0;
-  for (int32_t frame = 0; frame < 38; ++frame) {
+  for (int32_t frame = 0; frame < 40; ++frame) {
     RplError r = kRplFrameNotLoaded;
     for (int32_t tries = 0; tries < 100 && r == kRplFrameNotLoaded; ++tries) {
       const int64_t fill_before = stream->fill_position;
@@ -475,7 +475,7 @@ TEST_F(MachineTest, FramesPlayCorrectlyThroughRingWraps) {
     ASSERT_TRUE(PageMatches(ScreenOf(movie.pictures[size_t(frame)]))) << "frame " << frame;
   }
   EXPECT_GE(wraps, 2);
-  // The last two frames are never decoded.
+  // Past the last frame.
   EXPECT_EQ(RplPlayStep(stream, codec, nullptr, nullptr, 1, rpl_display.screen_pointer, 0, 0), kRplPastLastFrame);
   RplCloseCodec(codec);
   RplCloseMovie(stream);
