@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "movie/movie_display.h"
@@ -152,7 +153,10 @@ RplError FmvOpenAudio(MovieAudio** audio, int32_t buffer_bytes, int32_t unit, in
   sample->request.user_pointer = sample;
   sample->playing = c.buffer[0];
   sample->other = c.buffer[1];
+  // Both buffers start silent, so one played before it is filled is quiet.
   c.silence = bits == 8 ? 0x80 : 0;
+  std::memset(c.buffer[0], c.silence, size_t(buffer_bytes));
+  std::memset(c.buffer[1], c.silence, size_t(buffer_bytes));
   return kRplOk;
 }
 
