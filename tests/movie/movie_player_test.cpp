@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "movie/movie_stream.h"
 #include "movie/rpl_state.h"
 #include "platform/host/headless/headless.h"
+#include "platform/machine/files.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/sound_kit.h"
 #include "platform/machine/timer_service.h"
@@ -142,6 +144,53 @@ TEST_F(MoviePlayerTest, TheMoviesSoundReachesTheSpeakers) {
   EXPECT_GT(low, 1000);
   // The voice is stopped again.
   for (int32_t v = 0; v < kKitVoices; ++v) EXPECT_EQ(KitSampleDone(GetSoundDriverHandle(), v), 1) << v;
+}
+
+// Every frame on the screen and every sample out of the speakers, wherever
+// in the two sound buffers (44100 bytes: 4 s of this sound each) the sound
+// happens to end.
+TEST_F(MoviePlayerTest, EveryFrameAndEverySamplePlayWhereverTheSoundEnds) {
+  constexpr int32_t kSoundPerChunk = 1764;   // two frames' worth at 12.5 a second
+  constexpr int16_t kLoud = 16384;           // what a 0x40 or 0xC0 sound byte becomes
+  struct Case {
+    const char* where;
+    int32_t chunks;
+  } cases[] = {
+      {"inside the first buffer (0.96 s)", 6},
+      {"part-way through the second buffer (7.36 s)", 46},
+      {"exactly at the end of the second buffer (8 s)", 50},
+      {"part-way through a refilled first buffer (9.92 s)", 62},
+  };
+  for (const Case& c : cases) {
+    ResetProgramState();
+    MachineSetDataRoot(dir_.path());
+    StartSound();
+    WriteMovie(0, MakeMovie(c.chunks, 2, kSoundPerChunk).bytes);
+    const int32_t frames = c.chunks * 2;
+    const int64_t sound_bytes = int64_t(c.chunks) * kSoundPerChunk;
+    const int64_t start = MachineNowNs();
+    EXPECT_EQ(S_PlayMovie(0, 1), 1) << c.where;
+    const double seconds = double(MachineNowNs() - start) / kSecondNs;
+    ASSERT_EQ(movie_plays.size(), 1u) << c.where;
+    EXPECT_EQ(movie_plays[0].error, kRplOk) << c.where;
+    EXPECT_EQ(movie_plays[0].frames_decoded, frames) << c.where;
+    // Each sound byte is two output frames at the kit's 22050 Hz, in one
+    // unbroken run from the first to the last.
+    const std::vector<int16_t>& audio = HeadlessAudio();
+    int64_t loud = 0, first = -1, last = -1;
+    for (size_t f = 0; f < audio.size() / 2; ++f) {
+      if (std::abs(audio[2 * f]) != kLoud) continue;
+      ++loud;
+      if (first < 0) first = int64_t(f);
+      last = int64_t(f);
+    }
+    EXPECT_EQ(loud, 2 * sound_bytes) << c.where;
+    EXPECT_EQ(last - first + 1, 2 * sound_bytes) << c.where;
+    // It ends when picture and sound are through, not earlier or much later.
+    EXPECT_NEAR(seconds, double(frames) / 12.5, 0.1) << c.where;
+    for (int32_t v = 0; v < kKitVoices; ++v) EXPECT_EQ(KitSampleDone(GetSoundDriverHandle(), v), 1) << v;
+    StopSoundDevice();
+  }
 }
 
 TEST_F(MoviePlayerTest, EscStopsTheMovieWithResultZero) {
