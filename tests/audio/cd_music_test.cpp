@@ -145,6 +145,39 @@ TEST_F(CdMusicTest, WithoutASoundCardTheMusicStillPlays) {
   EXPECT_TRUE(Silent(kRate, Frames()));
 }
 
+TEST_F(CdMusicTest, StopResumeAndPositionWorkOnTheTrackAsOnADisc) {
+  StartCard();
+  ASSERT_EQ(InitCDAudio(), 0);
+  S_SetMusicVolume(255);
+  const size_t start = Frames();
+  S_StartMusicTrack(57);
+  Play(0.4);
+  EXPECT_NEAR(GetCDPosition(), 30, 2);   // 0.4 s of 75 frames a second
+  S_HoldMusic();                         // the drive stops and keeps its place
+  EXPECT_EQ(GetCDPosition(), -1);
+  const size_t held = Frames() + kRate / 120;
+  Play(1.0);
+  const size_t resumed = Frames();
+  EXPECT_TRUE(Silent(held, resumed));
+  S_ContinueMusic();
+  Play(1.0);
+  // Heard in all, before the stop and after the resume: the whole second
+  // of the track, give or take the 1/75 s the drive keeps its place to and
+  // one mix.
+  const std::vector<int16_t>& a = HeadlessAudio();
+  auto last_sound = [&a](size_t from, size_t to) {
+    size_t last = from;
+    for (size_t f = from; f < to; ++f)
+      if (a[2 * f] != 0) last = f;
+    return last;
+  };
+  size_t again = resumed;
+  while (again < Frames() && a[2 * again] == 0) ++again;
+  const double heard = double(last_sound(start, resumed) - start + 1) + double(last_sound(again, Frames()) - again + 1);
+  EXPECT_NEAR(heard, double(kRate), kRate / 75.0 + kRate / 120.0);
+  EXPECT_TRUE(Silent(resumed + kRate, Frames()));
+}
+
 TEST_F(CdMusicTest, TheMusicVolumeTurnsBothChannelsDown) {
   StartCard();
   ASSERT_EQ(InitCDAudio(), 0);
