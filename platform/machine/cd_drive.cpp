@@ -37,7 +37,8 @@ struct Drive {
   bool scanned = false;
   std::vector<CdTrackFile> files;   // by position on the disc; track 0 unused
   bool audio_on = false;
-  uint32_t audio_base = 0;
+  double audio_base = 0;     // in 1/75 s frames, with the fraction
+  double audio_paused = -1;  // where a stopped play was heard to, for its resume
   uint32_t audio_end = 0;
   int64_t audio_frames = 0;
   int32_t audio_rate = 0;
@@ -46,7 +47,13 @@ struct Drive {
 Drive drive;
 CdTrackReader reader;
 
-void start_audio(uint32_t from, uint32_t end) {
+// Where the sound is now, in 1/75 s frames.
+double audio_cursor() {
+  return drive.audio_rate > 0 ? drive.audio_base + double(drive.audio_frames) * kFramesPerSecond / drive.audio_rate
+                              : drive.audio_base;
+}
+
+void start_audio(double from, uint32_t end) {
   drive.audio_on = !drive.files.empty() && end > from;
   drive.audio_base = from;
   drive.audio_end = end;
@@ -224,14 +231,17 @@ uint16_t carry_out(uint8_t* request, int32_t length, CdDriveRequest* entry) {
       drive.paused = false;
       drive.head = entry->start;
       start_audio(drive.play_start, drive.play_end);
+      drive.audio_paused = -1;
       return kCdStatusDone;
     }
     case 133:   // stop: a playing drive pauses and can resume
       if (drive.playing) {
         drive.playing = false;
         drive.paused = true;
+        drive.audio_paused = drive.audio_on ? audio_cursor() : -1;
       } else {
         drive.paused = false;
+        drive.audio_paused = -1;
       }
       drive.audio_on = false;
       return kCdStatusDone;
@@ -241,7 +251,9 @@ uint16_t carry_out(uint8_t* request, int32_t length, CdDriveRequest* entry) {
       drive.start_ns = MachineNowNs();
       drive.playing = true;
       drive.paused = false;
-      start_audio(drive.play_start, drive.play_end);
+      // The sound goes on from exactly where it was heard to.
+      start_audio(drive.audio_paused >= 0 ? drive.audio_paused : drive.play_start, drive.play_end);
+      drive.audio_paused = -1;
       return kCdStatusDone;
     default:
       return kCdStatusError | kCdErrorUnknownCommand;
@@ -341,7 +353,7 @@ bool CdDriveMixAudio(int32_t* mix, int32_t frames, int32_t rate) {
   if (drive.audio_rate != rate) {
     // The output rate changed under a playing disc: go on from where it is.
     if (drive.audio_rate > 0)
-      drive.audio_base += uint32_t(drive.audio_frames * kFramesPerSecond / drive.audio_rate);
+      drive.audio_base = audio_cursor();
     drive.audio_rate = rate;
     drive.audio_frames = 0;
   }
@@ -349,7 +361,7 @@ bool CdDriveMixAudio(int32_t* mix, int32_t frames, int32_t rate) {
   const float gain_r = float(drive.volume[1]) / 255.0f;
   for (int32_t f = 0; f < frames; ++f) {
     // Where the disc is, in 1/75 s frames, for this output frame.
-    const double at = double(drive.audio_base) + double(drive.audio_frames) * kFramesPerSecond / rate;
+    const double at = audio_cursor();
     if (at >= double(drive.audio_end)) {
       drive.audio_on = false;
       break;

@@ -162,8 +162,8 @@ TEST_F(CdMusicTest, StopResumeAndPositionWorkOnTheTrackAsOnADisc) {
   S_ContinueMusic();
   Play(1.0);
   // Heard in all, before the stop and after the resume: the whole second
-  // of the track, give or take the 1/75 s the drive keeps its place to and
-  // one mix.
+  // of the track, nothing skipped or repeated (a sample or two either way:
+  // the sine's own zero samples at the run ends).
   const std::vector<int16_t>& a = HeadlessAudio();
   auto last_sound = [&a](size_t from, size_t to) {
     size_t last = from;
@@ -174,7 +174,7 @@ TEST_F(CdMusicTest, StopResumeAndPositionWorkOnTheTrackAsOnADisc) {
   size_t again = resumed;
   while (again < Frames() && a[2 * again] == 0) ++again;
   const double heard = double(last_sound(start, resumed) - start + 1) + double(last_sound(again, Frames()) - again + 1);
-  EXPECT_NEAR(heard, double(kRate), kRate / 75.0 + kRate / 120.0);
+  EXPECT_NEAR(heard, double(kRate), 2.0);
   EXPECT_TRUE(Silent(resumed + kRate, Frames()));
 }
 
