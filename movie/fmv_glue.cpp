@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "movie/movie_display.h"
@@ -152,11 +153,18 @@ RplError FmvOpenAudio(MovieAudio** audio, int32_t buffer_bytes, int32_t unit, in
   sample->request.user_pointer = sample;
   sample->playing = c.buffer[0];
   sample->other = c.buffer[1];
+  // Both buffers start silent, so one played before it is filled is quiet.
+  c.silence = bits == 8 ? 0x80 : 0;
+  std::memset(c.buffer[0], c.silence, size_t(buffer_bytes));
+  std::memset(c.buffer[1], c.silence, size_t(buffer_bytes));
   return kRplOk;
 }
 
 RplError FmvStartAudio(MovieAudio* audio) {
   FmvVoice* v = audio->extra->voice;
+  const MovieAudioContext& c = *audio->context;
+  // A sound that ends in the first buffer plays only as far as it goes.
+  if (c.final_index == 0) v->sample->request.length = uint32_t(c.final_bytes);
   v->voice = KitStartSample(fmv_driver_handle, &v->sample->request);
   v->clock_at_buffer_start = fmv_clock;
   fmv_current_audio = audio;
@@ -179,12 +187,22 @@ int32_t FmvAudioBufferDone(KitSampleRequest* request) {
   auto* sample = static_cast<FmvSample*>(request->user_pointer);
   MovieAudio* audio = fmv_current_audio;
   if (sample == nullptr || audio == nullptr) return 0;
+  const MovieAudioContext& c = *audio->context;
+  // The buffer just heard held the end of the sound: the voice ends here.
+  const int32_t finished = sample->playing == c.buffer[0] ? 0 : 1;
+  if (c.final_index == finished) return 0;
   std::swap(sample->playing, sample->other);
   request->data = sample->playing;
-  request->length = uint32_t(audio->context->room);
+  request->length = uint32_t(c.final_index == 1 - finished ? c.final_bytes : c.room);
   audio->extra->voice->clock_at_buffer_start = fmv_clock;
   RplSetAudioBuffer(audio, audio->context->ready_index == 0 ? 1 : 0);
   return 1;
+}
+
+bool FmvSoundPlaying(const MovieAudio* audio) {
+  if (audio == nullptr || audio->extra == nullptr || audio->extra->voice == nullptr) return false;
+  const FmvVoice* v = audio->extra->voice;
+  return v->voice >= 0 && !KitSampleDone(fmv_driver_handle, v->voice);
 }
 
 RplError FmvPreload(MovieStream* stream, MovieCodec* codec, MovieAudio* audio) {
@@ -244,8 +262,10 @@ RplError FmvPlayStep(MovieStream* s, MovieCodec* codec, MovieAudio* audio, void*
                      int32_t a, int32_t b) {
   RplError result;
   const float fps = s->header.frame_rate;
-  if (codec == nullptr) {
-    result = RplPlayStep(s, nullptr, audio, image, 0, nullptr, a, b);
+  const bool all_frames = s->frames_decoded >= RplGetFrameCount(s);
+  if (codec == nullptr || all_frames) {
+    // No picture (left) to decode: a reading and sound step only.
+    result = RplPlayStep(s, codec, audio, image, 0, nullptr, a, b);
   } else if (float(s->frames_decoded) >= float(FmvGetMovieTime(s)) * fps * 0.005f) {
     result = RplPlayStep(s, codec, audio, image, 0, nullptr, a, b);
   } else if (codec->extra != nullptr && codec->extra->own_buffer) {
@@ -259,16 +279,14 @@ RplError FmvPlayStep(MovieStream* s, MovieCodec* codec, MovieAudio* audio, void*
   }
   if (audio != nullptr && audio->context->fill_index == -1) {
     const FmvAudioExtra* extra = audio->extra;
-    const FmvVoice* v = extra->voice;
-    // A voice the kit has ended can never complete another buffer: the sound
-    // is over, and waiting for it would hold the picture for ever.
-    if (v->voice < 0 || KitSampleDone(fmv_driver_handle, v->voice)) return kFmvSoundEnded;
+    // Once the voice has ended (all the sound heard) the clock alone paces
+    // whatever frames are left. The sound reaching the last chunk does not
+    // end the movie: that chunk's frames and sound still play.
+    if (!FmvSoundPlaying(audio)) return result;
     const float room = float(audio->context->room);
     const float p = float(FmvGetVoicePosition(audio));
     const float sound = (room > 0.0f ? std::fmod(p, room) / room : 0.0f) + float(extra->buffers_completed);
     const float ticks = sound * extra->ticks_per_buffer;
-    const float all_but_last = float(s->header.frames_per_chunk) * float(s->header.last_chunk) / fps;
-    if (all_but_last <= ticks * 0.005f) return kFmvSoundEnded;
     const int32_t heard = int32_t(std::trunc(ticks));
     const int32_t now = FmvGetMovieTime(s);
     if (now < heard) {

@@ -72,6 +72,8 @@ RplError FmvStartAudio(MovieAudio* audio);
 RplError FmvStopAudio(MovieAudio* audio);
 void FmvAudioFilled(MovieAudio* audio);
 int32_t FmvAudioBufferDone(KitSampleRequest* request);
+// True while the movie's voice plays (its last buffer not yet heard out).
+bool FmvSoundPlaying(const MovieAudio* audio);
 RplError FmvPreload(MovieStream* stream, MovieCodec* codec, MovieAudio* audio);
 RplError FmvOpenDisplay();
 RplError FmvCloseDisplay();

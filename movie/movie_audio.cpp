@@ -129,7 +129,7 @@ void RplDecodeAudio(MovieAudio* audio) {
   const int32_t silence_from = inside * c.unit;
   const int32_t silence_to = c.piece * c.unit;
   if (silence_to > silence_from) {
-    std::memset(c.destination + silence_from, 0, size_t(silence_to - silence_from));
+    std::memset(c.destination + silence_from, c.silence, size_t(silence_to - silence_from));
   }
 }
 
@@ -147,7 +147,7 @@ void RplConsumeSoundPiece(MovieAudio* audio, MovieStream* stream, SoundCursor cu
     if (c.piece <= 0 && c.room > 0) {
       // A room smaller than one unit cannot take a whole source byte: the
       // tail is silence so the buffer still completes.
-      std::memset(c.destination, 0, size_t(c.room));
+      std::memset(c.destination, c.silence, size_t(c.room));
       c.destination += c.room;
       c.room = 0;
     }
@@ -169,6 +169,14 @@ void RplConsumeSoundPiece(MovieAudio* audio, MovieStream* stream, SoundCursor cu
     c.source = *cursor.chunk_start + next.video_bytes;
   } else {
     s = 0;
+    // The sound is over and this buffer holds its end: it is complete as it
+    // stands (handed over now, not when the next request finds nothing
+    // left), its rest silent.
+    c.final_index = c.fill_index;
+    c.final_bytes = c.buffer_size - c.room;
+    if (c.room > 0 && c.destination != nullptr) std::memset(c.destination, c.silence, size_t(c.room));
+    if (c.destination != nullptr) c.destination += c.room;
+    c.room = 0;
   }
 }
 

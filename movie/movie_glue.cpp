@@ -1,5 +1,8 @@
 #include "movie/movie_glue.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "accel/accel.h"
 #include "kernel/game_flow.h"
 #include "kernel/game_pool.h"
@@ -40,6 +43,19 @@ bool SoundPlayable(const MovieHeader& h) {
 }
 
 bool EscapeHeld() { return key_block != nullptr && key_block->keys[kScanEscape] != 0; }
+
+// Movie clock ticks the longer of the picture and the sound lasts.
+int32_t MovieTicks(const MovieStream* stream, const MovieAudio* audio) {
+  const MovieHeader& h = stream->header;
+  const double picture = double(RplGetFrameCount(stream)) / double(h.frame_rate) * kFmvClockRate;
+  double sound = 0;
+  if (audio != nullptr && audio->extra != nullptr && audio->extra->bytes_per_second > 0) {
+    int64_t bytes = 0;
+    for (int32_t k = 0; k <= h.last_chunk; ++k) bytes += h.catalogue[k].sound_bytes;
+    sound = double(bytes) * audio->context->unit / audio->extra->bytes_per_second * kFmvClockRate;
+  }
+  return int32_t(std::min(std::max(picture, sound), double(INT32_MAX / 2)));
+}
 
 }  // namespace
 
@@ -82,10 +98,19 @@ int32_t S_PlayMovie(int32_t movie, int32_t double_size) {
         FmvCloseAudio(audio);
         audio = nullptr;
       }
-      while (stream->frames_decoded < total - 2) {
+      // The movie is over once every frame has been shown for its time and
+      // all of its sound has been heard; the longer of the two, and a
+      // second more, bounds the wait whatever the sound does.
+      const float fps = stream->header.frame_rate;
+      const int32_t end_by = MovieTicks(stream, audio) + kFmvClockRate;
+      for (;;) {
         const int32_t before = stream->frames_decoded;
         const RplError step = FmvPlayStep(stream, codec, audio, nullptr, 0, 0, 0, 0);
-        if (step != kRplOk) {
+        const bool all_frames = stream->frames_decoded >= total;
+        // The end of the picture and of the sound are the ends looked for;
+        // anything else (a damaged frame's end among them) ends the movie.
+        const bool expected_end = (step == kRplPastLastFrame && all_frames) || step == kRplSoundPastEnd;
+        if (step != kRplOk && !expected_end) {
           record.error = step;
           break;
         }
@@ -93,6 +118,9 @@ int32_t S_PlayMovie(int32_t movie, int32_t double_size) {
           result = 0;
           break;
         }
+        const int32_t now = FmvGetMovieTime(stream);
+        const bool shown = all_frames && float(total) <= float(now) * fps * 0.005f;
+        if ((shown && !FmvSoundPlaying(audio)) || now > end_by) break;
         // The picture is ahead of the clock: let machine time pass.
         if (stream->frames_decoded == before) {
           MachineIdle();

@@ -295,10 +295,14 @@ RplError VideoState(MovieStream* s, MovieCodec* codec, MovieAudio* audio, void* 
                     int32_t a, int32_t b) {
   const MovieHeader& h = s->header;
   s->step_state = audio != nullptr ? kStepSound : kStepRead;
-  if (!(s->frames_available - 1 > s->frames_decoded || s->frames_available >= s->last_frame)) {
-    return kRplFrameNotLoaded;
-  }
-  if (s->frames_decoded >= s->last_frame - 1) return kRplPastLastFrame;
+  // Every frame plays, the last one too: it is taken once the whole chunk
+  // area has been read (the frame count alone cannot tell that the last
+  // frame is whole).
+  if (s->frames_decoded > s->last_frame) return kRplPastLastFrame;
+  const bool all_read = s->bytes_to_read == 0 || s->chunks_loaded > h.last_chunk;
+  const bool loaded = s->frames_available - 1 > s->frames_decoded ||
+                      (s->frames_available >= s->last_frame && s->frames_decoded < s->last_frame) || all_read;
+  if (!loaded) return kRplFrameNotLoaded;
   int64_t frame = FrameOffset(s, codec);
   // A frame that does not lie whole in the ring (a damaged length or
   // catalogue) ends the movie as its last frame would.
@@ -316,7 +320,9 @@ RplError VideoState(MovieStream* s, MovieCodec* codec, MovieAudio* audio, void* 
   s->frame_in_chunk += 1;
   if (s->frame_in_chunk == h.frames_per_chunk ||
       frame >= s->video_chunk_start + h.catalogue[std::min(s->video_chunk, h.last_chunk)].video_bytes) {
-    if (s->video_chunk >= h.last_chunk) return kRplPastLastFrame;
+    // After the movie's last frame there is nothing more to point at; a
+    // last chunk that ends before its frames are all there is damage.
+    if (s->video_chunk >= h.last_chunk) return s->frames_decoded > s->last_frame ? kRplOk : kRplPastLastFrame;
     s->video_chunk += 1;
     s->video_chunk_start += int64_t(h.catalogue[s->video_chunk].offset) - h.catalogue[s->video_chunk - 1].offset;
     frame = s->video_chunk_start;
@@ -347,9 +353,14 @@ RplError SoundState(MovieStream* s, MovieAudio* audio) {
       if (c.room == 0) HandOverSoundBuffer(audio);
     } else {
       // The sound is not in the ring yet, or is over: silence completes the buffer.
-      if (c.room > 0) std::memset(c.destination, 0, size_t(c.room));
+      if (c.room > 0) std::memset(c.destination, c.silence, size_t(c.room));
       HandOverSoundBuffer(audio);
-      if (s->sound_chunk > h.last_chunk) return kRplSoundPastEnd;
+      if (s->sound_chunk > h.last_chunk) {
+        // The step machine goes on: the frames and the buffer holding the
+        // sound's end still have to play.
+        s->step_state = kStepRead;
+        return kRplSoundPastEnd;
+      }
     }
   }
   s->step_state = kStepRead;

@@ -53,7 +53,9 @@ bool take_riff_header(SampleRecord* r, const uint8_t* header, int64_t available)
   const uint16_t channels = LoadU16(header + 22);
   const uint32_t rate = LoadU32(header + 24);
   const uint16_t bits = LoadU16(header + 34);
-  if ((bits != 8 && bits != 16) || (channels != 1 && channels != 2) || rate == 0) return false;
+  // 9 to 15 bits are stored left-justified in 16-bit words, so they play as
+  // 16-bit data; fewer than 8 or more than 16 are not PCM the kit can mix.
+  if (bits < 8 || bits > 16 || (channels != 1 && channels != 2) || rate == 0) return false;
   // The data chunk's own size, but never more than the image holds.
   const int64_t declared = LoadU32(header + 40);
   const int64_t length = declared < available ? declared : (available < 0 ? 0 : available);

@@ -137,9 +137,16 @@ void SetVoicePitch(int32_t voice, int32_t percent) {
   KitSetRate(driver_handle, voice, uint32_t(uint64_t(percent) * record->request.rate / 100));
 }
 
+// Angles are relative to the listener: 0 ahead, 0x4000 on the right, 0x8000
+// behind, 0xC000 on the left. |angle + 0x4000| measures how far round from
+// the left the source is (0 left .. 0x8000 right, 0x4000 ahead or behind);
+// the kit's pan runs 0 .. 0x8000 (centre) .. 0xFFFF, so that distance is
+// doubled onto it. Taken as it stands it would put the centre at 0x4000:
+// every sound would lean left and a source on the right would sound centred.
 int32_t PanFromAngle(int32_t angle) {
   const int32_t v = int16_t(uint16_t(uint32_t(angle) + 0x4000u));
-  return v < 0 ? -v : v;
+  const int32_t from_left = v < 0 ? -v : v;
+  return from_left * 2 > 0xFFFF ? 0xFFFF : from_left * 2;
 }
 
 int32_t S_PlaySampleOnce(int32_t n, int32_t volume, int32_t pitch, int32_t angle) {

@@ -1,13 +1,16 @@
 #include "platform/machine/cd_drive.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/machine/cd_tracks.h"
 #include "platform/machine/machine.h"
 
 namespace {
 
 constexpr int64_t kNsPerSecond = 1000000000;
 constexpr uint32_t kFramesPerSecond = 75;
+constexpr uint32_t kDataTrackFrames = 150;   // a track number without a file: a short data track
 
 struct Drive {
   bool installed = false;
@@ -28,9 +31,69 @@ struct Drive {
   uint32_t head = 0;
   uint8_t volume[4] = {255, 255, 255, 255};
   std::vector<CdDriveRequest> log;
+  // A disc made of track files: what plays is heard. The sound follows its
+  // own cursor: output frames mixed since the play (or resume) began at
+  // `audio_base`, so it never drifts from the output rate.
+  bool scanned = false;
+  std::vector<CdTrackFile> files;   // by position on the disc; track 0 unused
+  bool audio_on = false;
+  double audio_base = 0;     // in 1/75 s frames, with the fraction
+  double audio_paused = -1;  // where a stopped play was heard to, for its resume
+  uint32_t audio_end = 0;
+  int64_t audio_frames = 0;
+  int32_t audio_rate = 0;
 };
 
 Drive drive;
+CdTrackReader reader;
+
+// Where the sound is now, in 1/75 s frames.
+double audio_cursor() {
+  return drive.audio_rate > 0 ? drive.audio_base + double(drive.audio_frames) * kFramesPerSecond / drive.audio_rate
+                              : drive.audio_base;
+}
+
+void start_audio(double from, uint32_t end) {
+  drive.audio_on = !drive.files.empty() && end > from;
+  drive.audio_base = from;
+  drive.audio_end = end;
+  drive.audio_frames = 0;
+}
+
+// The disc of the track files in the data location: track 1 up to the
+// highest file, each file an audio track as long as it plays, each number
+// without a file a short data track (so the game's track numbers keep their
+// places). No files: no drive.
+void insert_track_files() {
+  drive.scanned = true;
+  std::vector<CdTrackFile> found = CdFindTrackFiles();
+  if (found.empty()) return;
+  const int32_t highest = found.back().track;
+  std::vector<CdDiscTrack> tracks;
+  drive.files.assign(size_t(highest) + 1, CdTrackFile{});
+  uint32_t at = 0;
+  size_t next = 0;
+  for (int32_t t = 1; t <= highest; ++t) {
+    CdDiscTrack track;
+    track.start = at;
+    uint32_t length = kDataTrackFrames;
+    if (next < found.size() && found[next].track == t) {
+      const CdTrackFile& f = found[next++];
+      drive.files[size_t(t)] = f;
+      const int64_t frames = (f.frames * kFramesPerSecond + f.rate - 1) / f.rate;
+      length = uint32_t(std::clamp<int64_t>(frames, 1, 0x7FFFFF));
+    } else {
+      track.data = true;
+    }
+    tracks.push_back(track);
+    at += length;
+  }
+  drive.installed = true;
+  drive.letter = 3;
+  std::vector<CdTrackFile> files = std::move(drive.files);
+  CdDriveInsertDisc(1, tracks, at);
+  drive.files = std::move(files);
+}
 
 uint32_t get32(const uint8_t* p) {
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
@@ -148,6 +211,7 @@ uint16_t carry_out(uint8_t* request, int32_t length, CdDriveRequest* entry) {
       if (!ready()) return kCdStatusError | kCdErrorNotReady;
       if (entry->start >= drive.lead_out) return kCdStatusError | kCdErrorSectorNotFound;
       drive.playing = drive.paused = false;
+      drive.audio_on = false;
       drive.head = entry->start;
       return kCdStatusDone;
     }
@@ -166,15 +230,20 @@ uint16_t carry_out(uint8_t* request, int32_t length, CdDriveRequest* entry) {
       drive.playing = drive.play_end > drive.play_start;
       drive.paused = false;
       drive.head = entry->start;
+      start_audio(drive.play_start, drive.play_end);
+      drive.audio_paused = -1;
       return kCdStatusDone;
     }
     case 133:   // stop: a playing drive pauses and can resume
       if (drive.playing) {
         drive.playing = false;
         drive.paused = true;
+        drive.audio_paused = drive.audio_on ? audio_cursor() : -1;
       } else {
         drive.paused = false;
+        drive.audio_paused = -1;
       }
+      drive.audio_on = false;
       return kCdStatusDone;
     case 136:   // resume
       if (!drive.paused) return kCdStatusError | kCdErrorGeneral;
@@ -182,6 +251,9 @@ uint16_t carry_out(uint8_t* request, int32_t length, CdDriveRequest* entry) {
       drive.start_ns = MachineNowNs();
       drive.playing = true;
       drive.paused = false;
+      // The sound goes on from exactly where it was heard to.
+      start_audio(drive.audio_paused >= 0 ? drive.audio_paused : drive.play_start, drive.play_end);
+      drive.audio_paused = -1;
       return kCdStatusDone;
     default:
       return kCdStatusError | kCdErrorUnknownCommand;
@@ -191,6 +263,7 @@ uint16_t carry_out(uint8_t* request, int32_t length, CdDriveRequest* entry) {
 }  // namespace
 
 bool CdInstallationCheck(int32_t* letters, int32_t* first_drive) {
+  if (!drive.installed && !drive.scanned) insert_track_files();
   if (!drive.installed) {
     *letters = 0;
     return false;
@@ -222,11 +295,15 @@ uint16_t CdSendDeviceRequest(int32_t drive_number, uint8_t* request, int32_t len
   return status;
 }
 
-void CdDriveReset() { drive = Drive{}; }
+void CdDriveReset() {
+  drive = Drive{};
+  reader.Close();
+}
 
 void CdDriveInstall(int32_t letter) {
   drive.installed = true;
   drive.letter = letter;
+  drive.scanned = true;   // a drive set up by hand has no track files
 }
 
 void CdDriveInsertDisc(int32_t first_track, const std::vector<CdDiscTrack>& tracks, uint32_t lead_out) {
@@ -237,6 +314,9 @@ void CdDriveInsertDisc(int32_t first_track, const std::vector<CdDiscTrack>& trac
   drive.changed = true;
   drive.playing = drive.paused = false;
   drive.head = 0;
+  drive.files.clear();
+  drive.audio_on = false;
+  reader.Close();
 }
 
 void CdDriveSetDoorOpen(bool open) {
@@ -244,6 +324,7 @@ void CdDriveSetDoorOpen(bool open) {
   drive.door_open = open;
   if (open) {
     drive.playing = drive.paused = false;
+    drive.audio_on = false;
     drive.changed = true;
   }
 }
@@ -264,3 +345,44 @@ uint32_t CdDrivePosition() {
 }
 
 uint8_t CdDriveOutputVolume(int32_t output) { return output >= 0 && output < 4 ? drive.volume[output] : 0; }
+
+bool CdDriveAudioOn() { return drive.audio_on; }
+
+bool CdDriveMixAudio(int32_t* mix, int32_t frames, int32_t rate) {
+  if (!drive.audio_on || rate <= 0 || frames <= 0) return false;
+  if (drive.audio_rate != rate) {
+    // The output rate changed under a playing disc: go on from where it is.
+    if (drive.audio_rate > 0)
+      drive.audio_base = audio_cursor();
+    drive.audio_rate = rate;
+    drive.audio_frames = 0;
+  }
+  const float gain_l = float(drive.volume[0]) / 255.0f;
+  const float gain_r = float(drive.volume[1]) / 255.0f;
+  for (int32_t f = 0; f < frames; ++f) {
+    // Where the disc is, in 1/75 s frames, for this output frame.
+    const double at = audio_cursor();
+    if (at >= double(drive.audio_end)) {
+      drive.audio_on = false;
+      break;
+    }
+    ++drive.audio_frames;
+    const int32_t track = track_of(uint32_t(at));
+    if (track <= 0 || size_t(track) >= drive.files.size() || drive.files[size_t(track)].rate <= 0) continue;
+    const CdTrackFile& file = drive.files[size_t(track)];
+    if (!reader.IsOpenFor(track) && !reader.Open(file)) continue;
+    // The file's own sample frame, between two of which the output falls.
+    const double in_track = at - double(drive.tracks[size_t(track - drive.first_track)].start);
+    const double source = in_track * file.rate / kFramesPerSecond;
+    const int64_t first = int64_t(std::floor(source));
+    const float frac = float(source - double(first));
+    float l0, r0, l1 = 0.0f, r1 = 0.0f;
+    reader.Frame(first, &l0, &r0);
+    if (frac > 1e-6f) reader.Frame(first + 1, &l1, &r1);
+    const float left = l0 + (l1 - l0) * (frac > 1e-6f ? frac : 0.0f);
+    const float right = r0 + (r1 - r0) * (frac > 1e-6f ? frac : 0.0f);
+    mix[2 * f] += int32_t(std::lrint(left * gain_l));
+    mix[2 * f + 1] += int32_t(std::lrint(right * gain_r));
+  }
+  return true;
+}

@@ -2,7 +2,8 @@
 // requests in the extension's byte layout (request header, then the
 // command's fields; an IOCTL's control block right behind its 26-byte
 // header). The drive plays the audio tracks of the disc in it as time passes
-// on the machine clock, 75 frames a second. By default there is no drive.
+// on the machine clock, 75 frames a second. There is no drive unless the
+// data location holds track files (the disc's music) or a test sets one up.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -49,3 +50,11 @@ void CdDriveClearRequests();
 bool CdDrivePlaying();
 uint32_t CdDrivePosition();              // frame under the head now
 uint8_t CdDriveOutputVolume(int32_t output);
+
+// The drive's sound. A disc built from track files (see cd_tracks.h; the
+// installation check looks for them when no drive was set up by hand) is
+// heard: while it plays, its audio at the output volumes of outputs 0
+// (left) and 1 (right) is added into `mix` (`frames` interleaved stereo
+// frames at `rate`). False when nothing is heard.
+bool CdDriveAudioOn();
+bool CdDriveMixAudio(int32_t* mix, int32_t frames, int32_t rate);

@@ -56,6 +56,7 @@ void MachinePoll() {
     else
       TimerRunNextDue(now);
   }
+  SoundKitPoll();
   in_poll = false;
   if (quit_requested) {
     quit_requested = 0;

@@ -1,9 +1,12 @@
 #include "platform/machine/sound_kit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "platform/machine/cd_drive.h"
 #include "platform/machine/host.h"
+#include "platform/machine/machine.h"
 
 namespace {
 
@@ -14,6 +17,16 @@ constexpr int32_t kErrorBadSettings = 3;
 constexpr int32_t kErrorBusy = 4;
 constexpr int32_t kErrorNotStarted = 5;
 constexpr int32_t kDriverHandle = 1;
+constexpr int64_t kNsPerSecond = 1000000000;
+
+// The output stage's limiter. A mix whose plain sum stays within the
+// ceiling passes unchanged (tolerance: 0 LSB once the gain is back at 1);
+// a louder one is turned down just enough that no frame exceeds it, the
+// gain falling over about 2 ms before a peak and coming back over 250 ms,
+// so a busy scene gets quieter instead of clipping.
+constexpr float kLimitCeiling = 30000.0f;
+constexpr float kLimitAttackSeconds = 0.002f;
+constexpr float kLimitReleaseSeconds = 0.25f;
 
 // The device IDs the kit has drivers for.
 constexpr int32_t kKnownDevices[] = {0xE000, 0xE001, 0xE005, 0xE007, 0xE00C, 0xE016, 0xE01A,
@@ -34,7 +47,14 @@ struct Kit {
   int64_t service_calls = 0;
   Voice voices[kKitVoices];
   std::vector<int32_t> mix;
+  std::vector<float> gain;
   std::vector<int16_t> out;
+  float limiter_gain = 1.0f;   // the gain of the last frame sent
+  // With no driver running a playing CD still reaches the speakers: the
+  // machine mixes it on the same 120 Hz rhythm from its own clock.
+  bool cd_only = false;
+  int64_t cd_only_start_ns = 0;
+  int64_t cd_only_calls = 0;
 };
 
 Kit kit;
@@ -106,10 +126,50 @@ void mix_voice(Voice& v, int32_t frames) {
   }
 }
 
-void driver_service() {
-  const int64_t n = kit.service_calls++;
-  const int64_t frames = (n + 1) * kit.rate / kServiceRate - n * kit.rate / kServiceRate;
-  SoundKitMix(int32_t(frames));
+// Frames of the n-th service call: one second holds exactly `rate` frames.
+int32_t service_frames(int64_t n) {
+  return int32_t((n + 1) * kit.rate / kServiceRate - n * kit.rate / kServiceRate);
+}
+
+void driver_service() { SoundKitMix(service_frames(kit.service_calls++)); }
+
+// Sets kit.gain[f] for every frame of the mix: the largest gain that keeps
+// the frame within the ceiling, rising no faster than the release allows
+// from the frame before and falling no faster than the attack allows
+// towards the frame after.
+void limiter_gains(int32_t frames) {
+  kit.gain.resize(size_t(frames));
+  const float release = 1.0f / (kLimitReleaseSeconds * float(kit.rate));
+  const float attack = 1.0f / (kLimitAttackSeconds * float(kit.rate));
+  float g = kit.limiter_gain;
+  for (int32_t f = 0; f < frames; ++f) {
+    const float peak = float(std::max(std::abs(kit.mix[size_t(2 * f)]), std::abs(kit.mix[size_t(2 * f + 1)])));
+    const float needed = peak > kLimitCeiling ? kLimitCeiling / peak : 1.0f;
+    g = std::min(needed, std::min(1.0f, g + release));
+    kit.gain[size_t(f)] = g;
+  }
+  for (int32_t f = frames - 2; f >= 0; --f)
+    kit.gain[size_t(f)] = std::min(kit.gain[size_t(f)], kit.gain[size_t(f + 1)] + attack);
+  kit.limiter_gain = kit.gain[size_t(frames - 1)];
+}
+
+// Mixes `frames` output frames (the voices when the driver runs, and the CD)
+// and sends them to the host.
+void mix_out(int32_t frames) {
+  kit.mix.assign(size_t(frames) * 2, 0);
+  if (kit.driver_running) {
+    for (Voice& v : kit.voices)
+      if (v.active) mix_voice(v, frames);
+  }
+  CdDriveMixAudio(kit.mix.data(), frames, int32_t(kit.rate));
+  limiter_gains(frames);
+  kit.out.resize(kit.mix.size());
+  for (size_t i = 0; i < kit.mix.size(); ++i) {
+    const float g = kit.gain[i / 2];
+    const int32_t v = g >= 1.0f ? kit.mix[i] : int32_t(std::lrint(float(kit.mix[i]) * g));
+    kit.out[i] = int16_t(std::clamp(v, -32768, 32767));
+  }
+  HostQueueAudio(kit.out.data(), frames, int(kit.rate));
 }
 
 }  // namespace
@@ -213,10 +273,24 @@ int32_t KitSampleDone(int32_t handle, int32_t voice) {
 
 void SoundKitMix(int32_t frames) {
   if (!kit.driver_running || frames <= 0) return;
-  kit.mix.assign(size_t(frames) * 2, 0);
-  for (Voice& v : kit.voices)
-    if (v.active) mix_voice(v, frames);
-  kit.out.resize(kit.mix.size());
-  for (size_t i = 0; i < kit.mix.size(); ++i) kit.out[i] = int16_t(std::clamp(kit.mix[i], -32768, 32767));
-  HostQueueAudio(kit.out.data(), frames, int(kit.rate));
+  mix_out(frames);
+}
+
+void SoundKitPoll() {
+  if (kit.driver_running || !CdDriveAudioOn()) {
+    kit.cd_only = false;
+    return;
+  }
+  const int64_t now = MachineNowNs();
+  if (!kit.cd_only) {
+    kit.cd_only = true;
+    kit.cd_only_start_ns = now;
+    kit.cd_only_calls = 0;
+    return;
+  }
+  for (;;) {
+    const int64_t due = kit.cd_only_start_ns + (kit.cd_only_calls + 1) * kNsPerSecond / kServiceRate;
+    if (due > now) break;
+    mix_out(service_frames(kit.cd_only_calls++));
+  }
 }

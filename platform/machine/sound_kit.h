@@ -76,3 +76,6 @@ void SoundKitReset();   // a card present, nothing started
 void SoundKitInstallCard(bool present);
 // Mixing as the 120 Hz service does, `frames` output frames at once.
 void SoundKitMix(int32_t frames);
+// From the machine's poll: while no driver runs, a playing CD is mixed on
+// the machine clock at the kit's rate instead.
+void SoundKitPoll();

@@ -84,9 +84,11 @@ TEST_F(SoundTest, SampleFilesLoadAsRiffOrRawWithTheirMarks) {
   dir_.Write("short.wav", "RIFF and little else");
   dir_.Write("claims.wav", AsString(Wave(8, 1, 11025, Constant8(200, 10), 5000)));
   dir_.Write("odd.wav", AsString(Wave(12, 1, 11025, Constant8(200, 10))));
+  dir_.Write("wide.wav", AsString(Wave(24, 1, 11025, Constant8(200, 12))));
+  dir_.Write("narrow.wav", AsString(Wave(4, 1, 11025, Constant8(200, 10))));
   LoadFiles({"mono8.wav", "stereo16.wav", "raw.bin", "~raw.bin", "missing.wav", "short.wav", "claims.wav",
-             "odd.wav"});
-  ASSERT_EQ(sample_table_count, 8);
+             "odd.wav", "wide.wav", "narrow.wav"});
+  ASSERT_EQ(sample_table_count, 10);
   struct Expect {
     bool loaded;
     uint32_t length, rate;
@@ -100,9 +102,11 @@ TEST_F(SoundTest, SampleFilesLoadAsRiffOrRawWithTheirMarks) {
       {false, 0, 0, 0, 0, 0, 0},
       {false, 0, 0, 0, 0, 0, 0},            // a RIFF image without its whole header
       {true, 10, 11025, 8, 1, 0x8000, 1},   // claims 5000 bytes, holds 10
-      {false, 0, 0, 0, 0, 0, 0},            // 12-bit data
+      {true, 10, 11025, 12, 1, 0, 2},       // 12-bit data in 16-bit words: plays as 16-bit
+      {false, 0, 0, 0, 0, 0, 0},            // 24-bit data
+      {false, 0, 0, 0, 0, 0, 0},            // 4-bit data
   };
-  for (int32_t i = 0; i < 8; ++i) {
+  for (int32_t i = 0; i < 10; ++i) {
     const SampleRecord* r = sample_table[i];
     ASSERT_EQ(r != nullptr, expect[i].loaded) << i;
     if (r == nullptr) continue;
@@ -119,6 +123,7 @@ TEST_F(SoundTest, SampleFilesLoadAsRiffOrRawWithTheirMarks) {
   EXPECT_EQ(sample_table[3]->request.data[1], 0x90);   // "~": signed data made unsigned
   EXPECT_EQ(sample_table[3]->request.data[2], 0x00);
   EXPECT_EQ(StartSampleVoice(4, 0x7FFF, -1, -1), -1);   // a sample that did not load
+  EXPECT_GE(StartSampleVoice(7, 0x7FFF, -1, -1), 0);    // the 12-bit one plays
 }
 
 TEST_F(SoundTest, AStreamPlaysThroughTwoHalvesRefilledFromItsFile) {
@@ -302,7 +307,7 @@ TEST_F(VoiceTest, VolumeAndPanReachTheMix) {
 
 TEST_F(VoiceTest, ThePlayCallsScaleByMasterVolumeAndPanByAngle) {
   master_volume = 32;
-  const int32_t voice = S_PlaySampleOnce(0, 0x7FFF, -1, 0xC000);   // pan 0: left only
+  const int32_t voice = S_PlaySampleOnce(0, 0x7FFF, -1, 0xC000);   // on the left: left only
   ASSERT_GE(voice, 0);
   HeadlessAdvance(kServiceNs);
   EXPECT_EQ(Left(0), 16384 * (0x7FFF * 32 / 64) / 0x7FFF);
@@ -348,7 +353,7 @@ TEST_F(VoiceTest, PitchScalesTheRateAndSamplesEnd) {
 TEST_F(VoiceTest, LoopedRangesPlayOnAndAStartPastTheEndPlaysNothing) {
   EXPECT_EQ(StartSampleRange(0, 0x7FFF, -1, -1, -1, 1000, -1), -1);
   EXPECT_EQ(StartSampleRange(0, 0x7FFF, -1, -1, -1, 5000, 10), -1);
-  EXPECT_EQ(S_PlaySampleLooped(0, 0x7FFF, -1, 0x4000) >= 0, true);
+  EXPECT_EQ(S_PlaySampleLooped(0, 0x7FFF, -1, 0) >= 0, true);   // ahead: both channels
   HeadlessAdvance(kSecondNs);   // 22050 frames from a 1000-frame sample
   EXPECT_EQ(Left(22049), 16384 * (0x7FFF * 32 / 64) / 0x7FFF);   // master volume 32 of 64
   const int32_t range = StartSampleRange(0, 0x7FFF, -1, -1, 0, 990, 100);
@@ -356,14 +361,43 @@ TEST_F(VoiceTest, LoopedRangesPlayOnAndAStartPastTheEndPlaysNothing) {
   EXPECT_EQ(KitGetRequest(driver_handle, range)->play_length, 10u);   // cut at the sample's end
 }
 
-TEST_F(VoiceTest, AngleToPanAndAdjustingAVoice) {
-  const int32_t angles[][2] = {{0, 0x4000}, {0x4000, 0x8000}, {0x8000, 0x4000}, {0xC000, 0}, {0x2000, 0x6000}};
-  for (const auto& a : angles) EXPECT_EQ(PanFromAngle(a[0]), a[1]) << a[0];
+// What the listener hears of a source by its angle: the gain of each
+// channel, measured in the mix, as a fraction of the sample's level.
+TEST_F(VoiceTest, AnglesPanAroundTheListenerWithAheadAndNoPositionCentred) {
+  struct Case {
+    const char* where;
+    int32_t angle;
+    int32_t pan;
+    double left, right;
+  } cases[] = {
+      {"ahead", 0, 0x8000, 1.0, 1.0},
+      {"no position (the manager passes angle 0)", 0, 0x8000, 1.0, 1.0},
+      {"right", 0x4000, 0xFFFF, 0.0, 1.0},
+      {"behind", 0x8000, 0x8000, 1.0, 1.0},
+      {"left", 0xC000, 0, 1.0, 0.0},
+      {"ahead and right", 0x2000, 0xC000, 0.5, 1.0},
+      {"behind and left", 0xA000, 0x4000, 1.0, 0.5},
+      {"just left of ahead", 0xFF00, 0x7E00, 1.0, 0.98},
+  };
+  master_volume = 64;   // the scale factor is then 1
+  for (const Case& c : cases) {
+    EXPECT_EQ(PanFromAngle(c.angle), c.pan) << c.where;
+    StopAllVoices();
+    const size_t before = HeadlessAudio().size() / 2;
+    ASSERT_GE(S_PlaySampleOnce(0, 0x7FFF, -1, c.angle), 0) << c.where;
+    HeadlessAdvance(kServiceNs + 1);
+    ASSERT_GT(HeadlessAudio().size() / 2, before);
+    EXPECT_NEAR(Left(before) / 16384.0, c.left, 0.01) << c.where;
+    EXPECT_NEAR(Right(before) / 16384.0, c.right, 0.01) << c.where;
+  }
+}
+
+TEST_F(VoiceTest, AdjustingAVoice) {
   master_volume = 64;
   const int32_t voice = StartSampleVoice(0, 0x7FFF, -1, -1);
   S_AdjustVoice(voice, 0x4000, 0x2000);
   EXPECT_EQ(KitGetRequest(driver_handle, voice)->volume, 0x20002000u);
-  EXPECT_EQ(KitGetRequest(driver_handle, voice)->pan, 0x8000);
+  EXPECT_EQ(KitGetRequest(driver_handle, voice)->pan, 0xFFFF);
   S_AdjustVoice(-1, 0, 0);   // no voice: nothing
   S_SilenceAllVoices();
   EXPECT_EQ(S_VoiceActive(voice), 0);

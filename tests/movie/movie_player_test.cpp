@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "movie/movie_stream.h"
 #include "movie/rpl_state.h"
 #include "platform/host/headless/headless.h"
+#include "platform/machine/files.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/sound_kit.h"
 #include "platform/machine/timer_service.h"
@@ -105,13 +107,13 @@ TEST_F(MoviePlayerTest, AMoviePlaysToItsEndAtItsFrameRateWithItsFramesOnTheScree
   ASSERT_EQ(movie_plays.size(), 1u);
   EXPECT_EQ(movie_plays[0].movie, 4);
   EXPECT_EQ(movie_plays[0].error, kRplOk);
-  // The last two frames are never shown.
-  EXPECT_EQ(movie_plays[0].frames_decoded, 8);
-  // Frame k shows once the clock passes k x 16 ticks of 5 ms: the eighth
-  // (k = 7) at 113 ticks.
-  EXPECT_GE(elapsed, 112 * 5'000'000LL);
-  EXPECT_LE(elapsed, 118 * 5'000'000LL);
-  EXPECT_TRUE(PageMatches(ScreenOf(movie.pictures[7])));
+  // Every frame is shown, the last one for its time too.
+  EXPECT_EQ(movie_plays[0].frames_decoded, 10);
+  // Frame k shows once the clock passes k x 16 ticks of 5 ms; the movie
+  // ends when the tenth frame's time is over, at 160 ticks.
+  EXPECT_GE(elapsed, 160 * 5'000'000LL);
+  EXPECT_LE(elapsed, 163 * 5'000'000LL);
+  EXPECT_TRUE(PageMatches(ScreenOf(movie.pictures[9])));
   EXPECT_EQ(VesaGetMode(), kVesaMode555);
   // Everything but the display is closed again.
   EXPECT_EQ(rpl_state.requests, nullptr);
@@ -127,9 +129,9 @@ TEST_F(MoviePlayerTest, TheMoviesSoundReachesTheSpeakers) {
   const size_t audio_before = HeadlessAudio().size();
   EXPECT_EQ(S_PlayMovie(0, 1), 1);
   ASSERT_EQ(movie_plays.size(), 1u);
-  // The sound's end (all chunks but the last heard) or the last frame ends it.
-  EXPECT_TRUE(movie_plays[0].error == kRplOk || movie_plays[0].error == kFmvSoundEnded) << movie_plays[0].error;
-  EXPECT_GE(movie_plays[0].frames_decoded, 8);
+  // All of the picture and all of the sound play.
+  EXPECT_EQ(movie_plays[0].error, kRplOk);
+  EXPECT_EQ(movie_plays[0].frames_decoded, 12);
   // The square wave: samples of (0x40 - 128) x 256 and (0xC0 - 128) x 256 at
   // full volume, centred: both signs at a good level.
   const std::vector<int16_t>& audio = HeadlessAudio();
@@ -142,6 +144,53 @@ TEST_F(MoviePlayerTest, TheMoviesSoundReachesTheSpeakers) {
   EXPECT_GT(low, 1000);
   // The voice is stopped again.
   for (int32_t v = 0; v < kKitVoices; ++v) EXPECT_EQ(KitSampleDone(GetSoundDriverHandle(), v), 1) << v;
+}
+
+// Every frame on the screen and every sample out of the speakers, wherever
+// in the two sound buffers (44100 bytes: 4 s of this sound each) the sound
+// happens to end.
+TEST_F(MoviePlayerTest, EveryFrameAndEverySamplePlayWhereverTheSoundEnds) {
+  constexpr int32_t kSoundPerChunk = 1764;   // two frames' worth at 12.5 a second
+  constexpr int16_t kLoud = 16384;           // what a 0x40 or 0xC0 sound byte becomes
+  struct Case {
+    const char* where;
+    int32_t chunks;
+  } cases[] = {
+      {"inside the first buffer (0.96 s)", 6},
+      {"part-way through the second buffer (7.36 s)", 46},
+      {"exactly at the end of the second buffer (8 s)", 50},
+      {"part-way through a refilled first buffer (9.92 s)", 62},
+  };
+  for (const Case& c : cases) {
+    ResetProgramState();
+    MachineSetDataRoot(dir_.path());
+    StartSound();
+    WriteMovie(0, MakeMovie(c.chunks, 2, kSoundPerChunk).bytes);
+    const int32_t frames = c.chunks * 2;
+    const int64_t sound_bytes = int64_t(c.chunks) * kSoundPerChunk;
+    const int64_t start = MachineNowNs();
+    EXPECT_EQ(S_PlayMovie(0, 1), 1) << c.where;
+    const double seconds = double(MachineNowNs() - start) / kSecondNs;
+    ASSERT_EQ(movie_plays.size(), 1u) << c.where;
+    EXPECT_EQ(movie_plays[0].error, kRplOk) << c.where;
+    EXPECT_EQ(movie_plays[0].frames_decoded, frames) << c.where;
+    // Each sound byte is two output frames at the kit's 22050 Hz, in one
+    // unbroken run from the first to the last.
+    const std::vector<int16_t>& audio = HeadlessAudio();
+    int64_t loud = 0, first = -1, last = -1;
+    for (size_t f = 0; f < audio.size() / 2; ++f) {
+      if (std::abs(audio[2 * f]) != kLoud) continue;
+      ++loud;
+      if (first < 0) first = int64_t(f);
+      last = int64_t(f);
+    }
+    EXPECT_EQ(loud, 2 * sound_bytes) << c.where;
+    EXPECT_EQ(last - first + 1, 2 * sound_bytes) << c.where;
+    // It ends when picture and sound are through, not earlier or much later.
+    EXPECT_NEAR(seconds, double(frames) / 12.5, 0.1) << c.where;
+    for (int32_t v = 0; v < kKitVoices; ++v) EXPECT_EQ(KitSampleDone(GetSoundDriverHandle(), v), 1) << v;
+    StopSoundDevice();
+  }
 }
 
 TEST_F(MoviePlayerTest, EscStopsTheMovieWithResultZero) {
@@ -202,7 +251,7 @@ TEST_F(MoviePlayerTest, DamagedFramesEndTheMovieCleanly) {
       // The frame is drawn, but where the next one starts is unknown.
       {"length below its header", 3, kRplPastLastFrame, 1},
       // The frame ends its chunk; the catalogue says where the next begins.
-      {"length far past the ring", 0x7FFFFFF0u, kRplOk, 6},
+      {"length far past the ring", 0x7FFFFFF0u, kRplOk, 8},
   };
   for (const Case& c : cases) {
     MovieGlueReset();
@@ -238,7 +287,7 @@ TEST_F(MoviePlayerTest, TheGamePoolIsGivenBackForTheMovieAndTheGameSetsItsModeAg
   WriteMovie(7, MakeMovie(3, 2, 0).bytes);
   EXPECT_EQ(S_PlayMovieFreeingPool(7, 1), 1);
   ASSERT_EQ(movie_plays.size(), 1u);
-  EXPECT_EQ(movie_plays[0].frames_decoded, 4);
+  EXPECT_EQ(movie_plays[0].frames_decoded, 6);
   ASSERT_NE(game_pool, nullptr);
   EXPECT_EQ(game_pool_used, 0);
   // The next display request sets the game's mode whatever it was before.
@@ -463,7 +512,7 @@ TEST_F(MachineTest, FramesPlayCorrectlyThroughRingWraps) {
   ASSERT_EQ(RplOpenDisplay(), kRplOk);
   ASSERT_EQ(RplSetupOutput(codec, rpl_display.screen_pointer, 0), kRplOk);
   int32_t wraps = 0;
-  for (int32_t frame = 0; frame < 38; ++frame) {
+  for (int32_t frame = 0; frame < 40; ++frame) {
     RplError r = kRplFrameNotLoaded;
     for (int32_t tries = 0; tries < 100 && r == kRplFrameNotLoaded; ++tries) {
       const int64_t fill_before = stream->fill_position;
@@ -475,7 +524,7 @@ TEST_F(MachineTest, FramesPlayCorrectlyThroughRingWraps) {
     ASSERT_TRUE(PageMatches(ScreenOf(movie.pictures[size_t(frame)]))) << "frame " << frame;
   }
   EXPECT_GE(wraps, 2);
-  // The last two frames are never decoded.
+  // Past the last frame.
   EXPECT_EQ(RplPlayStep(stream, codec, nullptr, nullptr, 1, rpl_display.screen_pointer, 0, 0), kRplPastLastFrame);
   RplCloseCodec(codec);
   RplCloseMovie(stream);

@@ -57,6 +57,8 @@ void HeadlessKeepLastPicture(bool keep);
 const std::vector<uint32_t>& HeadlessLastPicture();
 
 const std::vector<int16_t>& HeadlessAudio();
+// Forgets the audio captured so far (long runs that only measure).
+void HeadlessClearAudio();
 
 // Hash used for frames (FNV-1a 64 over the pixels).
 uint64_t HeadlessHashPixels(const uint32_t* pixels, size_t count);

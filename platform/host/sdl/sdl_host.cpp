@@ -1,6 +1,6 @@
 // The real host: an SDL2 window showing the virtual card's scan-out at 4:3,
 // the keyboard as set-1 scan codes, a game controller on the game port, real
-// time and an audio queue.
+// time and audio through a ring of steady depth.
 #include <SDL.h>
 
 #include <csignal>
@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "platform/host/sdl/sdl_keymap.h"
+#include "platform/machine/audio_ring.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/game_port.h"
 #include "platform/machine/host.h"
@@ -26,6 +27,7 @@ struct SdlHost {
   int texture_w = 0, texture_h = 0;
   SDL_AudioDeviceID audio = 0;
   int audio_rate = 0;
+  AudioRing audio_ring;   // shared with the audio thread under the device lock
   uint64_t counter_start = 0;
   uint64_t counter_rate = 1;
   uint32_t presented_dac_generation = 0;
@@ -44,14 +46,22 @@ void ensure_started() {
   if (!host.started) HostStartup("Kelvarn");
 }
 
+// The card pulls from the ring on its own thread; an empty or filling ring
+// gives silence without queueing any.
+void audio_callback(void*, Uint8* stream, int bytes) {
+  host.audio_ring.Read(reinterpret_cast<int16_t*>(stream), bytes / 4);
+}
+
 void open_audio(int rate) {
   if (host.audio != 0 && host.audio_rate == rate) return;
   if (host.audio != 0) SDL_CloseAudioDevice(host.audio);
+  host.audio_ring.ConfigureForRate(rate);
   SDL_AudioSpec want{};
   want.freq = rate;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = 1024;
+  want.samples = 512;   // about 23 ms at the kit's rate
+  want.callback = audio_callback;
   host.audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
   host.audio_rate = rate;
   if (host.audio != 0) SDL_PauseAudioDevice(host.audio, 0);
@@ -225,7 +235,10 @@ void HostPresent() {
 void HostQueueAudio(const int16_t* samples, int frames, int rate) {
   ensure_started();
   open_audio(rate);
-  if (host.audio != 0) SDL_QueueAudio(host.audio, samples, uint32_t(frames) * 4u);
+  if (host.audio == 0) return;
+  SDL_LockAudioDevice(host.audio);
+  host.audio_ring.Write(samples, frames);
+  SDL_UnlockAudioDevice(host.audio);
 }
 
 MachineTimeOfDay HostLocalTime() {

@@ -1,0 +1,68 @@
+// Mixing speed of the sound kit's output stage: a second of 22050 Hz stereo
+// from 32 loud voices through the limiter, with and without CD music from a
+// track file. Reported as seconds of sound mixed per second; the goal is a
+// second of sound in 5 ms or less (a fraction of a percent of one core).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kernel/game_flow.h"
+#include "platform/cd_audio.h"
+#include "platform/host/headless/headless.h"
+#include "platform/machine/cd_drive.h"
+#include "platform/machine/files.h"
+#include "platform/machine/sound_kit.h"
+#include "platform/sound.h"
+#include "tests/support/machine_fixture.h"
+#include "tests/support/sound_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr int32_t kRate = 22050;
+
+std::vector<uint8_t> Noise16(int32_t frames, int32_t channels, uint32_t seed) {
+  std::vector<uint8_t> bytes;
+  for (int32_t i = 0; i < frames * channels; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const uint16_t v = uint16_t(seed >> 16);
+    bytes.push_back(uint8_t(v));
+    bytes.push_back(uint8_t(v >> 8));
+  }
+  return bytes;
+}
+
+void BM_MixSecond(benchmark::State& state) {
+  const bool music = state.range(0) != 0;
+  TempDir dir;
+  ResetProgramState();
+  MachineSetDataRoot(dir.path());
+  dir.Write("hmiset.cfg", sound_writer::Hmiset(0xe016, 0x220, 1, 5));
+  dir.Write("loud.wav", sound_writer::AsString(sound_writer::Wave(16, 1, kRate, Noise16(kRate, 1, 7))));
+  if (music) dir.Write("data/track02.wav", sound_writer::AsString(sound_writer::Wave(16, 2, 44100, Noise16(441000, 2, 9))));
+  StartSoundDevice(5);
+  const void* names[] = {"loud.wav"};
+  LoadSampleSet(names, 1);
+  for (int32_t v = 0; v < kKitVoices; ++v) StartSampleRange(0, 0x7FFF, -1, -1, -1, 0, -1);
+  if (music) {
+    InitCDAudio();
+    S_SetMusicVolume(255);
+    S_StartMusicTrack(2);
+  }
+  for (auto _ : state) {
+    for (int32_t i = 0; i < 120; ++i) SoundKitMix(kRate / 120);
+    benchmark::DoNotOptimize(HeadlessAudio().data());
+    state.PauseTiming();
+    HeadlessClearAudio();
+    if (music && !CdDriveAudioOn()) PlayCDTrack(2);   // ten seconds of track: start it over
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations());
+  StopSoundDevice();
+  ResetProgramState();
+}
+BENCHMARK(BM_MixSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

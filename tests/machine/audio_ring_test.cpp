@@ -1,0 +1,126 @@
+// The host's audio ring under the real host's rhythm: the kit mixes on its
+// 120 Hz service when the game polls (every missed mix at once after a
+// stall) and the card pulls 512 frames at a time at its own pace. Every
+// frame written carries its own number, so what is heard tells how far
+// behind the game the sound is.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/machine/audio_ring.h"
+
+namespace {
+
+constexpr int32_t kRate = 22050;
+constexpr int64_t kUs = 1000000;
+constexpr int32_t kCardFrames = 512;
+
+struct PlayRun {
+  double latency_ms_at_ms[6000] = {};   // latency heard at each ms (0 before sound)
+  double worst_latency_ms = 0;
+  int32_t deepest = 0;
+  int64_t silent_after_start = 0;
+  double first_sound_ms = -1;
+};
+
+// Plays `total_ms` of game: polls every 16 ms except during the stall, each
+// poll mixing the 120 Hz blocks due by then; the card reads on its own clock.
+void Simulate(int32_t total_ms, int32_t stall_from_ms, int32_t stall_ms, PlayRun* run) {
+  AudioRing ring;
+  ring.ConfigureForRate(kRate);
+  int64_t mixes = 0;      // 120 Hz blocks mixed so far
+  int64_t written = 0;    // frames written so far
+  int64_t card_reads = 0;
+  double heard_latency = 0;
+  std::vector<int16_t> block, card(size_t(kCardFrames) * 2);
+  for (int32_t ms = 0; ms < total_ms; ++ms) {
+    const int64_t now_us = int64_t(ms) * 1000;
+    const bool stalled = ms >= stall_from_ms && ms < stall_from_ms + stall_ms;
+    if (!stalled && ms % 16 == 0) {
+      // The timer service runs every service due by now, one after another.
+      while ((mixes + 1) * kUs / 120 <= now_us) {
+        const int32_t frames = int32_t((mixes + 1) * kRate / 120 - mixes * kRate / 120);
+        block.clear();
+        for (int32_t f = 0; f < frames; ++f) {
+          const int64_t n = written + f + 1;   // 0 is silence
+          block.push_back(int16_t(n & 0x7FFF));
+          block.push_back(int16_t((n >> 15) & 0x7FFF));
+        }
+        ring.Write(block.data(), frames);
+        written += frames;
+        ++mixes;
+        run->deepest = std::max(run->deepest, ring.Depth());
+      }
+    }
+    // The card's reads fall due at its own pace.
+    while ((card_reads + 1) * kCardFrames * kUs / kRate <= now_us) {
+      ring.Read(card.data(), kCardFrames);
+      ++card_reads;
+      const int64_t n = int64_t(card[0]) | (int64_t(card[1]) << 15);
+      if (n != 0) {
+        if (run->first_sound_ms < 0) run->first_sound_ms = ms;
+        // The frame heard first in this read was mixed at frame n: the game
+        // had mixed `written` frames by now.
+        heard_latency = double(written - n) * 1000.0 / kRate;
+        run->worst_latency_ms = std::max(run->worst_latency_ms, heard_latency);
+      }
+    }
+    run->latency_ms_at_ms[ms] = heard_latency;
+  }
+  run->silent_after_start = ring.SilentFrames();
+}
+
+TEST(AudioRingTest, LatencyStaysBoundedAndRecoversAfterAStall) {
+  struct Case {
+    const char* what;
+    int32_t stall_ms;
+  } cases[] = {{"no stall", 0}, {"a 300 ms stall", 300}, {"a 2 s stall", 2000}};
+  for (const Case& c : cases) {
+    PlayRun run;
+    Simulate(6000, 2000, c.stall_ms, &run);
+    const double target = kAudioTargetMs;
+    // The ring never holds more than its target.
+    EXPECT_LE(run.deepest, kRate * kAudioTargetMs / 1000) << c.what;
+    // Sound starts as soon as the start depth is there: no silence queued in front.
+    EXPECT_GE(run.first_sound_ms, 0) << c.what;
+    EXPECT_LE(run.first_sound_ms, kAudioStartMs + 2 * 16 + 24) << c.what;
+    // Before the stall and from a second after it: under the target, every read.
+    for (int32_t ms = 500; ms < 6000; ++ms) {
+      if (ms >= 2000 && ms < 2000 + c.stall_ms + 1000) continue;
+      ASSERT_LE(run.latency_ms_at_ms[ms], target) << c.what << " at " << ms << " ms";
+    }
+    // Once playing, the only silence is the stall's own gap (the card reads
+    // on while nothing is mixed, and the ring refills to its start depth).
+    const double gap_ms = double(run.silent_after_start) * 1000.0 / kRate;
+    EXPECT_LE(gap_ms, c.stall_ms + kAudioStartMs + 24) << c.what;
+    if (c.stall_ms == 0) {
+      EXPECT_EQ(run.silent_after_start, 0) << c.what;
+    }
+  }
+}
+
+TEST(AudioRingTest, ABurstKeepsOnlyTheNewestFrames) {
+  AudioRing ring;
+  ring.Configure(4, 8);
+  std::vector<int16_t> in;
+  for (int16_t i = 1; i <= 10; ++i) {
+    in.push_back(i);
+    in.push_back(i);
+  }
+  ring.Write(in.data(), 10);   // past the target: back to the start depth, the newest kept
+  EXPECT_EQ(ring.Depth(), 4);
+  EXPECT_EQ(ring.DroppedFrames(), 6);
+  std::vector<int16_t> out(12);
+  ring.Read(out.data(), 6);
+  EXPECT_EQ(out, (std::vector<int16_t>{7, 7, 8, 8, 9, 9, 10, 10, 0, 0, 0, 0}));
+  // Dry: silence until the start depth is back.
+  ring.Write(in.data(), 3);
+  ring.Read(out.data(), 1);
+  EXPECT_EQ(out[0], 0);
+  ring.Write(in.data() + 6, 1);
+  ring.Read(out.data(), 2);
+  EXPECT_EQ(out[0], 1);
+  EXPECT_EQ(out[2], 2);
+}
+
+}  // namespace
