@@ -2,6 +2,7 @@
 
 #include "kernel/camera.h"
 #include "kernel/demo.h"
+#include "movie-decoders/decode_normal.h"
 #include "movie/decode_double.h"
 #include "movie/fmv_glue.h"
 #include "movie/movie_audio.h"
@@ -101,6 +102,7 @@ void ResetProgramState() {
   RasterReset();
   WaterReset();
   DoubleOutputReset();
+  NormalOutputReset();
   RplStateReset();
   MovieDisplayReset();
   MovieAudioReset();
