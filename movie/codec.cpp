@@ -248,3 +248,8 @@ void RplBuildBlockListNormal565(int32_t w, int32_t h, int32_t x, int32_t y, int3
 // The generic decoder is not part of this program.
 RplError RplSetupOutputGeneric() { return kRplNoDecoder; }
 RplError RplDecodeFrameGeneric() { return kRplNoDecoder; }
+RplError RplBlocksFromImageGeneric(BlockList*, uint8_t*, uint8_t*, int32_t, int32_t, int32_t, int32_t, uint16_t*) {
+  return kRplNoDecoder;
+}
+RplError RplImageFromBlocksGeneric(BlockList*, uint8_t*, uint8_t*) { return kRplNoDecoder; }
+uint32_t RplGetFrameBufferSizeGeneric(int32_t, int32_t, int32_t*, int32_t*) { return 0; }

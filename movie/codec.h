@@ -96,3 +96,10 @@ void RplBuildBlockListNormal565(int32_t w, int32_t h, int32_t x, int32_t y, int3
                                 int32_t clip_w, int32_t clip_h, int32_t keep_inside, BlockList* list);
 RplError RplSetupOutputGeneric();
 RplError RplDecodeFrameGeneric();
+// The generic module's image attach and detach (kRplOk once done) and the
+// size of an image's frame buffer (0: no generic module to ask).
+RplError RplBlocksFromImageGeneric(BlockList* state, uint8_t* frame_buffer, uint8_t* surface, int32_t x, int32_t y,
+                                   int32_t width, int32_t height, uint16_t* overlay);
+RplError RplImageFromBlocksGeneric(BlockList* state, uint8_t* frame_buffer, uint8_t* surface);
+uint32_t RplGetFrameBufferSizeGeneric(int32_t width, int32_t height, int32_t* rounded_width,
+                                      int32_t* rounded_height);
