@@ -4,7 +4,7 @@
 
 #include "movie-decoders/decode_normal.h"
 #include "platform/machine/video.h"
-#include "tests/movie/double_decode_util.h"
+#include "tests/movie/direct_decode_checks.h"
 #include "tests/movie/normal_decode_util.h"
 #include "tests/support/movie_encoder.h"
 #include "tests/support/movie_normal_screen.h"
@@ -125,40 +125,14 @@ TEST(SubBlockWritersNormal, EachRowIsWrittenByExactlyOneOfTheTwoPasses) {
 
 // ---- The bank window -------------------------------------------------------
 
-struct Window {
-  bool rgb565;
-  uint16_t granularity_kb;
-  bool window_b;
-};
+using Window = CardWindow;
 
 void SetUpCard(const Window& w) {
-  VideoReset();
-  VideoCardConfig config;
-  config.modes = {VesaStandardMode(0x110, w.granularity_kb, w.window_b),
-                  VesaStandardMode(0x111, w.granularity_kb, w.window_b)};
-  VideoConfigure(config);
-  ASSERT_EQ(VesaSetMode(w.rgb565 ? 0x111 : 0x110), kVesaOk);
   NormalOutputReset();
-  const int32_t window_flag = w.window_b ? 0 : 1;   // the display reports window A as non-zero
-  if (w.rgb565) {
-    SetBankWindowNormal565(window_flag, uint32_t(w.granularity_kb) * 1024);
-  } else {
-    SetBankWindowNormal(window_flag, uint32_t(w.granularity_kb) * 1024);
-  }
-  VesaClearBankMoves();
+  ::SetUpCard(w, w.rgb565 ? SetBankWindowNormal565 : SetBankWindowNormal);
 }
 
-std::vector<std::pair<int, int>> Moves() {
-  std::vector<std::pair<int, int>> out;
-  for (const VesaBankMove& m : VesaBankMoves()) out.push_back({m.window, m.position});
-  return out;
-}
-
-std::vector<std::pair<int, int>> BankSequence(const Window& w, std::vector<int> banks) {
-  std::vector<std::pair<int, int>> out;
-  for (int b : banks) out.push_back({w.window_b ? 1 : 0, b * (64 / w.granularity_kb)});
-  return out;
-}
+std::vector<std::pair<int, int>> Moves() { return CardMoves(); }
 
 void SetLinear(bool linear) {
   normal_output_555.linear_screen = normal_output_565.linear_screen = linear;
@@ -287,32 +261,9 @@ TEST_F(BankWindowNormal, WindowAndLinearScreenAgreeForEveryPlacement) {
   for (const Window& w : {Window{false, 64, false}, Window{true, 4, true}}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " at " << c.x << "," << c.y);
-      SetUpCard(w);
       const BlockList list =
           NormalList(c.width, c.height, c.x, c.y, c.clip_x, c.clip_y, c.clip_w, c.clip_h, c.keep_inside);
-      MovieEncoderOptions options = NormalOptions();
-      options.skip_unchanged = true;
-      MovieEncoder encoder(c.width, c.height, options);
-      std::vector<std::vector<uint8_t>> frames;
-      MoviePicture picture = MakeTwoColourPicture(c.width, c.height, 17);
-      const uint32_t blocks = uint32_t(c.width / 8 * (c.height / 8));
-      for (int f = 0; f < 3; ++f) {
-        if (f > 0) picture = ChangeBlocks(picture, {blocks / 3, blocks / 2 + uint32_t(f), blocks - 2}, 40u + f);
-        frames.push_back(encoder.EncodeFrame(picture));
-      }
-      MovieCodebooks banked_books, linear_books;
-      std::vector<uint8_t> linear(kScreenBytes, 0);
-      for (const std::vector<uint8_t>& frame : frames) {
-        SetLinear(false);
-        DecodeNormal(w.rgb565, frame, nullptr, &banked_books, list);
-        SetLinear(true);
-        DecodeNormal(w.rgb565, frame, linear.data(), &linear_books, list);
-        ASSERT_EQ(FirstDifference(VideoMemory(), linear.data(), kScreenBytes), -1);
-      }
-      const std::vector<uint8_t> expected =
-          ExpectedNormalScreen(picture, list, w.rgb565, std::vector<uint8_t>(kScreenBytes, 0));
-      EXPECT_EQ(FirstDifference(linear.data(), expected.data(), kScreenBytes), -1);
-      for (size_t at = kScreenBytes; at < kScreenBytes + kBankBytes; ++at) ASSERT_EQ(VideoMemory()[at], 0);
+      ExpectWindowMatchesLinear(kNormalKit, w, c.width, c.height, list);
     }
   }
 }

@@ -1,25 +1,16 @@
 // Helpers shared by the normal-size decoder tests.
 #pragma once
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "movie-decoders/decode_normal.h"
+#include "tests/movie/direct_decode_util.h"
 #include "tests/support/movie_encoder.h"
 #include "tests/support/movie_writer.h"
 
-// Decodes one frame (FrameHeader + stream) from an exact heap copy, so any
-// read past the frame's bytes shows under the address sanitizer.
 inline void DecodeNormal(bool rgb565, const std::vector<uint8_t>& frame, uint8_t* surface, MovieCodebooks* books,
                          const BlockList& list, size_t keep_bytes = SIZE_MAX) {
-  const size_t size = keep_bytes < frame.size() ? keep_bytes : frame.size();
-  std::unique_ptr<uint8_t[]> copy(new uint8_t[size]);
-  std::copy(frame.begin(), frame.begin() + long(size), copy.get());
-  if (rgb565) {
-    DecodeFrameNormal565(copy.get() + 8, size - 8, surface, &books->set, &list);
-  } else {
-    DecodeFrameNormal(copy.get() + 8, size - 8, surface, &books->set, &list);
-  }
+  DecodeFromExactCopy(rgb565 ? DecodeFrameNormal565 : DecodeFrameNormal, frame, surface, books, list, keep_bytes);
 }
 
 inline DirectFrameEnd LastNormalFrameEnd(bool rgb565) {
