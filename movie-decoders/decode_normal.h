@@ -7,8 +7,10 @@
 //
 // The stream is read by the format-124 stream core, and blocks that run over
 // a bank end are drawn by the direct-output engine the double-size decoder
-// uses too (movie/direct_output.h); this module brings the pattern rule, the
-// colour layouts, where a sub-block lands, the block list and the window.
+// uses too (movie/direct_output.h): its SecondPass is this decoder's deferred
+// pass (DrawDeferredBlocksNormal), its checkpoint the DeferredCheckpoint.
+// This module brings the pattern rule, the colour layouts, where a sub-block
+// lands, the block list and the window.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -31,8 +33,8 @@ void NormalOutputReset();   // program-start values of both instances
 // 0-14, colour B in bits 15-29 (RGB555 each). Pixel i (0 top-left, 1
 // top-right, 2 bottom-left, 3 bottom-right) takes B when bit i of the pattern
 // is set, else A, for all sixteen patterns: 0 is four pixels of A, 15 four of
-// B. The stream core reads the 34 bits (ReadCodebookEntries); this module
-// makes the entry of them.
+// B. The stream core reads the 34 bits (ReadCodebookEntries, which with this
+// module's builder is ReadCodebookEntryNormal); this module makes the entry.
 
 enum class NormalLayout : uint8_t { kRgb555, kRgb565 };
 

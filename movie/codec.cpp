@@ -90,12 +90,19 @@ RplError RplOpenCodec(MovieCodec** codec, int32_t width, int32_t height, int32_t
   if (!(flags & kFmvBufferMode) && (flags & kFmvBufferDouble)) flags = (flags & ~kFmvBufferDouble) | kFmvDoubleSize;
   c.open_flags = flags;
   if (flags & kFmvBufferMode) {
-    // The generic decoder, which alone sizes its state, is not part of this
-    // program: buffer mode cannot open.
+    // The generic decoder's state, zero-filled, in the block-list field. A
+    // size of 0 means there is no generic decoder to ask: buffer mode cannot
+    // open.
     c.buffer_mode = 1;
-    RplFreeCodec(*codec);
-    *codec = nullptr;
-    return kRplNoDecoder;
+    const uint32_t bytes = RplGetStateSizeGeneric(width, height, output_width, output_height);
+    const RplError state_error = bytes == 0 ? kRplNoDecoder : RplAllocBlockList(bytes, &c.block_list);
+    if (state_error != kRplOk) {
+      RplFreeCodec(*codec);
+      *codec = nullptr;
+      return state_error;
+    }
+    c.low_flags = flags & 0xF;
+    return kRplOk;
   }
   // Sizes are counted on unsigned values so a negative size cannot wrap into
   // a small list.
@@ -253,3 +260,4 @@ RplError RplBlocksFromImageGeneric(BlockList*, uint8_t*, uint8_t*, int32_t, int3
 }
 RplError RplImageFromBlocksGeneric(BlockList*, uint8_t*, uint8_t*) { return kRplNoDecoder; }
 uint32_t RplGetFrameBufferSizeGeneric(int32_t, int32_t, int32_t*, int32_t*) { return 0; }
+uint32_t RplGetStateSizeGeneric(int32_t, int32_t, int32_t*, int32_t*) { return 0; }

@@ -96,10 +96,13 @@ void RplBuildBlockListNormal565(int32_t w, int32_t h, int32_t x, int32_t y, int3
                                 int32_t clip_w, int32_t clip_h, int32_t keep_inside, BlockList* list);
 RplError RplSetupOutputGeneric();
 RplError RplDecodeFrameGeneric();
-// The generic module's image attach and detach (kRplOk once done) and the
-// size of an image's frame buffer (0: no generic module to ask).
+// The generic module's image attach and detach (kRplOk once done), and the
+// sizes of an image's frame buffer and of the decoder's state for a movie,
+// each rounding the size it is given up to multiples of 8 (0: no generic
+// module to ask).
 RplError RplBlocksFromImageGeneric(BlockList* state, uint8_t* frame_buffer, uint8_t* surface, int32_t x, int32_t y,
                                    int32_t width, int32_t height, uint16_t* overlay);
 RplError RplImageFromBlocksGeneric(BlockList* state, uint8_t* frame_buffer, uint8_t* surface);
 uint32_t RplGetFrameBufferSizeGeneric(int32_t width, int32_t height, int32_t* rounded_width,
                                       int32_t* rounded_height);
+uint32_t RplGetStateSizeGeneric(int32_t width, int32_t height, int32_t* output_width, int32_t* output_height);
