@@ -25,15 +25,15 @@ struct NormalOutput {
   static constexpr uint32_t kReach = kNormalBlockReach;
 
   static void Whole(uint8_t* block, uint32_t k, const CodebookEntry& e) {
-    const NormalEntryRows rows = EntryRows(e);
+    const NormalEntryRows rows = NormalRowsOf(e);
     PutSubBlockNormal(k, block, rows.top, rows.bottom);
   }
   static void ThisBank(uint8_t* window, uint32_t place, uint32_t k, const CodebookEntry& e) {
-    const NormalEntryRows rows = EntryRows(e);
+    const NormalEntryRows rows = NormalRowsOf(e);
     PutSubBlockThisBankNormal(k, window, place, rows.top, rows.bottom);
   }
   static void NextBank(uint8_t* window, uint32_t place, uint32_t k, const CodebookEntry& e) {
-    const NormalEntryRows rows = EntryRows(e);
+    const NormalEntryRows rows = NormalRowsOf(e);
     PutSubBlockNextBankNormal(k, window, place, rows.top, rows.bottom);
   }
 };

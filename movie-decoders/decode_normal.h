@@ -47,7 +47,7 @@ struct NormalEntryRows {
 
 NormalEntryRows MakeCodebookEntryNormal(uint32_t pattern, NormalLayout layout, uint32_t pair);
 
-inline NormalEntryRows EntryRows(const CodebookEntry& e) {
+inline NormalEntryRows NormalRowsOf(const CodebookEntry& e) {
   return {uint32_t(e.pixel[0]) | uint32_t(e.pixel[1]) << 16, uint32_t(e.pixel[2]) | uint32_t(e.pixel[3]) << 16};
 }
 
@@ -60,7 +60,7 @@ constexpr uint32_t NormalSubBlockPlace(uint32_t k) {
   return (k >> 2) * 2 * kScreenLineBytes + (k & 3) * 4;
 }
 
-inline void StoreRow(uint8_t* p, uint32_t row) {
+inline void StoreNormalRow(uint8_t* p, uint32_t row) {
   p[0] = uint8_t(row);
   p[1] = uint8_t(row >> 8);
   p[2] = uint8_t(row >> 16);
@@ -70,8 +70,8 @@ inline void StoreRow(uint8_t* p, uint32_t row) {
 // The whole sub-block, for a block that lies in one bank (or a linear screen).
 inline void PutSubBlockNormal(uint32_t k, uint8_t* block, uint32_t top, uint32_t bottom) {
   uint8_t* p = block + NormalSubBlockPlace(k);
-  StoreRow(p, top);
-  StoreRow(p + kScreenLineBytes, bottom);
+  StoreNormalRow(p, top);
+  StoreNormalRow(p + kScreenLineBytes, bottom);
 }
 
 // A block at bank offset `place` that crosses its bank end, first pass: only
@@ -80,8 +80,8 @@ inline void PutSubBlockThisBankNormal(uint32_t k, uint8_t* window, uint32_t plac
                                       uint32_t bottom) {
   const uint32_t at = place + NormalSubBlockPlace(k);
   if (at >= kBankBytes) return;
-  StoreRow(window + at, top);
-  if (at + kScreenLineBytes < kBankBytes) StoreRow(window + at + kScreenLineBytes, bottom);
+  StoreNormalRow(window + at, top);
+  if (at + kScreenLineBytes < kBankBytes) StoreNormalRow(window + at + kScreenLineBytes, bottom);
 }
 
 // The same block, second pass with the window one bank on: only the rows that
@@ -89,8 +89,8 @@ inline void PutSubBlockThisBankNormal(uint32_t k, uint8_t* window, uint32_t plac
 inline void PutSubBlockNextBankNormal(uint32_t k, uint8_t* window, uint32_t place, uint32_t top,
                                       uint32_t bottom) {
   const uint32_t at = place + NormalSubBlockPlace(k);
-  if (at >= kBankBytes) StoreRow(window + (at - kBankBytes), top);
-  if (at + kScreenLineBytes >= kBankBytes) StoreRow(window + (at + kScreenLineBytes - kBankBytes), bottom);
+  if (at >= kBankBytes) StoreNormalRow(window + (at - kBankBytes), top);
+  if (at + kScreenLineBytes >= kBankBytes) StoreNormalRow(window + (at + kScreenLineBytes - kBankBytes), bottom);
 }
 
 // ---- Block list and window --------------------------------------------------
