@@ -1,14 +1,16 @@
-// Fuzz target over the movie reader and the double-size decoder. The first
+// Fuzz target over the movie reader and the two direct decoders. The first
 // byte chooses: bit 7 set, the rest is a movie file for the header and
 // catalogue reader; clear, the rest is a run of frames (FrameHeader and
 // stream, each as long as its length word says, cut to what is left) decoded
-// in turn with codebooks that carry over, in the layout, output and
-// placement the byte's other bits choose.
+// in turn with codebooks that carry over, by the decoder (bit 5: normal size,
+// else double size), layout, output and placement the byte's other bits
+// choose.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "movie-decoders/decode_normal.h"
 #include "movie/decode_double.h"
 #include "movie/movie_header.h"
 #include "platform/machine/video.h"
@@ -58,32 +60,39 @@ void FuzzDecoder(uint8_t mode, const uint8_t* data, size_t size) {
   }
   const bool rgb565 = mode & 1;
   const bool banked = mode & 2;
+  const bool normal = mode & 0x20;
   const Placement& p = kPlacements[(mode >> 2) & 7];
-  static BlockList lists[8];
-  BlockList& list = lists[(mode >> 2) & 7];
+  static BlockList lists[2][8];
+  BlockList& list = lists[normal][(mode >> 2) & 7];
   if (list.words.empty()) {
-    BuildBlockListDouble(p.w, p.h, p.x, p.y, p.clip_x, p.clip_y, p.clip_w, p.clip_h, p.keep_inside, &list);
+    (normal ? BuildBlockListNormal : BuildBlockListDouble)(p.w, p.h, p.x, p.y, p.clip_x, p.clip_y, p.clip_w,
+                                                           p.clip_h, p.keep_inside, &list);
   }
   DoubleOutputReset();
+  NormalOutputReset();
   books->set.depth[0] = books->set.depth[1] = books->set.depth[2] = 0;
   VesaClearBankMoves();
+  const uint32_t granularity = (mode & 0x40) ? 65536 : 4096;
   if (banked) {
-    SetBankWindowDouble(1, (mode & 0x40) ? 65536 : 4096);
-    SetBankWindowDouble565(1, (mode & 0x40) ? 65536 : 4096);
+    SetBankWindowDouble(1, granularity);
+    SetBankWindowDouble565(1, granularity);
+    SetBankWindowNormal(1, granularity);
+    SetBankWindowNormal565(1, granularity);
   } else {
     SetLinearOutputDouble();
     SetLinearOutputDouble565();
+    SetLinearOutputNormal();
+    SetLinearOutputNormal565();
   }
+  using Decode = void (*)(const uint8_t*, size_t, uint8_t*, CodebookSet*, const BlockList*);
+  const Decode decode = normal ? (rgb565 ? DecodeFrameNormal565 : DecodeFrameNormal)
+                               : (rgb565 ? DecodeFrameDouble565 : DecodeFrameDouble);
   while (size >= kFrameHeaderBytes) {
     size_t length = Le32(data + 4);
     if (length < kFrameHeaderBytes || length > size) length = size;
     // An exact copy, so a read past the frame shows.
     std::vector<uint8_t> frame(data, data + length);
-    if (rgb565) {
-      DecodeFrameDouble565(frame.data() + 8, length - 8, screen->data(), &books->set, &list);
-    } else {
-      DecodeFrameDouble(frame.data() + 8, length - 8, screen->data(), &books->set, &list);
-    }
+    decode(frame.data() + 8, length - 8, screen->data(), &books->set, &list);
     data += length;
     size -= length;
   }

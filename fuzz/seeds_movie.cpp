@@ -1,5 +1,5 @@
-// Seeds for fuzz_movie: writer-made frames for every output mode and
-// placement, and writer-made movie files for the reader.
+// Seeds for fuzz_movie: writer-made frames for every decoder, output mode
+// and placement, and writer-made movie files for the reader.
 #include <string>
 
 #include "fuzz/seeds.h"
@@ -30,9 +30,10 @@ std::vector<uint8_t> Frames(int32_t w, int32_t h, const MovieEncoderOptions& opt
 KelvSeedList MakeSeeds() {
   KelvSeedList seeds;
   for (uint8_t placement = 0; placement < 8; ++placement) {
-    for (uint8_t output : {0, 1, 2, 3}) {
+    for (uint8_t output : {0, 1, 2, 3, 0x20, 0x21, 0x22, 0x23}) {
       const uint8_t mode = uint8_t(output | placement << 2 | (placement % 2 ? 0x40 : 0));
       MovieEncoderOptions options;
+      if (output & 0x20) options.rule = PatternRule::kPlain;   // the normal-size decoder
       options.skip_unchanged = true;
       options.books = output & 1 ? CodebookUse::kCodebook2Only : CodebookUse::kAllThree;
       const Size size = kSizes[placement];

@@ -36,10 +36,7 @@ void BuildBlockListDouble(int32_t w, int32_t h, int32_t x, int32_t y, int32_t cl
       entry = int32_t(sy * 0x2800 + sx * 16);
     }
   }
-  // Undrawn entries after the last drawn one end the frame early.
-  for (size_t k = list->words.size(); k > 2 && list->words[k - 1] == kBlockNotDrawn; --k) {
-    list->words[k - 1] = kBlockListEnd;
-  }
+  MarkBlockListEnd(list);
 }
 
 void BuildBlockListDouble565(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x,

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "movie-decoders/decode_normal.h"
 #include "movie/decode_double.h"
 #include "movie/movie_display.h"
 #include "movie/rpl_state.h"
@@ -89,12 +90,19 @@ RplError RplOpenCodec(MovieCodec** codec, int32_t width, int32_t height, int32_t
   if (!(flags & kFmvBufferMode) && (flags & kFmvBufferDouble)) flags = (flags & ~kFmvBufferDouble) | kFmvDoubleSize;
   c.open_flags = flags;
   if (flags & kFmvBufferMode) {
-    // The generic decoder, which alone sizes its state, is not part of this
-    // program: buffer mode cannot open.
+    // The generic decoder's state, zero-filled, in the block-list field. A
+    // size of 0 means there is no generic decoder to ask: buffer mode cannot
+    // open.
     c.buffer_mode = 1;
-    RplFreeCodec(*codec);
-    *codec = nullptr;
-    return kRplNoDecoder;
+    const uint32_t bytes = RplGetStateSizeGeneric(width, height, output_width, output_height);
+    const RplError state_error = bytes == 0 ? kRplNoDecoder : RplAllocBlockList(bytes, &c.block_list);
+    if (state_error != kRplOk) {
+      RplFreeCodec(*codec);
+      *codec = nullptr;
+      return state_error;
+    }
+    c.low_flags = flags & 0xF;
+    return kRplOk;
   }
   // Sizes are counted on unsigned values so a negative size cannot wrap into
   // a small list.
@@ -133,34 +141,43 @@ MovieDecoder ChooseMovieDecoder(const MovieCodecContext& c, int32_t bits_per_pix
   return rgb555 ? MovieDecoder::kNormal555 : MovieDecoder::kNormal565;
 }
 
+namespace {
+
+// The direct decoders' three entry points, by MovieDecoder.
+struct DirectDecoder {
+  void (*decode)(const uint8_t*, size_t, uint8_t*, CodebookSet*, const BlockList*);
+  void (*set_bank_window)(int32_t, uint32_t);
+  void (*build_block_list)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                           BlockList*);
+};
+constexpr DirectDecoder kDirectDecoders[] = {
+    {RplDecodeFrameDouble555, RplSetBankWindowDouble555, RplBuildBlockListDouble555},
+    {RplDecodeFrameDouble565, RplSetBankWindowDouble565, RplBuildBlockListDouble565},
+    {RplDecodeFrameNormal555, RplSetBankWindowNormal555, RplBuildBlockListNormal555},
+    {RplDecodeFrameNormal565, RplSetBankWindowNormal565, RplBuildBlockListNormal565},
+};
+
+}  // namespace
+
 RplError RplSetupOutput(MovieCodec* codec, uint8_t*, int32_t) {
   if (rpl_state.display_word != kRplDisplayWordOpen) return kRplDisplayClosed;
   MovieCodecContext& c = *codec->context;
   const MovieDecoder decoder = ChooseMovieDecoder(c, rpl_display.bits_per_pixel);
   if (decoder == MovieDecoder::kGeneric) return RplSetupOutputGeneric();
-  // The normal-size decoder is not part of this program: no window or list
-  // to prepare for it, and its frames are refused at decoding.
-  if (decoder == MovieDecoder::kNormal555 || decoder == MovieDecoder::kNormal565) return kRplNoDecoder;
-  const bool rgb555 = decoder == MovieDecoder::kDouble555;
+  const DirectDecoder& direct = kDirectDecoders[size_t(decoder)];
   if (!c.set_up_done) {
     c.set_up_done = 1;
-    (rgb555 ? RplSetBankWindowDouble555 : RplSetBankWindowDouble565)(rpl_display.window_flag,
-                                                                     uint32_t(rpl_display.granularity));
+    direct.set_bank_window(rpl_display.window_flag, uint32_t(rpl_display.granularity));
   }
-  (rgb555 ? RplBuildBlockListDouble555 : RplBuildBlockListDouble565)(c.width, c.height, c.x, c.y, c.clip_x, c.clip_y,
-                                                                     c.clip_width, c.clip_height,
-                                                                     c.open_flags & kFmvKeepInside, c.block_list);
+  direct.build_block_list(c.width, c.height, c.x, c.y, c.clip_x, c.clip_y, c.clip_width, c.clip_height,
+                          c.open_flags & kFmvKeepInside, c.block_list);
   return kRplOk;
 }
 
 RplError RplDecodeFrame(MovieCodec* codec, void*, uint8_t* surface, int32_t, int32_t) {
   MovieCodecContext& c = *codec->context;
-  switch (ChooseMovieDecoder(c, rpl_display.bits_per_pixel)) {
-    case MovieDecoder::kGeneric: return RplDecodeFrameGeneric();
-    case MovieDecoder::kNormal555: return RplDecodeFrameNormal555();
-    case MovieDecoder::kNormal565: return RplDecodeFrameNormal565();
-    default: break;
-  }
+  const MovieDecoder decoder = ChooseMovieDecoder(c, rpl_display.bits_per_pixel);
+  if (decoder == MovieDecoder::kGeneric) return RplDecodeFrameGeneric();
   if (c.frame_pointer == nullptr || c.frame_limit == nullptr || c.frame_limit - c.frame_pointer < 8) {
     return kRplOk;
   }
@@ -171,11 +188,7 @@ RplError RplDecodeFrame(MovieCodec* codec, void*, uint8_t* surface, int32_t, int
   const size_t left = size_t(c.frame_limit - p) - kFrameHeaderBytes;
   const size_t claimed = length >= kFrameHeaderBytes ? length - kFrameHeaderBytes : 0;
   const size_t bytes = claimed < left ? claimed : left;
-  if (ChooseMovieDecoder(c, rpl_display.bits_per_pixel) == MovieDecoder::kDouble555) {
-    RplDecodeFrameDouble555(p + kFrameHeaderBytes, bytes, surface, &c.codebooks, c.block_list);
-  } else {
-    RplDecodeFrameDouble565(p + kFrameHeaderBytes, bytes, surface, &c.codebooks, c.block_list);
-  }
+  kDirectDecoders[size_t(decoder)].decode(p + kFrameHeaderBytes, bytes, surface, &c.codebooks, c.block_list);
   return kRplOk;
 }
 
@@ -217,8 +230,34 @@ void RplBuildBlockListDouble565(int32_t w, int32_t h, int32_t x, int32_t y, int3
                                 int32_t clip_w, int32_t clip_h, int32_t keep_inside, BlockList* list) {
   BuildBlockListDouble565(w, h, x, y, clip_x, clip_y, clip_w, clip_h, keep_inside, list);
 }
-// The normal-size and generic decoders are not part of this program.
-RplError RplDecodeFrameNormal555() { return kRplNoDecoder; }
-RplError RplDecodeFrameNormal565() { return kRplNoDecoder; }
+void RplDecodeFrameNormal555(const uint8_t* stream, size_t bytes, uint8_t* surface, CodebookSet* books,
+                             const BlockList* list) {
+  DecodeFrameNormal(stream, bytes, surface, books, list);
+}
+void RplDecodeFrameNormal565(const uint8_t* stream, size_t bytes, uint8_t* surface, CodebookSet* books,
+                             const BlockList* list) {
+  DecodeFrameNormal565(stream, bytes, surface, books, list);
+}
+void RplSetBankWindowNormal555(int32_t window_flag, uint32_t granularity) {
+  SetBankWindowNormal(window_flag, granularity);
+}
+void RplSetBankWindowNormal565(int32_t window_flag, uint32_t granularity) {
+  SetBankWindowNormal565(window_flag, granularity);
+}
+void RplBuildBlockListNormal555(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
+                                int32_t clip_w, int32_t clip_h, int32_t keep_inside, BlockList* list) {
+  BuildBlockListNormal(w, h, x, y, clip_x, clip_y, clip_w, clip_h, keep_inside, list);
+}
+void RplBuildBlockListNormal565(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
+                                int32_t clip_w, int32_t clip_h, int32_t keep_inside, BlockList* list) {
+  BuildBlockListNormal565(w, h, x, y, clip_x, clip_y, clip_w, clip_h, keep_inside, list);
+}
+// The generic decoder is not part of this program.
 RplError RplSetupOutputGeneric() { return kRplNoDecoder; }
 RplError RplDecodeFrameGeneric() { return kRplNoDecoder; }
+RplError RplBlocksFromImageGeneric(BlockList*, uint8_t*, uint8_t*, int32_t, int32_t, int32_t, int32_t, uint16_t*) {
+  return kRplNoDecoder;
+}
+RplError RplImageFromBlocksGeneric(BlockList*, uint8_t*, uint8_t*) { return kRplNoDecoder; }
+uint32_t RplGetFrameBufferSizeGeneric(int32_t, int32_t, int32_t*, int32_t*) { return 0; }
+uint32_t RplGetStateSizeGeneric(int32_t, int32_t, int32_t*, int32_t*) { return 0; }

@@ -2,9 +2,9 @@
 // placement and clip window on the screen, the open flags, the codebooks, the
 // block list and the current frame in the ring buffer, and hands every frame
 // to one of five decoders chosen by the display's bits per pixel and the open
-// flags. Only the double-size direct decoder (RGB555 or RGB565) exists; the
-// normal-size and the generic decoders are reached through wrappers that
-// answer kRplNoDecoder until they are built (the game never selects them).
+// flags: the double-size or the normal-size direct decoder (each in RGB555 or
+// RGB565), or the generic decoder, whose wrappers answer kRplNoDecoder until
+// it is built (the game selects only the double-size one).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -73,7 +73,7 @@ RplError RplSetPlacement(MovieCodec* codec, int32_t x, int32_t y, int32_t clip_x
 enum class MovieDecoder { kDouble555, kDouble565, kNormal555, kNormal565, kGeneric };
 MovieDecoder ChooseMovieDecoder(const MovieCodecContext& context, int32_t bits_per_pixel);
 
-// Decoder wrappers. The normal-size and generic ones answer kRplNoDecoder.
+// Decoder wrappers. The generic ones answer kRplNoDecoder.
 void RplDecodeFrameDouble555(const uint8_t* stream, size_t bytes, uint8_t* surface, CodebookSet* books,
                              const BlockList* list);
 void RplDecodeFrameDouble565(const uint8_t* stream, size_t bytes, uint8_t* surface, CodebookSet* books,
@@ -84,7 +84,25 @@ void RplBuildBlockListDouble555(int32_t w, int32_t h, int32_t x, int32_t y, int3
                                 int32_t clip_w, int32_t clip_h, int32_t keep_inside, BlockList* list);
 void RplBuildBlockListDouble565(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
                                 int32_t clip_w, int32_t clip_h, int32_t keep_inside, BlockList* list);
-RplError RplDecodeFrameNormal555();
-RplError RplDecodeFrameNormal565();
+void RplDecodeFrameNormal555(const uint8_t* stream, size_t bytes, uint8_t* surface, CodebookSet* books,
+                             const BlockList* list);
+void RplDecodeFrameNormal565(const uint8_t* stream, size_t bytes, uint8_t* surface, CodebookSet* books,
+                             const BlockList* list);
+void RplSetBankWindowNormal555(int32_t window_flag, uint32_t granularity);
+void RplSetBankWindowNormal565(int32_t window_flag, uint32_t granularity);
+void RplBuildBlockListNormal555(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
+                                int32_t clip_w, int32_t clip_h, int32_t keep_inside, BlockList* list);
+void RplBuildBlockListNormal565(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
+                                int32_t clip_w, int32_t clip_h, int32_t keep_inside, BlockList* list);
 RplError RplSetupOutputGeneric();
 RplError RplDecodeFrameGeneric();
+// The generic module's image attach and detach (kRplOk once done), and the
+// sizes of an image's frame buffer and of the decoder's state for a movie,
+// each rounding the size it is given up to multiples of 8 (0: no generic
+// module to ask).
+RplError RplBlocksFromImageGeneric(BlockList* state, uint8_t* frame_buffer, uint8_t* surface, int32_t x, int32_t y,
+                                   int32_t width, int32_t height, uint16_t* overlay);
+RplError RplImageFromBlocksGeneric(BlockList* state, uint8_t* frame_buffer, uint8_t* surface);
+uint32_t RplGetFrameBufferSizeGeneric(int32_t width, int32_t height, int32_t* rounded_width,
+                                      int32_t* rounded_height);
+uint32_t RplGetStateSizeGeneric(int32_t width, int32_t height, int32_t* output_width, int32_t* output_height);

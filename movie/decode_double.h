@@ -13,33 +13,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "movie/direct_output.h"
 #include "movie/format124_stream.h"
 
-constexpr uint32_t kScreenLineBytes = 1280;                      // 640 pixels of 16 bits
-constexpr uint32_t kScreenBytes = kScreenLineBytes * 480;        // 614,400
 constexpr uint32_t kDoubleBlockRowStep = 0x1400;                 // a sub-block row: 4 lines
 constexpr uint32_t kDoubleSecondLine = 0xA00;                    // the cell's bottom row: 2 lines down
 constexpr uint32_t kDoubleBlockReach = 0x4620;                   // bytes from a block's place past its last write
 constexpr uint32_t kDoubleLastWholeOffset = 0xB4F2;              // above this a block may cross its bank end
 
-enum class DoubleFrameEnd : uint8_t {
-  kNone,       // no frame decoded since the last reset
-  kSkipped,    // none of the draw bits: nothing read
-  kFinished,   // the block loop reached the end of the list or of the frame
-  kStopped,    // a violation: the stream ran out or an update did not fit
-};
-
-// Module state of one instance.
-struct DoubleOutputState {
-  uint16_t current_bank = 0xFFFF;      // where the window stands, as far as the decoder knows
-  uint8_t window_selector = 0;         // 0 window A, 1 window B
-  uint8_t bank_shift = 0;              // bank << shift = window position in granularity units
-  bool linear_screen = false;          // surface is a whole linear screen, no window
-  uint8_t* window = nullptr;           // CPU address of the window's current bank
-  bool checkpoint_pending = false;     // a run of bank-crossing blocks awaits its second pass
-  BlockLoopState checkpoint;           // the stream state before that run's first block
-  DoubleFrameEnd last_frame_end = DoubleFrameEnd::kNone;
-};
+using DoubleFrameEnd = DirectFrameEnd;
+using DoubleOutputState = DirectOutputState;
 
 extern DoubleOutputState double_output_555;
 extern DoubleOutputState double_output_565;
@@ -49,10 +32,6 @@ void DoubleOutputReset();   // program-start values of both instances
 // bit i of the pattern is set, else colour 1; pattern 0 is all colour 2 and
 // pattern 15 all colour 1. Colours are RGB555.
 CodebookEntry ExpandPatternDouble(uint32_t pattern, uint16_t colour1, uint16_t colour2);
-// RGB555 to RGB565: red and green up one bit, green's lowest bit 0.
-inline uint16_t Rgb555To565(uint16_t c) {
-  return uint16_t(((uint32_t(c) << 1) & 0xFFC0u) | (c & 0x1Fu));
-}
 
 // Fills the block list: placement X = (x >> 3) + 1 and Y = ((y + 15) >> 3) + 1,
 // each with its lowest bit cleared (units of 8 screen pixels); block (i, j) at

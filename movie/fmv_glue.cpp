@@ -7,6 +7,7 @@
 #include <new>
 
 #include "movie/movie_display.h"
+#include "movie/movie_image.h"
 #include "platform/machine/timer_service.h"
 
 volatile int32_t fmv_clock = 0;
@@ -256,6 +257,41 @@ int32_t FmvGetVoicePosition(const MovieAudio* audio) {
   const int64_t ticks = int64_t(fmv_clock) - extra->voice->clock_at_buffer_start;
   const int64_t bytes = ticks * extra->bytes_per_second / kFmvClockRate;
   return int32_t(std::clamp<int64_t>(bytes, 0, audio->context->buffer_size));
+}
+
+RplError FmvSetCurrentAudio(MovieAudio* audio) {
+  fmv_current_audio = audio;
+  return kRplOk;
+}
+
+int32_t FmvGetFramesAhead(const MovieStream* s) {
+  const float due = 0.005f * s->header.frame_rate * float(FmvGetMovieTime(s));
+  // The frames the clock has reached, kept inside int32 whatever the header says.
+  const int64_t reached = int64_t(std::clamp(std::trunc(due), -2e9f, 2e9f));
+  return int32_t(std::clamp<int64_t>(int64_t(s->frames_decoded) - reached, INT32_MIN, INT32_MAX));
+}
+
+RplError FmvSetPlacement(MovieCodec* codec, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
+                         int32_t clip_width, int32_t clip_height, int32_t flags) {
+  return RplSetPlacement(codec, x, y, clip_x, clip_y, clip_width, clip_height, flags);
+}
+
+namespace {
+uint8_t* OwnFrameBuffer(const MovieCodec* codec) {
+  const FmvCodecExtra* extra = codec->extra;
+  if (extra == nullptr || !extra->own_buffer || extra->cell == nullptr) return nullptr;
+  return reinterpret_cast<uint8_t*>(*extra->cell);
+}
+}  // namespace
+
+RplError FmvAttachImage(MovieCodec* codec, MovieImage* image) {
+  uint8_t* own = OwnFrameBuffer(codec);
+  return own == nullptr ? kFmvNoOwnBuffer : RplAttachImage(codec, image, own);
+}
+
+RplError FmvDetachImage(MovieCodec* codec, MovieImage* image) {
+  uint8_t* own = OwnFrameBuffer(codec);
+  return own == nullptr ? kFmvNoOwnBuffer : RplDetachImage(codec, image, own);
 }
 
 RplError FmvPlayStep(MovieStream* s, MovieCodec* codec, MovieAudio* audio, void* image, int32_t x, int32_t y,

@@ -70,6 +70,10 @@ RplError RplOpenMovie(MovieStream** stream, MovieProgress progress, int32_t inte
                       int32_t ring_bytes);
 void RplCloseMovie(MovieStream* stream);
 RplError RplPreload(MovieStream* stream, MovieCodec* codec, MovieAudio* audio);
+// Back to the movie's start: every frame, chunk and decode counter 0, the
+// sound context as at its opening, and the ring and both sound buffers filled
+// again from the file as by RplPreload.
+RplError RplRewind(MovieStream* stream, MovieCodec* codec, MovieAudio* audio);
 RplError RplPlayStep(MovieStream* stream, MovieCodec* codec, MovieAudio* audio, void* image, int32_t decode,
                      uint8_t* surface, int32_t a, int32_t b);
 void RplReadDone(int32_t stream_id);

@@ -4,51 +4,21 @@
 
 #include "movie/decode_double.h"
 #include "platform/machine/video.h"
+#include "tests/movie/direct_decode_checks.h"
 #include "tests/movie/double_decode_util.h"
 #include "tests/support/movie_encoder.h"
 #include "tests/support/movie_writer.h"
 
 namespace {
 
-struct Window {
-  bool rgb565;
-  uint16_t granularity_kb;
-  bool window_b;
-};
+using Window = CardWindow;
 
-// Sets the card up with the movie's VESA mode and the given window, and the
-// decoder instance on that window.
 void SetUpCard(const Window& w) {
-  VideoReset();
-  VideoCardConfig config;
-  config.modes = {VesaStandardMode(0x110, w.granularity_kb, w.window_b),
-                  VesaStandardMode(0x111, w.granularity_kb, w.window_b)};
-  VideoConfigure(config);
-  ASSERT_EQ(VesaSetMode(w.rgb565 ? 0x111 : 0x110), kVesaOk);
   DoubleOutputReset();
-  // The display reports window A with a non-zero flag.
-  const int32_t window_flag = w.window_b ? 0 : 1;
-  if (w.rgb565) {
-    SetBankWindowDouble565(window_flag, uint32_t(w.granularity_kb) * 1024);
-  } else {
-    SetBankWindowDouble(window_flag, uint32_t(w.granularity_kb) * 1024);
-  }
-  VesaClearBankMoves();
+  ::SetUpCard(w, w.rgb565 ? SetBankWindowDouble565 : SetBankWindowDouble);
 }
 
 std::vector<VesaBankMove> Moves() { return VesaBankMoves(); }
-
-std::vector<std::pair<int, int>> AsPairs(const std::vector<VesaBankMove>& moves) {
-  std::vector<std::pair<int, int>> out;
-  for (const VesaBankMove& m : moves) out.push_back({m.window, m.position});
-  return out;
-}
-
-std::vector<std::pair<int, int>> BankSequence(const Window& w, std::vector<int> banks) {
-  std::vector<std::pair<int, int>> out;
-  for (int b : banks) out.push_back({w.window_b ? 1 : 0, b * (64 / w.granularity_kb)});
-  return out;
-}
 
 class BankWindowDouble : public ::testing::Test {
  protected:
@@ -76,7 +46,7 @@ TEST_F(BankWindowDouble, FullScreenFrameMatchesTheLinearPictureWithOneMovePerBan
     const std::vector<uint8_t> expected =
         ExpectedDoubleScreen(picture, list, w.rgb565, std::vector<uint8_t>(kScreenBytes, 0));
     EXPECT_EQ(FirstDifference(VideoMemory(), expected.data(), kScreenBytes), -1);
-    EXPECT_EQ(AsPairs(Moves()), BankSequence(w, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(CardMoves(), BankSequence(w, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     // And the same bytes as the decoder writes onto a linear screen.
     std::vector<uint8_t> linear(kScreenBytes, 0);
     MovieEncoder again(320, 240, MovieEncoderOptions{});
@@ -104,7 +74,7 @@ TEST_F(BankWindowDouble, EveryFrameMovesTheWindowBeforeItsFirstDrawing) {
   // Only the last block changes: it lies in bank 9, where the window is.
   picture = ChangeBlocks(picture, {1199}, 5);
   DecodeDouble(false, encoder.EncodeFrame(picture), nullptr, &books, list);
-  EXPECT_EQ(AsPairs(Moves()), BankSequence(w, {9}));
+  EXPECT_EQ(CardMoves(), BankSequence(w, {9}));
   const std::vector<uint8_t> expected =
       ExpectedDoubleScreen(picture, list, false, std::vector<uint8_t>(kScreenBytes, 0));
   EXPECT_EQ(FirstDifference(VideoMemory(), expected.data(), kScreenBytes), -1);
@@ -144,7 +114,7 @@ TEST_F(BankWindowDouble, CrossingBlocksAreFinishedAfterTheWindowMovesOn) {
     MovieCodebooks books;
     MovieEncoder encoder(8, c.height, MovieEncoderOptions{});
     DecodeDouble(false, encoder.EncodeFrame(picture), nullptr, &books, list);
-    EXPECT_EQ(AsPairs(Moves()), BankSequence(w, c.banks));
+    EXPECT_EQ(CardMoves(), BankSequence(w, c.banks));
     const std::vector<uint8_t> expected =
         ExpectedDoubleScreen(picture, list, false, std::vector<uint8_t>(kScreenBytes, 0));
     EXPECT_EQ(FirstDifference(VideoMemory(), expected.data(), kScreenBytes), -1);
@@ -164,34 +134,10 @@ TEST_F(BankWindowDouble, WindowAndLinearScreenAgreeForEveryPlacement) {
   for (const Window& w : {Window{false, 64, false}, Window{true, 4, true}}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " at " << c.x << "," << c.y);
-      SetUpCard(w);
       BlockList list;
       BuildBlockListDouble(c.width, c.height, c.x, c.y, c.clip_x, c.clip_y, c.clip_w, c.clip_h, c.keep_inside,
                            &list);
-      MovieEncoderOptions options;
-      options.skip_unchanged = true;
-      MovieEncoder encoder(c.width, c.height, options);
-      std::vector<std::vector<uint8_t>> frames;
-      MoviePicture picture = MakeTwoColourPicture(c.width, c.height, 17);
-      const uint32_t blocks = uint32_t(c.width / 8 * (c.height / 8));
-      for (int f = 0; f < 3; ++f) {
-        if (f > 0) picture = ChangeBlocks(picture, {blocks / 3, blocks / 2 + uint32_t(f), blocks - 2}, 40u + f);
-        frames.push_back(encoder.EncodeFrame(picture));
-      }
-      MovieCodebooks banked_books, linear_books;
-      std::vector<uint8_t> linear(kScreenBytes, 0);
-      for (const std::vector<uint8_t>& frame : frames) {
-        double_output_555.linear_screen = double_output_565.linear_screen = false;
-        DecodeDouble(w.rgb565, frame, nullptr, &banked_books, list);
-        double_output_555.linear_screen = double_output_565.linear_screen = true;
-        DecodeDouble(w.rgb565, frame, linear.data(), &linear_books, list);
-        ASSERT_EQ(FirstDifference(VideoMemory(), linear.data(), kScreenBytes), -1);
-      }
-      const std::vector<uint8_t> expected =
-          ExpectedDoubleScreen(picture, list, w.rgb565, std::vector<uint8_t>(kScreenBytes, 0));
-      EXPECT_EQ(FirstDifference(linear.data(), expected.data(), kScreenBytes), -1);
-      // Nothing beyond the screen was written through the window.
-      for (size_t at = kScreenBytes; at < kScreenBytes + 65536; ++at) ASSERT_EQ(VideoMemory()[at], 0);
+      ExpectWindowMatchesLinear(kDoubleKit, w, c.width, c.height, list);
     }
   }
 }

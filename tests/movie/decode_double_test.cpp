@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "movie/decode_double.h"
+#include "tests/movie/direct_decode_checks.h"
 #include "tests/movie/double_decode_util.h"
 #include "tests/support/movie_encoder.h"
 #include "tests/support/movie_writer.h"
@@ -69,24 +70,12 @@ TEST_F(DecodeDoubleLinear, WriterMadeFramesDecodeToTheirPictures) {
   for (const RoundTrip& c : kRoundTrips) {
     SCOPED_TRACE(c.name);
     std::fill(screen_.begin(), screen_.end(), kUntouched);
-    MovieCodebooks books;
-    const BlockList list = ListFor(c.width, c.height, c.placement);
     MovieEncoderOptions options;
     options.coding = c.coding;
     options.books = c.books;
     options.positioned_flag = c.positioned_flag;
-    options.skip_unchanged = true;
-    MovieEncoder encoder(c.width, c.height, options);
-    MoviePicture picture = MakeTwoColourPicture(c.width, c.height, 11);
-    std::vector<uint8_t> expected = screen_;
-    const uint32_t blocks = uint32_t(c.width / 8 * (c.height / 8));
-    for (int frame = 0; frame < 3; ++frame) {
-      if (frame > 0) picture = ChangeBlocks(picture, {uint32_t(frame * 7) % blocks, blocks / 2, blocks - 1}, 99u + frame);
-      DecodeDouble(c.rgb565, encoder.EncodeFrame(picture), screen_.data(), &books, list);
-      EXPECT_EQ(LastFrameEnd(c.rgb565), DoubleFrameEnd::kFinished);
-      expected = ExpectedDoubleScreen(picture, list, c.rgb565, expected);
-      ASSERT_EQ(FirstDifference(screen_.data(), expected.data(), kScreenBytes), -1) << "frame " << frame;
-    }
+    ExpectRoundTrip(kDoubleKit, c.rgb565, c.width, c.height, ListFor(c.width, c.height, c.placement), options,
+                    &screen_);
   }
 }
 
@@ -239,34 +228,7 @@ TEST_F(DecodeDoubleLinear, LongestAdvancesReachBlocks4230And4231) {
 }
 
 TEST_F(DecodeDoubleLinear, StreamCutShortStopsTheFrameKeepingWhatWasDrawn) {
-  // Every sub-block reference draws its final cell, so after a cut every
-  // 8-byte cell row holds either what was there or what the picture says.
-  const MoviePicture picture = MakeTwoColourPicture(64, 64, 21);
-  MovieEncoderOptions options;
-  options.coding = BlockCoding::kEveryCell;
-  options.books = CodebookUse::kCodebook2Only;
-  MovieEncoder encoder(64, 64, options);
-  const std::vector<uint8_t> frame = encoder.EncodeFrame(picture);
-  const BlockList list = ListFor(64, 64, kFullScreen);
-  const std::vector<uint8_t> before(kScreenBytes, kUntouched);
-  const std::vector<uint8_t> expected = ExpectedDoubleScreen(picture, list, false, before);
-  size_t previously_drawn = 0;
-  for (size_t keep = 8; keep < frame.size(); keep += 37) {
-    std::fill(screen_.begin(), screen_.end(), kUntouched);
-    MovieCodebooks books;
-    DecodeDouble(false, frame, screen_.data(), &books, list, keep);
-    EXPECT_EQ(LastFrameEnd(false), DoubleFrameEnd::kStopped) << keep;
-    size_t drawn = 0;
-    for (size_t at = 0; at < kScreenBytes; at += 8) {
-      const bool as_before = std::equal(&screen_[at], &screen_[at] + 8, &before[at]);
-      const bool as_picture = std::equal(&screen_[at], &screen_[at] + 8, &expected[at]);
-      ASSERT_TRUE(as_before || as_picture) << "cut " << keep << " at " << at;
-      drawn += !as_before;
-    }
-    EXPECT_GE(drawn, previously_drawn);   // a longer stream draws at least as much
-    previously_drawn = drawn;
-  }
-  EXPECT_GT(previously_drawn, 0u);
+  ExpectCutShortKeepsWhatWasDrawn(kDoubleKit, ListFor(64, 64, kFullScreen));
 }
 
 TEST_F(DecodeDoubleLinear, UpdateTooLargeForItsCodebookDrawsNothing) {

@@ -368,15 +368,6 @@ TEST_F(CodecTest, TheDecodersThisProgramLacksFailWithAnErrorCode) {
   // Buffer mode (the generic decoder) cannot open; nothing is left allocated.
   EXPECT_EQ(RplOpenCodec(&codec_, 64, 48, 0, 0, 0, 0, 640, 480, 0x25, &w, &h), kRplNoDecoder);
   EXPECT_EQ(codec_, nullptr);
-  // The normal-size decoder: set-up and every frame answer kRplNoDecoder.
-  ASSERT_EQ(RplOpenDisplay(), kRplOk);
-  ASSERT_EQ(RplOpenCodec(&codec_, 64, 48, 0, 0, 0, 0, 640, 480, 0x05, &w, &h), kRplOk);
-  EXPECT_EQ(RplSetupOutput(codec_, rpl_display.screen_pointer, 0), kRplNoDecoder);
-  const std::vector<uint8_t> frame = MovieFrameBytes(0x800010, {0, 0, 0, 0});
-  std::vector<uint8_t> ring(frame);
-  codec_->context->frame_pointer = ring.data();
-  codec_->context->frame_limit = ring.data() + ring.size();
-  EXPECT_EQ(RplDecodeFrame(codec_, nullptr, rpl_display.screen_pointer, 0, 0), kRplNoDecoder);
 }
 
 // ---- Movie display ---------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "kernel/cutscene.h"
 #include "render/frame_present.h"
 #include "kernel/demo.h"
+#include "movie-decoders/decode_normal.h"
 #include "movie/decode_double.h"
 #include "movie/fmv_glue.h"
 #include "movie/movie_audio.h"
@@ -105,6 +106,7 @@ void ResetProgramState() {
   RasterReset();
   WaterReset();
   DoubleOutputReset();
+  NormalOutputReset();
   RplStateReset();
   MovieDisplayReset();
   MovieAudioReset();

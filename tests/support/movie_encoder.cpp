@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "movie/decode_double.h"
+#include "tests/support/movie_normal_screen.h"
 
 namespace {
 
@@ -275,22 +276,12 @@ std::vector<uint8_t> MovieEncoder::EncodeFrame(const MoviePicture& picture) {
 
 std::vector<uint8_t> ExpectedDoubleScreen(const MoviePicture& picture, const BlockList& list, bool rgb565,
                                           std::vector<uint8_t> screen) {
-  const uint32_t across = uint32_t(list.words[0]), down = uint32_t(list.words[1]);
-  for (uint32_t b = 0; b < across * down; ++b) {
-    const int32_t entry = list.words[2 + b];
-    if (entry == kBlockListEnd) break;
-    if (entry < 0) continue;
-    for (uint32_t y = 0; y < 8; ++y) {
-      for (uint32_t x = 0; x < 8; ++x) {
-        uint16_t px = picture.At(int32_t((b % across) * 8 + x), int32_t((b / across) * 8 + y));
-        if (rgb565) px = Rgb555To565(px);
-        const size_t at = size_t(entry) + (y / 2) * kDoubleBlockRowStep + (y % 2) * kDoubleSecondLine + x * 4;
-        for (size_t i = 0; i < 2; ++i) {
-          screen[at + 2 * i] = uint8_t(px);
-          screen[at + 2 * i + 1] = uint8_t(px >> 8);
-        }
-      }
+  ForEachListedPixel(picture, list, rgb565, [&](size_t entry, uint32_t x, uint32_t y, uint16_t px) {
+    const size_t at = entry + (y / 2) * kDoubleBlockRowStep + (y % 2) * kDoubleSecondLine + x * 4;
+    for (size_t i = 0; i < 2; ++i) {
+      screen[at + 2 * i] = uint8_t(px);
+      screen[at + 2 * i + 1] = uint8_t(px >> 8);
     }
-  }
+  });
   return screen;
 }
