@@ -186,10 +186,9 @@ TEST_F(NormalMovieTest, AMovieOpenedWithTheNormalSizeFlagsPlaysToItsEndWithItsSo
   EXPECT_EQ(S_PlayMovie(3, 0), 1);
   ASSERT_EQ(movie_plays.size(), 1u);
   const MoviePlayRecord& play = movie_plays[0];
-  // The last frame (the player never shows the last two) or the end of the sound.
-  EXPECT_TRUE(play.error == kRplOk || play.error == kFmvSoundEnded) << play.error;
-  EXPECT_GE(play.frames_decoded, kChunks * kPerChunk - 4);
-  EXPECT_LE(play.frames_decoded, kChunks * kPerChunk - 2);
+  // Every frame of the movie is shown, to its last.
+  EXPECT_EQ(play.error, kRplOk);
+  EXPECT_EQ(play.frames_decoded, kChunks * kPerChunk);
   // The last frame shown, at normal size in the top-left corner.
   const BlockList list = NormalList(kWidth, kHeight, 0, 0, 0, 0, 640, 480, 1);
   const std::vector<uint8_t> expected =
