@@ -3,7 +3,6 @@
 #include "stubs/level_services_stub.h"
 #include "stubs/phase_stub.h"
 
-#include "accel/accel_textures.h"
 #include "frontend/overlay.h"
 #include "kernel/camera.h"
 #include "kernel/floor_data.h"
@@ -28,5 +27,3 @@ int32_t S_OnLevelStart(int32_t level, int32_t) {
   phase_stubs.calls.push_back("S_OnLevelStart " + std::to_string(level));
   return level;
 }
-void AccelLoadLevelTextures(int32_t page_count) { level_services_stub.accel_pages = page_count; }
-void AccelLoadPalette() { ++level_services_stub.accel_palette; }

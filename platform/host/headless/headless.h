@@ -58,5 +58,9 @@ const std::vector<uint32_t>& HeadlessLastPicture();
 
 const std::vector<int16_t>& HeadlessAudio();
 
+// Whether the accelerator board may get a drawing context (on by default;
+// off, the machine has no board). Not reset by HeadlessReset.
+void HeadlessAllowGl(bool allowed);
+
 // Hash used for frames (FNV-1a 64 over the pixels).
 uint64_t HeadlessHashPixels(const uint32_t* pixels, size_t count);

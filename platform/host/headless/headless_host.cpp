@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "platform/host/headless/headless.h"
+#include "platform/machine/board.h"
 #include "platform/machine/game_port.h"
 #include "platform/machine/host.h"
 #include "platform/machine/keyboard_controller.h"
@@ -97,7 +98,7 @@ void HostPollEvents() {}
 void HostPresent() {
   HeadlessState& s = state();
   ScanOut picture;
-  if (!VideoScanOut(&picture)) {
+  if (!MonitorScanOut(&picture)) {
     s.frames.push_back({0, 0, 0, s.now_ns});
     return;
   }
