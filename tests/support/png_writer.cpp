@@ -90,3 +90,32 @@ bool WritePalettePng(const std::string& path, const uint8_t* pixels, int32_t wid
   const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   return std::fclose(f) == 0 && ok;
 }
+
+std::vector<uint8_t> EncodeRgbPng(const uint32_t* pixels, int32_t width, int32_t height) {
+  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  std::vector<uint8_t> header;
+  PutBE32(header, uint32_t(width));
+  PutBE32(header, uint32_t(height));
+  header.insert(header.end(), {8, 2, 0, 0, 0});   // 8-bit, truecolour, deflate, no filter, no interlace
+  Chunk(out, "IHDR", header);
+  std::vector<uint8_t> raw;
+  raw.reserve(size_t(height) * (size_t(width) * 3 + 1));
+  for (int32_t y = 0; y < height; ++y) {
+    raw.push_back(0);
+    for (int32_t x = 0; x < width; ++x) {
+      const uint32_t p = pixels[size_t(y) * size_t(width) + size_t(x)];
+      raw.insert(raw.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+    }
+  }
+  Chunk(out, "IDAT", StoredZlib(raw));
+  Chunk(out, "IEND", {});
+  return out;
+}
+
+bool WriteRgbPng(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height) {
+  const std::vector<uint8_t> bytes = EncodeRgbPng(pixels, width, height);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
