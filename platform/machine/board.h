@@ -76,6 +76,8 @@ void BoardClear(uint32_t rgb, uint8_t alpha, uint16_t depth);
 // board has the monitor.
 void BoardSwap(int32_t interval);
 void BoardGamma(float gamma);
+// Waits until everything drawn so far is in the buffers (benchmarks).
+void BoardFinish();
 // On: the monitor shows the VGA card; off: the board's front buffer.
 void BoardPassThrough(bool on);
 bool BoardPassThroughOn();

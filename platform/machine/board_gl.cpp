@@ -496,6 +496,10 @@ void BoardGamma(float gamma) {
   if (board.open && !board.pass_through) HostPresent();
 }
 
+void BoardFinish() {
+  if (board.open) glFinish();
+}
+
 void BoardPassThrough(bool on) {
   if (board.pass_through == on) return;
   board.pass_through = on;
