@@ -300,13 +300,18 @@ void AccelDrawSprite(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t dep
   const SpriteTexture& st = sprite_textures[sprite];
   const float light = float(8192 - shade) * 0.03125f;
   const float oow = oow_of(float(depth));
-  const float s0 = float(st.u) + 0.5f, t0 = float(st.v) + 0.5f;
+  // The sprite's texels span its rectangle edge to edge, so the first and
+  // last pixels sample the outermost texels (at their centres when drawn
+  // 1:1) and a magnified sprite never reaches the texel beyond its edge.
+  // The board samples at whole pixel coordinates, hence the half-pixel shift.
+  const float s0 = float(st.u), t0 = float(st.v);
   const float s1 = s0 + float(st.width) / 256.0f, t1 = t0 + float(st.height) / 256.0f;
-  BoardVertex v[kAccelClipVertices] = {
-      {float(x1), float(y1), light, light, light, oow, s0 * oow, t0 * oow},
-      {float(x2), float(y1), light, light, light, oow, s1 * oow, t0 * oow},
-      {float(x2), float(y2), light, light, light, oow, s1 * oow, t1 * oow},
-      {float(x1), float(y2), light, light, light, oow, s0 * oow, t1 * oow}};
+  const float left = float(x1) - 0.5f, right = float(x2) - 0.5f;
+  const float top = float(y1) - 0.5f, bottom = float(y2) - 0.5f;
+  BoardVertex v[kAccelClipVertices] = {{left, top, light, light, light, oow, s0 * oow, t0 * oow},
+                                       {right, top, light, light, light, oow, s1 * oow, t0 * oow},
+                                       {right, bottom, light, light, light, oow, s1 * oow, t1 * oow},
+                                       {left, bottom, light, light, light, oow, s0 * oow, t1 * oow}};
   int32_t n = 4;
   if (x1 < 0 || y1 < 0 || x2 > window_width || y2 > window_height) n = AccelClipTexturedPolygon(4, v);
   if (n < 3) return;
