@@ -1,5 +1,6 @@
 #include "tests/support/machine_fixture.h"
 
+#include "accel/accel.h"
 #include "kernel/camera.h"
 #include "kernel/demo.h"
 #include "movie/decode_double.h"
@@ -110,6 +111,7 @@ void ResetProgramState() {
   DisplayReset();
   TextureAnimReset();
   RoomDrawReset();
+  AccelReset();
   player = PlayerRecord{};
   player_item = nullptr;
   software_only_build = false;

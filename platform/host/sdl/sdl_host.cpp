@@ -44,6 +44,12 @@ SdlHost host;
 
 void on_signal(int) { MachineRequestQuit(); }
 
+// SDL's renderer may make its own GL context current while it draws or
+// handles window events; the board's drawing must find its own again.
+void restore_board_context() {
+  if (host.gl_context != nullptr && BoardIsOpen()) SDL_GL_MakeCurrent(host.gl_window, host.gl_context);
+}
+
 void ensure_started() {
   if (!host.started) HostStartup("Kelvarn");
 }
@@ -196,6 +202,7 @@ void HostPollEvents() {
         break;
     }
   }
+  restore_board_context();
   // A palette fade changes the picture without a new frame: show it anyway.
   if (VideoDacGeneration() != host.presented_dac_generation && now - host.last_present_ns > 16000000)
     HostPresent();
@@ -224,6 +231,7 @@ void HostPresent() {
     }
   }
   SDL_RenderPresent(host.renderer);
+  restore_board_context();
 }
 
 // The board's context lives on a hidden window of its own, so the shown window
