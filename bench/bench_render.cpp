@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "accel/accel.h"
-#include "accel/accel_textures.h"
 #include "platform/machine/board.h"
 #include "render/draw_list.h"
+#include "tests/support/accel_scene.h"
 #include "tests/support/render_fixture.h"
 #include "tests/support/render_scenes.h"
 
@@ -36,20 +36,12 @@ BENCHMARK(BM_SoftwareFrame640x480)->Unit(benchmark::kMicrosecond)->UseRealTime()
 // The same frames through the accelerator: cleared, drawn, swapped, and
 // waited for until the board has finished them (no 2-tick pacing).
 void BM_AcceleratorFrame640x480(benchmark::State& state) {
-  AccelReset();
-  ResetRendererForTest();
   TestScreen screen(640, 480, 0);
-  UseScreen(screen);
   SyntheticScene scene;
-  scene.Prepare();
-  if (AccelInit() == 0) {
+  if (!PrepareSyntheticSceneOnBoard(scene, screen)) {
     state.SkipWithError("no OpenGL 3.3 context: the accelerator is absent");
     return;
   }
-  for (int32_t i = 1; i < 256; ++i)
-    for (int32_t c = 0; c < 3; ++c) level_palette[i * 3 + c] = uint8_t((i * (c + 2)) & 63);
-  AccelLoadPalette();
-  AccelLoadLevelTextures(2);
   int32_t frame = 0;
   for (auto _ : state) {
     AccelClear();

@@ -9,6 +9,7 @@
 #include "accel/accel_clip.h"
 #include "accel/accel_textures.h"
 #include "kernel/level.h"
+#include "platform/platform.h"
 #include "render/projection.h"
 #include "render/view_window.h"
 #include "render/water.h"
@@ -178,6 +179,55 @@ TEST_F(AccelDrawTest, DepthBiasLetsAnItemWinOverACoplanarFace) {
   AccelSetDepthBias(0);
   const std::vector<uint32_t> front = Show();
   EXPECT_EQ(FrontAt(front, 320, 240), Rgb(kBlue));
+}
+
+TEST_F(AccelDrawTest, ShadowDarkensTheFloorItLiesOn) {
+  SKIP_WITHOUT_BOARD();
+  // A floor face and an octagon on the same plane: the shadow's bias wins.
+  const ProjectedVertex floor[4] = {At(-2000, 500, 1500), At(2000, 500, 1500), At(2000, 500, 800),
+                                    At(-2000, 500, 800)};
+  BoardColourCombine(kBoardCombineIterated);
+  AccelDrawFlatTriangle(floor[2], floor[3], floor[0], kWhite);
+  AccelDrawFlatTriangle(floor[0], floor[1], floor[2], kWhite);
+  ProjectedVertex octagon[8];
+  for (int i = 0; i < 8; ++i) {
+    const double a = (i + 0.5) * 3.14159265 / 4;
+    octagon[i] = At(300 * std::cos(a), 500, 1100 + 200 * std::sin(a));
+  }
+  AccelDrawShadow(octagon, 0);
+  const std::vector<uint32_t> front = Show();
+  const int32_t cy = (octagon[1].screen_y + octagon[5].screen_y) / 2;
+  EXPECT_NEAR(Channel(FrontAt(front, window_centre_x, cy), 16), 252 / 2, 2);
+  EXPECT_EQ(FrontAt(front, 20, cy), Rgb(kWhite));
+}
+
+TEST_F(AccelDrawTest, BoltIsWhiteInTheMiddleAndBlueAtItsEdges) {
+  SKIP_WITHOUT_BOARD();
+  AccelDrawBoltSegment(300, 100, 1000 * 16384, 40, 300, 300, 1000 * 16384, 40);
+  const std::vector<uint32_t> front = Show();
+  const uint32_t middle = FrontAt(front, 320, 200), edge = FrontAt(front, 301, 200);
+  // Half transparent over black: white gives half grey, blue half blue.
+  EXPECT_NEAR(Channel(middle, 16), 127, 8);
+  EXPECT_NEAR(Channel(middle, 0), 127, 8);
+  EXPECT_LT(Channel(edge, 16), 20);
+  EXPECT_GT(Channel(edge, 0), 100);
+}
+
+TEST_F(AccelDrawTest, TheTextureIsSelectedOnlyWhenThePageChanges) {
+  SKIP_WITHOUT_BOARD();
+  const ProjectedVertex p[4] = {At(-500, -500, 2000), At(500, -500, 2000), At(500, 500, 2000), At(-500, 500, 2000)};
+  projected_vertex_count = 4;
+  for (int i = 0; i < 4; ++i) projected_vertices[i] = p[i];
+  const int16_t faces[] = {0, 1, 2, 3, 0, 0, 1, 2, 3, 0, 0, 1, 2, 0};
+  const uint32_t before = BoardCountersNow().texture_sources;
+  const int16_t* end = AccelDrawTexturedQuads(faces, 2);
+  EXPECT_EQ(end, faces + 10);
+  end = AccelDrawTexturedTris(end, 1);
+  EXPECT_EQ(end, faces + 14);
+  EXPECT_EQ(BoardCountersNow().texture_sources, before + 1);
+  last_frame_tick = tick_count - 2;   // the frame took its two ticks: no wait
+  AccelSwapBuffers();                  // a swap forgets the selection
+  EXPECT_EQ(accel_current_texture, -1);
 }
 
 }  // namespace

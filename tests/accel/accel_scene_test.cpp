@@ -8,6 +8,7 @@
 #include "kernel/level.h"
 #include "render/draw_list.h"
 #include "tests/accel/accel_support.h"
+#include "tests/support/accel_scene.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/render_fixture.h"
 #include "tests/support/render_scenes.h"
@@ -15,21 +16,10 @@
 namespace {
 
 TEST(AccelSceneTest, SyntheticSceneDrawsOnTheBoard) {
-  AccelReset();
-  ResetRendererForTest();
   TestScreen screen(640, 480, 0);
-  UseScreen(screen);
   SyntheticScene scene;
-  scene.Prepare();
-  for (int32_t i = 1; i < 256; ++i) {
-    const int32_t band = i >> 3, light = 7 - (i & 7);
-    level_palette[i * 3 + 0] = uint8_t((20 + band * 53 % 44) * light / 7);
-    level_palette[i * 3 + 1] = uint8_t((20 + band * 97 % 44) * light / 7);
-    level_palette[i * 3 + 2] = uint8_t((20 + band * 151 % 44) * light / 7);
-  }
-  if (AccelInit() == 0) GTEST_SKIP() << "no OpenGL 3.3 context on this machine: accelerator absent";
-  AccelLoadPalette();
-  AccelLoadLevelTextures(2);
+  if (!PrepareSyntheticSceneOnBoard(scene, screen))
+    GTEST_SKIP() << "no OpenGL 3.3 context on this machine: accelerator absent";
   AccelClear();
   scene.DrawFrame(3);
   BoardSwap(1);

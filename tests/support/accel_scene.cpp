@@ -1,9 +1,12 @@
 #include "tests/support/accel_scene.h"
 
+#include "accel/accel.h"
+#include "accel/accel_textures.h"
 #include "kernel/level.h"
 #include "render/matrix.h"
 #include "render/mesh_draw.h"
 #include "tests/support/render_fixture.h"
+#include "tests/support/render_scenes.h"
 
 namespace {
 
@@ -82,4 +85,22 @@ void AccelComparisonScene::Draw() {
   MatrixTranslateWorld(1800, -300, 3200);
   DrawObjectMesh(flat_.data());
   MatrixPop();
+}
+
+bool PrepareSyntheticSceneOnBoard(SyntheticScene& scene, TestScreen& screen) {
+  AccelReset();
+  ResetRendererForTest();
+  UseScreen(screen);
+  scene.Prepare();
+  // A hue per band of eight, darker along the band as the scene's shades go.
+  for (int32_t i = 1; i < 256; ++i) {
+    const int32_t band = i >> 3, light = 7 - (i & 7);
+    level_palette[i * 3 + 0] = uint8_t((20 + band * 53 % 44) * light / 7);
+    level_palette[i * 3 + 1] = uint8_t((20 + band * 97 % 44) * light / 7);
+    level_palette[i * 3 + 2] = uint8_t((20 + band * 151 % 44) * light / 7);
+  }
+  if (AccelInit() == 0) return false;
+  AccelLoadPalette();
+  AccelLoadLevelTextures(2);
+  return true;
 }

@@ -31,3 +31,10 @@ class AccelComparisonScene {
 
 // 0x00RRGGBB of a level_palette entry, as the board's palette holds it.
 uint32_t PaletteRgb(uint8_t colour);
+
+class SyntheticScene;
+struct TestScreen;
+// Resets the renderer and the layer, prepares `scene` over `screen`, gives
+// the level palette hues for the scene's colour bands, opens the board and
+// loads the scene's palette and pages. False when no board opens.
+bool PrepareSyntheticSceneOnBoard(SyntheticScene& scene, TestScreen& screen);
