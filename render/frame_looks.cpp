@@ -1,7 +1,5 @@
 // The water looks of the room being drawn and the animations a frame moves on.
-#include "accel/accel.h"
 #include "kernel/level.h"
-#include "kernel/system.h"
 #include "platform/palette.h"
 #include "platform/video.h"
 #include "render/frame_present.h"
@@ -16,12 +14,7 @@ constexpr int32_t kTicksPerTextureStep = 10;
 
 void TextureAnimReset() { texture_anim_timer = 0; }
 
-void S_ClearView() {
-  if (accel_enabled && !software_only_build)
-    AccelClear();
-  else
-    ClearScreenBuffer();
-}
+void S_ClearView() { ClearScreenBuffer(); }
 
 void S_UseWaterRoomLook(int32_t view_in_water) {
   if (view_in_water != underwater_palette_shown) {
