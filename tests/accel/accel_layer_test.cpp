@@ -20,9 +20,13 @@
 #include "platform/platform.h"
 #include "render/water.h"
 #include "tests/accel/accel_support.h"
+#include "render/display.h"
+#include "render/screen.h"
+#include "tests/support/accel_scene.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/movie_encoder.h"
 #include "tests/support/movie_file_writer.h"
+#include "tests/support/png_writer.h"
 #include "tests/support/render_fixture.h"
 
 namespace {
@@ -191,6 +195,43 @@ TEST_F(AccelLayerTest, MenusDrawTheGrabbedFrameDarkened) {
   const std::vector<uint32_t> front = ReadFront();
   for (const auto& p : {std::pair{20, 20}, std::pair{320, 240}, std::pair{600, 450}})
     EXPECT_NEAR(Channel(FrontAt(front, p.first, p.second), 8), 128, 3) << p.first << "," << p.second;
+}
+
+TEST_F(AccelLayerTest, AMenuOverTheGrabbedScene) {
+  KELV_OPEN_BOARD_OR_SKIP();
+  TestScreen screen(640, 480, 0);
+  UseScreen(screen);
+  AccelComparisonScene scene;
+  scene.Prepare();
+  AccelLoadPalette();
+  AccelLoadLevelTextures(1);
+  AccelClear();
+  scene.Draw();
+  BoardSwap(1);
+  const std::vector<uint32_t> frame = ReadFront();
+  active_level = 1;
+  S_SaveBackground();                 // not the title level: the frame is grabbed
+  EXPECT_EQ(accel_background_kind, 0);
+  S_DrawBackground();                 // cleared, then the grab at half brightness
+  InsertDarkBox(200, 150, 10, 240, 180);
+  InsertBevelBox(200, 150, 10, 240, 180);
+  BoardSwap(1);
+  const std::vector<uint32_t> menu = ReadFront();
+  WriteRgbPng(::testing::TempDir() + "accel_menu_over_grab.png", menu.data(), 640, 480);
+  // Outside the box the picture is the frame at half brightness (the grab
+  // keeps every third column and second row, so compare broad averages).
+  double frame_sum = 0, menu_sum = 0;
+  for (int32_t y = 0; y < 480; ++y)
+    for (int32_t x = 0; x < 640; ++x) {
+      if (x >= 190 && x < 450 && y >= 140 && y < 340) continue;
+      frame_sum += Channel(FrontAt(frame, x, y), 8) + Channel(FrontAt(frame, x, y), 16);
+      menu_sum += Channel(FrontAt(menu, x, y), 8) + Channel(FrontAt(menu, x, y), 16);
+    }
+  EXPECT_NEAR(menu_sum / frame_sum, 0.5, 0.05);
+  // Inside the box, half again.
+  const uint32_t under = FrontAt(menu, 320, 200), beside = FrontAt(menu, 320, 120);
+  EXPECT_LE(Channel(under, 8), Channel(beside, 8));
+  EXPECT_EQ(FrontAt(menu, 199, 149), accel_palette[15]);   // the bevel's light line
 }
 
 TEST_F(AccelLayerTest, FadeOutTurnsTheGammaDownOverTwentyTicksAndStaysBlack) {
