@@ -105,6 +105,7 @@ void AccelLoadPalette() {
 void AccelSetDepthBias(int32_t bias) { BoardDepthBias(bias); }
 
 void AccelGrabScreen() {
+  if (!BoardIsOpen()) return;
   std::vector<uint16_t> grab(256 * 256, 0);
   const int32_t handle = picture_texture(kAccelGrabSlot, kBoardTextureRgb565, 256);
   std::vector<uint32_t> front(size_t(kBoardWidth) * kBoardHeight);
@@ -123,6 +124,7 @@ void AccelGrabScreen() {
 }
 
 void AccelUploadPicture() {
+  if (!BoardIsOpen()) return;
   struct Tile { int32_t x, y, width, rows; };
   static constexpr Tile kTiles[6] = {{0, 0, 256, 256},   {256, 0, 256, 256}, {0, 256, 256, 224},
                                      {256, 256, 256, 224}, {512, 0, 128, 256}, {512, 256, 128, 224}};

@@ -175,6 +175,8 @@ void load_mipmapped_page(int32_t i, std::vector<uint8_t>& chain) {
 
 void AccelLoadLevelTextures(int32_t page_count) {
   if (page_count != -1) accel_page_count = page_count;
+  accel_current_texture = -1;
+  if (!BoardIsOpen()) return;   // no board: nothing to load into
   BoardTextureReset();
   for (int32_t& h : accel_texture_handles) h = -1;
   // The slot table holds every page a level may have; a count beyond it (or
