@@ -51,7 +51,7 @@ void BM_AcceleratorFrame640x480(benchmark::State& state) {
   }
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["polygons"] = double(BoardCountersNow().polygons) / double(std::max<int64_t>(state.iterations(), 1));
-  AccelReset();
+  CloseBoardForTest();
 }
 BENCHMARK(BM_AcceleratorFrame640x480)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -44,7 +44,7 @@ class AccelCompareTest : public ::testing::Test {
     detail_level = 0;
   }
   void TearDown() override {
-    AccelReset();
+    CloseBoardForTest();
     ResetRendererForTest();
   }
 };

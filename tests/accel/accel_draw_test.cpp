@@ -37,14 +37,14 @@ class AccelDrawTest : public ::testing::Test {
     });
     SetObjectTexture(0, 0, 0, {0, 255, 255, 0}, {0, 0, 255, 255});
     SetSpriteTexture(0, 0, 64, 64, 4, 4, 0, 0, 0, 0);
-    open_ = AccelInit() != 0;
+    open_ = OpenBoardForTest() != 0;
     if (!open_) return;
     AccelLoadPalette();
     AccelLoadLevelTextures(1);
     AccelClear();
   }
   void TearDown() override {
-    AccelReset();
+    CloseBoardForTest();
     ResetRendererForTest();
   }
 

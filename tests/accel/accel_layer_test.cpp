@@ -40,9 +40,8 @@ class AccelLayerTest : public MachineTest {
     TimerAddEvent(60, TimerTick);
   }
   void TearDown() override {
-    AccelReset();
+    CloseBoardForTest();
     ResetRendererForTest();
-    HeadlessAllowGl(true);
     MachineTest::TearDown();
   }
   std::string Cache(int32_t level, int32_t page) const {
@@ -51,8 +50,7 @@ class AccelLayerTest : public MachineTest {
 };
 
 TEST_F(AccelLayerTest, WithoutABoardNothingOpens) {
-  HeadlessAllowGl(false);
-  screen_mode_setting = 0;
+  screen_mode_setting = 0;   // the test machine has no board unless one is fitted
   EXPECT_EQ(AccelInit(), 0);
   EXPECT_EQ(accel_enabled, 0);
   EXPECT_EQ(screen_mode_setting, 0);

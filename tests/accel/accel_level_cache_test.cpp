@@ -17,7 +17,7 @@ namespace {
 class AccelLevelCacheTest : public LevelTest {
  protected:
   void TearDown() override {
-    AccelReset();
+    CloseBoardForTest();
     LevelTest::TearDown();
   }
 };

@@ -29,7 +29,7 @@ TEST(AccelSceneTest, SyntheticSceneDrawsOnTheBoard) {
   int64_t lit = 0;
   for (uint32_t p : front) lit += (p & 0xFFFFFF) != 0;
   EXPECT_GT(lit, 640 * 480 * 9 / 10);   // the room surrounds the camera
-  AccelReset();
+  CloseBoardForTest();
   ResetRendererForTest();
 }
 

@@ -9,10 +9,11 @@
 
 #include "accel/accel.h"
 #include "platform/machine/board.h"
+#include "tests/support/accel_scene.h"
 
 #define KELV_OPEN_BOARD_OR_SKIP()                                                                  \
   do {                                                                                             \
-    if (AccelInit() == 0) GTEST_SKIP() << "no OpenGL 3.3 context on this machine: accelerator absent"; \
+    if (OpenBoardForTest() == 0) GTEST_SKIP() << "no OpenGL 3.3 context on this machine: accelerator absent"; \
   } while (0)
 
 inline std::vector<uint32_t> ReadFront() {

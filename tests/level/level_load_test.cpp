@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "accel/accel.h"
+#include "tests/support/accel_scene.h"
 #include "kernel/game_flow.h"
 #include "render/item_draw.h"
 #include "render/view_window.h"
@@ -281,7 +282,7 @@ TEST_F(LevelTest, SoftwareOnlyProgramAcceptsALevelWithoutTexturePages) {
 
 TEST_F(LevelTest, AcceleratorGetsPagesAndPaletteOnlyInKelv) {
   AccelReset();
-  if (AccelInit() == 0) GTEST_SKIP() << "no OpenGL 3.3 context here: the accelerator is absent";
+  if (OpenBoardForTest() == 0) GTEST_SKIP() << "no OpenGL 3.3 context here: the accelerator is absent";
   ASSERT_EQ(Load(RichLevel()), 1) << message_buffer;
   EXPECT_EQ(accel_page_count, 2);
   EXPECT_GE(accel_texture_handles[1], 0);
@@ -295,7 +296,7 @@ TEST_F(LevelTest, AcceleratorGetsPagesAndPaletteOnlyInKelv) {
   ASSERT_EQ(Load(RichLevel()), 1) << message_buffer;
   EXPECT_EQ(accel_page_count, 0);
   EXPECT_EQ(accel_palette[1], 0u);
-  AccelReset();
+  CloseBoardForTest();
 }
 
 TEST_F(LevelTest, SoundSectionIsSkippedWithSoundOff) {

@@ -3,6 +3,7 @@
 #include "accel/accel.h"
 #include "accel/accel_textures.h"
 #include "kernel/level.h"
+#include "platform/host/headless/headless.h"
 #include "render/matrix.h"
 #include "render/mesh_draw.h"
 #include "tests/support/render_fixture.h"
@@ -87,6 +88,16 @@ void AccelComparisonScene::Draw() {
   MatrixPop();
 }
 
+int32_t OpenBoardForTest() {
+  HeadlessAllowGl(true);
+  return AccelInit();
+}
+
+void CloseBoardForTest() {
+  AccelReset();
+  HeadlessAllowGl(false);
+}
+
 bool PrepareSyntheticSceneOnBoard(SyntheticScene& scene, TestScreen& screen) {
   AccelReset();
   ResetRendererForTest();
@@ -99,7 +110,7 @@ bool PrepareSyntheticSceneOnBoard(SyntheticScene& scene, TestScreen& screen) {
     level_palette[i * 3 + 1] = uint8_t((20 + band * 97 % 44) * light / 7);
     level_palette[i * 3 + 2] = uint8_t((20 + band * 151 % 44) * light / 7);
   }
-  if (AccelInit() == 0) return false;
+  if (OpenBoardForTest() == 0) return false;
   AccelLoadPalette();
   AccelLoadLevelTextures(2);
   return true;

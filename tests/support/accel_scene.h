@@ -32,6 +32,12 @@ class AccelComparisonScene {
 // 0x00RRGGBB of a level_palette entry, as the board's palette holds it.
 uint32_t PaletteRgb(uint8_t colour);
 
+// Fits the test machine with the board and opens it (AccelInit's answer:
+// 0 where this machine has no OpenGL 3.3 context); closing takes the board
+// out again, so later tests run on a PC without one.
+int32_t OpenBoardForTest();
+void CloseBoardForTest();
+
 class SyntheticScene;
 struct TestScreen;
 // Resets the renderer and the layer, prepares `scene` over `screen`, gives

@@ -112,6 +112,7 @@ void ResetProgramState() {
   TextureAnimReset();
   RoomDrawReset();
   AccelReset();
+  HeadlessAllowGl(false);
   player = PlayerRecord{};
   player_item = nullptr;
   software_only_build = false;

@@ -58,8 +58,10 @@ const std::vector<uint32_t>& HeadlessLastPicture();
 
 const std::vector<int16_t>& HeadlessAudio();
 
-// Whether the accelerator board may get a drawing context (on by default;
-// off, the machine has no board). Not reset by HeadlessReset.
+// Whether the accelerator board may get a drawing context. Off by default:
+// the test machine is a PC without the board unless a test fits one (then
+// AccelInit opens it when this machine has OpenGL 3.3). Not reset by
+// HeadlessReset.
 void HeadlessAllowGl(bool allowed);
 
 // Hash used for frames (FNV-1a 64 over the pixels).

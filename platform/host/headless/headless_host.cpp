@@ -129,7 +129,7 @@ namespace {
 // rasteriser runs it without a display. It lives in this file beside
 // HostPresent, which reaches the board, so linking one brings the other.
 struct GlState {
-  bool allowed = true;
+  bool allowed = false;
   bool tried = false;
   EGLDisplay display = EGL_NO_DISPLAY;
   EGLContext context = EGL_NO_CONTEXT;
