@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "accel/accel.h"
 #include "kernel/game_flow.h"
 #include "kernel/level.h"
 #include "kernel/system.h"
@@ -95,13 +96,30 @@ void S_RestoreDisplay() {
   set_display(screen_mode_setting, saved_window_scale);
 }
 
+namespace {
+bool accelerated() { return accel_enabled && !software_only_build; }
+constexpr int32_t kTitleLevel = 20;
+constexpr int32_t kMenuDarkness = 4096;
+}  // namespace
+
 void S_SaveBackground() {
+  if (accelerated()) {
+    if (active_level == kTitleLevel)
+      AccelUploadPicture();
+    else
+      AccelGrabScreen();
+  }
   const int32_t bytes = background_bytes();
   if (bytes > 0) std::memcpy(back_buffer, game_surface.buffer, size_t(bytes));
 }
 
 void S_DrawBackground() {
   if (background_fade_level != background_fade_target) background_fade_level += background_fade_step;
+  if (accelerated()) {
+    AccelClear();
+    AccelDrawBackground(kMenuDarkness);
+    return;
+  }
   if (game_surface.buffer == nullptr) return;
   if (back_buffer == nullptr) {
     const int64_t screen = int64_t(game_surface.width) * game_surface.height;

@@ -75,6 +75,10 @@ void InsertScreenLine(int32_t x, int32_t y, int32_t z, int32_t dx, int32_t dy, i
 }
 
 void InsertDarkBox(int32_t x, int32_t y, int32_t z, int32_t width, int32_t height) {
+  if (accelerated()) {
+    AccelDrawDarkRect(x, y, x + width, y + height, 250);
+    return;
+  }
   int16_t* rec = ReservePrimitive(3 + 4 * kFlatVertexWords);
   if (rec == nullptr) return;
   rec[0] = kPrimDarken;

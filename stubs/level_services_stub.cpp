@@ -2,7 +2,6 @@
 // call in modules not built yet: each records that it ran.
 #include "stubs/level_services_stub.h"
 
-#include "accel/accel_textures.h"
 #include "frontend/overlay.h"
 #include "kernel/camera.h"
 #include "kernel/floor_data.h"
@@ -20,5 +19,3 @@ TextSlot* ammo_counter_text = nullptr;
 void AllocateCreatureSlots() { ++level_services_stub.creature_slots; }
 void InitOverlayColours() { ++level_services_stub.overlay_colours; }
 void ClearPickupIcons() { ++level_services_stub.pickup_icons; }
-void AccelLoadLevelTextures(int32_t page_count) { level_services_stub.accel_pages = page_count; }
-void AccelLoadPalette() { ++level_services_stub.accel_palette; }

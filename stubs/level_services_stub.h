@@ -8,8 +8,6 @@ struct LevelServicesStubRecord {
   int32_t creature_slots = 0;
   int32_t overlay_colours = 0;
   int32_t pickup_icons = 0;
-  int32_t accel_pages = -1;             // page count passed to AccelLoadLevelTextures
-  int32_t accel_palette = 0;
 };
 extern LevelServicesStubRecord level_services_stub;
 void LevelServicesStubReset();

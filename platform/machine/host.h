@@ -22,6 +22,12 @@ void HostPollEvents();
 // Shows the current scan-out of the virtual video card.
 void HostPresent();
 
+// The accelerator board's drawing context: makes an OpenGL 3.3 core context
+// current (created on first use). False when the host can give none; the
+// board is then absent. Closing releases it.
+bool HostGlContextOpen();
+void HostGlContextClose();
+
 // Hands signed 16-bit interleaved stereo samples to the host's audio output.
 void HostQueueAudio(const int16_t* samples, int frames, int rate);
 

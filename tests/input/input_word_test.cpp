@@ -234,10 +234,11 @@ TEST_F(FunctionKeyTest, OnlyTheFirstHeldKeyIsHandled) {
 TEST_F(FunctionKeyTest, AcceleratorKnowsOnlyTheDetailKey) {
   accel_enabled = 1;
   detail_level = 0;
-  level_services_stub.accel_pages = 99;
+  accel_page_count = 0;
+  accel_current_texture = 3;
   EXPECT_EQ(PressAndRead(62, 4), 4 * kNsPerTick);
   EXPECT_EQ(detail_level, 1);
-  EXPECT_EQ(level_services_stub.accel_pages, -1);   // textures reloaded after the release
+  EXPECT_EQ(accel_current_texture, -1);   // textures reloaded after the release
   PressAndRead(62, 1);
   EXPECT_EQ(detail_level, 0);
   EXPECT_EQ(InputFor({61}), 0);   // F3 does nothing and does not wait

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "accel/accel.h"
+#include "tests/support/accel_scene.h"
 #include "kernel/game_flow.h"
 #include "render/item_draw.h"
 #include "render/view_window.h"
@@ -280,16 +281,22 @@ TEST_F(LevelTest, SoftwareOnlyProgramAcceptsALevelWithoutTexturePages) {
 }
 
 TEST_F(LevelTest, AcceleratorGetsPagesAndPaletteOnlyInKelv) {
-  accel_enabled = 1;
+  AccelReset();
+  if (OpenBoardForTest() == 0) GTEST_SKIP() << "no OpenGL 3.3 context here: the accelerator is absent";
   ASSERT_EQ(Load(RichLevel()), 1) << message_buffer;
-  EXPECT_EQ(level_services_stub.accel_pages, 2);
-  EXPECT_EQ(level_services_stub.accel_palette, 1);
-  LevelServicesStubReset();
+  EXPECT_EQ(accel_page_count, 2);
+  EXPECT_GE(accel_texture_handles[1], 0);
+  const uint32_t expected = (uint32_t(level_palette[3]) << 18) | (uint32_t(level_palette[4]) << 10) |
+                            (uint32_t(level_palette[5]) << 2);
+  EXPECT_EQ(accel_palette[1], expected);
+  EXPECT_EQ(accel_palette[0], kAccelChromaKey);
+  AccelReset();
+  accel_enabled = 1;   // set by hand: kelvsw never opens the board
   software_only_build = true;
   ASSERT_EQ(Load(RichLevel()), 1) << message_buffer;
-  EXPECT_EQ(level_services_stub.accel_pages, -1);
-  EXPECT_EQ(level_services_stub.accel_palette, 0);
-  accel_enabled = 0;
+  EXPECT_EQ(accel_page_count, 0);
+  EXPECT_EQ(accel_palette[1], 0u);
+  CloseBoardForTest();
 }
 
 TEST_F(LevelTest, SoundSectionIsSkippedWithSoundOff) {

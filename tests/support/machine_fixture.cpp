@@ -1,6 +1,7 @@
 #include "tests/support/machine_fixture.h"
 
 #include "frontend/text.h"
+#include "accel/accel.h"
 #include "kernel/camera.h"
 #include "kernel/cutscene.h"
 #include "render/frame_present.h"
@@ -116,6 +117,8 @@ void ResetProgramState() {
   DisplayReset();
   TextureAnimReset();
   RoomDrawReset();
+  AccelReset();
+  HeadlessAllowGl(false);
   player = PlayerRecord{};
   player_item = nullptr;
   software_only_build = false;

@@ -60,16 +60,34 @@ std::vector<uint8_t> StoredZlib(const std::vector<uint8_t>& raw) {
   return z;
 }
 
-}  // namespace
-
-std::vector<uint8_t> EncodePalettePng(const uint8_t* pixels, int32_t width, int32_t height,
-                                      const uint8_t* palette) {
+// The signature and header of an 8-bit PNG of the given colour type.
+std::vector<uint8_t> PngStart(int32_t width, int32_t height, uint8_t colour_type) {
   std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   std::vector<uint8_t> header;
   PutBE32(header, uint32_t(width));
   PutBE32(header, uint32_t(height));
-  header.insert(header.end(), {8, 3, 0, 0, 0});   // 8-bit, palette, deflate, no filter, no interlace
+  header.insert(header.end(), {8, colour_type, 0, 0, 0});   // deflate, no filter, no interlace
   Chunk(out, "IHDR", header);
+  return out;
+}
+
+void PngFinish(std::vector<uint8_t>& out, const std::vector<uint8_t>& raw) {
+  Chunk(out, "IDAT", StoredZlib(raw));
+  Chunk(out, "IEND", {});
+}
+
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodePalettePng(const uint8_t* pixels, int32_t width, int32_t height,
+                                      const uint8_t* palette) {
+  std::vector<uint8_t> out = PngStart(width, height, 3);   // palette
   Chunk(out, "PLTE", std::vector<uint8_t>(palette, palette + 768));
   std::vector<uint8_t> raw;
   raw.reserve(size_t(height) * (size_t(width) + 1));
@@ -77,16 +95,30 @@ std::vector<uint8_t> EncodePalettePng(const uint8_t* pixels, int32_t width, int3
     raw.push_back(0);   // filter: none
     raw.insert(raw.end(), pixels + size_t(y) * size_t(width), pixels + size_t(y + 1) * size_t(width));
   }
-  Chunk(out, "IDAT", StoredZlib(raw));
-  Chunk(out, "IEND", {});
+  PngFinish(out, raw);
   return out;
 }
 
 bool WritePalettePng(const std::string& path, const uint8_t* pixels, int32_t width, int32_t height,
                      const uint8_t* palette) {
-  const std::vector<uint8_t> bytes = EncodePalettePng(pixels, width, height, palette);
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+  return WriteBytes(path, EncodePalettePng(pixels, width, height, palette));
+}
+
+std::vector<uint8_t> EncodeRgbPng(const uint32_t* pixels, int32_t width, int32_t height) {
+  std::vector<uint8_t> out = PngStart(width, height, 2);   // truecolour
+  std::vector<uint8_t> raw;
+  raw.reserve(size_t(height) * (size_t(width) * 3 + 1));
+  for (int32_t y = 0; y < height; ++y) {
+    raw.push_back(0);
+    for (int32_t x = 0; x < width; ++x) {
+      const uint32_t p = pixels[size_t(y) * size_t(width) + size_t(x)];
+      raw.insert(raw.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+    }
+  }
+  PngFinish(out, raw);
+  return out;
+}
+
+bool WriteRgbPng(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height) {
+  return WriteBytes(path, EncodeRgbPng(pixels, width, height));
 }

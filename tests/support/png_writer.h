@@ -12,3 +12,7 @@ std::vector<uint8_t> EncodePalettePng(const uint8_t* pixels, int32_t width, int3
 // Writes it to path; false when the file cannot be written.
 bool WritePalettePng(const std::string& path, const uint8_t* pixels, int32_t width, int32_t height,
                      const uint8_t* palette);
+
+// The same for 0x00RRGGBB pixels, as a truecolour PNG.
+std::vector<uint8_t> EncodeRgbPng(const uint32_t* pixels, int32_t width, int32_t height);
+bool WriteRgbPng(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height);

@@ -60,5 +60,11 @@ const std::vector<int16_t>& HeadlessAudio();
 // Forgets the audio captured so far (long runs that only measure).
 void HeadlessClearAudio();
 
+// Whether the accelerator board may get a drawing context. Off by default:
+// the test machine is a PC without the board unless a test fits one (then
+// AccelInit opens it when this machine has OpenGL 3.3). Not reset by
+// HeadlessReset.
+void HeadlessAllowGl(bool allowed);
+
 // Hash used for frames (FNV-1a 64 over the pixels).
 uint64_t HeadlessHashPixels(const uint32_t* pixels, size_t count);

@@ -10,6 +10,7 @@
 
 #include "platform/host/sdl/sdl_keymap.h"
 #include "platform/machine/audio_ring.h"
+#include "platform/machine/board.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/game_port.h"
 #include "platform/machine/host.h"
@@ -33,6 +34,9 @@ struct SdlHost {
   uint32_t presented_dac_generation = 0;
   int64_t last_present_ns = 0;
   ScanOut picture;
+  SDL_Window* gl_window = nullptr;   // hidden: the board draws into its own buffers
+  SDL_GLContext gl_context = nullptr;
+  bool gl_tried = false;
   SDL_GameController* controller = nullptr;
   SDL_JoystickID controller_id = -1;
   GamePortReading stick;
@@ -41,6 +45,12 @@ struct SdlHost {
 SdlHost host;
 
 void on_signal(int) { MachineRequestQuit(); }
+
+// SDL's renderer may make its own GL context current while it draws or
+// handles window events; the board's drawing must find its own again.
+void restore_board_context() {
+  if (host.gl_context != nullptr && BoardIsOpen()) SDL_GL_MakeCurrent(host.gl_window, host.gl_context);
+}
 
 void ensure_started() {
   if (!host.started) HostStartup("Kelvarn");
@@ -202,6 +212,7 @@ void HostPollEvents() {
         break;
     }
   }
+  restore_board_context();
   // A palette fade changes the picture without a new frame: show it anyway.
   if (VideoDacGeneration() != host.presented_dac_generation && now - host.last_present_ns > 16000000)
     HostPresent();
@@ -214,7 +225,7 @@ void HostPresent() {
   if (host.renderer == nullptr) return;
   SDL_SetRenderDrawColor(host.renderer, 0, 0, 0, 255);
   SDL_RenderClear(host.renderer);
-  if (VideoScanOut(&host.picture)) {
+  if (MonitorScanOut(&host.picture)) {
     if (host.texture == nullptr || host.texture_w != host.picture.width ||
         host.texture_h != host.picture.height) {
       if (host.texture) SDL_DestroyTexture(host.texture);
@@ -230,6 +241,31 @@ void HostPresent() {
     }
   }
   SDL_RenderPresent(host.renderer);
+  restore_board_context();
+}
+
+// The board's context lives on a hidden window of its own, so the shown window
+// keeps its renderer; the board's pictures reach it through MonitorScanOut.
+bool HostGlContextOpen() {
+  ensure_started();
+  if (!host.gl_tried) {
+    host.gl_tried = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    host.gl_window = SDL_CreateWindow("Kelvarn board", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                      64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (host.gl_window != nullptr) host.gl_context = SDL_GL_CreateContext(host.gl_window);
+    if (host.gl_context == nullptr && host.gl_window != nullptr) {
+      SDL_DestroyWindow(host.gl_window);
+      host.gl_window = nullptr;
+    }
+  }
+  return host.gl_context != nullptr && SDL_GL_MakeCurrent(host.gl_window, host.gl_context) == 0;
+}
+
+void HostGlContextClose() {
+  if (host.gl_context != nullptr) SDL_GL_MakeCurrent(host.gl_window, nullptr);
 }
 
 void HostQueueAudio(const int16_t* samples, int frames, int rate) {

@@ -1,0 +1,233 @@
+// The accelerator's drawing rules, each shown on the board's front buffer:
+// near-plane handling of flat and textured faces, cutting at the screen
+// edges whatever the room's clip rectangle, point-sampled sprites, the water
+// tint, the dark box, lines and the depth bias.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "accel/accel_clip.h"
+#include "accel/accel_textures.h"
+#include "kernel/level.h"
+#include "platform/platform.h"
+#include "render/projection.h"
+#include "render/view_window.h"
+#include "render/water.h"
+#include "tests/accel/accel_support.h"
+#include "tests/support/render_fixture.h"
+
+namespace {
+
+constexpr uint8_t kRed = 1, kGreen = 2, kBlue = 3, kWhite = 4;
+
+class AccelDrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AccelReset();
+    ResetRendererForTest();
+    UseScreen(screen_);
+    const uint8_t colours[5][3] = {{0, 0, 0}, {63, 0, 0}, {0, 63, 0}, {0, 0, 63}, {63, 63, 63}};
+    for (int i = 0; i < 5; ++i)
+      for (int c = 0; c < 3; ++c) level_palette[i * 3 + c] = colours[i][c];
+    // Page 0: left half green, right half blue, and a one-texel red frame
+    // around the 4x4 sprite at (64, 64) whose inside is white.
+    InstallTexturePage(0, [](int32_t u, int32_t v) {
+      if (u >= 64 && u < 68 && v >= 64 && v < 68) return (u == 64 || u == 67 || v == 64 || v == 67) ? kRed : kWhite;
+      return u < 128 ? kGreen : kBlue;
+    });
+    SetObjectTexture(0, 0, 0, {0, 255, 255, 0}, {0, 0, 255, 255});
+    SetSpriteTexture(0, 0, 64, 64, 4, 4, 0, 0, 0, 0);
+    open_ = OpenBoardForTest() != 0;
+    if (!open_) return;
+    AccelLoadPalette();
+    AccelLoadLevelTextures(1);
+    AccelClear();
+  }
+  void TearDown() override {
+    CloseBoardForTest();
+    ResetRendererForTest();
+  }
+
+  // A vertex at view position (x, y, z) in world units, projected as the
+  // renderer would.
+  ProjectedVertex At(double x, double y, double z, int16_t shade = 0) const {
+    ProjectedVertex p{};
+    p.view_x = int32_t(x * 16384);
+    p.view_y = int32_t(y * 16384);
+    p.view_z = int32_t(z * 16384);
+    p.shade = shade;
+    if (p.view_z < near_z) {
+      p.clip = kClipNear;
+      return p;
+    }
+    p.screen_x = int32_t(window_centre_x + x * focal_length / z);
+    p.screen_y = int32_t(window_centre_y + y * focal_length / z);
+    p.clip = int16_t((p.screen_x < 0 ? kClipLeft : 0) | (p.screen_x > window_max_x ? kClipRight : 0) |
+                     (p.screen_y < 0 ? kClipTop : 0) | (p.screen_y > window_max_y ? kClipBottom : 0));
+    return p;
+  }
+  std::vector<uint32_t> Show() {
+    BoardSwap(1);
+    return ReadFront();
+  }
+  static uint32_t Rgb(uint8_t colour) { return accel_palette[colour]; }
+
+  TestScreen screen_{640, 480, 0};
+  bool open_ = false;
+};
+
+#define SKIP_WITHOUT_BOARD() \
+  if (!open_) GTEST_SKIP() << "no OpenGL 3.3 context on this machine: accelerator absent"
+
+TEST_F(AccelDrawTest, NearPlaneDropsAFlatFaceAndCutsATexturedOne) {
+  SKIP_WITHOUT_BOARD();
+  // A floor-like triangle whose third corner is behind the camera.
+  const ProjectedVertex p[3] = {At(-800, 300, 2000), At(800, 300, 2000), At(0, 300, -500)};
+  ASSERT_EQ(p[2].clip, kClipNear);
+  ASSERT_TRUE(TripleProduct(p[0], p[1], p[2]));
+  const uint32_t before = BoardCountersNow().polygons;
+  AccelDrawFlatTriangle(p[0], p[1], p[2], kRed);
+  EXPECT_EQ(BoardCountersNow().polygons, before);
+  BoardColourCombine(kBoardCombineTextureIterated);
+  AccelDrawTexturedTriangle(p[0], p[1], p[2], 0, {0, 0}, {0xFF00, 0}, {0x8000, 0xFF00});
+  EXPECT_EQ(BoardCountersNow().polygons, before + 1);
+  const std::vector<uint32_t> front = Show();
+  // Cut at the near plane, the face reaches the bottom of the screen.
+  EXPECT_NE(FrontAt(front, 320, 470) & 0xFFFFFF, 0u);
+  EXPECT_NE(FrontAt(front, 320, 380) & 0xFFFFFF, 0u);
+}
+
+TEST_F(AccelDrawTest, FacesAreCutAtTheScreenEdgesNotTheRoomClip) {
+  SKIP_WITHOUT_BOARD();
+  clip_left = 200;
+  clip_right = 400;   // a room's narrow portal bounds: the board ignores them
+  BoardVertex v[kAccelClipVertices] = {{-100, 100, 255, 0, 0, 1, 0, 0}, {700, 100, 255, 0, 0, 1, 0, 0},
+                                       {700, 300, 255, 0, 0, 1, 0, 0}, {-100, 300, 255, 0, 0, 1, 0, 0}};
+  const int32_t n = AccelClipPolygon(4, v);
+  ASSERT_EQ(n, 4);
+  for (int32_t i = 0; i < n; ++i) {
+    EXPECT_GE(v[i].x, 0.0f);
+    EXPECT_LE(v[i].x, 639.0f);
+  }
+  const ProjectedVertex p[3] = {At(-3000, -300, 2000), At(3000, -300, 2000), At(0, 600, 2000)};
+  ASSERT_NE(p[0].clip | p[1].clip, 0);
+  AccelDrawFlatTriangle(p[0], p[1], p[2], kRed);
+  const std::vector<uint32_t> front = Show();
+  EXPECT_EQ(FrontAt(front, 5, window_centre_y - 50), Rgb(kRed));
+  EXPECT_EQ(FrontAt(front, 634, window_centre_y - 50), Rgb(kRed));
+  // Wholly off one side: nothing is left to draw.
+  BoardVertex off[kAccelClipVertices] = {{-50, 0, 0, 0, 0, 1, 0, 0}, {-10, 0, 0, 0, 0, 1, 0, 0},
+                                         {-10, 50, 0, 0, 0, 1, 0, 0}};
+  EXPECT_EQ(AccelClipPolygon(3, off), 0);
+}
+
+TEST_F(AccelDrawTest, SpriteTexelsArePointSampledAtTheirCentres) {
+  SKIP_WITHOUT_BOARD();
+  // Four texels over 40 pixels: each texel 10 pixels wide, its red frame
+  // crisp (no filtered mix with the white inside).
+  AccelDrawSprite(100, 100, 140, 140, 200, 0, 0);
+  const std::vector<uint32_t> front = Show();
+  for (int32_t x = 100; x < 140; ++x) {
+    const bool frame = x < 110 || x >= 130;
+    EXPECT_EQ(FrontAt(front, x, 122), frame ? Rgb(kRed) : Rgb(kWhite)) << x;
+  }
+  EXPECT_EQ(FrontAt(front, 120, 100), Rgb(kRed));
+  EXPECT_EQ(FrontAt(front, 120, 139), Rgb(kRed));
+  EXPECT_EQ(FrontAt(front, 140, 120) & 0xFFFFFF, 0u);
+}
+
+TEST_F(AccelDrawTest, WaterTintsFacesButNotSpritesOrBoxes) {
+  SKIP_WITHOUT_BOARD();
+  water_tint = 1;
+  const ProjectedVertex p[3] = {At(-1000, -1000, 2000), At(1000, -1000, 2000), At(0, 1000, 2000)};
+  AccelDrawFlatTriangle(p[0], p[1], p[2], kWhite);
+  AccelDrawSprite(10, 10, 50, 50, 200, 0, 0);
+  const std::vector<uint32_t> front = Show();
+  const uint32_t face = FrontAt(front, 320, 240);
+  EXPECT_NEAR(Channel(face, 16), 252 * 0.6, 2);
+  EXPECT_NEAR(Channel(face, 8), 252 * 0.7, 2);
+  EXPECT_NEAR(Channel(face, 0), 252, 1);
+  EXPECT_EQ(FrontAt(front, 30, 30), Rgb(kWhite));   // the sprite keeps its colours
+}
+
+TEST_F(AccelDrawTest, DarkBoxHalvesWhatIsUnderItAndLinesDrawBothEnds) {
+  SKIP_WITHOUT_BOARD();
+  const ProjectedVertex p[3] = {At(-3000, -3000, 2000), At(3000, -3000, 2000), At(0, 3000, 2000)};
+  AccelDrawFlatTriangle(p[0], p[1], p[2], kWhite);   // the scene behind the overlay
+  AccelDrawDarkRect(300, 200, 340, 240, 250);
+  AccelDrawLine(400, 300, 420, 300, 210, kBlue);
+  AccelDrawSprite(100, 100, 140, 140, 200, 0, 0);
+  AccelDrawDarkRect(90, 90, 150, 150, 250);          // behind the sprite: the sprite stays
+  const std::vector<uint32_t> front = Show();
+  EXPECT_NEAR(Channel(FrontAt(front, 320, 220), 16), 252 / 2, 2);
+  EXPECT_EQ(FrontAt(front, 299, 220), Rgb(kWhite));
+  EXPECT_EQ(FrontAt(front, 400, 300), Rgb(kBlue));
+  EXPECT_EQ(FrontAt(front, 420, 300), Rgb(kBlue));
+  EXPECT_EQ(FrontAt(front, 421, 300), Rgb(kWhite));
+  EXPECT_EQ(FrontAt(front, 120, 122), Rgb(kWhite));
+  EXPECT_NEAR(Channel(FrontAt(front, 95, 95), 16), 252 / 2, 2);
+}
+
+TEST_F(AccelDrawTest, DepthBiasLetsAnItemWinOverACoplanarFace) {
+  SKIP_WITHOUT_BOARD();
+  const ProjectedVertex p[3] = {At(-1000, -1000, 2000), At(1000, -1000, 2000), At(0, 1000, 2000)};
+  BoardColourCombine(kBoardCombineIterated);
+  AccelDrawFlatTriangle(p[0], p[1], p[2], kRed);
+  AccelDrawFlatTriangle(p[0], p[1], p[2], kGreen);   // same depth, no bias: the first stays
+  AccelSetDepthBias(-16);
+  AccelDrawFlatTriangle(p[0], p[1], p[2], kBlue);    // biased toward the eye: wins
+  AccelSetDepthBias(0);
+  const std::vector<uint32_t> front = Show();
+  EXPECT_EQ(FrontAt(front, 320, 240), Rgb(kBlue));
+}
+
+TEST_F(AccelDrawTest, ShadowDarkensTheFloorItLiesOn) {
+  SKIP_WITHOUT_BOARD();
+  // A floor face and an octagon on the same plane: the shadow's bias wins.
+  const ProjectedVertex floor[4] = {At(-2000, 500, 1500), At(2000, 500, 1500), At(2000, 500, 800),
+                                    At(-2000, 500, 800)};
+  BoardColourCombine(kBoardCombineIterated);
+  AccelDrawFlatTriangle(floor[2], floor[3], floor[0], kWhite);
+  AccelDrawFlatTriangle(floor[0], floor[1], floor[2], kWhite);
+  ProjectedVertex octagon[8];
+  for (int i = 0; i < 8; ++i) {
+    const double a = (i + 0.5) * 3.14159265 / 4;
+    octagon[i] = At(300 * std::cos(a), 500, 1100 + 200 * std::sin(a));
+  }
+  AccelDrawShadow(octagon, 0);
+  const std::vector<uint32_t> front = Show();
+  const int32_t cy = (octagon[1].screen_y + octagon[5].screen_y) / 2;
+  EXPECT_NEAR(Channel(FrontAt(front, window_centre_x, cy), 16), 252 / 2, 2);
+  EXPECT_EQ(FrontAt(front, 20, cy), Rgb(kWhite));
+}
+
+TEST_F(AccelDrawTest, BoltIsWhiteInTheMiddleAndBlueAtItsEdges) {
+  SKIP_WITHOUT_BOARD();
+  AccelDrawBoltSegment(300, 100, 1000 * 16384, 40, 300, 300, 1000 * 16384, 40);
+  const std::vector<uint32_t> front = Show();
+  const uint32_t middle = FrontAt(front, 320, 200), edge = FrontAt(front, 301, 200);
+  // Half transparent over black: white gives half grey, blue half blue.
+  EXPECT_NEAR(Channel(middle, 16), 127, 8);
+  EXPECT_NEAR(Channel(middle, 0), 127, 8);
+  EXPECT_LT(Channel(edge, 16), 20);
+  EXPECT_GT(Channel(edge, 0), 100);
+}
+
+TEST_F(AccelDrawTest, TheTextureIsSelectedOnlyWhenThePageChanges) {
+  SKIP_WITHOUT_BOARD();
+  const ProjectedVertex p[4] = {At(-500, -500, 2000), At(500, -500, 2000), At(500, 500, 2000), At(-500, 500, 2000)};
+  projected_vertex_count = 4;
+  for (int i = 0; i < 4; ++i) projected_vertices[i] = p[i];
+  const int16_t faces[] = {0, 1, 2, 3, 0, 0, 1, 2, 3, 0, 0, 1, 2, 0};
+  const uint32_t before = BoardCountersNow().texture_sources;
+  const int16_t* end = AccelDrawTexturedQuads(faces, 2);
+  EXPECT_EQ(end, faces + 10);
+  end = AccelDrawTexturedTris(end, 1);
+  EXPECT_EQ(end, faces + 14);
+  EXPECT_EQ(BoardCountersNow().texture_sources, before + 1);
+  last_frame_tick = tick_count - 2;   // the frame took its two ticks: no wait
+  AccelSwapBuffers();                  // a swap forgets the selection
+  EXPECT_EQ(accel_current_texture, -1);
+}
+
+}  // namespace
