@@ -175,7 +175,7 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelCompleteTitleExit) {
   // drawn after that logic frame leaves Enter alone.
   static bool game_frame_due;
   game_frame_due = false;
-  world_stub.update_player = [] {
+  world_stub.each_frame = [] {
     phase_stubs.calls.push_back("UpdatePlayer");
     key_block->keys[kScanEnter] = 0;
     level_finished = 1;
@@ -258,7 +258,7 @@ TEST_F(GameFlowTest, EndingsOfALevel) {
     ASSERT_TRUE(game_pool_allocate());
     static const Case* current;
     current = &c;
-    world_stub.update_player = [] {
+    world_stub.each_frame = [] {
       if (current->ending == kWon) level_finished = 1;
       if (current->ending == kTitleDemo) title_demo_due = 1;
       if (current->ending == kInventory && inventory_request == 1) inventory_request = 0;
@@ -301,7 +301,7 @@ TEST_F(GameFlowTest, TemporaryDisplayAtLevelStartIsFatalOnlyInKelv) {
   ASSERT_TRUE(game_pool_allocate());
   software_only_build = true;
   temporary_display = 1;
-  world_stub.update_player = [] { title_demo_due = 1; };   // the level ends unfinished
+  world_stub.each_frame = [] { title_demo_due = 1; };   // the level ends unfinished
   EXPECT_EQ(PlayLevel(2), kRequestTitle);
 }
 
@@ -310,8 +310,8 @@ TEST_F(GameFlowTest, LevelLoopAlternatesLogicAndDrawingAndRestoresMusicVolume) {
   // frame takes: one logic frame per call. The second frame asks for the
   // inventory, which opens in the third and ends the loop with its result.
   ASSERT_EQ(LoadLevelByNumber(1), 1) << message_buffer;
-  world_stub.update_player = [] {
-    if (std::count(world_stub.calls.begin(), world_stub.calls.end(), "UpdatePlayer") == 2)
+  world_stub.each_frame = [] {
+    if (std::count(world_stub.calls.begin(), world_stub.calls.end(), "UpdateLevelAmbience") == 2)
       inventory_request = 0;
   };
   phase_stubs.run_inventory = [](int32_t) -> int32_t { return 7; };
@@ -319,7 +319,7 @@ TEST_F(GameFlowTest, LevelLoopAlternatesLogicAndDrawingAndRestoresMusicVolume) {
   EXPECT_EQ(RunLevelLoop(0), 7);
   // Each drawn frame is presented once.
   EXPECT_EQ(std::count(savegame_stub.calls.begin(), savegame_stub.calls.end(), "S_PresentFrame"), 2);
-  EXPECT_EQ(std::count(world_stub.calls.begin(), world_stub.calls.end(), "UpdatePlayer"), 2);
+  EXPECT_EQ(std::count(world_stub.calls.begin(), world_stub.calls.end(), "UpdateLevelAmbience"), 2);
   EXPECT_EQ(music_requests.last_volume, 4 * 25 + 5);
   EXPECT_EQ(inventory_request, 1);
 }

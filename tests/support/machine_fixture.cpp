@@ -22,6 +22,8 @@
 #include "render/view_window.h"
 #include "render/water.h"
 #include "stubs/collision_services_stub.h"
+#include "stubs/player_services_stub.h"
+#include "objects/player.h"
 #include "kernel/effects.h"
 #include "kernel/flip_map.h"
 #include "kernel/floor_data.h"
@@ -92,6 +94,8 @@ void ResetProgramState() {
   MoveSequenceReset();
   DemoReset();
   TextStubReset();
+  PlayerReset();
+  PlayerServicesStubReset();
   MatrixReset();
   ViewWindowReset();
   ProjectionReset();
