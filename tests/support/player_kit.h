@@ -13,10 +13,12 @@
 // full list with states, frame windows, speeds, end commands and bounds is
 // the table kKitAnims in player_kit.cpp, which documents the kit.
 //
-// State changes are generated: every animation marked as open takes any
-// goal state at any of its frames and goes to the entry animation of that
-// state (the fully connected default graph); one-shot actions (climbs,
-// stops, landings, take-offs) have none and end in their next animation. A
+// State changes are generated: every animation takes any goal state of its
+// kind (ground, air, ledge, water) at any of its frames and goes to the
+// entry animation of that state (the fully connected default graph);
+// landing, stopping and dying are open from the ground and the air. One-shot
+// actions (climbs, stops, landings, take-offs) have none and end in their
+// next animation. A
 // test that needs a transition missing removes it with
 // RemoveStateChange before writing the plan.
 //
@@ -33,6 +35,10 @@ namespace player_kit {
 
 enum class Bounds : uint8_t { kStanding, kArmsUp, kLying };
 
+// Which goal states an animation's generated state changes serve: none (a
+// one-shot), those on the ground, in the air, on a ledge or in the water.
+enum class Graph : uint8_t { kClosed, kGround, kAir, kHang, kWater };
+
 // One animation of the kit.
 struct KitAnim {
   int16_t number;
@@ -41,7 +47,7 @@ struct KitAnim {
   int16_t first_frame, last_frame;
   int16_t next_anim, next_frame;
   int16_t speed;           // units per frame (the record keeps it as 16.16)
-  bool open;               // takes any goal state at any frame
+  Graph graph;              // the goal states it takes, at any of its frames
   Bounds bounds;
   std::vector<int16_t> commands;   // opcode words with their arguments
   int16_t command_count;
@@ -51,6 +57,8 @@ struct KitAnim {
 const std::vector<KitAnim>& KitAnims();
 // The entry animation of a goal state in the default graph (-1 none).
 int16_t EntryAnim(int16_t state);
+// Whether an animation of kind `graph` gets a state change toward `goal`.
+bool GoalAllowed(Graph graph, int16_t goal);
 
 constexpr int16_t kKitAnimCount = 151;        // object 0's animations 0..150
 constexpr int16_t kBodyFirstAnim = 151;       // object 5: artefact sequence, then transformation
