@@ -37,7 +37,6 @@ class PlayerTest : public WorldTest {
   static void Frame(int32_t input) {
     input_bits = input;
     UpdatePlayer();
-    camera_state.type = camera_state.type == kCameraLook ? uint8_t(kCameraLook) : uint8_t(kCameraChase);
   }
   static void Frames(int32_t input, int32_t count) {
     for (int32_t i = 0; i < count; ++i) Frame(input);
