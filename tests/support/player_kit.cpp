@@ -96,8 +96,8 @@ std::vector<KitAnim> build_table() {
   set({104, "slide back", kStateSlideBack, 1677, 1687, 104, 1677, 40, G, S, {}, 0});
   // ---- Water ----
   set({108, "underwater tread", kStateUnderwaterTread, 1736, 1775, 108, 1736, 0, W, S, {}, 0});
-  set({112, "dive in", kStateDive, 1895, 1905, 48, 1800, 0, W, S, {}, 0});
-  set({119, "dive from the surface", kStateDive, 2041, 2060, 48, 1800, 0, W, S, {}, 0});
+  set({112, "dive in", kStateDive, 1895, 1905, 48, 1800, 0, X, S, {}, 0});
+  set({119, "dive from the surface", kStateDive, 2041, 2060, 48, 1800, 0, X, S, {}, 0});
   set({114, "surface tread", kStateSurfaceTread, 1937, 1960, 114, 1937, 0, W, S, {}, 0});
   set({111, "climb out of water", kStateClimbOut, 1849, 1880, 11, 185, 0, X, S, MoveThenFree(0, 0), 2});
   set({48, "swim", kStateSwim, 1800, 1820, 48, 1800, 0, W, S, {}, 0});
