@@ -262,14 +262,15 @@ void prepare_probe(Item* item, Mode mode) {
   }
 }
 
+// An eighth of the way back to 0, or 0 once inside the window.
+int16_t ease_back(int16_t value, int16_t window) {
+  return value > -window && value < window ? int16_t(0) : int16_t(value - value / 8);
+}
+
 void damp_land(Item* item) {
   if (camera_state.type != kCameraLook) {
-    player.head_pitch = (player.head_pitch > -363 && player.head_pitch < 363)
-                            ? int16_t(0)
-                            : int16_t(player.head_pitch - player.head_pitch / 8);
-    player.head_yaw = (player.head_yaw > -363 && player.head_yaw < 363)
-                          ? int16_t(0)
-                          : int16_t(player.head_yaw - player.head_yaw / 8);
+    player.head_pitch = ease_back(player.head_pitch, 363);
+    player.head_yaw = ease_back(player.head_yaw, 363);
     player.torso_pitch = player.head_pitch;
     player.torso_yaw = player.head_yaw;
   }
@@ -287,12 +288,8 @@ void damp_underwater(Item* item) {
 void damp_surface(Item* item) {
   item->pose.roll = toward_zero(item->pose.roll, 364);
   if (camera_state.type == kCameraLook) return;
-  player.head_yaw = (player.head_yaw > -545 && player.head_yaw < 545)
-                        ? int16_t(0)
-                        : int16_t(player.head_yaw - player.head_yaw / 8);
-  player.head_pitch = (player.head_pitch > -545 && player.head_pitch < 545)
-                          ? int16_t(0)
-                          : int16_t(player.head_pitch - player.head_pitch / 8);
+  player.head_yaw = ease_back(player.head_yaw, 545);
+  player.head_pitch = ease_back(player.head_pitch, 545);
   player.torso_yaw = int16_t(player.head_yaw / 2);
   player.torso_pitch = 0;
 }
@@ -341,29 +338,17 @@ void dispatch(Item* item, Mode mode) {
   RunFloorTriggers(probe->trigger, 0);
 }
 
-// Reads an animation's command words inside the level's table.
-struct CommandReader {
-  int32_t at;
-  bool More() const { return at >= 0 && at < anim_command_count; }
-  int16_t Next() {
-    if (More()) return anim_commands[at++];
-    ++at;
-    return 0;
-  }
-};
-
+// The player's end commands: a jump takes the pending fall speed when one
+// is set, and hands free frees the hands.
 void run_end_commands(Item* item, const AnimRecord& anim) {
-  CommandReader r{anim.first_command};
-  for (int32_t n = 0; n < anim.command_count && r.More(); ++n) {
-    switch (r.Next()) {
-      case kAnimMove: {
-        const int16_t x = r.Next(), y = r.Next(), z = r.Next();
-        MoveItemLocal(item, x, y, z);
+  ForEachAnimCommand(anim, [item](const AnimCommand& c) {
+    switch (c.op) {
+      case kAnimMove:
+        MoveItemLocal(item, c.args[0], c.args[1], c.args[2]);
         break;
-      }
       case kAnimJump:
-        item->fall_speed = r.Next();
-        item->speed = r.Next();
+        item->fall_speed = c.args[0];
+        item->speed = c.args[1];
         item->status |= kStatusFalling;
         if (player.pending_fall_speed != 0) {
           item->fall_speed = player.pending_fall_speed;
@@ -373,45 +358,18 @@ void run_end_commands(Item* item, const AnimRecord& anim) {
       case kAnimHandsFree:
         player.hands = kHandsFree;
         break;
-      case kAnimSound:
-      case kAnimScripted:
-        r.Next();
-        r.Next();
-        break;
       default:
         break;
     }
-  }
+  });
 }
 
+// Her sounds are heard wherever the camera is.
 void run_frame_commands(Item* item, const AnimRecord& anim) {
-  CommandReader r{anim.first_command};
-  for (int32_t n = 0; n < anim.command_count && r.More(); ++n) {
-    switch (r.Next()) {
-      case kAnimMove:
-        r.Next();
-        r.Next();
-        r.Next();
-        break;
-      case kAnimJump:
-        r.Next();
-        r.Next();
-        break;
-      case kAnimSound: {
-        const int16_t frame = r.Next(), effect = r.Next();
-        if (item->frame == frame) mn_play_effect(effect, &item->pose, 2);
-        break;
-      }
-      case kAnimScripted: {
-        const int16_t frame = r.Next(), index = r.Next();
-        if (item->frame == frame && index >= 0 && index < kScriptedEffectCount)
-          scripted_effect_routines[index](item);
-        break;
-      }
-      default:
-        break;
-    }
-  }
+  ForEachAnimCommand(anim, [item](const AnimCommand& c) {
+    if (c.op == kAnimSound && item->frame == c.args[0]) mn_play_effect(c.args[1], &item->pose, 2);
+    if (c.op == kAnimScripted) RunScriptedFrameCommand(item, c);
+  });
 }
 
 int16_t* model_mesh(int32_t object, int32_t k) {

@@ -38,6 +38,13 @@ bool hands_free() { return player.hands == kHandsFree; }
 
 void push_out_off(CollisionProbe* probe) { probe->flags &= uint8_t(~(kProbeItemsPush | kProbeItemsHit)); }
 
+// On a ledge: no item push-out, the camera looking along the wall.
+void ledge_view(CollisionProbe* probe) {
+  push_out_off(probe);
+  camera_state.target_elevation = -10920;
+  camera_state.target_angle = 0;
+}
+
 // Left first: with both held only left counts.
 void turn(int16_t limit) {
   if (held(kInputLeft)) {
@@ -200,9 +207,7 @@ void PlayerFallControl(Item* item, CollisionProbe*) {
 }
 
 void PlayerHangControl(Item* item, CollisionProbe* probe) {
-  push_out_off(probe);
-  camera_state.target_elevation = -10920;
-  camera_state.target_angle = 0;
+  ledge_view(probe);
   if (held(kInputLeft | kInputStepLeft)) item->goal_state = kStateShimmyLeft;
   else if (held(kInputRight | kInputStepRight)) item->goal_state = kStateShimmyRight;
 }
@@ -258,23 +263,16 @@ void PlayerFastTurnControl(Item* item, CollisionProbe*) {
   }
 }
 
-void PlayerStepRightControl(Item* item, CollisionProbe*) {
-  if (!alive(item)) {
-    item->goal_state = kStateStand;
-    return;
-  }
-  if (!held(kInputStepRight)) item->goal_state = kStateStand;
-  turn(kWalkTurnLimit);
+namespace {
+// A side step goes on while its key is held.
+void side_step(Item* item, int32_t key) {
+  if (!alive(item) || !held(key)) item->goal_state = kStateStand;
+  if (alive(item)) turn(kWalkTurnLimit);
 }
+}  // namespace
 
-void PlayerStepLeftControl(Item* item, CollisionProbe*) {
-  if (!alive(item)) {
-    item->goal_state = kStateStand;
-    return;
-  }
-  if (!held(kInputStepLeft)) item->goal_state = kStateStand;
-  turn(kWalkTurnLimit);
-}
+void PlayerStepRightControl(Item* item, CollisionProbe*) { side_step(item, kInputStepRight); }
+void PlayerStepLeftControl(Item* item, CollisionProbe*) { side_step(item, kInputStepLeft); }
 
 void PlayerSlideControl(Item* item, CollisionProbe*) {
   camera_state.flags = 2;
@@ -295,16 +293,12 @@ void PlayerFallBackControl(Item* item, CollisionProbe*) {
 }
 
 void PlayerShimmyLeftControl(Item* item, CollisionProbe* probe) {
-  push_out_off(probe);
-  camera_state.target_elevation = -10920;
-  camera_state.target_angle = 0;
+  ledge_view(probe);
   if (!held(kInputLeft | kInputStepLeft)) item->goal_state = kStateHang;
 }
 
 void PlayerShimmyRightControl(Item* item, CollisionProbe* probe) {
-  push_out_off(probe);
-  camera_state.target_elevation = -10920;
-  camera_state.target_angle = 0;
+  ledge_view(probe);
   if (!held(kInputRight | kInputStepRight)) item->goal_state = kStateHang;
 }
 
