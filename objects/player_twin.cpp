@@ -46,7 +46,9 @@ void MirrorTwinControl(int16_t item_number) {
   Item* twin = item_at(item_number);
   if (!twin || !player_item) return;
   if (twin->hit_points < kPlayerHitPoints) {
-    player_item->hit_points = int16_t(player_item->hit_points - (kPlayerHitPoints - twin->hit_points) * 10);
+    // A deep wound to the twin may pass what 16 bits hold: she is dead then, not healed.
+    const int32_t left = player_item->hit_points - (kPlayerHitPoints - twin->hit_points) * 10;
+    player_item->hit_points = int16_t(left < INT16_MIN ? INT16_MIN : left);
     twin->hit_points = kPlayerHitPoints;
   }
 

@@ -155,6 +155,10 @@ TEST_F(PlayerRoutinesTest, TheMirrorTwinCopiesHerMirroredSharesHurtAndFallsWhenT
   MirrorTwinControl(twin);
   EXPECT_EQ(p->hit_points, 1000 - 100);
   EXPECT_EQ(t.hit_points, 1000);
+  t.hit_points = -16384;   // a wound past what her 16 bits hold: dead, not wrapped round
+  MirrorTwinControl(twin);
+  EXPECT_EQ(p->hit_points, INT16_MIN);
+  p->hit_points = 1000;
 
   // She steps so that the twin stands over the pit: it falls and dies there.
   p->pose.x = 73728 - (37 * 1024 + 512);
