@@ -11,7 +11,7 @@
 #include "platform/platform.h"
 #include "platform/video.h"
 #include "render/display.h"
-#include "stubs/savegame_services_stub.h"
+#include "stubs/world_services_stub.h"
 #include "tests/support/png_writer.h"
 #include "kernel/level.h"
 #include "tests/player/player_fixture.h"
@@ -31,13 +31,7 @@ uint64_t FrameBufferHash() {
   return h;
 }
 
-class PlayerGameRunTest : public PlayerTest {
- protected:
-  void TearDown() override {
-    savegame_stub.on_present = nullptr;
-    PlayerTest::TearDown();
-  }
-};
+class PlayerGameRunTest : public PlayerTest {};
 
 // A corridor of 1 x 10 sectors; the trigger that ends the level lies on
 // sector row 8.
@@ -57,11 +51,11 @@ TEST_F(PlayerGameRunTest, HoldingRunCarriesVessaOntoTheEndOfTheLevel) {
   Write(Corridor(), 2);
   S_SetupSystem();
   S_ApplyViewWindow();   // the game display's view window
-  // Each drawn frame is shown through the platform's frame copy and takes
-  // the two ticks a presented frame waits for; a run that never ends meets
-  // the watchdog.
+  // At the end of every logic frame the picture drawn last is shown through
+  // the platform's frame copy, and the frame takes the two ticks a presented
+  // frame waits for; a run that never ends meets the watchdog.
   drawn.clear();
-  savegame_stub.on_present = [] {
+  world_stub.each_frame = [] {
     drawn.push_back(FrameBufferHash());
     ShowScreen();
     HeadlessAdvance(2 * kNsPerTick);
@@ -83,12 +77,12 @@ TEST_F(PlayerGameRunTest, HoldingRunCarriesVessaOntoTheEndOfTheLevel) {
   EXPECT_LT(player_item->pose.z, 9 * 1024);
   EXPECT_EQ(player_item->pose.y, 0);
 
-  // She ran about 7 sectors at 48 a frame: well over a hundred logic frames,
-  // one drawn per two; the pictures drawn differ as she moves.
-  ASSERT_GE(drawn.size(), 50u);
+  // She ran about 7 sectors at 48 a frame: well over a hundred logic
+  // frames; the pictures drawn between them differ as she moves.
+  ASSERT_GE(drawn.size(), 100u);
   const std::set<uint64_t> hashes(drawn.begin(), drawn.end());
-  EXPECT_GE(hashes.size(), drawn.size() / 2);
-  if (hashes.size() < drawn.size() / 2) {
+  EXPECT_GE(hashes.size(), drawn.size() / 3);
+  if (hashes.size() < drawn.size() / 3) {
     uint8_t palette[768];
     for (int i = 0; i < 768; ++i) palette[i] = uint8_t(level_palette[i] * 4);
     const std::string path = ::testing::TempDir() + "player_run.png";

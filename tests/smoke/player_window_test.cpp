@@ -1,6 +1,6 @@
 // Runs a writer-made level on the real SDL host: the run key, pushed as an
 // SDL key event, carries Vessa down a corridor onto the trigger that ends
-// the level, while every drawn frame is shown in the program's window. Two
+// the level, while the frames drawn are shown in the program's window. Two
 // screenshots of the window (from the X server under Xvfb, else from the
 // renderer) show her, and differ as she runs; the later one is kept as a
 // PNG for a person to look at.
@@ -26,7 +26,7 @@
 #include "platform/platform.h"
 #include "platform/video.h"
 #include "render/display.h"
-#include "stubs/savegame_services_stub.h"
+#include "stubs/world_services_stub.h"
 #include "tests/smoke/window_screenshot_x11.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/player_kit.h"
@@ -102,7 +102,7 @@ level_writer::LevelPlan Corridor() {
   return plan;
 }
 
-int32_t presents = 0;
+int32_t logic_frames = 0;
 Shot early, late;
 
 TEST(PlayerWindow, VessaRunsInTheRealWindow) {
@@ -117,17 +117,18 @@ TEST(PlayerWindow, VessaRunsInTheRealWindow) {
   ASSERT_NE(ProgramWindow(), nullptr);
   ASSERT_TRUE(game_pool_allocate());
 
-  savegame_stub.on_present = [] {
-    if (presents == 0) {
+  // At the end of every logic frame: the picture drawn last shown in the
+  // window, at the pace of presented frames (two ticks of the 60 Hz clock).
+  world_stub.each_frame = [] {
+    if (logic_frames == 0) {
       StartPaletteFade(1, level_palette);   // the level's colours, loaded by now
       WaitPaletteFade();
     }
     ShowScreen();
     HostPollEvents();
-    ++presents;
-    if (presents == 10) TakeShot(&early);
-    if (presents == 40) TakeShot(&late);
-    // The present waits for two ticks of the 60 Hz clock.
+    ++logic_frames;
+    if (logic_frames == 10) TakeShot(&early);
+    if (logic_frames == 40) TakeShot(&late);
     for (const int64_t end = MachineNowNs() + 33000000; MachineNowNs() < end;) MachineIdle();
   };
   SDL_Event key{};
@@ -140,7 +141,7 @@ TEST(PlayerWindow, VessaRunsInTheRealWindow) {
   EXPECT_EQ(request, kRequestLevelComplete | 2);
   ASSERT_NE(player_item, nullptr);
   EXPECT_GE(player_item->pose.z, 10 * 1024);
-  EXPECT_GE(presents, 40);
+  EXPECT_GE(logic_frames, 40);
 
   ASSERT_GT(late.width, 0) << "no screenshot";
   const std::string path = ::testing::TempDir() + "player_window.png";
