@@ -119,7 +119,9 @@ void PlayerRunCollision(Item* item, CollisionProbe* probe) {
   if (TryClimbLedge(item, probe)) return;
   if (TestWallOnGround(item, probe)) {
     item->pose.roll = 0;
-    // A high plain wall (not a slope rising in front) is run into with a bump.
+    // A high plain wall (not a slope rising in front) is run into with a
+    // bump; the bump state goes only with a bump animation, so that a frame
+    // outside the run cycle stops in the stand it then plays.
     const bool high_wall = probe->front_type == 0 && probe->front_floor < -640;
     if (high_wall && frame_in(item, 0, 9)) {
       item->current_state = kStateWallBump;

@@ -210,6 +210,8 @@ int32_t ApplyFallDamage(Item* item) {
     const int32_t y = item->pose.y;
     item->pose.y = h;
     item->floor = h;
+    // KEPT: the landing frame runs the floor's triggers here and again at
+    // the end of the dispatcher; one-shot triggers fire once either way.
     RunFloorTriggers(last_trigger_entry, 0);
     item->pose.y = y;
   }
