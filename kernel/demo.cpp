@@ -25,7 +25,6 @@ namespace {
 
 constexpr uint8_t kLevelsWithDemoAtStart[16] = {0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 constexpr int16_t kDemoPistolAmmo = 1000;
-constexpr uint8_t kWeaponPistols = 1;
 constexpr int32_t kDemoTextFlashRate = 20;
 
 // Word `index` of the recording; -1 past the data the level file held (the

@@ -13,86 +13,48 @@ namespace {
 
 constexpr int16_t kFastFallLimit = 128;   // fall speed below which gravity pulls 6, else 1
 
-// Reads an animation's command words; the level's table bounds every read
-// (the loader checks only where a stream starts), and a stream that would run
-// past it ends there.
-struct CommandReader {
-  int32_t at;
-  bool More() const { return at >= 0 && at < anim_command_count; }
-  int16_t Next() {
-    if (More()) return anim_commands[at++];
-    ++at;
-    return 0;
-  }
-};
-
 bool anim_ok(int32_t anim) { return anim >= 0 && anim < anim_count; }
 
 void run_end_commands(Item* item, const AnimRecord& anim) {
-  CommandReader r{anim.first_command};
-  for (int32_t n = 0; n < anim.command_count && r.More(); ++n) {
-    switch (r.Next()) {
-      case kAnimMove: {
-        const int16_t x = r.Next(), y = r.Next(), z = r.Next();
-        MoveItemLocal(item, x, y, z);
+  ForEachAnimCommand(anim, [item](const AnimCommand& c) {
+    switch (c.op) {
+      case kAnimMove:
+        MoveItemLocal(item, c.args[0], c.args[1], c.args[2]);
         break;
-      }
       case kAnimJump:
-        item->fall_speed = r.Next();
-        item->speed = r.Next();
+        item->fall_speed = c.args[0];
+        item->speed = c.args[1];
         item->status |= kStatusFalling;
         break;
       case kAnimDeactivate:
         SetItemStatus(item, kItemDeactivated);
         break;
-      case kAnimSound:
-      case kAnimScripted:
-        r.Next();
-        r.Next();
-        break;
-      default:   // hands free and unknown opcodes carry no arguments
+      default:   // hands free, sounds, scripted effects and unknown opcodes
         break;
     }
-  }
+  });
 }
 
 void run_frame_commands(Item* item, const AnimRecord& anim) {
-  CommandReader r{anim.first_command};
-  for (int32_t n = 0; n < anim.command_count && r.More(); ++n) {
-    switch (r.Next()) {
-      case kAnimMove:
-        r.Next();
-        r.Next();
-        r.Next();
-        break;
-      case kAnimJump:
-        r.Next();
-        r.Next();
-        break;
-      case kAnimSound: {
-        const int16_t frame = r.Next(), effect = r.Next();
-        if (item->frame != frame) break;
-        // The room's water bit: heard only while the camera's room is alike.
-        const int32_t water = (item->room >= 0 && item->room < room_count)
-                                  ? (rooms[item->room].flags & kRoomWater)
-                                  : 0;
-        mn_play_effect(effect, &item->pose, water);
-        break;
-      }
-      case kAnimScripted: {
-        const int16_t frame = r.Next(), index = r.Next();
-        // The index comes from the level: one outside the table runs nothing.
-        if (item->frame == frame && index >= 0 && index < kScriptedEffectCount)
-          scripted_effect_routines[index](item);
-        break;
-      }
-      default:
-        break;
+  ForEachAnimCommand(anim, [item](const AnimCommand& c) {
+    if (c.op == kAnimSound && item->frame == c.args[0]) {
+      // The room's water bit: heard only while the camera's room is alike.
+      const int32_t water = (item->room >= 0 && item->room < room_count)
+                                ? (rooms[item->room].flags & kRoomWater)
+                                : 0;
+      mn_play_effect(c.args[1], &item->pose, water);
     }
-  }
+    if (c.op == kAnimScripted) RunScriptedFrameCommand(item, c);
+  });
 }
 
 }  // namespace
+
+void RunScriptedFrameCommand(Item* item, const AnimCommand& c) {
+  // The index comes from the level: one outside the table runs nothing.
+  if (item->frame == c.args[0] && c.args[1] >= 0 && c.args[1] < kScriptedEffectCount)
+    scripted_effect_routines[c.args[1]](item);
+}
 
 int32_t ApplyStateChange(Item* item, int32_t anim) {
   if (item->current_state == item->goal_state || !anim_ok(anim)) return 0;

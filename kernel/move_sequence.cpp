@@ -16,17 +16,6 @@ int16_t move_sequence_last_state = 0;
 
 namespace {
 
-// Player animation states the sequence uses.
-constexpr int16_t kStateStand = 2;
-constexpr int16_t kStateForwardJump = 3;
-constexpr int16_t kStateTurnRight = 6;
-constexpr int16_t kStateTurnLeft = 7;
-constexpr int16_t kStateJumpPrepare = 15;
-constexpr int16_t kStateFastTurn = 20;
-constexpr int16_t kStateStepRight = 21;
-constexpr int16_t kStateStepLeft = 22;
-constexpr int16_t kStateJumpBack = 25;
-
 constexpr int32_t kStageSplit = 4;
 constexpr int32_t kStageTurnLeft = 5;
 constexpr int32_t kStageTurnRight = 6;

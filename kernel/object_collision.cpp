@@ -24,8 +24,8 @@ Item* item_at(int16_t item_number) {
   return &items[item_number];
 }
 
-// The quarter, relative to the player's facing, of a hit arriving from
-// heading `from`: 2 straight ahead, 0 from behind.
+// The quarter, relative to the player's facing, of a hit whose source lies
+// along heading `from` from the player: 2 straight ahead, 0 behind.
 void record_hit_from(const Item& player_item, int32_t from) {
   player.hit_direction =
       int16_t(uint16_t(uint16_t(player_item.pose.yaw) - (from - 0x8000) + 0x2000) >> 14);
@@ -198,7 +198,10 @@ void PushPlayerOutOfItem(Item* item, Item* player_item, CollisionProbe* probe, i
     const int64_t cz = (bounds[kFrameZMin] + bounds[kFrameZMax]) / 2;
     const int32_t wx = int32_t((cx * c + cz * s) >> 14);
     const int32_t wz = int32_t((cz * c - cx * s) >> 14);
-    record_hit_from(*player_item, ArcTangent2(int32_t(dz - wz), int32_t(dx - wx)));
+    // The heading from the player toward the item's centre, as for a
+    // projectile: a creature straight ahead is a hit from ahead (2), which
+    // is what the hit-reaction animations are chosen by.
+    record_hit_from(*player_item, ArcTangent2(int32_t(wz - dz), int32_t(wx - dx)));
   }
 
   // Where the push put the player must be somewhere it may stand.

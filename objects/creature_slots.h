@@ -31,6 +31,9 @@ struct LOT {
   int32_t target_x = 0, target_y = 0, target_z = 0;
 };
 
+// A path search's node array (one per box) from the game pool, reset; 1.
+int32_t AllocateLot(LOT* search);
+
 // Gives the item a creature slot; 1 when it has one afterwards, 0 when it
 // must stay paused. force: take a slot even from a nearer creature.
 int32_t UnpauseBaddie(int16_t item_number, int32_t force);

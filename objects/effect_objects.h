@@ -28,3 +28,8 @@ int16_t SpawnBlood(int32_t x, int32_t y, int32_t z, int16_t speed, int16_t headi
 
 // Once per logic frame: the level's sound sources and the running scripted effect.
 void UpdateLevelAmbience();
+
+// The player's splash on entering water: drops and a sound at the surface.
+void SpawnSplash(Item* item);
+// Sparkles (dust effects) around the meshes of `item` whose bits are set in `mask`.
+void SpawnSparkles(Item* item, uint32_t mask);

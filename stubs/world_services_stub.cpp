@@ -1,4 +1,4 @@
-// Stand-ins for the routines of the player, the camera,
+// Stand-ins for the routines of the camera,
 // switches, keyholes,
 // pickups, blocks, traps, creature slots and scripted effects that the logic
 // loop and the floor triggers call, until their modules are built. Each
@@ -12,7 +12,6 @@
 #include "objects/effect_objects.h"
 #include "objects/movable_blocks.h"
 #include "objects/pickups.h"
-#include "objects/player.h"
 #include "objects/traps.h"
 #include "platform/input.h"
 
@@ -25,11 +24,10 @@ void WorldServicesStubReset() {
   scripted_effect_timer = 0;
 }
 
-void UpdatePlayer() {
-  world_stub.calls.push_back("UpdatePlayer");
-  if (world_stub.update_player) world_stub.update_player();
+void UpdateLevelAmbience() {
+  world_stub.calls.push_back("UpdateLevelAmbience");
+  if (world_stub.each_frame) world_stub.each_frame();
 }
-void UpdateLevelAmbience() { world_stub.calls.push_back("UpdateLevelAmbience"); }
 
 int32_t LeverTriggerTest(Item*, int32_t timer) {
   world_stub.lever_timers.push_back(timer);

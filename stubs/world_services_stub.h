@@ -9,10 +9,10 @@ struct Item;
 
 struct WorldServicesStubRecord {
   // Order of the per-frame calls: "CheckMoveSequence", "PollCD",
-  // "UpdatePlayer", "UpdateCamera", "UpdateLevelAmbience"; tests add their
-  // own control routines' names.
+  // "UpdateCamera", "UpdateLevelAmbience"; tests add their own control
+  // routines' names.
   std::vector<std::string> calls;
-  void (*update_player)() = nullptr;        // run inside UpdatePlayer
+  void (*each_frame)() = nullptr;           // run inside UpdateLevelAmbience, the frame's last step
 
   int32_t lever_result = 0;                 // LeverTriggerTest's answer
   int32_t lock_result = 0;                  // LockTriggerTest's answer

@@ -63,12 +63,12 @@ TEST_F(ObjectCollisionTest, ACreatureThePlayerWalksIntoPushesItOutWithAHitReacti
   object_types[kBlock].collision = CollideCreature;
   Block().hit_points = 10;
   // The player faces +z 100 in front of the creature's centre: pushed out
-  // through the nearer back side, hit from the creature's side.
+  // through the nearer back side, hit from ahead, where the creature is.
   PlacePlayer(kBlockCentre, kBlockCentre - 100);
   CollidePlayerWithItems(player_item, &probe_);
   EXPECT_EQ(player_item->pose.x, kBlockCentre);
   EXPECT_EQ(player_item->pose.z, kBlockCentre - 128);
-  EXPECT_EQ(player.hit_direction, 0);
+  EXPECT_EQ(player.hit_direction, 2);
   EXPECT_EQ(player.hit_frame, 1);
   EXPECT_EQ(Sounds(27), 1);
   EXPECT_EQ(probe_.old.z, kBlockCentre - 128);   // the push was accepted
@@ -92,20 +92,20 @@ TEST_F(ObjectCollisionTest, HitReactionsDependOnTheRoutineAndTheItemsState) {
     CollisionRoutine routine;
     int16_t hit_points, current, goal;
     uint8_t flags;
-    int32_t player_x;     // the player comes in from +x, 100 into the item
+    int32_t player_x;     // the player (facing +z) comes in from +x, 100 into the item: it is on her left
     int32_t pushed_x;     // where it ends
     int16_t direction;
   };
   const int32_t c = kBlockCentre;
   const Case cases[] = {
-      {"live creature", CollideCreature, 10, 0, 0, kProbeItemsPush | kProbeItemsHit, c + 100, c + 128, 1},
+      {"live creature", CollideCreature, 10, 0, 0, kProbeItemsPush | kProbeItemsHit, c + 100, c + 128, 3},
       {"dead creature", CollideCreature, 0, 0, 0, kProbeItemsPush | kProbeItemsHit, c + 100, c + 128, -1},
       {"no hit flag", CollideCreature, 10, 0, 0, kProbeItemsPush, c + 100, c + 128, -1},
       {"no push flag", CollideCreature, 10, 0, 0, kProbeItemsHit, c + 100, c + 100, -1},
       // Solid objects and doors keep the player a probe radius away.
       {"solid object", CollideSolidObject, 10, 0, 0, kProbeItemsPush | kProbeItemsHit, c + 200, c + 228, -1},
       {"door at rest", CollideDoor, 0, 1, 1, kProbeItemsPush | kProbeItemsHit, c + 200, c + 228, -1},
-      {"door in motion", CollideDoor, 0, 0, 1, kProbeItemsPush | kProbeItemsHit, c + 200, c + 228, 1},
+      {"door in motion", CollideDoor, 0, 0, 1, kProbeItemsPush | kProbeItemsHit, c + 200, c + 228, 3},
   };
   for (const Case& k : cases) {
     object_types[kBlock].collision = k.routine;

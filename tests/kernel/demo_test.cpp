@@ -38,7 +38,7 @@ std::vector<uint8_t> DemoBytes(const std::vector<int32_t>& words) {
 
 // A header that puts the player in room 1, then the input words.
 std::vector<int32_t> Recording(std::vector<int32_t> input) {
-  std::vector<int32_t> words = {kStartX, kStartY, kStartZ, 0x10000 + 0x100, 0x2000, 0x30, 1};
+  std::vector<int32_t> words = {kStartX, kStartY, kStartZ, 0x10000 + 0x100, 0x2000, 0x10300, 1};
   words.insert(words.end(), input.begin(), input.end());
   return words;
 }
@@ -61,7 +61,7 @@ class DemoTest : public MachineTest {
     ASSERT_TRUE(game_pool_allocate());
     TimerAddEvent(60, TimerTick);   // frames and fades wait on the tick
     seen = Seen{};
-    world_stub.update_player = [] {
+    world_stub.each_frame = [] {
       seen.inputs.push_back(input_bits);
       seen.draws.push_back(NextLogicRandom());
       seen.draws.push_back(NextLogicRandom());
@@ -116,7 +116,7 @@ TEST_F(DemoTest, TheRecordingPlacesThePlayerAndFeedsOneWordPerFrameUnderTheDemoK
   EXPECT_EQ(seen.pose.z, kStartZ);
   EXPECT_EQ(seen.pose.pitch, 0x100);   // the low 16 bits of each angle
   EXPECT_EQ(seen.pose.yaw, 0x2000);
-  EXPECT_EQ(seen.pose.roll, 0x30);
+  EXPECT_EQ(seen.pose.roll, 0x300 - 2 * 182);   // the low 16 bits, less two frames of lean damping
   EXPECT_EQ(seen.room, 1);
   EXPECT_EQ(seen.floor, 512);
   EXPECT_EQ(seen.kit_ammo, 1000);

@@ -186,7 +186,7 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelsCutSceneTitleExit) {
     return 0;
   };
   // The player wins every level in its first logic frame.
-  world_stub.update_player = [] {
+  world_stub.each_frame = [] {
     phase_stubs.calls.push_back("UpdatePlayer " + std::to_string(active_level));
     level_finished = 1;
   };
@@ -285,7 +285,7 @@ TEST_F(GameFlowTest, EndingsOfALevel) {
     ASSERT_TRUE(game_pool_allocate());
     static const Case* current;
     current = &c;
-    world_stub.update_player = [] {
+    world_stub.each_frame = [] {
       if (current->ending == kWon) level_finished = 1;
       if (current->ending == kTitleDemo) title_demo_due = 1;
       if (current->ending == kInventory && inventory_request == 1) inventory_request = 0;
@@ -338,7 +338,7 @@ TEST_F(GameFlowTest, TemporaryDisplayAtLevelStartIsFatalOnlyInKelvOnTheAccelerat
     ASSERT_TRUE(game_pool_allocate());
     software_only_build = software_only;
     temporary_display = 1;
-    world_stub.update_player = [] { title_demo_due = 1; };   // the level ends unfinished
+    world_stub.each_frame = [] { title_demo_due = 1; };   // the level ends unfinished
     EXPECT_EQ(PlayLevel(2), kRequestTitle) << software_only;
   }
 }
@@ -349,8 +349,8 @@ TEST_F(GameFlowTest, LevelLoopAlternatesLogicAndDrawingAndRestoresMusicVolume) {
   // inventory, which opens in the third and ends the loop with its result.
   ASSERT_EQ(LoadLevelByNumber(1), 1) << message_buffer;
   StartTick();
-  world_stub.update_player = [] {
-    if (std::count(world_stub.calls.begin(), world_stub.calls.end(), "UpdatePlayer") == 2)
+  world_stub.each_frame = [] {
+    if (std::count(world_stub.calls.begin(), world_stub.calls.end(), "UpdateLevelAmbience") == 2)
       inventory_request = 0;
   };
   phase_stubs.run_inventory = [](int32_t) -> int32_t { return 7; };
@@ -359,7 +359,7 @@ TEST_F(GameFlowTest, LevelLoopAlternatesLogicAndDrawingAndRestoresMusicVolume) {
   // Two frames drawn, each presented two ticks after the one before.
   EXPECT_EQ(MachineNowNs() / kNsPerTick, 4);
   EXPECT_EQ(frame_ticks, 2);
-  EXPECT_EQ(std::count(world_stub.calls.begin(), world_stub.calls.end(), "UpdatePlayer"), 2);
+  EXPECT_EQ(std::count(world_stub.calls.begin(), world_stub.calls.end(), "UpdateLevelAmbience"), 2);
   EXPECT_EQ(music_requests.last_volume, 4 * 25 + 5);
   EXPECT_EQ(inventory_request, 1);
 }

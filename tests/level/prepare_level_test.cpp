@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "stubs/savegame_services_stub.h"
+#include "stubs/player_services_stub.h"
 
 #include "kernel/savegame.h"
 
@@ -54,7 +55,9 @@ TEST_F(PrepareLevelTest, PreparedLevelHasItsItemsEffectsObjectsAndMusic) {
 
   // The player was set up and the level's music asked for.
   EXPECT_EQ(player.item_number, 0);
-  EXPECT_EQ(level_services_stub.set_up_player, 1);
+  EXPECT_EQ(player_item, &items[0]);
+  EXPECT_EQ(items[0].hit_points, 1000);   // SetUpPlayer ran
+  EXPECT_EQ(items[0].current_state, kStateStand);
   EXPECT_EQ(music_requests.last_track, 57);
   EXPECT_EQ(health_bar_frames, 100);
   EXPECT_EQ(level_services_stub.creature_slots, 1);
@@ -64,7 +67,7 @@ TEST_F(PrepareLevelTest, PreparedLevelHasItsItemsEffectsObjectsAndMusic) {
   EXPECT_EQ(fade_target, level_palette);
   EXPECT_EQ(fade_active, 1);
   EXPECT_EQ(camera_state.underwater, 0);
-  EXPECT_TRUE(savegame_stub.start_kits.empty());   // no savegame replayed
+  EXPECT_EQ(player_services_stub.clear_inventory, 1);   // one start kit: no savegame replayed
 }
 
 TEST_F(PrepareLevelTest, ObjectWithoutModelInThisLevelIsNeverActivated) {
@@ -98,7 +101,8 @@ TEST_F(PrepareLevelTest, SavegameLevelLoadsTheSavedLevelsFile) {
   ASSERT_EQ(PrepareLevel(21), 1) << message_buffer;
   EXPECT_EQ(active_level, 7);
   // The savegame was replayed: it starts with the loaded game's kit.
-  EXPECT_EQ(savegame_stub.start_kits, std::vector<int32_t>{21});
+  // The level's own kit, then the loaded game's.
+  EXPECT_EQ(player_services_stub.clear_inventory, 2);
   EXPECT_EQ(music_requests.last_track, 59);
 }
 
@@ -118,7 +122,7 @@ TEST_F(PrepareLevelTest, FailedLevelSetsNothingUp) {
   ASSERT_EQ(PrepareLevel(3), 0);
   EXPECT_STREQ(message_buffer, "LoadBoxes(): Unable to load boxes");
   EXPECT_EQ(Effects_Array, nullptr);
-  EXPECT_EQ(level_services_stub.set_up_player, 0);
+  EXPECT_EQ(player_services_stub.clear_inventory, 0);   // no player set up
   EXPECT_EQ(level_services_stub.creature_slots, 0);
   EXPECT_EQ(music_requests.start_calls, 0);
 }

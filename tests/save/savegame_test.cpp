@@ -15,6 +15,7 @@
 #include "objects/player.h"
 #include "platform/host/headless/headless.h"
 #include "stubs/savegame_services_stub.h"
+#include "stubs/player_services_stub.h"
 #include "tests/world/world_fixture.h"
 
 namespace {
@@ -107,10 +108,14 @@ TEST_F(SavegameTest, SavedLevelComesBackAfterWritingReadingAndPreparingTheLoaded
   SetSaveGroups(kCrate, kAll);
   SetSaveGroups(kGuard, kAll | kObjIntelligent);
   savegame_stub = SavegameServicesStubRecord{};
+  PlayerServicesStubReset();
   ApplySavegame();
 
-  EXPECT_EQ(savegame_stub.start_kits, std::vector<int32_t>{21});
-  EXPECT_EQ(savegame_stub.given, (std::vector<int16_t>{141, 141, 126}));
+  // The loaded game's kit first (its inventory cleared), then the key items.
+  EXPECT_EQ(player_services_stub.clear_inventory, 1);
+  ASSERT_GE(savegame_stub.given.size(), 3u);
+  EXPECT_EQ(std::vector<int16_t>(savegame_stub.given.end() - 3, savegame_stub.given.end()),
+            (std::vector<int16_t>{141, 141, 126}));
   EXPECT_EQ(items[1].pose.x, 4096 + 1536);
   EXPECT_EQ(items[1].pose.z, 2560);
   EXPECT_EQ(items[1].pose.yaw, -200);

@@ -27,6 +27,8 @@
 #include "render/view_window.h"
 #include "render/water.h"
 #include "stubs/collision_services_stub.h"
+#include "stubs/player_services_stub.h"
+#include "objects/player.h"
 #include "kernel/effects.h"
 #include "kernel/flip_map.h"
 #include "kernel/floor_data.h"
@@ -98,6 +100,8 @@ void ResetProgramState() {
   MoveSequenceReset();
   DemoReset();
   ResetTextStrings();
+  PlayerReset();
+  PlayerServicesStubReset();
   MatrixReset();
   ViewWindowReset();
   ProjectionReset();

@@ -135,8 +135,7 @@ TEST_F(LogicTest, OneFrameRunsItsPartsInOrder) {
 
   EXPECT_EQ(RunGameFrames(2, 0), 0);
   const std::vector<std::string> expected = {
-      "item 2", "item 1 leaves", "effect " + std::to_string(effect), "UpdatePlayer",
-      "UpdateLevelAmbience"};
+      "item 2", "item 1 leaves", "effect " + std::to_string(effect), "UpdateLevelAmbience"};
   EXPECT_EQ(world_stub.calls, expected);
   EXPECT_EQ(camera_state.last, 7);   // the camera ran
   EXPECT_EQ(music_requests.poll_calls, 1);
@@ -154,12 +153,12 @@ TEST_F(LogicTest, OneFrameRunsItsPartsInOrder) {
 TEST_F(LogicTest, AReturnFromInsideAFrameKeepsTheAccumulator) {
   PrepareSmallLevel();
   logic_accumulator = 0;
-  world_stub.update_player = [] { level_finished = 1; };
+  world_stub.each_frame = [] { level_finished = 1; };
   EXPECT_EQ(RunGameFrames(6, 0), 1);   // three frames owed; the second ends the loop
   EXPECT_EQ(FramesRun(), 1);
   EXPECT_EQ(logic_accumulator, 0x30000 - 0x10000);
   level_finished = 0;
-  world_stub.update_player = [] { title_demo_due = 1; };
+  world_stub.each_frame = [] { title_demo_due = 1; };
   EXPECT_EQ(RunGameFrames(0, 0), 0x100);
 }
 

@@ -1,0 +1,67 @@
+// Stand-ins for the routines the player code calls in modules not built yet:
+// the weapons, the underwater and surface states with the water current,
+// the splash and sparkle effects, the inventory's clear and take (which act
+// on the counts of the savegame stand-ins' inventory) and the path-search
+// node array. Each records that it ran and does nothing more.
+#include "stubs/player_services_stub.h"
+
+#include "frontend/inventory.h"
+#include "objects/creature_slots.h"
+#include "objects/effect_objects.h"
+#include "objects/player_water.h"
+#include "objects/player_weapons.h"
+#include "stubs/savegame_services_stub.h"
+
+PlayerServicesStubRecord player_services_stub;
+void PlayerServicesStubReset() { player_services_stub = PlayerServicesStubRecord{}; }
+
+void UpdateWeapons() { ++player_services_stub.update_weapons; }
+void InitWeaponArms() { ++player_services_stub.init_weapon_arms; }
+
+void ApplyWaterFlow(Item*) { ++player_services_stub.water_flow; }
+
+namespace {
+void water_routine(Item*, CollisionProbe*) { ++player_services_stub.water_routines; }
+}  // namespace
+void PlayerTreadControl(Item* i, CollisionProbe* p) { water_routine(i, p); }
+void PlayerSwimControl(Item* i, CollisionProbe* p) { water_routine(i, p); }
+void PlayerGlideControl(Item* i, CollisionProbe* p) { water_routine(i, p); }
+void PlayerDiveControl(Item* i, CollisionProbe* p) { water_routine(i, p); }
+void PlayerUnderwaterDeathControl(Item* i, CollisionProbe* p) { water_routine(i, p); }
+void PlayerSwimCollision(Item* i, CollisionProbe* p) { water_routine(i, p); }
+void PlayerUnderwaterDeathCollision(Item* i, CollisionProbe* p) { water_routine(i, p); }
+void PlayerSurfaceTreadControl(Item* i, CollisionProbe* p) { water_routine(i, p); }
+void PlayerSurfaceSwimControl(Item* i, CollisionProbe* p) { water_routine(i, p); }
+void PlayerSurfaceBackControl(Item* i, CollisionProbe* p) { water_routine(i, p); }
+void PlayerSurfaceLeftControl(Item* i, CollisionProbe* p) { water_routine(i, p); }
+void PlayerSurfaceRightControl(Item* i, CollisionProbe* p) { water_routine(i, p); }
+void PlayerSurfaceCollision(Item* i, CollisionProbe* p) { water_routine(i, p); }
+
+void SpawnSplash(Item* item) {
+  ++player_services_stub.splashes;
+  player_services_stub.last_splash = item;
+}
+void SpawnSparkles(Item*, uint32_t mask) {
+  ++player_services_stub.sparkles;
+  player_services_stub.last_sparkle_mask = mask;
+}
+
+void ClearInventory() {
+  ++player_services_stub.clear_inventory;
+  for (int32_t& count : savegame_stub.inventory) count = 0;
+}
+int32_t TakeInventoryItem(int16_t object) {
+  ++player_services_stub.taken;
+  player_services_stub.last_taken = object;
+  if (object < 0 || object >= 191 || savegame_stub.inventory[object] <= 0) return 0;
+  --savegame_stub.inventory[object];
+  return 1;
+}
+
+int32_t AllocateLot(LOT* search) {
+  ++player_services_stub.lots;
+  search->head = search->tail = -1;
+  search->search_stamp = 0;
+  search->target_box = search->required_box = -1;
+  return 1;
+}

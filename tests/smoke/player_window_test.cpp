@@ -1,0 +1,155 @@
+// Runs a writer-made level on the real SDL host: the run key, pushed as an
+// SDL key event, carries Vessa down a corridor onto the trigger that ends
+// the level, while the frames drawn are shown in the program's window. Two
+// screenshots of the window (from the X server under Xvfb, else from the
+// renderer) show her, and differ as she runs; the later one is kept as a
+// PNG for a person to look at.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kernel/game_flow.h"
+#include "kernel/game_pool.h"
+#include "kernel/level.h"
+#include "kernel/system.h"
+#include "kernel/triggers.h"
+#include "objects/player.h"
+#include "platform/machine/files.h"
+#include "platform/machine/host.h"
+#include "platform/machine/machine.h"
+#include "kernel/items.h"
+#include "platform/palette.h"
+#include "platform/platform.h"
+#include "platform/video.h"
+#include "render/display.h"
+#include "stubs/world_services_stub.h"
+#include "tests/smoke/window_screenshot_x11.h"
+#include "tests/support/level_writer.h"
+#include "tests/support/player_kit.h"
+#include "tests/support/png_writer.h"
+
+namespace {
+
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;   // 0xRRGGBB
+};
+
+SDL_Window* ProgramWindow() {
+  for (uint32_t id = 1; id < 16; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+  return nullptr;
+}
+
+bool TakeShot(Shot* shot) {
+  SDL_Window* window = ProgramWindow();
+  if (window == nullptr) return false;
+  if (X11WindowScreenshot(window, &shot->width, &shot->height, &shot->pixels)) return true;
+  SDL_Renderer* renderer = SDL_GetRenderer(window);
+  if (renderer == nullptr || SDL_GetRendererOutputSize(renderer, &shot->width, &shot->height) != 0) return false;
+  shot->pixels.resize(size_t(shot->width) * size_t(shot->height));
+  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels.data(), shot->width * 4) != 0)
+    return false;
+  for (uint32_t& p : shot->pixels) p &= 0xFFFFFF;
+  return true;
+}
+
+// The screenshot as a palette PNG: the game shows at most 256 colours.
+void WriteShotPng(const Shot& shot, const std::string& path) {
+  std::map<uint32_t, uint8_t> index;
+  std::vector<uint8_t> pixels(shot.pixels.size());
+  uint8_t palette[768] = {};
+  for (size_t i = 0; i < shot.pixels.size(); ++i) {
+    const uint32_t c = shot.pixels[i];
+    auto it = index.find(c);
+    if (it == index.end()) {
+      if (index.size() >= 256) {
+        pixels[i] = 0;
+        continue;
+      }
+      const uint8_t n = uint8_t(index.size());
+      palette[n * 3] = uint8_t(c >> 16);
+      palette[n * 3 + 1] = uint8_t(c >> 8);
+      palette[n * 3 + 2] = uint8_t(c);
+      it = index.emplace(c, n).first;
+    }
+    pixels[i] = it->second;
+  }
+  WritePalettePng(path, pixels.data(), shot.width, shot.height, palette);
+}
+
+// Pixels of the shot's middle third unlike its top-left corner.
+int32_t FigurePixels(const Shot& shot) {
+  const uint32_t background = shot.pixels[0];
+  int32_t n = 0;
+  for (int y = shot.height / 3; y < shot.height * 2 / 3; ++y)
+    for (int x = shot.width / 3; x < shot.width * 2 / 3; ++x) n += shot.pixels[size_t(y) * shot.width + x] != background;
+  return n;
+}
+
+level_writer::LevelPlan Corridor() {
+  level_writer::LevelPlan plan;
+  player_kit::AddPlayerKit(plan);
+  plan.AddRoom(0, 0, 3, 12, 0, -2048);
+  plan.SetFloorData(0, 1, 10,
+                    {level_writer::Trigger(kTriggerPlain, 0, {level_writer::TriggerAction(kActionEndLevel, 0)})});
+  plan.AddItem(0, 0, 1536, 0, 1536);
+  plan.AddBoxesUnderWalkableSectors();
+  return plan;
+}
+
+int32_t logic_frames = 0;
+Shot early, late;
+
+TEST(PlayerWindow, VessaRunsInTheRealWindow) {
+  software_only_build = false;
+  HostStartup("Kelvarn");
+  level_writer::WriteLevelFile(".", 2, Corridor());
+  MachineSetDataRoot(".");
+  S_SetupSystem();
+  screen_mode_setting = 1;
+  saved_window_scale = 1.0;
+  S_RestoreDisplay();   // the 640 x 480 game display
+  ASSERT_NE(ProgramWindow(), nullptr);
+  ASSERT_TRUE(game_pool_allocate());
+
+  // At the end of every logic frame: the picture drawn last shown in the
+  // window, at the pace of presented frames (two ticks of the 60 Hz clock).
+  world_stub.each_frame = [] {
+    if (logic_frames == 0) {
+      StartPaletteFade(1, level_palette);   // the level's colours, loaded by now
+      WaitPaletteFade();
+    }
+    ShowScreen();
+    HostPollEvents();
+    ++logic_frames;
+    if (logic_frames == 10) TakeShot(&early);
+    if (logic_frames == 40) TakeShot(&late);
+    for (const int64_t end = MachineNowNs() + 33000000; MachineNowNs() < end;) MachineIdle();
+  };
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.scancode = SDL_SCANCODE_UP;
+  key.key.state = SDL_PRESSED;
+  SDL_PushEvent(&key);
+
+  const int32_t request = PlayLevel(2);
+  EXPECT_EQ(request, kRequestLevelComplete | 2);
+  ASSERT_NE(player_item, nullptr);
+  EXPECT_GE(player_item->pose.z, 10 * 1024);
+  EXPECT_GE(logic_frames, 40);
+
+  ASSERT_GT(late.width, 0) << "no screenshot";
+  const std::string path = ::testing::TempDir() + "player_window.png";
+  WriteShotPng(late, path);
+  std::printf("screenshot %dx%d in %s\n", late.width, late.height, path.c_str());
+  EXPECT_GT(FigurePixels(early), 200) << "Vessa is not in the window; see " << path;
+  EXPECT_GT(FigurePixels(late), 200) << "Vessa is not in the window; see " << path;
+  EXPECT_NE(early.pixels, late.pixels) << "the window did not change as she ran";
+}
+
+}  // namespace
