@@ -26,20 +26,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "movie/codec.h"
 #include "movie/format124_stream.h"
 
 // ---------------------------------------------------------------------------
-// Pixel layout: bits per pixel, then shift and size of an extra field, red,
-// green and blue (as the movie player stores it).
-struct GenericPixelLayout {
-  uint16_t bits = 16;
-  uint8_t extra_shift = 0, extra_size = 0;
-  uint8_t red_shift = 0, red_size = 0;
-  uint8_t green_shift = 0, green_size = 0;
-  uint8_t blue_shift = 0, blue_size = 0;
-};
-constexpr GenericPixelLayout kLayoutRgb555 = {16, 0, 0, 10, 5, 5, 5, 0, 5};
-constexpr GenericPixelLayout kLayoutRgb565 = {16, 0, 0, 11, 5, 5, 6, 0, 5};
+// Pixel layouts (PixelLayout: bits per pixel, then shift and size of an
+// extra field, red, green and blue) the movie player sets.
+constexpr PixelLayout kLayoutRgb555 = {16, 0, 0, 10, 5, 5, 5, 0, 5};
+constexpr PixelLayout kLayoutRgb565 = {16, 0, 0, 11, 5, 5, 6, 0, 5};
 
 // ---------------------------------------------------------------------------
 // GenericState: a header of thirteen fields, then one OutputBlockRecord
@@ -151,7 +145,7 @@ constexpr int32_t kColourEffectCount = 18;
 // past the output are not shown.
 void SetupOutputGeneric(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
                         int32_t clip_w, int32_t clip_h, uint32_t flags, GenericState* state, int32_t output_w,
-                        int32_t output_h, uint8_t* output, const GenericPixelLayout& layout, int32_t effect);
+                        int32_t output_h, uint8_t* output, const PixelLayout& layout, int32_t effect);
 
 // The grey pixel of p in the output layout.
 inline uint16_t GreyOfPixel(uint16_t p) {

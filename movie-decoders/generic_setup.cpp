@@ -48,7 +48,7 @@ struct GreyChannel {
   uint32_t weight;
 };
 
-void BuildGreyTables(GenericLayoutValues* v, const GenericPixelLayout& layout) {
+void BuildGreyTables(GenericLayoutValues* v, const PixelLayout& layout) {
   const GreyChannel channels[3] = {
       {layout.red_shift, layout.red_size, 306},
       {layout.green_shift, layout.green_size, 601},
@@ -89,7 +89,7 @@ uint16_t LevelInChannel(uint32_t level, uint8_t shift, uint8_t size) {
   return uint16_t((value << shift) & ChannelMask(shift, size));
 }
 
-void BuildLayoutValues(GenericLayoutValues* v, const GenericPixelLayout& l) {
+void BuildLayoutValues(GenericLayoutValues* v, const PixelLayout& l) {
   v->extra_mask = ChannelMask(l.extra_shift, l.extra_size);
   v->red_mask = ChannelMask(l.red_shift, l.red_size);
   v->green_mask = ChannelMask(l.green_shift, l.green_size);
@@ -141,7 +141,7 @@ int64_t BlocksOf(int32_t v) { return int64_t(v) >> 3; }
 
 void SetupOutputGeneric(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
                         int32_t clip_w, int32_t clip_h, uint32_t flags, GenericState* state, int32_t output_w,
-                        int32_t output_h, uint8_t* output, const GenericPixelLayout& layout, int32_t effect) {
+                        int32_t output_h, uint8_t* output, const PixelLayout& layout, int32_t effect) {
   GenericState& s = *state;
   const uint32_t out_w = output_w > 0 ? uint32_t(output_w) : 0;
   const uint32_t out_h = output_h > 0 ? uint32_t(output_h) : 0;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "movie-decoders/generic_output.h"
 #include "movie/decode_double.h"
 #include "movie/movie_display.h"
 #include "movie/rpl_state.h"
@@ -52,6 +53,7 @@ void RplFreeCodec(MovieCodec* codec) {
   if (codec == nullptr) return;
   if (codec->context != nullptr) {
     delete codec->context->block_list;
+    FreeGenericState(codec->context->generic_state);
     FreeCodebooks(&codec->context->codebooks);
     delete codec->context;
   }
@@ -133,11 +135,26 @@ MovieDecoder ChooseMovieDecoder(const MovieCodecContext& c, int32_t bits_per_pix
   return rgb555 ? MovieDecoder::kNormal555 : MovieDecoder::kNormal565;
 }
 
-RplError RplSetupOutput(MovieCodec* codec, uint8_t*, int32_t) {
+RplError RplSetupOutput(MovieCodec* codec, uint8_t* surface, int32_t a) {
   if (rpl_state.display_word != kRplDisplayWordOpen) return kRplDisplayClosed;
   MovieCodecContext& c = *codec->context;
   const MovieDecoder decoder = ChooseMovieDecoder(c, rpl_display.bits_per_pixel);
-  if (decoder == MovieDecoder::kGeneric) return RplSetupOutputGeneric();
+  if (decoder == MovieDecoder::kGeneric) {
+    if (!c.set_up_done) {
+      c.set_up_done = 1;
+      if (rpl_display.bits_per_pixel == 15) {
+        RplSetPixelFormat(codec, 16, 0, 0, 10, 5, 5, 5, 0, 5);
+      } else {
+        RplSetPixelFormat(codec, 16, 0, 0, 11, 5, 5, 6, 0, 5);
+      }
+    }
+    if (c.generic_state != nullptr) {
+      RplSetupOutputGeneric(c.width, c.height, c.x, c.y, c.clip_x, c.clip_y, c.clip_width, c.clip_height,
+                            c.low_flags, c.generic_state, c.output_width, c.output_height, surface,
+                            &c.pixel_layout, a, 0, 0);
+    }
+    return kRplOk;
+  }
   // The normal-size decoder is not part of this program: no window or list
   // to prepare for it, and its frames are refused at decoding.
   if (decoder == MovieDecoder::kNormal555 || decoder == MovieDecoder::kNormal565) return kRplNoDecoder;
@@ -153,10 +170,10 @@ RplError RplSetupOutput(MovieCodec* codec, uint8_t*, int32_t) {
   return kRplOk;
 }
 
-RplError RplDecodeFrame(MovieCodec* codec, void*, uint8_t* surface, int32_t, int32_t) {
+RplError RplDecodeFrame(MovieCodec* codec, void*, uint8_t* surface, int32_t, int32_t b) {
   MovieCodecContext& c = *codec->context;
   switch (ChooseMovieDecoder(c, rpl_display.bits_per_pixel)) {
-    case MovieDecoder::kGeneric: return RplDecodeFrameGeneric();
+    case MovieDecoder::kGeneric: break;
     case MovieDecoder::kNormal555: return RplDecodeFrameNormal555();
     case MovieDecoder::kNormal565: return RplDecodeFrameNormal565();
     default: break;
@@ -171,7 +188,15 @@ RplError RplDecodeFrame(MovieCodec* codec, void*, uint8_t* surface, int32_t, int
   const size_t left = size_t(c.frame_limit - p) - kFrameHeaderBytes;
   const size_t claimed = length >= kFrameHeaderBytes ? length - kFrameHeaderBytes : 0;
   const size_t bytes = claimed < left ? claimed : left;
-  if (ChooseMovieDecoder(c, rpl_display.bits_per_pixel) == MovieDecoder::kDouble555) {
+  if (c.buffer_mode) {
+    // The mix picture comes in `a`, which the only caller passes as 0 and
+    // which cannot hold an address here: there is none. The attached image's
+    // buffer comes from the image record once images exist.
+    if (c.generic_state != nullptr) {
+      RplDecodeFrameGeneric(p + kFrameHeaderBytes, bytes, surface, &c.codebooks, c.generic_state, nullptr, 0,
+                            nullptr, b, 0);
+    }
+  } else if (ChooseMovieDecoder(c, rpl_display.bits_per_pixel) == MovieDecoder::kDouble555) {
     RplDecodeFrameDouble555(p + kFrameHeaderBytes, bytes, surface, &c.codebooks, c.block_list);
   } else {
     RplDecodeFrameDouble565(p + kFrameHeaderBytes, bytes, surface, &c.codebooks, c.block_list);
@@ -217,8 +242,18 @@ void RplBuildBlockListDouble565(int32_t w, int32_t h, int32_t x, int32_t y, int3
                                 int32_t clip_w, int32_t clip_h, int32_t keep_inside, BlockList* list) {
   BuildBlockListDouble565(w, h, x, y, clip_x, clip_y, clip_w, clip_h, keep_inside, list);
 }
-// The normal-size and generic decoders are not part of this program.
+void RplSetupOutputGeneric(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
+                           int32_t clip_w, int32_t clip_h, int32_t flags, GenericState* state, int32_t output_w,
+                           int32_t output_h, uint8_t* surface, const PixelLayout* layout, int32_t effect, int32_t,
+                           int32_t) {
+  SetupOutputGeneric(w, h, x, y, clip_x, clip_y, clip_w, clip_h, uint32_t(flags), state, output_w, output_h, surface,
+                     *layout, effect);
+}
+void RplDecodeFrameGeneric(const uint8_t* stream, size_t bytes, uint8_t* surface, CodebookSet* books,
+                           GenericState* state, uint8_t* image_buffer, size_t image_bytes,
+                           const uint8_t* mix_picture, int32_t blend_base, int32_t) {
+  DecodeFrameGeneric(stream, bytes, surface, books, state, image_buffer, image_bytes, mix_picture, blend_base);
+}
+// The normal-size decoder is not part of this program.
 RplError RplDecodeFrameNormal555() { return kRplNoDecoder; }
 RplError RplDecodeFrameNormal565() { return kRplNoDecoder; }
-RplError RplSetupOutputGeneric() { return kRplNoDecoder; }
-RplError RplDecodeFrameGeneric() { return kRplNoDecoder; }

@@ -2,9 +2,9 @@
 // placement and clip window on the screen, the open flags, the codebooks, the
 // block list and the current frame in the ring buffer, and hands every frame
 // to one of five decoders chosen by the display's bits per pixel and the open
-// flags. Only the double-size direct decoder (RGB555 or RGB565) exists; the
-// normal-size and the generic decoders are reached through wrappers that
-// answer kRplNoDecoder until they are built (the game never selects them).
+// flags. The double-size direct decoder (RGB555 or RGB565) and the generic
+// decoder exist; the normal-size decoder is reached through wrappers that
+// answer kRplNoDecoder until it is built (the game never selects it).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +29,8 @@ struct PixelLayout {
   uint8_t blue_shift = 0, blue_size = 0;
 };
 
+struct GenericState;
+
 struct MovieCodecContext {
   PixelLayout pixel_layout;
   int32_t width = 0, height = 0;
@@ -41,6 +43,7 @@ struct MovieCodecContext {
   uint8_t* frame_pointer = nullptr;   // the current frame's FrameHeader
   const uint8_t* frame_limit = nullptr;   // first byte past the frame's buffer (set by the stream)
   BlockList* block_list = nullptr;
+  GenericState* generic_state = nullptr;   // buffer mode: the generic decoder's state, in place of the list
   int32_t set_up_done = 0;
   int32_t image_attached = 0;
   int32_t buffer_mode = 0;
@@ -73,7 +76,7 @@ RplError RplSetPlacement(MovieCodec* codec, int32_t x, int32_t y, int32_t clip_x
 enum class MovieDecoder { kDouble555, kDouble565, kNormal555, kNormal565, kGeneric };
 MovieDecoder ChooseMovieDecoder(const MovieCodecContext& context, int32_t bits_per_pixel);
 
-// Decoder wrappers. The normal-size and generic ones answer kRplNoDecoder.
+// Decoder wrappers. The normal-size ones answer kRplNoDecoder.
 void RplDecodeFrameDouble555(const uint8_t* stream, size_t bytes, uint8_t* surface, CodebookSet* books,
                              const BlockList* list);
 void RplDecodeFrameDouble565(const uint8_t* stream, size_t bytes, uint8_t* surface, CodebookSet* books,
@@ -86,5 +89,10 @@ void RplBuildBlockListDouble565(int32_t w, int32_t h, int32_t x, int32_t y, int3
                                 int32_t clip_w, int32_t clip_h, int32_t keep_inside, BlockList* list);
 RplError RplDecodeFrameNormal555();
 RplError RplDecodeFrameNormal565();
-RplError RplSetupOutputGeneric();
-RplError RplDecodeFrameGeneric();
+void RplSetupOutputGeneric(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
+                           int32_t clip_w, int32_t clip_h, int32_t flags, GenericState* state, int32_t output_w,
+                           int32_t output_h, uint8_t* surface, const PixelLayout* layout, int32_t effect,
+                           int32_t unused1, int32_t unused2);
+void RplDecodeFrameGeneric(const uint8_t* stream, size_t bytes, uint8_t* surface, CodebookSet* books,
+                           GenericState* state, uint8_t* image_buffer, size_t image_bytes,
+                           const uint8_t* mix_picture, int32_t blend_base, int32_t reserved);

@@ -15,11 +15,11 @@ namespace {
 
 // Blue-green-red with an extra bit at the top: the extra field comes out set
 // in every decoded pixel.
-constexpr GenericPixelLayout kLayoutBgr555Extra = {16, 15, 1, 0, 5, 5, 5, 10, 5};
+constexpr PixelLayout kLayoutBgr555Extra = {16, 15, 1, 0, 5, 5, 5, 10, 5};
 
 struct LayoutCase {
   const char* name;
-  GenericPixelLayout layout;
+  PixelLayout layout;
   std::function<uint16_t(uint16_t)> convert;   // an RGB555 colour in the layout, written out independently
 };
 
@@ -142,7 +142,7 @@ TEST(GenericDecode, ColourEffectsOfTheCodebookColours) {
   struct Row {
     int32_t effect;
     uint16_t colour;
-    GenericPixelLayout layout;
+    PixelLayout layout;
     uint16_t want;
   };
   const Row rows[] = {

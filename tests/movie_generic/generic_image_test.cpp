@@ -11,7 +11,7 @@
 namespace {
 
 // RGB555 with an extra bit at 15: decoded pixels carry it.
-constexpr GenericPixelLayout kLayout555Extra = {16, 15, 1, 10, 5, 5, 5, 0, 5};
+constexpr PixelLayout kLayout555Extra = {16, 15, 1, 10, 5, 5, 5, 0, 5};
 
 struct Image {
   int32_t x = 0, y = 0, w = 0, h = 0;
@@ -186,8 +186,8 @@ TEST(GenericOperations, BlockMeanComesFromTheFirstSubBlockAndIsKept) {
 // Attach, decode and detach: outside the image the output is always that of
 // a run without an image, and after detaching it is that run's everywhere.
 TEST(GenericImages, AttachDecodeDetachMatchesARunWithoutTheImage) {
-  const GenericPixelLayout layouts[] = {kLayoutRgb555, kLayoutRgb565};
-  for (const GenericPixelLayout& layout : layouts) {
+  const PixelLayout layouts[] = {kLayoutRgb555, kLayoutRgb565};
+  for (const PixelLayout& layout : layouts) {
     GenericRig with, without;
     with.SetUp(32, 32, 8, 8, 48, 48, layout);
     without.SetUp(32, 32, 8, 8, 48, 48, layout);

@@ -8,14 +8,14 @@
 
 namespace {
 
-void Layout(const GenericPixelLayout& l) {
+void Layout(const PixelLayout& l) {
   GenericState s;
   SetupOutputGeneric(8, 8, 0, 0, 0, 0, 0, 0, 1, &s, 8, 8, nullptr, l, 0);
 }
 
 TEST(GenericPixels, Blends) {
   struct Row {
-    GenericPixelLayout layout;
+    PixelLayout layout;
     uint32_t j;
     uint16_t a, b, want;
   };
@@ -66,7 +66,7 @@ TEST(GenericPixels, GreyEffects) {
 
 TEST(GenericPixels, BlockMeanPerChannelInAnyLayout) {
   struct Row {
-    GenericPixelLayout layout;
+    PixelLayout layout;
     std::vector<uint16_t> pixels;   // repeated to 64
     uint16_t want;
   };

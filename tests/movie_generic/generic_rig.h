@@ -12,12 +12,12 @@ struct GenericRig {
   GenericState state;
   std::vector<uint8_t> output;
   MovieCodebooks books;
-  GenericPixelLayout layout = kLayoutRgb555;
+  PixelLayout layout = kLayoutRgb555;
   int32_t out_w = 0, out_h = 0;
 
   // A movie of w x h at (x, y) in an output of out_w x out_h filled with `fill`.
   void SetUp(int32_t w, int32_t h, int32_t x, int32_t y, int32_t output_w, int32_t output_h,
-             const GenericPixelLayout& l = kLayoutRgb555, int32_t effect = 0, uint32_t flags = kGenericKeepInside,
+             const PixelLayout& l = kLayoutRgb555, int32_t effect = 0, uint32_t flags = kGenericKeepInside,
              uint16_t fill = 0x1234) {
     GenericOutputReset();
     layout = l;

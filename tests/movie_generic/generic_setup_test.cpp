@@ -16,7 +16,7 @@ struct SetupCase {
 };
 
 GenericState SetUpOutput(const SetupCase& c, std::vector<uint8_t>* output = nullptr,
-                   const GenericPixelLayout& layout = kLayoutRgb555, int32_t effect = 0) {
+                   const PixelLayout& layout = kLayoutRgb555, int32_t effect = 0) {
   GenericState s;
   int32_t ow, oh;
   s.records.resize((GetStateSizeGeneric(c.w, c.h, &ow, &oh) - kGenericStateHeaderBytes) / kGenericRecordBytes);
@@ -33,7 +33,7 @@ std::vector<int32_t> Offsets(const GenericState& s) {
 
 TEST(GenericSetup, MasksOfRgb555AndRgb565) {
   struct Row {
-    GenericPixelLayout layout;
+    PixelLayout layout;
     uint16_t red, green, blue, rg, rb, gb, channels, half, low;
     uint32_t red32, green32, blue32;
   };
@@ -76,9 +76,9 @@ TEST(GenericSetup, GreyTablesOfRgb555) {
 // Every pixel's grey index stays inside the 64-entry ramp, whatever the
 // widths of the channels (a 6-bit green would run past it unscaled).
 TEST(GenericSetup, GreyIndexStaysInsideTheRampForWideChannels) {
-  const GenericPixelLayout layouts[] = {kLayoutRgb565, {16, 0, 0, 10, 6, 4, 6, 0, 4}, {16, 0, 0, 0, 5, 5, 6, 11, 5},
+  const PixelLayout layouts[] = {kLayoutRgb565, {16, 0, 0, 10, 6, 4, 6, 0, 4}, {16, 0, 0, 0, 5, 5, 6, 11, 5},
                                         {16, 12, 4, 8, 4, 4, 4, 0, 4}};
-  for (const GenericPixelLayout& l : layouts) {
+  for (const PixelLayout& l : layouts) {
     SetUpOutput({16, 16, 0, 0, 0, 0, 0, 0, 1, 16, 16}, nullptr, l);
     uint32_t most = 0;
     for (uint32_t p = 0; p < 0x10000; ++p) {
