@@ -198,6 +198,30 @@ TEST(GenericDecode, ReadingEntriesMovesThirtyFourBitsEach) {
   EXPECT_FALSE(ReadCodebookEntriesGeneric(&reader, out, 1, 0));   // the stream has run out
 }
 
+// An entry whose pattern runs over a word's end: its colours start at bit 3
+// of the next word and take their last bit from the word after.
+TEST(GenericDecode, EntryAcrossWordBoundaries) {
+  GenericOutputReset();
+  GenericState s;
+  SetupOutputGeneric(8, 8, 0, 0, 0, 0, 0, 0, 1, &s, 8, 8, nullptr, kLayoutRgb555, 0);
+  MovieBitWriter bits;
+  bits.Put(0x5555, 31);
+  bits.Put(0x9, 4);
+  bits.Put(0x4321, 15);
+  bits.Put(0x7ABC, 15);
+  bits.Put(0, 32);
+  const std::vector<uint8_t> bytes = bits.Bytes();
+  BitReader reader;
+  BitReaderStart(&reader, bytes.data(), bytes.size());
+  EXPECT_EQ(ReadBits(&reader, 31), 0x5555u);
+  CodebookEntry e;
+  ASSERT_TRUE(ReadCodebookEntriesGeneric(&reader, &e, 1, 0));
+  EXPECT_EQ(BitReaderPosition(reader), 65u);
+  EXPECT_EQ(e.pixel[0], 0x7ABC);   // pattern 9: B, A, A, B
+  EXPECT_EQ(e.pixel[1], 0x4321);
+  EXPECT_EQ(e.pixel[3], 0x7ABC);
+}
+
 // A record of -1 reads its block's bits and keeps the choice in step; -2
 // ends the loop with bits left over.
 TEST(GenericDecode, UndrawnBlocksKeepTheStreamInStep) {
@@ -230,3 +254,41 @@ TEST(GenericDecode, StreamCutShortStopsKeepingWhatWasDrawn) {
 }
 
 }  // namespace
+
+// Once the normal-size decoder is part of the program: the generic decoder
+// into a 640x480 output gives the screen it draws, in both its layouts.
+#if __has_include("movie-decoders/decode_normal.h")
+#include "movie-decoders/decode_normal.h"
+
+namespace {
+
+TEST(GenericDecode, SamePictureAsTheNormalSizeDecoder) {
+  for (const bool rgb565 : {false, true}) {
+    GenericRig rig;
+    rig.SetUp(160, 96, 48, 64, 640, 480, rgb565 ? kLayoutRgb565 : kLayoutRgb555, 0, kGenericKeepInside, 0);
+    NormalOutputReset();
+    rgb565 ? SetLinearOutputNormal565() : SetLinearOutputNormal();
+    BlockList list;
+    BuildBlockListNormal(160, 96, 48, 64, 0, 0, 0, 0, 1, &list);
+    std::vector<uint8_t> screen(kScreenBytes, 0);
+    MovieCodebooks normal_books;
+    MovieEncoderOptions options;
+    options.rule = PatternRule::kPlain;
+    options.skip_unchanged = true;
+    MovieEncoder encoder(160, 96, options);
+    MoviePicture picture = MakeTwoColourPicture(160, 96, 21);
+    for (uint32_t f = 0; f < 3; ++f) {
+      if (f > 0) picture = ChangeBlocks(picture, {f, 50 + f, 239}, 200 + f);
+      const std::vector<uint8_t> frame = encoder.EncodeFrame(picture);
+      rig.Decode(frame);
+      std::vector<uint8_t> copy(frame);
+      (rgb565 ? DecodeFrameNormal565 : DecodeFrameNormal)(copy.data() + 8, copy.size() - 8, screen.data(),
+                                                          &normal_books.set, &list);
+      ASSERT_TRUE(SamePicture(rig.output, screen, 640, 480, rig.layout,
+                              std::string("generic_vs_normal") + (rgb565 ? "565" : "555")));
+    }
+  }
+}
+
+}  // namespace
+#endif

@@ -270,6 +270,29 @@ TEST(GenericImages, RefusedAttachesChangeNothing) {
   EXPECT_EQ(image.buffer, buffer);
 }
 
+// With a placement below a whole block, attach, decode and detach all work
+// on the pixels where the decoder draws the block.
+TEST(GenericImages, ImagesFollowThePlacementBelowABlock) {
+  GenericRig rig;
+  rig.SetUp(8, 8, 3, 5, 24, 24, kLayoutRgb555, 0, kGenericKeepInside, 0x0421);
+  Image image(0, 0, 8, 8);
+  for (int32_t i = 0; i < 64; ++i) image.buffer[size_t(i)] = 0x43;
+  const std::vector<uint8_t> before = rig.output;
+  ASSERT_TRUE(image.Attach(&rig));
+  EXPECT_EQ(rig.Pixel(3, 5), 0x7BDE);     // the block's first pixel, inverted
+  EXPECT_EQ(rig.Pixel(10, 12), 0x7BDE);   // and its last
+  EXPECT_EQ(rig.Pixel(2, 5), 0x0421);
+  EXPECT_EQ(rig.Pixel(11, 12), 0x0421);
+  rig.Decode(EntryPerBlockFrame({{0, 0x7C00, 0}}), &image.buffer);
+  EXPECT_EQ(rig.Pixel(3, 5), 0x03FF);
+  EXPECT_EQ(rig.Pixel(10, 12), 0x03FF);
+  EXPECT_EQ(rig.Pixel(0, 0), 0x0421);
+  ASSERT_TRUE(image.Detach(&rig));
+  EXPECT_EQ(rig.Pixel(3, 5), 0x7C00);
+  EXPECT_EQ(rig.Pixel(10, 12), 0x7C00);
+  EXPECT_EQ(rig.Pixel(2, 5), 0x0421);
+}
+
 // Operation codes alone set the effect-pass flag; zero codes mark the
 // covered blocks and paint nothing.
 TEST(GenericImages, EffectPassFlagAndMarks) {
