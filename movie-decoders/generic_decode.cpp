@@ -66,9 +66,6 @@ ImageParts PartsOf(const GenericState& s, const OutputBlockRecord& r, uint8_t* i
 // Pixel p of a block in sub-block order: its row and column.
 inline uint32_t RowOf(uint32_t p) { return 2 * (p >> 4) + ((p >> 1) & 1); }
 inline uint32_t ColumnOf(uint32_t p) { return 2 * ((p >> 2) & 3) + (p & 1); }
-inline uint32_t IndexOf(uint32_t row, uint32_t column) {
-  return 16 * (row >> 1) + 4 * (column >> 1) + 2 * (row & 1) + (column & 1);
-}
 
 struct OperationPass {
   const GenericState& s;
@@ -88,7 +85,7 @@ struct OperationPass {
     if (wx >= across * 8) wx = across * 8 - 1;
     if (wy >= down * 8) wy = down * 8 - 1;
     const uint64_t at = uint64_t(s.copy_area_offset) + uint64_t((wy >> 3) * across + (wx >> 3)) * 128 +
-                        2 * IndexOf(wy & 7, wx & 7);
+                        2 * SubBlockIndex(wy & 7, wx & 7);
     if (at + 2 > image_bytes) return 0;
     return LoadPixel(image + at);
   }
@@ -170,10 +167,7 @@ void DecodeFrameGeneric(const uint8_t* data, size_t bytes, uint8_t* output, Code
   }
 
   const uint32_t stride = uint32_t(s.output_blocks_across) * 16;
-  const size_t output_bytes = GenericOutputBytes(s);
   uint8_t* base = output + s.placement_offset;
-  // The furthest a block's offset may lie and still end inside the output.
-  const uint64_t block_reach = uint64_t(s.placement_offset) + 7 * uint64_t(stride) + 16;
   GenericFrameEnd end = GenericFrameEnd::kStopped;
   CoveredBlock covered;
   for (;;) {
@@ -189,7 +183,7 @@ void DecodeFrameGeneric(const uint8_t* data, size_t bytes, uint8_t* output, Code
     }
     const uint32_t offset = uint32_t(r.output_offset) & kOffsetMask;
     bool ok;
-    if (r.output_offset < 0 || offset + block_reach > output_bytes) {
+    if (r.output_offset < 0 || !GenericBlockFits(s, offset)) {
       ok = DecodeBlockSyntax(&loop, frame, DrawNothing{});
     } else {
       uint8_t* block = base + offset;
@@ -220,7 +214,7 @@ void DecodeFrameGeneric(const uint8_t* data, size_t bytes, uint8_t* output, Code
     const OutputBlockRecord& r = s.records[n];
     if (r.output_offset == kBlockListEnd) break;
     if (r.output_offset < 0 || !(r.output_offset & kImageBlockFlag)) continue;
-    if ((uint32_t(r.output_offset) & kOffsetMask) + block_reach > output_bytes) continue;
+    if (!GenericBlockFits(s, uint32_t(r.output_offset) & kOffsetMask)) continue;
     pass.Block(r);
     ++generic_last_frame.operation_blocks;
   }

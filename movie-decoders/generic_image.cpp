@@ -12,16 +12,6 @@ namespace {
 uint64_t RoundUp8(int32_t v) { return v > 0 ? (uint64_t(v) + 7) & ~uint64_t(7) : 0; }
 int32_t Stored(uint64_t v) { return int32_t(std::min<uint64_t>(v, 0x7FFFFFF8u)); }
 
-// Pixel (row, column) of a block in sub-block order.
-inline uint32_t IndexOf(uint32_t row, uint32_t column) {
-  return 16 * (row >> 1) + 4 * (column >> 1) + 2 * (row & 1) + (column & 1);
-}
-
-// The furthest a record's offset may lie and still have its block inside the output.
-bool BlockInside(const GenericState& s, uint32_t offset) {
-  const uint64_t stride = uint64_t(s.output_blocks_across) * 16;
-  return uint64_t(s.placement_offset) + offset + 7 * stride + 16 <= GenericOutputBytes(s);
-}
 
 }  // namespace
 
@@ -67,7 +57,7 @@ bool BlocksFromImageGeneric(GenericState* state, uint8_t* image_buffer, size_t b
       const int64_t ix = int64_t(X) - x_in_cell, iy = int64_t(Y) - y_in_cell;
       const bool inside = ix >= 0 && ix < int64_t(W) && iy >= 0 && iy < int64_t(H);
       const size_t block = size_t(across) + size_t(Y / 8) * across + X / 8;
-      image_buffer[block * 64 + IndexOf(Y & 7, X & 7)] = inside ? codes[size_t(iy) * W + size_t(ix)] : 0;
+      image_buffer[block * 64 + SubBlockIndex(Y & 7, X & 7)] = inside ? codes[size_t(iy) * W + size_t(ix)] : 0;
     }
   }
 
@@ -88,7 +78,7 @@ bool BlocksFromImageGeneric(GenericState* state, uint8_t* image_buffer, size_t b
     r.output_offset &= kOffsetMask;
     const int64_t bc = int64_t(r.output_column) - x_blocks, br = int64_t(r.output_row) - y_blocks;
     if (bc < 0 || bc >= int64_t(across) || br < 0 || br >= int64_t(down)) continue;
-    if (!BlockInside(s, uint32_t(r.output_offset))) continue;
+    if (!GenericBlockFits(s, uint32_t(r.output_offset))) continue;
     const uint32_t i = uint32_t(br) * across + uint32_t(bc);
     r.codes_offset = (across + i) * 64;
     r.copy_offset = 128 * i;
@@ -97,7 +87,7 @@ bool BlocksFromImageGeneric(GenericState* state, uint8_t* image_buffer, size_t b
     uint8_t* block = base + r.output_offset;
     for (uint32_t row = 0; row < 8; ++row) {
       for (uint32_t column = 0; column < 8; ++column) {
-        const uint32_t q = IndexOf(row, column);
+        const uint32_t q = SubBlockIndex(row, column);
         uint8_t* at = block + row * stride + 2 * column;
         const uint16_t p = LoadPixel(at);
         StorePixel(copy + 2 * q, p);
@@ -138,7 +128,7 @@ bool ImageFromBlocksGeneric(GenericState* state, uint8_t* image_buffer, size_t b
     for (uint32_t ix = 0; ix < W; ++ix) {
       const uint32_t X = ix + x_in_cell, Y = iy + y_in_cell;
       const size_t block = size_t(across) + size_t(Y / 8) * across + X / 8;
-      codes[size_t(iy) * W + ix] = image_buffer[block * 64 + IndexOf(Y & 7, X & 7)];
+      codes[size_t(iy) * W + ix] = image_buffer[block * 64 + SubBlockIndex(Y & 7, X & 7)];
     }
   }
 
@@ -149,13 +139,13 @@ bool ImageFromBlocksGeneric(GenericState* state, uint8_t* image_buffer, size_t b
     if (r.output_offset == kBlockListEnd) break;
     if (r.output_offset < 0 || !(r.output_offset & kImageBlockFlag)) continue;
     r.output_offset &= ~kImageBlockFlag;
-    if (!BlockInside(s, uint32_t(r.output_offset) & kOffsetMask)) continue;
+    if (!GenericBlockFits(s, uint32_t(r.output_offset) & kOffsetMask)) continue;
     if (uint64_t(s.copy_area_offset) + r.copy_offset + 128 > buffer_bytes) continue;
     const uint8_t* copy = image_buffer + s.copy_area_offset + r.copy_offset;
     uint8_t* block = base + (r.output_offset & kOffsetMask);
     for (uint32_t row = 0; row < 8; ++row) {
       for (uint32_t column = 0; column < 8; ++column) {
-        StorePixel(block + row * stride + 2 * column, LoadPixel(copy + 2 * IndexOf(row, column)));
+        StorePixel(block + row * stride + 2 * column, LoadPixel(copy + 2 * SubBlockIndex(row, column)));
       }
     }
   }

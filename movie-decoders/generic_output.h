@@ -95,6 +95,13 @@ inline size_t GenericOutputBytes(const GenericState& s) {
   return size_t(s.output_blocks_across) * 16 * size_t(s.output_blocks_down) * 8;
 }
 
+// Whether the block of a record's offset (flags cleared) lies wholly inside
+// the output, placement below a block included.
+inline bool GenericBlockFits(const GenericState& s, uint32_t offset) {
+  const uint64_t stride = uint64_t(s.output_blocks_across > 0 ? s.output_blocks_across : 0) * 16;
+  return uint64_t(s.placement_offset) + offset + 7 * stride + 16 <= GenericOutputBytes(s);
+}
+
 // ---------------------------------------------------------------------------
 // Module-wide values derived from the pixel layout by the set-up.
 struct GenericLayoutValues {
@@ -262,6 +269,12 @@ void EmptyEntryGeneric();
 void EmptyEntry2Generic();
 
 // ---------------------------------------------------------------------------
+// Sub-block order of a block's 64 codes and pixels: pixel (row, column) at
+// 16 x (row / 2) + 4 x (column / 2) + 2 x (row mod 2) + (column mod 2).
+inline uint32_t SubBlockIndex(uint32_t row, uint32_t column) {
+  return 16 * (row >> 1) + 4 * (column >> 1) + 2 * (row & 1) + (column & 1);
+}
+
 // Little-endian pixels in byte buffers.
 inline uint16_t LoadPixel(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 inline void StorePixel(uint8_t* p, uint16_t v) {
