@@ -145,9 +145,12 @@ void SetupOutputGeneric(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip
   GenericState& s = *state;
   const uint32_t out_w = output_w > 0 ? uint32_t(output_w) : 0;
   const uint32_t out_h = output_h > 0 ? uint32_t(output_h) : 0;
-  s.placement_offset = ((uint32_t(y) & 7) * out_w + (uint32_t(x) & 7)) * 2;
   s.has_operations = 0;
   s.output_blocks_across = int32_t(out_w >> 3);
+  // Rows of the output lie a whole number of blocks apart, so the placement's
+  // rows are counted in that stride (the output width when it is a multiple
+  // of 8, as the player's always is).
+  s.placement_offset = ((uint32_t(y) & 7) * (out_w & ~7u) + (uint32_t(x) & 7)) * 2;
   s.output_blocks_down = int32_t(out_h >> 3);
   // A movie smaller than a block (or of a negative size) has no records.
   s.source_blocks_down = h > 0 ? h >> 3 : 0;

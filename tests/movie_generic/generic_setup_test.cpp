@@ -148,6 +148,9 @@ TEST(GenericSetup, HeaderFields) {
   EXPECT_EQ(s.has_operations, 0u);
   EXPECT_EQ(s.records[4].output_column, 1);
   EXPECT_EQ(s.records[4].output_row, 1);
+  // An output width that is no multiple of 8: rows lie 16 pixels apart.
+  s = SetUpOutput({8, 8, 2, 1, 0, 0, 0, 0, 1, 20, 16});
+  EXPECT_EQ(s.placement_offset, (1u * 16 + 2) * 2);
 }
 
 TEST(GenericSetup, ClearFillIsWhiteForTheNegativeEffects) {
