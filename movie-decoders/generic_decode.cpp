@@ -103,6 +103,9 @@ struct OperationPass {
       if (word == 0) continue;   // four pixels without codes
       for (uint32_t q = p; q < p + 4; ++q) {
         const uint8_t code = parts.codes[q];
+        // KEPT: the mean is worked out only for a mean code among the block's
+        // first four pixels; a mean code elsewhere shows the mean last worked
+        // out, for this block or an earlier one.
         if (q < 4 && code == kOpBlockMean) BlockMeanGeneric(parts.copy);
         if ((code & 0xC0) != 0x80 || code > kOpLast) continue;   // 0xA5-0xBF have no operation
         const uint32_t row = RowOf(q), column = ColumnOf(q);

@@ -8,7 +8,8 @@
 namespace {
 
 // Luma of a 15-bit colour at twice the 5-bit scale (0 to 61), weights 0.299,
-// 0.587 and 0.114, each table rounded down on its own.
+// 0.587 and 0.114, each table rounded down on its own. KEPT: so white comes
+// out at grey level 30, not 31.
 constexpr std::array<uint8_t, 256> MakeLumaHigh() {
   std::array<uint8_t, 256> t{};
   for (uint32_t h = 0; h < 256; ++h) t[h] = uint8_t((299 * ((h >> 2) & 31) + 4696 * (h & 3)) / 500);
