@@ -8,8 +8,8 @@
 //   16-bit pixels, row after row, output_blocks_across x 16 bytes a row;
 // - the IMAGE BUFFER of an attached image (`MovieImage`'s code buffer): the
 //   caller's effect codes, which attaching rearranges into 8x8-block order
-//   (the code window) next to a copy area that keeps the decoded pixels of
-//   every covered block (`block_pixel_copy`).
+//   (the code window, or control plane) next to a copy area (the pixel plane)
+//   that keeps the decoded pixels of every covered block (`block_pixel_copy`).
 //
 // Set-up (`SetupOutputGeneric`) fills the `GenericState` and the module-wide
 // tables; then an image may be attached (`BlocksFromImageGeneric`), frames
