@@ -26,3 +26,4 @@ constexpr RplError kRplNullAudio = 38;           // RplSetAudioBuffer, RplCloseA
 constexpr RplError kRplNoDecoder = 40;           // a decoder this program does not have (the generic one)
 constexpr RplError kRplNoImage = 41;             // RplAttachImage: the image has no frame buffer
 constexpr RplError kRplImageAttached = 42;       // RplAttachImage: an image is attached already
+constexpr RplError kRplImageRefused = 43;        // RplAttachImage, RplDetachImage: the generic module did nothing
