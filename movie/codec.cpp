@@ -7,6 +7,7 @@
 #include "movie-decoders/generic_output.h"
 #include "movie/decode_double.h"
 #include "movie/movie_display.h"
+#include "movie/movie_image.h"
 #include "movie/rpl_state.h"
 
 namespace {
@@ -92,16 +93,18 @@ RplError RplOpenCodec(MovieCodec** codec, int32_t width, int32_t height, int32_t
   if (!(flags & kFmvBufferMode) && (flags & kFmvBufferDouble)) flags = (flags & ~kFmvBufferDouble) | kFmvDoubleSize;
   c.open_flags = flags;
   if (flags & kFmvBufferMode) {
-    // The generic decoder's state, zero-filled, in the block-list field. A
-    // size of 0 means there is no generic decoder to ask: buffer mode cannot
-    // open.
+    // The generic decoder's state, sized for the movie; the output is the
+    // movie raised to multiples of 8, and the context keeps that size so the
+    // set-up never describes more output than the own frame buffer holds.
     c.buffer_mode = 1;
-    const uint32_t bytes = RplGetStateSizeGeneric(width, height, output_width, output_height);
-    const RplError state_error = bytes == 0 ? kRplNoDecoder : RplAllocBlockList(bytes, &c.block_list);
-    if (state_error != kRplOk) {
+    const uint64_t bytes = RplGetStateSizeGeneric(width, height, output_width, output_height);
+    c.output_width = *output_width;
+    c.output_height = *output_height;
+    c.generic_state = NewGenericState(bytes);
+    if (c.generic_state == nullptr) {
       RplFreeCodec(*codec);
       *codec = nullptr;
-      return state_error;
+      return kRplNoBlockListMemory;
     }
     c.low_flags = flags & 0xF;
     return kRplOk;
@@ -191,7 +194,7 @@ RplError RplSetupOutput(MovieCodec* codec, uint8_t* surface, int32_t a) {
   return kRplOk;
 }
 
-RplError RplDecodeFrame(MovieCodec* codec, void*, uint8_t* surface, int32_t, int32_t b) {
+RplError RplDecodeFrame(MovieCodec* codec, void* image, uint8_t* surface, int32_t, int32_t b) {
   MovieCodecContext& c = *codec->context;
   const MovieDecoder decoder = ChooseMovieDecoder(c, rpl_display.bits_per_pixel);
   if (c.frame_pointer == nullptr || c.frame_limit == nullptr || c.frame_limit - c.frame_pointer < 8) {
@@ -205,13 +208,23 @@ RplError RplDecodeFrame(MovieCodec* codec, void*, uint8_t* surface, int32_t, int
   const size_t claimed = length >= kFrameHeaderBytes ? length - kFrameHeaderBytes : 0;
   const size_t bytes = claimed < left ? claimed : left;
   if (decoder == MovieDecoder::kGeneric) {
-    // The mix picture comes in `a`, which the only caller passes as 0 and
-    // which cannot hold an address here: there is none. The attached image's
-    // buffer comes from the image record once images exist.
-    if (c.generic_state != nullptr) {
-      RplDecodeFrameGeneric(p + kFrameHeaderBytes, bytes, surface, &c.codebooks, c.generic_state, nullptr, 0,
-                            nullptr, b, 0);
+    // The mix picture would come in `a`, which the only caller passes as 0
+    // and which cannot hold an address here: there is none. The image's
+    // buffer goes to the decoder only when it is the one attached: the
+    // state's block offsets point into that buffer and no other.
+    const MovieImage* attached = static_cast<const MovieImage*>(image);
+    uint8_t* image_buffer = nullptr;
+    size_t image_bytes = 0;
+    GenericState* state = c.generic_state;
+    if (state != nullptr && attached != nullptr && attached->frame_buffer != nullptr && c.image_attached &&
+        attached->frame_buffer == state->attached_buffer) {
+      int32_t rw = 0, rh = 0;
+      image_buffer = attached->frame_buffer;
+      image_bytes = size_t(RplGetFrameBufferSizeGeneric(int32_t(state->attached_width),
+                                                        int32_t(state->attached_height), &rw, &rh));
     }
+    RplDecodeFrameGeneric(p + kFrameHeaderBytes, bytes, surface, &c.codebooks, state, image_buffer, image_bytes,
+                          nullptr, b, 0);
     return kRplOk;
   }
   kDirectDecoders[size_t(decoder)].decode(p + kFrameHeaderBytes, bytes, surface, &c.codebooks, c.block_list);
@@ -227,7 +240,10 @@ RplError RplSetPlacement(MovieCodec* codec, int32_t x, int32_t y, int32_t clip_x
   c.clip_y = clip_y;
   c.clip_width = clip_width;
   c.clip_height = clip_height;
-  c.output_height = clip_height;
+  // The output height slot takes the clip height, as at opening; in buffer
+  // mode it stays the own frame buffer's height, which the generic set-up
+  // must never exceed.
+  if (!c.buffer_mode) c.output_height = clip_height;
   c.open_flags = flags;
   return kRplOk;
 }

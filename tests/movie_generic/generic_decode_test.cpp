@@ -272,10 +272,7 @@ TEST(GenericDecode, SamePictureAsTheNormalSizeDecoder) {
     BuildBlockListNormal(160, 96, 48, 64, 0, 0, 0, 0, 1, &list);
     std::vector<uint8_t> screen(kScreenBytes, 0);
     MovieCodebooks normal_books;
-    MovieEncoderOptions options;
-    options.rule = PatternRule::kPlain;
-    options.skip_unchanged = true;
-    MovieEncoder encoder(160, 96, options);
+    MovieEncoder encoder(160, 96, PlainSkippingEncoderOptions());
     MoviePicture picture = MakeTwoColourPicture(160, 96, 21);
     for (uint32_t f = 0; f < 3; ++f) {
       if (f > 0) picture = ChangeBlocks(picture, {f, 50 + f, 239}, 200 + f);

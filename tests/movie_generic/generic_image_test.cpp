@@ -191,10 +191,7 @@ TEST(GenericImages, AttachDecodeDetachMatchesARunWithoutTheImage) {
     GenericRig with, without;
     with.SetUp(32, 32, 8, 8, 48, 48, layout);
     without.SetUp(32, 32, 8, 8, 48, 48, layout);
-    MovieEncoderOptions options;
-    options.rule = PatternRule::kPlain;
-    options.skip_unchanged = true;
-    MovieEncoder encoder(32, 32, options);
+    MovieEncoder encoder(32, 32, PlainSkippingEncoderOptions());
     MoviePicture picture = MakeTwoColourPicture(32, 32, 3);
     std::vector<uint8_t> frame = encoder.EncodeFrame(picture);
     with.Decode(frame);

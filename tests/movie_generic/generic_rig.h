@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "movie-decoders/generic_output.h"
+#include "tests/support/movie_encoder.h"
 #include "tests/support/movie_writer.h"
 
 struct GenericRig {
@@ -57,4 +58,13 @@ inline std::vector<uint8_t> EntryPerBlockFrame(const std::vector<MovieEntry>& en
   }
   w.Advance(0);
   return w.Finish();
+}
+
+// The encoder the generic tests use: straight patterns, unchanged blocks
+// skipped.
+inline MovieEncoderOptions PlainSkippingEncoderOptions() {
+  MovieEncoderOptions options;
+  options.rule = PatternRule::kPlain;
+  options.skip_unchanged = true;
+  return options;
 }
