@@ -4,8 +4,10 @@
 #include <new>
 
 #include "movie-decoders/decode_normal.h"
+#include "movie-decoders/generic_output.h"
 #include "movie/decode_double.h"
 #include "movie/movie_display.h"
+#include "movie/movie_image.h"
 #include "movie/rpl_state.h"
 
 namespace {
@@ -53,6 +55,7 @@ void RplFreeCodec(MovieCodec* codec) {
   if (codec == nullptr) return;
   if (codec->context != nullptr) {
     delete codec->context->block_list;
+    FreeGenericState(codec->context->generic_state);
     FreeCodebooks(&codec->context->codebooks);
     delete codec->context;
   }
@@ -90,16 +93,18 @@ RplError RplOpenCodec(MovieCodec** codec, int32_t width, int32_t height, int32_t
   if (!(flags & kFmvBufferMode) && (flags & kFmvBufferDouble)) flags = (flags & ~kFmvBufferDouble) | kFmvDoubleSize;
   c.open_flags = flags;
   if (flags & kFmvBufferMode) {
-    // The generic decoder's state, zero-filled, in the block-list field. A
-    // size of 0 means there is no generic decoder to ask: buffer mode cannot
-    // open.
+    // The generic decoder's state, sized for the movie; the output is the
+    // movie raised to multiples of 8, and the context keeps that size so the
+    // set-up never describes more output than the own frame buffer holds.
     c.buffer_mode = 1;
-    const uint32_t bytes = RplGetStateSizeGeneric(width, height, output_width, output_height);
-    const RplError state_error = bytes == 0 ? kRplNoDecoder : RplAllocBlockList(bytes, &c.block_list);
-    if (state_error != kRplOk) {
+    const uint64_t bytes = RplGetStateSizeGeneric(width, height, output_width, output_height);
+    c.output_width = *output_width;
+    c.output_height = *output_height;
+    c.generic_state = NewGenericState(bytes);
+    if (c.generic_state == nullptr) {
       RplFreeCodec(*codec);
       *codec = nullptr;
-      return state_error;
+      return kRplNoBlockListMemory;
     }
     c.low_flags = flags & 0xF;
     return kRplOk;
@@ -159,11 +164,26 @@ constexpr DirectDecoder kDirectDecoders[] = {
 
 }  // namespace
 
-RplError RplSetupOutput(MovieCodec* codec, uint8_t*, int32_t) {
+RplError RplSetupOutput(MovieCodec* codec, uint8_t* surface, int32_t a) {
   if (rpl_state.display_word != kRplDisplayWordOpen) return kRplDisplayClosed;
   MovieCodecContext& c = *codec->context;
   const MovieDecoder decoder = ChooseMovieDecoder(c, rpl_display.bits_per_pixel);
-  if (decoder == MovieDecoder::kGeneric) return RplSetupOutputGeneric();
+  if (decoder == MovieDecoder::kGeneric) {
+    if (!c.set_up_done) {
+      c.set_up_done = 1;
+      if (rpl_display.bits_per_pixel == 15) {
+        RplSetPixelFormat(codec, 16, 0, 0, 10, 5, 5, 5, 0, 5);
+      } else {
+        RplSetPixelFormat(codec, 16, 0, 0, 11, 5, 5, 6, 0, 5);
+      }
+    }
+    if (c.generic_state != nullptr) {
+      RplSetupOutputGeneric(c.width, c.height, c.x, c.y, c.clip_x, c.clip_y, c.clip_width, c.clip_height,
+                            c.low_flags, c.generic_state, c.output_width, c.output_height, surface,
+                            &c.pixel_layout, a, 0, 0);
+    }
+    return kRplOk;
+  }
   const DirectDecoder& direct = kDirectDecoders[size_t(decoder)];
   if (!c.set_up_done) {
     c.set_up_done = 1;
@@ -174,10 +194,9 @@ RplError RplSetupOutput(MovieCodec* codec, uint8_t*, int32_t) {
   return kRplOk;
 }
 
-RplError RplDecodeFrame(MovieCodec* codec, void*, uint8_t* surface, int32_t, int32_t) {
+RplError RplDecodeFrame(MovieCodec* codec, void* image, uint8_t* surface, int32_t, int32_t b) {
   MovieCodecContext& c = *codec->context;
   const MovieDecoder decoder = ChooseMovieDecoder(c, rpl_display.bits_per_pixel);
-  if (decoder == MovieDecoder::kGeneric) return RplDecodeFrameGeneric();
   if (c.frame_pointer == nullptr || c.frame_limit == nullptr || c.frame_limit - c.frame_pointer < 8) {
     return kRplOk;
   }
@@ -188,6 +207,26 @@ RplError RplDecodeFrame(MovieCodec* codec, void*, uint8_t* surface, int32_t, int
   const size_t left = size_t(c.frame_limit - p) - kFrameHeaderBytes;
   const size_t claimed = length >= kFrameHeaderBytes ? length - kFrameHeaderBytes : 0;
   const size_t bytes = claimed < left ? claimed : left;
+  if (decoder == MovieDecoder::kGeneric) {
+    // The mix picture would come in `a`, which the only caller passes as 0
+    // and which cannot hold an address here: there is none. The image's
+    // buffer goes to the decoder only when it is the one attached: the
+    // state's block offsets point into that buffer and no other.
+    const MovieImage* attached = static_cast<const MovieImage*>(image);
+    uint8_t* image_buffer = nullptr;
+    size_t image_bytes = 0;
+    GenericState* state = c.generic_state;
+    if (state != nullptr && attached != nullptr && attached->frame_buffer != nullptr && c.image_attached &&
+        attached->frame_buffer == state->attached_buffer) {
+      int32_t rw = 0, rh = 0;
+      image_buffer = attached->frame_buffer;
+      image_bytes = size_t(RplGetFrameBufferSizeGeneric(int32_t(state->attached_width),
+                                                        int32_t(state->attached_height), &rw, &rh));
+    }
+    RplDecodeFrameGeneric(p + kFrameHeaderBytes, bytes, surface, &c.codebooks, state, image_buffer, image_bytes,
+                          nullptr, b, 0);
+    return kRplOk;
+  }
   kDirectDecoders[size_t(decoder)].decode(p + kFrameHeaderBytes, bytes, surface, &c.codebooks, c.block_list);
   return kRplOk;
 }
@@ -201,7 +240,10 @@ RplError RplSetPlacement(MovieCodec* codec, int32_t x, int32_t y, int32_t clip_x
   c.clip_y = clip_y;
   c.clip_width = clip_width;
   c.clip_height = clip_height;
-  c.output_height = clip_height;
+  // The output height slot takes the clip height, as at opening; in buffer
+  // mode it stays the own frame buffer's height, which the generic set-up
+  // must never exceed.
+  if (!c.buffer_mode) c.output_height = clip_height;
   c.open_flags = flags;
   return kRplOk;
 }
@@ -252,12 +294,38 @@ void RplBuildBlockListNormal565(int32_t w, int32_t h, int32_t x, int32_t y, int3
                                 int32_t clip_w, int32_t clip_h, int32_t keep_inside, BlockList* list) {
   BuildBlockListNormal565(w, h, x, y, clip_x, clip_y, clip_w, clip_h, keep_inside, list);
 }
-// The generic decoder is not part of this program.
-RplError RplSetupOutputGeneric() { return kRplNoDecoder; }
-RplError RplDecodeFrameGeneric() { return kRplNoDecoder; }
-RplError RplBlocksFromImageGeneric(BlockList*, uint8_t*, uint8_t*, int32_t, int32_t, int32_t, int32_t, uint16_t*) {
-  return kRplNoDecoder;
+void RplSetupOutputGeneric(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
+                           int32_t clip_w, int32_t clip_h, int32_t flags, GenericState* state, int32_t output_w,
+                           int32_t output_h, uint8_t* surface, const PixelLayout* layout, int32_t effect, int32_t,
+                           int32_t) {
+  SetupOutputGeneric(w, h, x, y, clip_x, clip_y, clip_w, clip_h, uint32_t(flags), state, output_w, output_h, surface,
+                     *layout, effect);
 }
-RplError RplImageFromBlocksGeneric(BlockList*, uint8_t*, uint8_t*) { return kRplNoDecoder; }
-uint32_t RplGetFrameBufferSizeGeneric(int32_t, int32_t, int32_t*, int32_t*) { return 0; }
-uint32_t RplGetStateSizeGeneric(int32_t, int32_t, int32_t*, int32_t*) { return 0; }
+void RplDecodeFrameGeneric(const uint8_t* stream, size_t bytes, uint8_t* surface, CodebookSet* books,
+                           GenericState* state, uint8_t* image_buffer, size_t image_bytes,
+                           const uint8_t* mix_picture, int32_t blend_base, int32_t) {
+  DecodeFrameGeneric(stream, bytes, surface, books, state, image_buffer, image_bytes, mix_picture, blend_base);
+}
+RplError RplBlocksFromImageGeneric(GenericState* state, uint8_t* frame_buffer, uint8_t* surface, int32_t x, int32_t y,
+                                   int32_t width, int32_t height, uint16_t* overlay) {
+  if (state == nullptr) return kRplImageRefused;
+  int32_t rw = 0, rh = 0;
+  const uint64_t buffer_bytes = GetFrameBufferSizeGeneric(width, height, &rw, &rh);
+  const bool done = BlocksFromImageGeneric(state, frame_buffer, size_t(buffer_bytes), surface, x, y, width, height,
+                                           reinterpret_cast<const uint8_t*>(overlay),
+                                           overlay != nullptr ? size_t(rw) * size_t(rh) * 2 : 0);
+  return done ? kRplOk : kRplImageRefused;
+}
+RplError RplImageFromBlocksGeneric(GenericState* state, uint8_t* frame_buffer, uint8_t* surface) {
+  if (state == nullptr) return kRplImageRefused;
+  int32_t rw = 0, rh = 0;
+  const uint64_t buffer_bytes =
+      GetFrameBufferSizeGeneric(int32_t(state->attached_width), int32_t(state->attached_height), &rw, &rh);
+  return ImageFromBlocksGeneric(state, frame_buffer, size_t(buffer_bytes), surface) ? kRplOk : kRplImageRefused;
+}
+uint64_t RplGetFrameBufferSizeGeneric(int32_t width, int32_t height, int32_t* rounded_width, int32_t* rounded_height) {
+  return GetFrameBufferSizeGeneric(width, height, rounded_width, rounded_height);
+}
+uint64_t RplGetStateSizeGeneric(int32_t width, int32_t height, int32_t* output_width, int32_t* output_height) {
+  return GetStateSizeGeneric(width, height, output_width, output_height);
+}

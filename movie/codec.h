@@ -3,8 +3,8 @@
 // block list and the current frame in the ring buffer, and hands every frame
 // to one of five decoders chosen by the display's bits per pixel and the open
 // flags: the double-size or the normal-size direct decoder (each in RGB555 or
-// RGB565), or the generic decoder, whose wrappers answer kRplNoDecoder until
-// it is built (the game selects only the double-size one).
+// RGB565), or, in buffer mode, the generic decoder, which decodes into the
+// codec's own frame buffer (the game selects only the double-size one).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +29,8 @@ struct PixelLayout {
   uint8_t blue_shift = 0, blue_size = 0;
 };
 
+struct GenericState;
+
 struct MovieCodecContext {
   PixelLayout pixel_layout;
   int32_t width = 0, height = 0;
@@ -41,6 +43,7 @@ struct MovieCodecContext {
   uint8_t* frame_pointer = nullptr;   // the current frame's FrameHeader
   const uint8_t* frame_limit = nullptr;   // first byte past the frame's buffer (set by the stream)
   BlockList* block_list = nullptr;
+  GenericState* generic_state = nullptr;   // buffer mode: the generic decoder's state, in place of the list
   int32_t set_up_done = 0;
   int32_t image_attached = 0;
   int32_t buffer_mode = 0;
@@ -65,6 +68,9 @@ void RplSetPixelFormat(MovieCodec* codec, uint16_t bits, uint8_t extra_shift, ui
                        uint8_t red_size, uint8_t green_shift, uint8_t green_size, uint8_t blue_shift,
                        uint8_t blue_size);
 RplError RplSetupOutput(MovieCodec* codec, uint8_t* surface, int32_t a);
+// In buffer mode `image` is a MovieImage: the attached one brings its effect
+// codes to the frame (any other is not used); b is the generic decoder's
+// blend base. Direct decoders use neither.
 RplError RplDecodeFrame(MovieCodec* codec, void* image, uint8_t* surface, int32_t a, int32_t b);
 RplError RplSetPlacement(MovieCodec* codec, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
                          int32_t clip_width, int32_t clip_height, int32_t flags);
@@ -73,7 +79,7 @@ RplError RplSetPlacement(MovieCodec* codec, int32_t x, int32_t y, int32_t clip_x
 enum class MovieDecoder { kDouble555, kDouble565, kNormal555, kNormal565, kGeneric };
 MovieDecoder ChooseMovieDecoder(const MovieCodecContext& context, int32_t bits_per_pixel);
 
-// Decoder wrappers. The generic ones answer kRplNoDecoder.
+// Decoder wrappers: each passes its arguments on to one decoder routine.
 void RplDecodeFrameDouble555(const uint8_t* stream, size_t bytes, uint8_t* surface, CodebookSet* books,
                              const BlockList* list);
 void RplDecodeFrameDouble565(const uint8_t* stream, size_t bytes, uint8_t* surface, CodebookSet* books,
@@ -94,15 +100,20 @@ void RplBuildBlockListNormal555(int32_t w, int32_t h, int32_t x, int32_t y, int3
                                 int32_t clip_w, int32_t clip_h, int32_t keep_inside, BlockList* list);
 void RplBuildBlockListNormal565(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
                                 int32_t clip_w, int32_t clip_h, int32_t keep_inside, BlockList* list);
-RplError RplSetupOutputGeneric();
-RplError RplDecodeFrameGeneric();
-// The generic module's image attach and detach (kRplOk once done), and the
-// sizes of an image's frame buffer and of the decoder's state for a movie,
-// each rounding the size it is given up to multiples of 8 (0: no generic
-// module to ask).
-RplError RplBlocksFromImageGeneric(BlockList* state, uint8_t* frame_buffer, uint8_t* surface, int32_t x, int32_t y,
-                                   int32_t width, int32_t height, uint16_t* overlay);
-RplError RplImageFromBlocksGeneric(BlockList* state, uint8_t* frame_buffer, uint8_t* surface);
-uint32_t RplGetFrameBufferSizeGeneric(int32_t width, int32_t height, int32_t* rounded_width,
+void RplSetupOutputGeneric(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
+                           int32_t clip_w, int32_t clip_h, int32_t flags, GenericState* state, int32_t output_w,
+                           int32_t output_h, uint8_t* surface, const PixelLayout* layout, int32_t effect,
+                           int32_t unused1, int32_t unused2);
+void RplDecodeFrameGeneric(const uint8_t* stream, size_t bytes, uint8_t* surface, CodebookSet* books,
+                           GenericState* state, uint8_t* image_buffer, size_t image_bytes,
+                           const uint8_t* mix_picture, int32_t blend_base, int32_t reserved);
+// The generic module's image attach and detach (kRplOk once done,
+// kRplImageRefused when the module did nothing), and the sizes of an image's
+// frame buffer and of the decoder's state for a movie, each rounding the size
+// it is given up to multiples of 8.
+RplError RplBlocksFromImageGeneric(GenericState* state, uint8_t* frame_buffer, uint8_t* surface, int32_t x,
+                                   int32_t y, int32_t width, int32_t height, uint16_t* overlay);
+RplError RplImageFromBlocksGeneric(GenericState* state, uint8_t* frame_buffer, uint8_t* surface);
+uint64_t RplGetFrameBufferSizeGeneric(int32_t width, int32_t height, int32_t* rounded_width,
                                       int32_t* rounded_height);
-uint32_t RplGetStateSizeGeneric(int32_t width, int32_t height, int32_t* output_width, int32_t* output_height);
+uint64_t RplGetStateSizeGeneric(int32_t width, int32_t height, int32_t* output_width, int32_t* output_height);

@@ -32,8 +32,9 @@ RplError RplAttachImage(MovieCodec* codec, MovieImage* image, uint8_t* surface) 
   // Nothing done is not success: the caller would think the image shows.
   if (image == nullptr || image->frame_buffer == nullptr) return kRplNoImage;
   if (c.image_attached) return kRplImageAttached;
-  const RplError error = RplBlocksFromImageGeneric(c.block_list, image->frame_buffer, surface, image->x, image->y,
-                                                   image->rounded_width, image->rounded_height, image->overlay);
+  const RplError error = RplBlocksFromImageGeneric(c.generic_state, image->frame_buffer, surface, image->x,
+                                                   image->y, image->rounded_width, image->rounded_height,
+                                                   image->overlay);
   if (error != kRplOk) return error;
   c.image_attached = 1;
   return kRplOk;
@@ -43,7 +44,7 @@ RplError RplDetachImage(MovieCodec* codec, MovieImage* image, uint8_t* surface) 
   MovieCodecContext& c = *codec->context;
   if (!c.buffer_mode) return kRplNoImageBuffer;
   if (image == nullptr || image->frame_buffer == nullptr || !c.image_attached) return kRplOk;
-  const RplError error = RplImageFromBlocksGeneric(c.block_list, image->frame_buffer, surface);
+  const RplError error = RplImageFromBlocksGeneric(c.generic_state, image->frame_buffer, surface);
   if (error != kRplOk) return error;
   c.image_attached = 0;
   return kRplOk;

@@ -25,7 +25,11 @@ uint8_t* RplImageFrameBuffer(const MovieImage* image);
 
 // Buffer mode only (kRplNoImageBuffer otherwise). Attach converts the image
 // into the generic decoder's frame buffer; it fails when it cannot: an image
-// without a frame buffer (kRplNoImage) or one already attached
-// (kRplImageAttached). Detach gives the output back when an image is attached.
+// without a frame buffer (kRplNoImage), one while an image is attached
+// (kRplImageAttached), or one the generic module refuses (kRplImageRefused:
+// sizes that are not those of its buffer, or open flag 0x08). Detach gives the
+// output back when an image is attached, and fails (kRplImageRefused) for an
+// image other than the attached one. While attached, the image passed to
+// RplDecodeFrame brings the effect codes to every frame.
 RplError RplAttachImage(MovieCodec* codec, MovieImage* image, uint8_t* surface);
 RplError RplDetachImage(MovieCodec* codec, MovieImage* image, uint8_t* surface);

@@ -23,6 +23,6 @@ constexpr RplError kRplPastLastFrame = 32;       // play step, video state
 constexpr RplError kRplSoundPastEnd = 33;        // play step, sound state
 constexpr RplError kRplDisplayClosed = 35;       // RplSetupOutput
 constexpr RplError kRplNullAudio = 38;           // RplSetAudioBuffer, RplCloseAudio
-constexpr RplError kRplNoDecoder = 40;           // a decoder this program does not have (the generic one)
 constexpr RplError kRplNoImage = 41;             // RplAttachImage: the image has no frame buffer
 constexpr RplError kRplImageAttached = 42;       // RplAttachImage: an image is attached already
+constexpr RplError kRplImageRefused = 43;        // RplAttachImage, RplDetachImage: the generic module did nothing

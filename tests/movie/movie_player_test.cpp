@@ -353,6 +353,7 @@ TEST_F(CodecTest, TheDisplaysPixelDepthAndTheFlagsChooseTheDecoder) {
   const Case cases[] = {
       {0x45, 15, MovieDecoder::kDouble555}, {0x45, 16, MovieDecoder::kDouble565},
       {0x05, 15, MovieDecoder::kNormal555}, {0x05, 16, MovieDecoder::kNormal565},
+      {0x25, 15, MovieDecoder::kGeneric},   {0x65, 16, MovieDecoder::kGeneric},
   };
   for (const Case& c : cases) {
     int32_t w = 0, h = 0;
@@ -361,13 +362,6 @@ TEST_F(CodecTest, TheDisplaysPixelDepthAndTheFlagsChooseTheDecoder) {
     RplCloseCodec(codec_);
     codec_ = nullptr;
   }
-}
-
-TEST_F(CodecTest, TheDecodersThisProgramLacksFailWithAnErrorCode) {
-  int32_t w = 0, h = 0;
-  // Buffer mode (the generic decoder) cannot open; nothing is left allocated.
-  EXPECT_EQ(RplOpenCodec(&codec_, 64, 48, 0, 0, 0, 0, 640, 480, 0x25, &w, &h), kRplNoDecoder);
-  EXPECT_EQ(codec_, nullptr);
 }
 
 // ---- Movie display ---------------------------------------------------------

@@ -105,22 +105,7 @@ TEST_F(NormalCodecTest, AttachingAnImageFailsWhenItDoesNothing) {
   EXPECT_EQ(FmvDetachImage(codec_, &image), kFmvNoOwnBuffer);
   EXPECT_EQ(RplAttachImage(codec_, &image, nullptr), kRplNoImageBuffer);
   EXPECT_EQ(RplDetachImage(codec_, &image, nullptr), kRplNoImageBuffer);
-  // In buffer mode (the generic decoder is not part of this program, so the
-  // mark is set by hand): no image, an image without a frame buffer, or one
-  // attached already is refused, never answered with success.
-  codec_->context->buffer_mode = 1;
-  EXPECT_EQ(RplAttachImage(codec_, nullptr, nullptr), kRplNoImage);
-  MovieImage empty;
-  EXPECT_EQ(RplAttachImage(codec_, &empty, nullptr), kRplNoImage);
-  EXPECT_EQ(RplAttachImage(codec_, &image, nullptr), kRplNoDecoder);
-  EXPECT_EQ(codec_->context->image_attached, 0);
-  codec_->context->image_attached = 1;
-  EXPECT_EQ(RplAttachImage(codec_, &image, nullptr), kRplImageAttached);
-  // Detaching what is not attached does nothing.
-  codec_->context->image_attached = 0;
-  EXPECT_EQ(RplDetachImage(codec_, &image, nullptr), kRplOk);
-  // Without the generic decoder no image can be sized.
-  EXPECT_EQ(RplNewImage(64, 64), nullptr);
+  // Buffer mode's own refusals are the generic module's tests.
   EXPECT_EQ(RplImageFrameBuffer(nullptr), nullptr);
   EXPECT_EQ(RplImageFrameBuffer(&image), controls.data());
   FmvCloseCodec(codec_);
