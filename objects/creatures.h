@@ -1,6 +1,11 @@
-// The creatures.
+// The creatures: animals and monsters that find their way over the
+// navigation boxes (creature_ai.h) while they hold an AI slot
+// (creature_slots.h). Every routine is an ObjectType routine taking the
+// item number.
 #pragma once
 #include <cstdint>
+
+#include "kernel/collision_spheres.h"
 
 struct Item;
 
@@ -15,3 +20,40 @@ void SmallBiterSwimControl(int16_t item_number);
 void StalkerControl(int16_t item_number);
 void AmphibianLandControl(int16_t item_number);
 void AmphibianSwimControl(int16_t item_number);
+
+// The giant's seize: the player is put into the creature's jaws (state 46).
+void SeizePlayer(Item* creature);
+
+// Object ids of the creatures.
+enum CreatureObject : int16_t {
+  kObjLeaper = 7,
+  kObjRearingBrute = 8,
+  kObjSmallFlyer = 9,
+  kObjAmphibianLand = 10,
+  kObjAmphibianSwim = 11,
+  kObjStalkerA = 12,
+  kObjStalkerB = 13,
+  kObjStalkerC = 14,
+  kObjSmallBiterLand = 16,
+  kObjSmallBiterSwim = 17,
+  kObjGiant = 18,
+  kObjPouncer = 19,
+};
+
+// The bite points of the creatures (offset on one mesh).
+extern const BitePoint kSmallFlyerBite;
+extern const BitePoint kRearingBruteBite;
+extern const BitePoint kAmphibianBite;
+extern const BitePoint kPouncerBite;
+extern const BitePoint kSmallBiterBite;
+extern const BitePoint kLeaperBite;
+extern const BitePoint kStalkerBite;
+
+// Touch masks: one bit per mesh that counts for an attack.
+constexpr uint32_t kLeaperTouch = 0x774f;
+constexpr uint32_t kRearingBruteTouch = 0x2406c;
+constexpr uint32_t kAmphibianStopTouch = 0x3fc;
+constexpr uint32_t kPouncerTouch = 0xff7c00;
+constexpr uint32_t kSmallBiterTouch = 0x300018f;
+constexpr uint32_t kStalkerTouch = 0x380066;
+constexpr uint32_t kGiantSeizeTouch = 0x3000;

@@ -9,7 +9,6 @@
 #include "kernel/floor_data.h"
 #include "kernel/savegame.h"
 #include "kernel/sound_effects.h"
-#include "objects/creature_slots.h"
 #include "render/frame_present.h"
 #include "render/screen.h"
 
@@ -19,7 +18,6 @@ void LevelServicesStubReset() { level_services_stub = LevelServicesStubRecord{};
 int32_t health_bar_frames = 0;
 TextSlot* ammo_counter_text = nullptr;
 
-void AllocateCreatureSlots() { ++level_services_stub.creature_slots; }
 void InitOverlayColours() { ++level_services_stub.overlay_colours; }
 void ClearPickupIcons() { ++level_services_stub.pickup_icons; }
 void S_StartLevelDisplay() { ++level_services_stub.level_display; }

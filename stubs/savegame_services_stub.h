@@ -11,9 +11,6 @@ struct SavegameServicesStubRecord {
   std::vector<std::string> texts;          // AddTextString texts
   std::vector<std::string> calls;          // display, fade and wait calls in order
   void (*on_present)() = nullptr;          // run inside S_PresentFrame
-  // What GetCreatureSaveFields answers, by item number (none: no AI record).
-  struct Creature { int16_t item; int16_t fields[4]; uint8_t attitude; };
-  std::vector<Creature> creatures;
 };
 extern SavegameServicesStubRecord savegame_stub;
 void SavegameServicesStubReset();

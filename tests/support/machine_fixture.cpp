@@ -95,6 +95,7 @@ void ResetProgramState() {
   DemoReset();
   TextStubReset();
   PlayerReset();
+  CreatureSlotsReset();
   PlayerServicesStubReset();
   MatrixReset();
   ViewWindowReset();
