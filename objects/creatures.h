@@ -6,8 +6,22 @@
 #include <cstdint>
 
 #include "kernel/collision_spheres.h"
+#include "objects/creature_ai.h"
 
 struct Item;
+
+// One frame of a creature's control routine: the item, its AI record (null
+// without a slot), what it sees, and the turn, lean and head angle that the
+// end of the frame applies.
+struct CreatureFrame {
+  int16_t number = -1;
+  Item* item = nullptr;
+  CreatureData* data = nullptr;
+  CreatureView view;
+  int16_t turn = 0;
+  int16_t lean = 0;
+  int16_t head = 0;
+};
 
 void InitLeaper(int16_t item_number);
 void LeaperControl(int16_t item_number);
@@ -20,6 +34,21 @@ void SmallBiterSwimControl(int16_t item_number);
 void StalkerControl(int16_t item_number);
 void AmphibianLandControl(int16_t item_number);
 void AmphibianSwimControl(int16_t item_number);
+
+// The state machines: one frame's decision of a live creature on its current
+// state, from what it sees and its attitude (goal and required states,
+// turn limit, lean, head, bites). The control routines run them after
+// ChooseAttitude and SteerCreature.
+void LeaperStates(CreatureFrame& f);
+void RearingBruteStates(CreatureFrame& f);
+void SmallFlyerStates(CreatureFrame& f);
+void GiantStates(CreatureFrame& f);
+void PouncerStates(CreatureFrame& f);
+void SmallBiterLandStates(CreatureFrame& f);
+void SmallBiterSwimStates(CreatureFrame& f);
+void StalkerStates(CreatureFrame& f);
+void AmphibianLandStates(CreatureFrame& f);
+void AmphibianSwimStates(CreatureFrame& f);
 
 // The giant's seize: the player is put into the creature's jaws (state 46).
 void SeizePlayer(Item* creature);
