@@ -155,6 +155,9 @@ int32_t ExpandBoxSearch(LOT* search, int32_t step_count) {
     }
     search->head = head_node.next;
     head_node.next = -1;
+    // An empty list has no tail: a stale tail would keep a new target that
+    // happens to equal it off the list, and its search would never start.
+    if (search->head == -1) search->tail = -1;
   }
   return 1;
 }

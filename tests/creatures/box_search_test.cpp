@@ -173,6 +173,21 @@ TEST_F(BoxSearchTest, TheSearchNumberStartsCleanWhenItRunsOut) {
   EXPECT_EQ(s.nodes[0].via, 1);
 }
 
+TEST_F(BoxSearchTest, ANewTargetEqualToTheLastTailOfAnEmptiedSearchStillStarts) {
+  CreatureData* c = Corridor(3);
+  LOT& s = c->search;
+  C().box = 0;
+  // A search from box 0 runs out with box 2 last appended.
+  s.required_box = 0;
+  RefreshBoxSearch(&s, 10);
+  EXPECT_EQ(s.head, -1);
+  // Now box 2 is wanted: its search starts and reaches box 0.
+  s.required_box = 2;
+  RefreshBoxSearch(&s, 10);
+  EXPECT_EQ(s.nodes[1].via, 2);
+  EXPECT_EQ(s.nodes[0].via, 1);
+}
+
 TEST_F(BoxSearchTest, AViaLoopEndsTheWalkInsteadOfRunningForEver) {
   CreatureData* c = Corridor(3);
   LOT& s = c->search;

@@ -13,43 +13,44 @@ using level_writer::LevelPlan;
 constexpr bool D = true;    // a death
 constexpr bool N = false;
 
-// offset, state, frames, speed, death
+// offset, state, frames, speed, death, next (attacks and calls end in
+// the stop, walk or run they came from)
 const std::vector<KitModel>& models() {
   static const std::vector<KitModel> table = {
       {7, 15,   // leaper
        {{0, 8, 120, 0, N}, {1, 1, 10, 0, N}, {2, 2, 20, 12, N}, {3, 3, 16, 40, N}, {4, 5, 20, 10, N},
-        {5, 6, 12, 50, N}, {6, 7, 20, 0, N}, {7, 9, 10, 0, N}, {8, 12, 12, 0, N}, {20, 11, 20, 0, D},
+        {5, 6, 12, 50, N, 3}, {6, 7, 20, 0, N, 7}, {7, 9, 10, 0, N}, {8, 12, 12, 0, N, 7}, {20, 11, 20, 0, D},
         {21, 11, 20, 0, D}, {22, 11, 20, 0, D}}},
       {8, 18,   // rearing brute: states 0-9 at offsets 0-9
        {{0, 0, 20, 10, N}, {1, 1, 10, 0, N}, {2, 2, 10, 0, N}, {3, 3, 16, 40, N}, {4, 4, 10, 0, N},
-        {5, 5, 20, 0, N}, {6, 6, 12, 0, N}, {7, 7, 12, 0, N}, {8, 8, 20, 0, N}, {9, 9, 20, 0, D}}},
+        {5, 5, 20, 0, N, 1}, {6, 6, 12, 0, N, 1}, {7, 7, 12, 0, N, 4}, {8, 8, 20, 0, N}, {9, 9, 20, 0, D}}},
       {9, 5,    // small flyer
        {{0, 1, 10, 0, N}, {1, 2, 10, 20, N}, {2, 3, 10, 20, N}, {3, 4, 10, 0, N}, {4, 5, 10, 0, D}}},
       {10, 10,  // amphibian on land
-       {{0, 1, 10, 0, N}, {1, 2, 16, 30, N}, {2, 3, 20, 10, N}, {3, 4, 10, 0, N}, {4, 5, 12, 0, N},
+       {{0, 1, 10, 0, N}, {1, 2, 16, 30, N}, {2, 3, 20, 10, N}, {3, 4, 10, 0, N}, {4, 5, 12, 0, N, 0},
         {11, 7, 20, 0, D}}},
       {11, 10,  // amphibian in the water
-       {{0, 1, 16, 20, N}, {1, 2, 12, 0, N}, {4, 3, 20, 0, D}}},
+       {{0, 1, 16, 20, N}, {1, 2, 12, 0, N, 0}, {4, 3, 20, 0, D}}},
       {12, 22,  // stalkers 12 and 13: deaths at 7 and 8
-       {{0, 1, 10, 0, N}, {1, 2, 20, 12, N}, {2, 3, 16, 40, N}, {3, 4, 12, 0, N}, {4, 6, 20, 0, N},
-        {5, 7, 12, 0, N}, {7, 5, 20, 0, D}, {8, 5, 20, 0, D}}},
+       {{0, 1, 10, 0, N}, {1, 2, 20, 12, N}, {2, 3, 16, 40, N}, {3, 4, 12, 0, N, 0}, {4, 6, 20, 0, N, 0},
+        {5, 7, 12, 0, N, 0}, {7, 5, 20, 0, D}, {8, 5, 20, 0, D}}},
       {13, 22,
-       {{0, 1, 10, 0, N}, {1, 2, 20, 12, N}, {2, 3, 16, 40, N}, {3, 4, 12, 0, N}, {4, 6, 20, 0, N},
-        {5, 7, 12, 0, N}, {7, 5, 20, 0, D}, {8, 5, 20, 0, D}}},
+       {{0, 1, 10, 0, N}, {1, 2, 20, 12, N}, {2, 3, 16, 40, N}, {3, 4, 12, 0, N, 0}, {4, 6, 20, 0, N, 0},
+        {5, 7, 12, 0, N, 0}, {7, 5, 20, 0, D}, {8, 5, 20, 0, D}}},
       {14, 22,  // stalker 14: deaths at 4 and 5
-       {{0, 1, 10, 0, N}, {1, 2, 20, 12, N}, {2, 3, 16, 40, N}, {3, 4, 12, 0, N}, {4, 5, 20, 0, D},
-        {5, 5, 20, 0, D}, {6, 6, 20, 0, N}, {7, 7, 12, 0, N}}},
+       {{0, 1, 10, 0, N}, {1, 2, 20, 12, N}, {2, 3, 16, 40, N}, {3, 4, 12, 0, N, 0}, {4, 5, 20, 0, D},
+        {5, 5, 20, 0, D}, {6, 6, 20, 0, N, 0}, {7, 7, 12, 0, N, 0}}},
       {16, 26,  // small biter on land
-       {{0, 1, 10, 0, N}, {1, 2, 12, 20, N}, {2, 3, 12, 30, N}, {3, 4, 12, 0, N}, {4, 6, 20, 0, N},
+       {{0, 1, 10, 0, N}, {1, 2, 12, 20, N, 2}, {2, 3, 12, 30, N}, {3, 4, 12, 0, N, 0}, {4, 6, 20, 0, N},
         {8, 5, 12, 0, D}}},
       {17, 26,  // small biter in the water
-       {{0, 1, 16, 16, N}, {1, 2, 12, 0, N}, {2, 3, 12, 0, D}}},
+       {{0, 1, 16, 16, N}, {1, 2, 12, 0, N, 0}, {2, 3, 12, 0, D}}},
       {18, 14,  // giant
-       {{0, 1, 10, 0, N}, {1, 2, 20, 20, N}, {2, 3, 16, 60, N}, {3, 5, 20, 0, D}, {4, 6, 20, 0, N},
-        {5, 7, 16, 0, N}, {6, 8, 40, 0, N}}},
+       {{0, 1, 10, 0, N}, {1, 2, 20, 20, N}, {2, 3, 16, 60, N}, {3, 5, 20, 0, D}, {4, 6, 20, 0, N, 0},
+        {5, 7, 16, 0, N, 0}, {6, 8, 40, 0, N}}},
       {19, 24,  // pouncer
-       {{0, 1, 10, 0, N}, {1, 2, 20, 12, N}, {2, 3, 16, 40, N}, {3, 4, 12, 0, N}, {4, 6, 20, 0, N},
-        {5, 7, 12, 40, N}, {6, 8, 12, 0, N}, {9, 5, 20, 0, D}, {10, 5, 20, 0, D}, {11, 5, 20, 0, D}}},
+       {{0, 1, 10, 0, N}, {1, 2, 20, 12, N}, {2, 3, 16, 40, N}, {3, 4, 12, 0, N, 0}, {4, 6, 20, 0, N, 0},
+        {5, 7, 12, 40, N, 2}, {6, 8, 12, 0, N, 0}, {9, 5, 20, 0, D}, {10, 5, 20, 0, D}, {11, 5, 20, 0, D}}},
   };
   return table;
 }
@@ -97,7 +98,7 @@ int16_t AddCreature(LevelPlan& plan, int16_t object) {
   model.first_anim = int16_t(plan.anims.size());
   const int16_t filler_state = kit->anims.front().state;
   int16_t frame = 0;
-  std::vector<KitAnim> by_offset(size_t(count), KitAnim{0, filler_state, 1, 0, false});
+  std::vector<KitAnim> by_offset(size_t(count), KitAnim{0, filler_state, 1, 0, false, -1});
   for (const KitAnim& a : kit->anims) by_offset[size_t(a.offset)] = a;
   for (int16_t o = 0; o < count; ++o) {
     const KitAnim& a = by_offset[size_t(o)];
@@ -108,10 +109,15 @@ int16_t AddCreature(LevelPlan& plan, int16_t object) {
     anim.speed = int32_t(a.speed) << 16;
     anim.first_frame = frame;
     anim.last_frame = int16_t(frame + a.frames - 1);
-    anim.next_anim = int16_t(model.first_anim + o);
+    anim.next_anim = int16_t(model.first_anim + (a.next >= 0 ? a.next : o));
     anim.next_frame = a.death ? anim.last_frame : frame;
     frame = int16_t(frame + a.frames);
     plan.anims.push_back(anim);
+  }
+  for (int16_t o = 0; o < count; ++o) {
+    const KitAnim& a = by_offset[size_t(o)];
+    if (a.next >= 0)
+      plan.anims[size_t(model.first_anim + o)].next_frame = plan.anims[size_t(model.first_anim + a.next)].first_frame;
   }
   // Every animation but a death takes any goal state toward that state's
   // entry animation.

@@ -15,7 +15,10 @@
 // State changes: every animation that is not a death takes any goal state
 // of the model at any of its frames and goes to that state's entry
 // animation (the first animation of the state); deaths hold their last
-// frame. The small biter's swimming death ends with a deactivate command.
+// frame. Attacks and calls are one-shots that end in the stop, walk or run
+// they came from (next_frame: that animation's first frame, fixed up after
+// all are laid out). The small biter's swimming death ends with a
+// deactivate command.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -30,6 +33,7 @@ struct KitAnim {
   int16_t frames;
   int16_t speed;    // units per frame
   bool death;       // holds its last frame, takes no goal state
+  int16_t next = -1;   // offset of the animation it ends in; -1 loops
 };
 
 struct KitModel {
