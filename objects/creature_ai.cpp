@@ -48,7 +48,7 @@ int16_t approach_angle(int16_t value, int32_t target, int32_t rate) {
 // A random point in [lo + 512, hi - 512] (a box axis).
 int32_t random_in(int32_t lo, int32_t hi) {
   const int64_t span = int64_t(hi) - lo - 1024;
-  return int32_t(lo + 512 + ((span * NextLogicRandom()) >> 15));
+  return int32_t(int64_t(lo) + 512 + ((span * NextLogicRandom()) >> 15));
 }
 
 int32_t zone_box_pick(const LOT& search) {
@@ -207,11 +207,24 @@ int32_t IsUsableBox(const Item* item, int32_t zone, int32_t box) {
   return 1;
 }
 
+namespace {
+
+// Where a box's centre lies from the player (in 64 bits: box bounds come
+// from the level file).
+struct CentreOffset {
+  int64_t dx, dz;
+};
+CentreOffset centre_from_player(int32_t box) {
+  const Box& b = boxes[box];
+  return {((int64_t(b.x_min) + b.x_max) >> 1) - player_item->pose.x,
+          ((int64_t(b.z_min) + b.z_max) >> 1) - player_item->pose.z};
+}
+
+}  // namespace
+
 int32_t IsAmbushBox(const Item* item, int32_t box) {
   if (!valid_box(box) || !player_item) return 0;
-  const Box& b = boxes[box];
-  const int32_t dx = ((b.x_min + b.x_max) >> 1) - player_item->pose.x;
-  const int32_t dz = ((b.z_min + b.z_max) >> 1) - player_item->pose.z;
+  const auto [dx, dz] = centre_from_player(box);
   if (dx < -3072 || dx > 3072 || dz < -3072 || dz > 3072) return 0;
   const int32_t q = (player_item->pose.yaw >> 14) + 2;
   const int32_t b_quad = dz > 0 ? (dx > 0 ? 2 : 1) : (dx > 0 ? 3 : 0);
@@ -225,9 +238,7 @@ int32_t IsAmbushBox(const Item* item, int32_t box) {
 
 int32_t IsRetreatBox(const Item* item, int32_t box) {
   if (!valid_box(box) || !player_item) return 0;
-  const Box& b = boxes[box];
-  const int32_t dx = ((b.x_min + b.x_max) >> 1) - player_item->pose.x;
-  const int32_t dz = ((b.z_min + b.z_max) >> 1) - player_item->pose.z;
+  const auto [dx, dz] = centre_from_player(box);
   if (dx > -5120 && dx < 5120 && dz > -5120 && dz < 5120) return 0;
   const bool same_z = (dz > 0) == (item->pose.z > player_item->pose.z);
   const bool same_x = (dx > 0) == (item->pose.x > player_item->pose.x);
@@ -356,15 +367,43 @@ int32_t ChooseAttitude(Item* item, const CreatureView* view, int32_t violent) {
 
 namespace {
 
-// The goal on one axis at the end of the walk: the target or a random point
-// when the way is open along it, else held inside the box.
-void settle_axis(int32_t* goal, int32_t open_bits, int32_t mask, int32_t lo, int32_t hi, bool random,
-                 int32_t target) {
-  if (mask & open_bits) {
-    *goal = random ? random_in(lo, hi) : target;
+// PlanStep works on z (axis 0) and x (axis 1) alike.
+int32_t box_lo(const Box& b, int axis) { return axis ? b.x_min : b.z_min; }
+int32_t box_hi(const Box& b, int axis) { return axis ? b.x_max : b.z_max; }
+
+// One axis of the walk through a box the creature is not in: the way opens
+// toward larger values (bit 1 for z, 4 for x) or smaller ones (2, 8). True
+// when the way turned a corner that the window cannot pass.
+bool clip_axis(int axis, const int32_t pos[2], const Box& b, int32_t goal[2], int32_t* mask, int32_t win_lo[2],
+               int32_t win_hi[2]) {
+  const int other = 1 - axis;
+  const int32_t lo = box_lo(b, axis), hi = box_hi(b, axis);
+  const bool toward_larger = pos[axis] < lo;
+  if (!toward_larger && pos[axis] <= hi) return false;
+  const int32_t bit = (axis ? 4 : 1) << (toward_larger ? 0 : 1);
+  if ((*mask & bit) && pos[other] >= box_lo(b, other) && pos[other] <= box_hi(b, other)) {
+    goal[axis] = toward_larger ? std::max(goal[axis], lo + 512) : std::min(goal[axis], hi - 512);
+    if (*mask & 16) return true;
+    win_lo[other] = std::max(win_lo[other], box_lo(b, other));
+    win_hi[other] = std::min(win_hi[other], box_hi(b, other));
+    *mask = bit;
+  } else if (*mask != bit) {
+    goal[axis] = toward_larger ? win_hi[axis] - 512 : win_lo[axis] + 512;
+    if (*mask != 15) return true;
+    *mask |= 16;
+  }
+  return false;
+}
+
+// The goal on one axis at the end of the walk: the target (or a random
+// point) when the way is open along it, else held inside the box.
+void settle_axis(int axis, const Box& b, int32_t mask, int32_t goal[2], bool random, int32_t target) {
+  const int32_t lo = box_lo(b, axis), hi = box_hi(b, axis);
+  if (mask & (axis ? 4 | 8 : 1 | 2)) {
+    goal[axis] = random ? random_in(lo, hi) : target;
   } else if (!(mask & 16)) {
-    if (*goal < lo + 512) *goal = lo + 512;
-    else if (*goal > hi - 512) *goal = hi - 512;
+    if (goal[axis] < lo + 512) goal[axis] = lo + 512;
+    else if (goal[axis] > hi - 512) goal[axis] = hi - 512;
   }
 }
 
@@ -378,86 +417,43 @@ int32_t PlanStep(Vector3* goal, const Item* item, LOT* search) {
   int32_t b = item->box;
   if (!valid_box(b)) return kStepLastBox;
 
-  const int32_t x = item->pose.x, z = item->pose.z;
+  const int32_t pos[2] = {item->pose.z, item->pose.x};
+  int32_t g[2] = {goal->z, goal->x};
   int32_t mask = 15;
-  int32_t win_z_min = boxes[b].z_min, win_z_max = boxes[b].z_max;
-  int32_t win_x_min = boxes[b].x_min, win_x_max = boxes[b].x_max;
+  int32_t win_lo[2] = {boxes[b].z_min, boxes[b].x_min};
+  int32_t win_hi[2] = {boxes[b].z_max, boxes[b].x_max};
+  auto out = [&](int32_t result) {
+    goal->z = g[0];
+    goal->x = g[1];
+    return result;
+  };
 
   // A via chain always ends within box_count steps unless the level's data
   // made it loop; a loop ends the walk as a chain without a way on.
   for (int32_t walked = 0;; ++walked) {
     const Box& box = boxes[b];
     goal->y = std::min(goal->y, search->fly ? box.floor - 1024 : int32_t(box.floor));
-    if (z >= box.z_min && z <= box.z_max && x >= box.x_min && x <= box.x_max) {
-      win_z_min = box.z_min;
-      win_z_max = box.z_max;
-      win_x_min = box.x_min;
-      win_x_max = box.x_max;
-    } else {
-      if (z < box.z_min) {
-        if ((mask & 1) && x >= box.x_min && x <= box.x_max) {
-          goal->z = std::max(goal->z, box.z_min + 512);
-          if (mask & 16) return kStepCorner;
-          win_x_min = std::max(win_x_min, box.x_min);
-          win_x_max = std::min(win_x_max, box.x_max);
-          mask = 1;
-        } else if (mask != 1) {
-          goal->z = win_z_max - 512;
-          if (mask != 15) return kStepCorner;
-          mask |= 16;
-        }
-      } else if (z > box.z_max) {
-        if ((mask & 2) && x >= box.x_min && x <= box.x_max) {
-          goal->z = std::min(goal->z, box.z_max - 512);
-          if (mask & 16) return kStepCorner;
-          win_x_min = std::max(win_x_min, box.x_min);
-          win_x_max = std::min(win_x_max, box.x_max);
-          mask = 2;
-        } else if (mask != 2) {
-          goal->z = win_z_min + 512;
-          if (mask != 15) return kStepCorner;
-          mask |= 16;
-        }
-      }
-      if (x < box.x_min) {
-        if ((mask & 4) && z >= box.z_min && z <= box.z_max) {
-          goal->x = std::max(goal->x, box.x_min + 512);
-          if (mask & 16) return kStepCorner;
-          win_z_min = std::max(win_z_min, box.z_min);
-          win_z_max = std::min(win_z_max, box.z_max);
-          mask = 4;
-        } else if (mask != 4) {
-          goal->x = win_x_max - 512;
-          if (mask != 15) return kStepCorner;
-          mask |= 16;
-        }
-      } else if (x > box.x_max) {
-        if ((mask & 8) && z >= box.z_min && z <= box.z_max) {
-          goal->x = std::min(goal->x, box.x_max - 512);
-          if (mask & 16) return kStepCorner;
-          win_z_min = std::max(win_z_min, box.z_min);
-          win_z_max = std::min(win_z_max, box.z_max);
-          mask = 8;
-        } else if (mask != 8) {
-          goal->x = win_x_min + 512;
-          if (mask != 15) return kStepCorner;
-          mask |= 16;
-        }
-      }
+    if (pos[0] >= box.z_min && pos[0] <= box.z_max && pos[1] >= box.x_min && pos[1] <= box.x_max) {
+      win_lo[0] = box.z_min;
+      win_hi[0] = box.z_max;
+      win_lo[1] = box.x_min;
+      win_hi[1] = box.x_max;
+    } else if (clip_axis(0, pos, box, g, &mask, win_lo, win_hi) || clip_axis(1, pos, box, g, &mask, win_lo, win_hi)) {
+      return out(kStepCorner);
     }
 
     if (b == search->target_box) {
-      settle_axis(&goal->z, 1 | 2, mask, box.z_min, box.z_max, false, search->target_z);
-      settle_axis(&goal->x, 4 | 8, mask, box.x_min, box.x_max, false, search->target_x);
+      settle_axis(0, box, mask, g, false, search->target_z);
+      settle_axis(1, box, mask, g, false, search->target_x);
       goal->y = search->target_y;
-      return kStepOnWay;
+      return out(kStepOnWay);
     }
     const int32_t next = search->nodes ? search->nodes[b].via : -1;
     if (!valid_box(next) || box_blocked(*search, next) || walked >= box_count) {
-      settle_axis(&goal->z, 1 | 2, mask, box.z_min, box.z_max, true, 0);
-      settle_axis(&goal->x, 4 | 8, mask, box.x_min, box.x_max, true, 0);
+      settle_axis(0, box, mask, g, true, 0);
+      settle_axis(1, box, mask, g, true, 0);
       goal->y = search->fly ? box.floor - 384 : box.floor;
-      return kStepLastBox;
+      return out(kStepLastBox);
     }
     b = next;
   }

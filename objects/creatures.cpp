@@ -139,6 +139,24 @@ void animate_body(int16_t number, Item* item) {
 
 bool within(int16_t angle, int32_t half) { return angle >= -half && angle <= half; }
 
+// The frame of most creatures: observe, choose and steer, then the state
+// machine while alive; once dead the death animation (the object's first
+// plus the offset `death_offset` gives, drawn only on entering it) in
+// `death_state`.
+template <class DeathOffset>
+void common_frame(int16_t number, int32_t violent, void (*states)(CreatureFrame&), int16_t death_state,
+                  DeathOffset death_offset) {
+  CreatureFrame f;
+  if (!begin(number, &f)) return;
+  if (f.item->hit_points > 0) {
+    think(&f, violent);
+    states(f);
+  } else {
+    die(&f, death_state, f.item->current_state != death_state ? death_offset(*f.item) : 0);
+  }
+  finish(&f);
+}
+
 }  // namespace
 
 // ---- Leaper ----
@@ -243,20 +261,7 @@ void LeaperStates(CreatureFrame& f) {
 }
 
 void LeaperControl(int16_t item_number) {
-  enum : int16_t { kStand = 1, kWalk = 2, kRun = 3, kStalk = 5, kLeap = 6, kHowl = 7, kRest = 8, kCrouch = 9,
-                   kDeath = 11, kBite = 12 };
-  CreatureFrame f;
-  if (!begin(item_number, &f)) return;
-  Item* item = f.item;
-  if (item->hit_points > 0) {
-    think(&f, 0);
-    LeaperStates(f);
-  } else if (item->current_state != kDeath) {
-    die(&f, kDeath, 20 + NextLogicRandom() / 11000);
-  } else {
-    die(&f, kDeath, 0);
-  }
-  finish(&f);
+  common_frame(item_number, 0, LeaperStates, 11, [](const Item&) { return 20 + NextLogicRandom() / 11000; });
 }
 
 // ---- Small flyer ----
@@ -507,19 +512,7 @@ void PouncerStates(CreatureFrame& f) {
 }
 
 void PouncerControl(int16_t item_number) {
-  enum : int16_t { kStop = 1, kWalk = 2, kRun = 3, kLunge = 4, kDeath = 5, kRoar = 6, kRunBite = 7, kBite = 8 };
-  CreatureFrame f;
-  if (!begin(item_number, &f)) return;
-  Item* item = f.item;
-  if (item->hit_points > 0) {
-    think(&f, 1);
-    PouncerStates(f);
-  } else if (item->current_state != kDeath) {
-    die(&f, kDeath, 9 + NextLogicRandom() / 16200);
-  } else {
-    die(&f, kDeath, 0);
-  }
-  finish(&f);
+  common_frame(item_number, 1, PouncerStates, 5, [](const Item&) { return 9 + NextLogicRandom() / 16200; });
 }
 
 // ---- Stalkers ----
@@ -577,19 +570,9 @@ void StalkerStates(CreatureFrame& f) {
 }
 
 void StalkerControl(int16_t item_number) {
-  enum : int16_t { kStop = 1, kWalk = 2, kRun = 3, kSwipe = 4, kDeath = 5, kRoar = 6, kBite = 7 };
-  CreatureFrame f;
-  if (!begin(item_number, &f)) return;
-  Item* item = f.item;
-  if (item->hit_points > 0) {
-    think(&f, 1);
-    StalkerStates(f);
-  } else if (item->current_state != kDeath) {
-    die(&f, kDeath, (item->object == kObjStalkerC ? 4 : 7) + NextLogicRandom() / 16384);
-  } else {
-    die(&f, kDeath, 0);
-  }
-  finish(&f);
+  common_frame(item_number, 1, StalkerStates, 5, [](const Item& item) {
+    return (item.object == kObjStalkerC ? 4 : 7) + NextLogicRandom() / 16384;
+  });
 }
 
 // ---- Small biter ----
