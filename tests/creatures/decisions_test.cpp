@@ -6,6 +6,7 @@
 
 #include "kernel/camera.h"
 #include "kernel/level.h"
+#include "objects/effect_objects.h"
 #include "tests/creatures/creature_fixture.h"
 
 namespace {
@@ -372,6 +373,27 @@ TEST_F(DecisionsTest, GiantAndItsSeize) {
   GiantControl(n);
   EXPECT_EQ(item.goal_state, 5);
   EXPECT_TRUE(item.status & kStatusCollidable);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DecisionsTest, ABiteBleedsAtTheBitePointOnItsMesh) {
+  const int16_t n = One(kObjLeaper);
+  Item& item = items[n];
+  item.pose.yaw = 16384;   // facing +x: the point's z offset lies along +x
+  item.speed = 7;
+  const size_t before = collision_services_stub.blood.size();
+  SpawnAtBitePoint(&item, &kLeaperBite, SpawnBlood);
+  ASSERT_EQ(collision_services_stub.blood.size(), before + 1);
+  const auto& blood = collision_services_stub.blood.back();
+  EXPECT_NEAR(blood.x, item.pose.x + 174, 1);
+  EXPECT_NEAR(blood.y, item.pose.y - 14, 1);
+  EXPECT_NEAR(blood.z, item.pose.z, 1);
+  EXPECT_EQ(blood.speed, 7);
+  EXPECT_EQ(blood.heading, 16384);
+  EXPECT_EQ(blood.room, item.room);
 }
 
 }  // namespace
