@@ -367,7 +367,8 @@ int32_t ChooseAttitude(Item* item, const CreatureView* view, int32_t violent) {
 
 namespace {
 
-// PlanStep works on z (axis 0) and x (axis 1) alike.
+// PlanStep works on z (axis 0) and x (axis 1) alike, in 64 bits where box
+// bounds (level-file data) are moved by half a sector.
 int32_t box_lo(const Box& b, int axis) { return axis ? b.x_min : b.z_min; }
 int32_t box_hi(const Box& b, int axis) { return axis ? b.x_max : b.z_max; }
 
@@ -382,13 +383,14 @@ bool clip_axis(int axis, const int32_t pos[2], const Box& b, int32_t goal[2], in
   if (!toward_larger && pos[axis] <= hi) return false;
   const int32_t bit = (axis ? 4 : 1) << (toward_larger ? 0 : 1);
   if ((*mask & bit) && pos[other] >= box_lo(b, other) && pos[other] <= box_hi(b, other)) {
-    goal[axis] = toward_larger ? std::max(goal[axis], lo + 512) : std::min(goal[axis], hi - 512);
+    goal[axis] = toward_larger ? int32_t(std::max<int64_t>(goal[axis], int64_t(lo) + 512))
+                               : int32_t(std::min<int64_t>(goal[axis], int64_t(hi) - 512));
     if (*mask & 16) return true;
     win_lo[other] = std::max(win_lo[other], box_lo(b, other));
     win_hi[other] = std::min(win_hi[other], box_hi(b, other));
     *mask = bit;
   } else if (*mask != bit) {
-    goal[axis] = toward_larger ? win_hi[axis] - 512 : win_lo[axis] + 512;
+    goal[axis] = int32_t(toward_larger ? int64_t(win_hi[axis]) - 512 : int64_t(win_lo[axis]) + 512);
     if (*mask != 15) return true;
     *mask |= 16;
   }
@@ -402,8 +404,9 @@ void settle_axis(int axis, const Box& b, int32_t mask, int32_t goal[2], bool ran
   if (mask & (axis ? 4 | 8 : 1 | 2)) {
     goal[axis] = random ? random_in(lo, hi) : target;
   } else if (!(mask & 16)) {
-    if (goal[axis] < lo + 512) goal[axis] = lo + 512;
-    else if (goal[axis] > hi - 512) goal[axis] = hi - 512;
+    const int64_t low = int64_t(lo) + 512, high = int64_t(hi) - 512;
+    if (goal[axis] < low) goal[axis] = int32_t(low);
+    else if (goal[axis] > high) goal[axis] = int32_t(high);
   }
 }
 
