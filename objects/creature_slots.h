@@ -1,18 +1,24 @@
 // Creature slots and the path-search state of awake creatures.
+//
+// At most kCreatureSlotCount creatures think at once; each holds one slot, a
+// CreatureData record with its attitude, head and turn values, goal point and
+// its own path search (a LOT with one node per navigation box). Creatures
+// without a slot are paused (ItemStatus invisible) and ask for one every
+// frame; when all are taken a creature nearer the camera takes the slot of
+// the farthest one.
 #pragma once
-
-// Takes the level's creature slots from the game pool.
-void AllocateCreatureSlots();
-
 #include <cstdint>
+
+constexpr int32_t kCreatureSlotCount = 8;
 
 // One navigation box's entry in a path search.
 struct LotNode {
   int16_t via;         // next box toward the target box, -1 none
   uint16_t stamp;      // search number; bit 15: reached only through blocked boxes
   int16_t next;        // next box on the open list, -1 none
-  int16_t zone_box;    // entry of the zone list
+  int16_t zone_box;    // entry of the zone list (unrelated to the node's own box)
 };
+constexpr uint16_t kStampBlocked = 0x8000;
 
 // Path-search state of a creature, and of the water current that carries
 // the player.
@@ -31,12 +37,50 @@ struct LOT {
   int32_t target_x = 0, target_y = 0, target_z = 0;
 };
 
+enum Attitude : uint8_t {
+  kAttitudeWander = 0,
+  kAttitudeHunt = 1,
+  kAttitudeFlee = 2,
+  kAttitudeProwl = 3,
+};
+
+// The AI record of an awake creature. head_turn and neck_turn lie side by
+// side: they are the extra bone rotations the model's bone chain reads.
+struct CreatureData {
+  int16_t head_turn = 0;     // head yaw relative to the body, -16384..16384
+  int16_t neck_turn = 0;     // a second turn (neck or torso)
+  int16_t turn_limit = 0;    // largest turn per frame handed to SteerCreature
+  int16_t flags = 0;         // the control routine's own flag word
+  int16_t item_number = -1;  // item bound to the slot, -1 free
+  uint8_t attitude = kAttitudeWander;
+  LOT search;
+  int32_t goal_x = 0, goal_y = 0, goal_z = 0;   // where the creature steers to
+};
+
+extern CreatureData* creature_slots;     // kCreatureSlotCount records; null without a level
+extern int32_t active_creature_count;    // slots in use, 0..8
+
+// Takes the level's creature slots from the game pool (after the boxes).
+void AllocateCreatureSlots();
+
 // A path search's node array (one per box) from the game pool, reset; 1.
 int32_t AllocateLot(LOT* search);
+// Empties the open list and every node's via, stamp and next (the zone list
+// stays).
+void ResetLot(LOT* search);
 
 // Gives the item a creature slot; 1 when it has one afterwards, 0 when it
 // must stay paused. force: take a slot even from a nearer creature.
 int32_t UnpauseBaddie(int16_t item_number, int32_t force);
+// Binds the item to slot `slot` with a fresh search and zone list.
+void FillCreatureSlot(int16_t item_number, int32_t slot);
+// Frees the item's slot, when it holds one.
+void ReleaseCreatureSlot(int16_t item_number);
+// The item's box and its zone list (over both flip sets).
+void BuildZoneBoxList(int16_t item_number);
+
+// The item's AI record, or null (no slot, or not a creature).
+CreatureData* CreatureOf(const struct Item* item);
 
 // The five AI fields a savegame keeps of an awake creature.
 struct CreatureSaveFields {
@@ -49,3 +93,6 @@ struct CreatureSaveFields {
 // 1 and the fields when the item has an AI record; 0 when it has none (a
 // creature that is not awake).
 int32_t GetCreatureSaveFields(int16_t item_number, CreatureSaveFields* out);
+
+// Program-start values: no slots.
+void CreatureSlotsReset();

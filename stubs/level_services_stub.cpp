@@ -7,7 +7,6 @@
 #include "kernel/floor_data.h"
 #include "kernel/savegame.h"
 #include "kernel/sound_effects.h"
-#include "objects/creature_slots.h"
 
 LevelServicesStubRecord level_services_stub;
 void LevelServicesStubReset() { level_services_stub = LevelServicesStubRecord{}; }
@@ -16,6 +15,5 @@ int32_t health_bar_frames = 0;
 int16_t overlay_colours[kOverlayColourCount] = {};
 TextSlot* ammo_counter_text = nullptr;
 
-void AllocateCreatureSlots() { ++level_services_stub.creature_slots; }
 void InitOverlayColours() { ++level_services_stub.overlay_colours; }
 void ClearPickupIcons() { ++level_services_stub.pickup_icons; }

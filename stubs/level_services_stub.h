@@ -4,7 +4,6 @@
 #include <cstdint>
 
 struct LevelServicesStubRecord {
-  int32_t creature_slots = 0;
   int32_t overlay_colours = 0;
   int32_t pickup_icons = 0;
 };

@@ -1,24 +1,10 @@
-// Stands in for the creatures, armed enemies, bosses, statues and the creature AI until they are built: every routine does nothing.
-#include "objects/creature_ai.h"
-#include "objects/creatures.h"
+// Stands in for the armed enemies, bosses and statues until they are built: every routine does nothing.
 #include "objects/armed_enemies.h"
 #include "objects/bosses.h"
 #include "objects/statues_mummy.h"
 
 int16_t recurring_gunman_item = -1;
 
-void PrepareCreature(int16_t) {}
-void InitLeaper(int16_t) {}
-void LeaperControl(int16_t) {}
-void RearingBruteControl(int16_t) {}
-void SmallFlyerControl(int16_t) {}
-void GiantControl(int16_t) {}
-void PouncerControl(int16_t) {}
-void SmallBiterLandControl(int16_t) {}
-void SmallBiterSwimControl(int16_t) {}
-void StalkerControl(int16_t) {}
-void AmphibianLandControl(int16_t) {}
-void AmphibianSwimControl(int16_t) {}
 void GunmanAControl(int16_t) {}
 void GunmanBControl(int16_t) {}
 void InitGunmanC(int16_t) {}

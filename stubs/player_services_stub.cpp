@@ -1,12 +1,11 @@
 // Stand-ins for the routines the player code calls in modules not built yet:
 // the weapons, the underwater and surface states with the water current,
 // the splash and sparkle effects, the inventory's clear and take (which act
-// on the counts of the savegame stand-ins' inventory) and the path-search
-// node array. Each records that it ran and does nothing more.
+// on the counts of the savegame stand-ins' inventory). Each records that it
+// ran and does nothing more.
 #include "stubs/player_services_stub.h"
 
 #include "frontend/inventory.h"
-#include "objects/creature_slots.h"
 #include "objects/effect_objects.h"
 #include "objects/player_water.h"
 #include "objects/player_weapons.h"
@@ -55,13 +54,5 @@ int32_t TakeInventoryItem(int16_t object) {
   player_services_stub.last_taken = object;
   if (object < 0 || object >= 191 || savegame_stub.inventory[object] <= 0) return 0;
   --savegame_stub.inventory[object];
-  return 1;
-}
-
-int32_t AllocateLot(LOT* search) {
-  ++player_services_stub.lots;
-  search->head = search->tail = -1;
-  search->search_stamp = 0;
-  search->target_box = search->required_box = -1;
   return 1;
 }

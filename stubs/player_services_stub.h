@@ -1,6 +1,6 @@
 // What the stand-ins for the routines the player code calls in modules not
 // built yet (weapons, water states and currents, splash and sparkles, the
-// inventory's clear and take, the path-search nodes) were asked, for tests.
+// inventory's clear and take) were asked, for tests.
 #pragma once
 #include <cstdint>
 
@@ -18,7 +18,6 @@ struct PlayerServicesStubRecord {
   int32_t clear_inventory = 0;      // ClearInventory calls
   int32_t taken = 0;                // TakeInventoryItem calls
   int16_t last_taken = -1;
-  int32_t lots = 0;                 // AllocateLot calls
 };
 extern PlayerServicesStubRecord player_services_stub;
 void PlayerServicesStubReset();

@@ -1,11 +1,9 @@
-// Stand-ins for the inventory contents, the creatures' AI fields and the
-// screen routines that savegames,
+// Stand-ins for the inventory contents and the screen routines that savegames,
 // the statistics screen and the end sequence call, until their modules are
 // built. Each records what it was asked.
 #include "stubs/savegame_services_stub.h"
 
 #include "frontend/inventory.h"
-#include "objects/creature_slots.h"
 #include "render/display.h"
 #include "render/frame_present.h"
 #include "render/screen.h"
@@ -19,14 +17,5 @@ int32_t CountInventoryItem(int16_t object) {
 void GiveInventoryItem(int16_t object) {
   savegame_stub.given.push_back(object);
   if (object >= 0 && object < 191) ++savegame_stub.inventory[object];
-}
-
-int32_t GetCreatureSaveFields(int16_t item_number, CreatureSaveFields* out) {
-  for (const auto& c : savegame_stub.creatures) {
-    if (c.item != item_number) continue;
-    *out = CreatureSaveFields{c.fields[0], c.fields[1], c.fields[2], c.fields[3], c.attitude};
-    return 1;
-  }
-  return 0;
 }
 

@@ -9,9 +9,6 @@ struct SavegameServicesStubRecord {
   int32_t inventory[191] = {};             // CountInventoryItem answers; GiveInventoryItem adds
   std::vector<int16_t> given;              // GiveInventoryItem, in call order
   std::vector<std::string> calls;          // display, fade and wait calls in order
-  // What GetCreatureSaveFields answers, by item number (none: no AI record).
-  struct Creature { int16_t item; int16_t fields[4]; uint8_t attitude; };
-  std::vector<Creature> creatures;
 };
 extern SavegameServicesStubRecord savegame_stub;
 void SavegameServicesStubReset();

@@ -1,6 +1,6 @@
 // Stand-ins for the routines of the camera,
 // switches, keyholes,
-// pickups, blocks, traps, creature slots and scripted effects that the logic
+// pickups, blocks, traps and scripted effects that the logic
 // loop and the floor triggers call, until their modules are built. Each
 // records that it ran and answers what the test set.
 #include "stubs/world_services_stub.h"
@@ -8,7 +8,6 @@
 #include "kernel/camera.h"
 #include "kernel/items.h"
 #include "kernel/sound_effects.h"
-#include "objects/creature_slots.h"
 #include "objects/effect_objects.h"
 #include "objects/movable_blocks.h"
 #include "objects/pickups.h"
@@ -37,11 +36,6 @@ int32_t LockTriggerTest(Item*) { return world_stub.lock_result; }
 int32_t CollectibleTriggerTest(Item*) { return world_stub.collectible_result; }
 
 void BurnPlayer(Item*) { ++world_stub.burn_calls; }
-
-int32_t UnpauseBaddie(int16_t item_number, int32_t force) {
-  world_stub.unpauses.push_back({item_number, force});
-  return world_stub.unpause_result;
-}
 
 void ShiftSectorFloor(Item* item, int32_t delta) {
   world_stub.floor_shifts.push_back({item->object, delta});

@@ -35,6 +35,10 @@ class ObjectCollisionTest : public CollideTest {
   void SetUp() override {
     CollideTest::SetUp();
     LoadOrFail(PushRoom());
+    // Object 7's set-up (the leaper's) turns it at random and starts it
+    // lying at frame 96: the block stands square on its first frame.
+    Block().pose.yaw = 0;
+    Block().frame = 0;
     player.item_number = 0;
     player_item = &items[0];
     player_item->hit_points = 1000;

@@ -110,6 +110,7 @@ TEST_F(SphereTest, MeshZeroUsesOnlyTheRootOffsetAndFirstRotation) {
   plan.frames[f + kFrameRootZ] = 30;
   LoadOrFail(plan);
   Place(Chain(), 3000, -500, 3000);
+  Chain().frame = 0;   // object 7's set-up starts it at frame 96, past this model's one key frame
   Vector3 p{1, 2, 3};
   MeshPointToWorld(&Chain(), &p, 0);
   EXPECT_EQ(p.x, 3011);

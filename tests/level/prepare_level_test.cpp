@@ -60,7 +60,9 @@ TEST_F(PrepareLevelTest, PreparedLevelHasItsItemsEffectsObjectsAndMusic) {
   EXPECT_EQ(items[0].current_state, kStateStand);
   EXPECT_EQ(music_requests.last_track, 57);
   EXPECT_EQ(health_bar_frames, 100);
-  EXPECT_EQ(level_services_stub.creature_slots, 1);
+  ASSERT_NE(creature_slots, nullptr);
+  EXPECT_EQ(active_creature_count, 0);
+  for (int32_t i = 0; i < kCreatureSlotCount; ++i) EXPECT_EQ(creature_slots[i].item_number, -1);
   EXPECT_EQ(SoundRequests(kSoundRequestReset).size(), 1u);
   // The level's display: the player's mode back and its palette fading in.
   EXPECT_EQ(temporary_display, 0);
@@ -123,7 +125,7 @@ TEST_F(PrepareLevelTest, FailedLevelSetsNothingUp) {
   EXPECT_STREQ(message_buffer, "LoadBoxes(): Unable to load boxes");
   EXPECT_EQ(Effects_Array, nullptr);
   EXPECT_EQ(player_services_stub.clear_inventory, 0);   // no player set up
-  EXPECT_EQ(level_services_stub.creature_slots, 0);
+  EXPECT_EQ(creature_slots, nullptr);
   EXPECT_EQ(music_requests.start_calls, 0);
 }
 

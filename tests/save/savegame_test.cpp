@@ -74,7 +74,9 @@ TEST_F(SavegameTest, SavedLevelComesBackAfterWritingReadingAndPreparingTheLoaded
   SetItemStatus(&moved, kItemActive);
   items[2].flags |= kItemKilled;   // a crate smashed for good
   items[3].hit_points = 9;
-  savegame_stub.creatures.push_back({3, {1, 2, 3, 4}, 2});
+  ASSERT_EQ(UnpauseBaddie(3, 1), 1);   // the guard is awake: its AI fields are saved
+  CreatureData* guard_ai = CreatureOf(&items[3]);
+  *guard_ai = CreatureData{1, 2, 3, 4, 3, 2, guard_ai->search, 0, 0, 0};
   flip_switches[4] = 0x3e00 | 0x100;
   fixed_cameras[1].flags = 0x0101;
   scripted_effect = 6;

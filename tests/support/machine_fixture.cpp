@@ -101,6 +101,7 @@ void ResetProgramState() {
   DemoReset();
   ResetTextStrings();
   PlayerReset();
+  CreatureSlotsReset();
   PlayerServicesStubReset();
   MatrixReset();
   ViewWindowReset();

@@ -183,34 +183,38 @@ TEST_F(TriggersTest, ItemTimersCountDownInIsItemTriggered) {
 TEST_F(TriggersTest, ACreatureIsWokenThroughItsCreatureSlot) {
   struct Case {
     ItemStatus before;
-    int32_t slot_given;
+    bool slots_full;
     ItemStatus after;
-    int32_t force;
+    bool has_slot;
   } cases[] = {
-      {kItemInactive, 1, kItemActive, 1},
-      {kItemInvisible, 1, kItemActive, 0},
-      {kItemInvisible, 0, kItemInvisible, 0},
+      {kItemInactive, false, kItemActive, true},
+      {kItemInvisible, false, kItemActive, true},
+      // Every slot held by a creature no farther from the camera: it waits.
+      {kItemInvisible, true, kItemInvisible, false},
   };
   for (const Case& c : cases) {
     ResetLevelTables();
     LoadTrigger(kTriggerPlain, 0x3e00, {Action(kActionObject, kLeaper)});
+    AllocateCreatureSlots();
     ASSERT_TRUE(object_types[7].flags & kObjIntelligent);
     SetItemStatus(&items[kLeaper], c.before);
-    world_stub.unpause_result = c.slot_given;
+    if (c.slots_full) {
+      for (int32_t i = 0; i < kCreatureSlotCount; ++i) creature_slots[i].item_number = kLeaper;
+      active_creature_count = kCreatureSlotCount;
+    }
     RunFloorTriggers(EntryUnderPlayer(), 0);
     EXPECT_EQ(GetItemStatus(items[kLeaper]), c.after);
     EXPECT_TRUE(OnActiveList(kLeaper));
-    ASSERT_EQ(world_stub.unpauses.size(), 1u);
-    EXPECT_EQ(world_stub.unpauses[0].item, kLeaper);
-    EXPECT_EQ(world_stub.unpauses[0].force, c.force);
+    EXPECT_EQ(CreatureOf(&items[kLeaper]) != nullptr, c.has_slot);
   }
   // A creature already awake and deactivated is left alone.
   ResetLevelTables();
   LoadTrigger(kTriggerPlain, 0x3e00, {Action(kActionObject, kLeaper)});
+  AllocateCreatureSlots();
   SetItemStatus(&items[kLeaper], kItemDeactivated);
   RunFloorTriggers(EntryUnderPlayer(), 0);
   EXPECT_FALSE(OnActiveList(kLeaper));
-  EXPECT_TRUE(world_stub.unpauses.empty());
+  EXPECT_EQ(active_creature_count, 0);
 }
 
 TEST_F(TriggersTest, CameraActionsAskForAFixedCamera) {

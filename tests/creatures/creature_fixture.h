@@ -1,0 +1,41 @@
+// Writer-made levels with the player kit and the creature kit, prepared as
+// the game prepares a level, with creatures woken by the test.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "kernel/items.h"
+#include "kernel/random.h"
+#include "objects/creature_ai.h"
+#include "objects/creature_slots.h"
+#include "objects/creatures.h"
+#include "stubs/collision_services_stub.h"
+#include "tests/player/player_fixture.h"
+#include "tests/support/creature_kit.h"
+
+class CreatureTest : public PlayerTest {
+ protected:
+  // A kit room of x_size by z_size sectors (walls around, floor 0) with the
+  // models of `objects`.
+  static level_writer::LevelPlan CreatureRoom(int16_t x_size, int16_t z_size, std::vector<int16_t> objects) {
+    level_writer::LevelPlan plan = KitRoom(x_size, z_size);
+    for (int16_t object : objects) creature_kit::AddCreature(plan, object);
+    return plan;
+  }
+  // Wakes the creature item `n`: on the active list with a slot, facing
+  // `yaw`.
+  static CreatureData* Wake(int16_t n, int16_t yaw = 0) {
+    ActivateItem(n);
+    EXPECT_EQ(UnpauseBaddie(n, 1), 1);
+    SetItemStatus(&items[n], kItemActive);
+    items[n].pose.yaw = yaw;
+    return CreatureOf(&items[n]);
+  }
+  // Seeds the logic stream so that its next value is `value` (0..32767).
+  static void ForceNextRandom(int32_t value) {
+    constexpr uint32_t a = 1103515245u, c = 12345u;
+    uint32_t inverse = a;   // Newton's iteration for the inverse mod 2^32
+    for (int i = 0; i < 5; ++i) inverse *= 2u - a * inverse;
+    const uint32_t next = uint32_t(value) << 10;
+    SeedLogicRandom(int32_t((next - c) * inverse));
+  }
+};
