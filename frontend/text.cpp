@@ -69,6 +69,9 @@ int32_t font_first_sprite() {
 
 }  // namespace
 
+int32_t GlyphWidth(int32_t glyph) { return glyph_width(glyph); }
+int32_t FontFirstSprite() { return font_first_sprite(); }
+
 int32_t GlyphOfCharacter(uint8_t c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
   if (c >= 'a' && c <= 'z') return c - 'a' + 26;

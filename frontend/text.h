@@ -75,6 +75,10 @@ void AlignTextBottom(TextSlot* slot, int32_t on);
 int32_t GetTextWidth(const TextSlot* slot);
 // The glyph of a character in the font, -1 for a character the font lacks.
 int32_t GlyphOfCharacter(uint8_t character);
+// A glyph's width in pixels (0 outside the font), and the font's first
+// sprite (-1 while no level supplied the font).
+int32_t GlyphWidth(int32_t glyph);
+int32_t FontFirstSprite();
 
 void DrawTextString(TextSlot* slot);
 // Draws every active slot in slot order.
