@@ -617,7 +617,7 @@ int32_t SetupModeFromName(const char* argv0) {
   return kSetupSoundOnly;
 }
 
-void SetupMain(const char* argv0) {
+int32_t StartSetup(const char* argv0) {
   InitSetupSystem();
   window_scale = 1.0;
   std::memset(level_palette, 0, sizeof level_palette);
@@ -640,16 +640,28 @@ void SetupMain(const char* argv0) {
   }
   card_chain = 0;
   BuildSetupMenu(state);
-  while (state >= 0) {
-    ReadSetupInput();
-    state = UpdateSetupMenu(state);
-    if (setup_strings[0] == nullptr && state >= 0) BuildSetupMenu(state);
-    DrawSetupFrame();
-  }
+  return state;
+}
+
+int32_t RunSetupFrame(int32_t state) {
+  ReadSetupInput();
+  state = UpdateSetupMenu(state);
+  if (setup_strings[0] == nullptr && state >= 0) BuildSetupMenu(state);
+  DrawSetupFrame();
+  return state;
+}
+
+void EndSetup(int32_t state) {
   S_FadeScreenOut();
   if (game_pool != nullptr) game_pool_release();
   ShutdownPlatform();
   MachineExit(state == kStateQuit ? 0 : 1);
+}
+
+void SetupMain(const char* argv0) {
+  int32_t state = StartSetup(argv0);
+  while (state >= 0) state = RunSetupFrame(state);
+  EndSetup(state);
 }
 
 void SetupReset() {

@@ -49,6 +49,11 @@ extern const char* const setup_key_chars;
 // The program: `argv0` is the name it was started under. Returns the exit
 // code (0 Exit, 1 Finished); a fatal end leaves through the platform.
 [[noreturn]] void SetupMain(const char* argv0);
+// Its three parts: the start (returns the first state), one frame of the
+// menu loop (returns the next state), and the end by the final state.
+int32_t StartSetup(const char* argv0);
+int32_t RunSetupFrame(int32_t state);
+[[noreturn]] void EndSetup(int32_t state);
 void InitSetupSystem();
 void InitSetupScreen();
 int32_t SetupModeFromName(const char* argv0);

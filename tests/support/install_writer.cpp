@@ -22,7 +22,19 @@ std::vector<uint8_t> PifBytes() { return FileBytes("Kelv.pif", 545); }
 
 level_writer::LevelPlan TitleLevel() {
   level_writer::LevelPlan plan;
-  plan.AddSprites(190, 110);
+  const int16_t first = plan.AddSprites(190, 110);
+  // Glyph-sized sprites standing on the text line, as the font's are.
+  for (int16_t i = 0; i < 110; ++i) {
+    SpriteTexture& t = plan.sprite_textures[size_t(first + i)];
+    t.u = uint8_t((i % 16) * 16);
+    t.v = uint8_t((i / 16) * 16);
+    t.width = 10 * 256;
+    t.height = 13 * 256;
+    t.left = 0;
+    t.top = -12;
+    t.right = 9;
+    t.bottom = 1;
+  }
   plan.sound.lookup[205] = 0;
   return plan;
 }
