@@ -27,6 +27,11 @@ const std::filesystem::path& drive_root() {
     std::error_code ec;
     std::filesystem::create_directory_symlink(r / "outside", r / "drives/drive_c/LINK", ec);
     MachineSetDriveRoot((r / "drives").string());
+    static const std::filesystem::path remove_at_exit = r;
+    std::atexit([] {
+      std::error_code e;
+      std::filesystem::remove_all(remove_at_exit, e);
+    });
     return r;
   }();
   return root;
