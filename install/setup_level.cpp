@@ -166,7 +166,7 @@ int32_t LoadSetupLevel() {
   if (ReadTexturePages(&file) == 0) return 0;
   int32_t ignored = 0;
   if (!LevelReadI32(&file, &ignored)) return cut_short("LoadSetupLevel");
-  if (!SkipRooms(&file) || !ReadModels(&file) || !ReadSprites(&file) || !SkipCameraPoints(&file) ||
+  if (!SkipRooms(&file) || !ReadModelSections(&file, nullptr) || !ReadSprites(&file) || !SkipCameraPoints(&file) ||
       !SkipSoundSources(&file) || !SkipBoxes(&file) || !ReadTextureAnimations(&file) || !CheckSetupItems(&file))
     return 0;
   std::unique_ptr<uint8_t[]> shades(new uint8_t[kShadeBytes]);
