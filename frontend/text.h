@@ -81,5 +81,8 @@ int32_t GlyphWidth(int32_t glyph);
 int32_t FontFirstSprite();
 
 void DrawTextString(TextSlot* slot);
+// The slot's background box and outline, as far as `parts` holds their
+// flags, for a text drawn from (px, py) that is w pixels wide.
+void DrawTextBox(const TextSlot* slot, int32_t px, int32_t py, int32_t w, uint32_t parts);
 // Draws every active slot in slot order.
 void DrawTextStrings();

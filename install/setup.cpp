@@ -506,10 +506,8 @@ void DrawSetupString(TextSlot* slot) {
   const int32_t w = GetTextWidth(slot);
   if (slot->text_flags & kTextCentreH) px += (game_surface.rect_w - w) / 2;
   if (slot->text_flags & kTextCentreV) py += game_surface.rect_h / 2;
-  int32_t bx = px - 2 + slot->background_offset[0];
-  const int32_t by = py - 15 + slot->background_offset[1];
-  const int32_t bz = slot->z + slot->background_offset[2];
   const auto scaled = [](int32_t amount, int32_t scale) { return int32_t((int64_t(amount) * scale) >> 16); };
+  const int32_t text_x = px;   // the box stands where the text starts
   const int32_t first_sprite = FontFirstSprite();
   bool cursor = false;
   for (const char* p = slot->text; *p != 0; ++p) {
@@ -534,17 +532,8 @@ void DrawSetupString(TextSlot* slot) {
     if (c == '(' || c == ')' || c == '$') continue;
     px += advance;
   }
-  if (!(slot->text_flags & kTextBackground)) return;
-  int32_t bw;
-  if (slot->background_width != 0) {
-    bx += w / 2 - slot->background_width / 2;
-    bw = slot->background_width + 4;
-  } else {
-    bw = w + 4;
-  }
-  const int32_t bh = slot->background_height != 0 ? slot->background_height : 16;
-  InsertDarkBox(bx, by, bz + 8, bw, bh);
-  InsertBevelBox(bx, by, bz, bw, bh);
+  // Outline frames are not drawn here.
+  DrawTextBox(slot, text_x, py, w, slot->text_flags & kTextBackground);
 }
 
 void FlushDrawList() {
