@@ -87,6 +87,21 @@ TEST_F(InstallRunTest, NoSoundCardAndTheProgramInformationFileUnderWindir) {
   EXPECT_EQ(ReadFile(DriveC() + "/KELVARN/hmiset.cfg"), kNoCardConfig);
 }
 
+TEST_F(InstallRunTest, SaveSettingsWhenInstalledWritesIntoTheInstallDirectory) {
+  std::filesystem::create_directories(DriveC() + "/GAMES/KELVARN");
+  WriteFile(DriveC() + "/KELVPATH.BAT", "C:\\GAMES\\KELVARN\\KELV.EXE\r\n");
+  setenv("BLASTER", "A220 I5 D1 H5 T6", 1);
+  const auto before = Tree();
+  // "Sound Setup", then down to "Continue" and "Save Settings".
+  const HeadlessExit e = Run("install", {kKeyDown, kKeyEnter, kKeyDown, kKeyDown, kKeyDown, kKeyEnter, kKeyEnter});
+  EXPECT_EQ(e.code, 1) << e.error_text;
+  EXPECT_EQ(setup_mode, kSetupInstalled);
+  EXPECT_EQ(ReadFile(DriveC() + "/GAMES/KELVARN/hmiset.cfg"), kSb16Config);
+  auto after = Tree();
+  after.erase("drives/drive_c/GAMES/KELVARN/hmiset.cfg");
+  EXPECT_EQ(after, before) << "nothing but the settings file";
+}
+
 TEST_F(InstallRunTest, ExitEndsWithZeroAndWritesNothing) {
   const auto before = Tree();
   const HeadlessExit e = Run("install", {kKeyDown, kKeyEnter});
