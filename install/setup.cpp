@@ -53,7 +53,7 @@ namespace {
 
 constexpr const char kManualCard[] = "Manually Select Card";
 constexpr int32_t kScreenWidth = 640, kScreenHeight = 480;
-constexpr int32_t kPoolBytes = 1048576;
+constexpr int32_t kSetupPoolBytes = 1048576;
 constexpr int32_t kTestSoundEffect = 205;
 constexpr int32_t kFrameTicks = 2;
 constexpr int32_t kCursorColour = 31;
@@ -585,7 +585,9 @@ void InitSetupSystem() {
   platform_set_screen_mode = SetSetupScreenMode;
   platform_fatal_exit_code = kSetupFatalExitCode;
   InitPlatform(&game_surface, kPlatformAlwaysSet | kPlatformCdAudio);
-  (void)kPoolBytes;
+  // The installer's pool: a budget of 1 MiB for the parts of the title
+  // level it keeps.
+  game_pool_size = kSetupPoolBytes;
   if (!game_pool_allocate()) SetupFatal("ERROR: Unable to allocate enough memory to run");
 }
 
