@@ -422,6 +422,7 @@ int32_t UpdateSetupMenu(int32_t state) {
         sound_card = setup_item - 2;
         SetSoundCard(sound_card, card_port, card_dma, card_irq);
         GetSoundCardLists(&card_ports, &card_dmas, &card_irqs);
+        // A finished choice moves on to "Continue" (slot 9).
         if (sound_card == 0) return change_screen(kStateSound, 9);
         card_chain = 1;
         return change_screen(kStateSelectPort, -1);
@@ -457,6 +458,7 @@ int32_t UpdateSetupMenu(int32_t state) {
         }
         return change_screen(kStateInstalling, -1);
       }
+      // KEPT: back from "Complete Setup" the highlight is on "Test".
       if (esc) return change_screen(kStateSound, 8);
       walk(state, 2, 3);
       return state;
