@@ -69,6 +69,9 @@ int32_t font_first_sprite() {
 
 }  // namespace
 
+int32_t GlyphWidth(int32_t glyph) { return glyph_width(glyph); }
+int32_t FontFirstSprite() { return font_first_sprite(); }
+
 int32_t GlyphOfCharacter(uint8_t c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
   if (c >= 'a' && c <= 'z') return c - 'a' + 26;
@@ -189,6 +192,34 @@ int32_t GetTextWidth(const TextSlot* slot) {
   return width & ~1;
 }
 
+void DrawTextBox(const TextSlot* slot, int32_t px, int32_t py, int32_t w, uint32_t parts) {
+  if (slot == nullptr || !(parts & (kTextBackground | kTextOutline))) return;
+  int32_t bx = px - 2 + slot->background_offset[0];
+  const int32_t by = py - 15 + slot->background_offset[1];
+  const int32_t bz = slot->z + slot->background_offset[2];
+  int32_t bw;
+  if (slot->background_width != 0) {
+    bx += w / 2 - slot->background_width / 2;
+    bw = slot->background_width + 4;
+  } else {
+    bw = w + 4;
+  }
+  const int32_t bh = slot->background_height != 0 ? slot->background_height : 16;
+  if (parts & kTextBackground) {
+    if (slot->corner_table != nullptr) {
+      const int32_t hw = bw / 2, hh = bh / 2;
+      InsertDarkBox(bx, by, bz + 8, hw, hh);
+      InsertDarkBox(bx + hw, by, bz + 8, bw - hw, hh);
+      InsertDarkBox(bx + hw, by + hh, bz + 8, bw - hw, bh - hh);
+      InsertDarkBox(bx, by + hh, bz + 8, hw, bh - hh);
+    } else {
+      InsertDarkBox(bx, by, bz + 8, bw, bh);
+      InsertBevelBox(bx, by, bz, bw, bh);
+    }
+  }
+  if (parts & kTextOutline) InsertBevelBox(bx, by, bz, bw, bh);
+}
+
 void DrawTextString(TextSlot* slot) {
   if (slot == nullptr || !(slot->text_flags & kTextActive)) return;
   if (slot->text_flags & kTextFlash) {
@@ -206,10 +237,7 @@ void DrawTextString(TextSlot* slot) {
   if (slot->text_flags & kTextCentreV) py += screen_h / 2;
   else if (slot->text_flags & kTextBottom) py += screen_h;
 
-  int32_t bx = px - 2 + slot->background_offset[0];
-  const int32_t by = py - 15 + slot->background_offset[1];
-  const int32_t bz = slot->z + slot->background_offset[2];
-
+  const int32_t text_x = px;   // the box stands where the text starts
   const int32_t first_sprite = font_first_sprite();
   for (const char* p = slot->text; *p != 0; ++p) {
     const uint8_t c = uint8_t(*p);
@@ -229,28 +257,7 @@ void DrawTextString(TextSlot* slot) {
     px += scaled(slot->letter_spacing + glyph_width(glyph), slot->scale_x);
   }
 
-  if (!(slot->text_flags & (kTextBackground | kTextOutline))) return;
-  int32_t bw;
-  if (slot->background_width != 0) {
-    bx += w / 2 - slot->background_width / 2;
-    bw = slot->background_width + 4;
-  } else {
-    bw = w + 4;
-  }
-  const int32_t bh = slot->background_height != 0 ? slot->background_height : 16;
-  if (slot->text_flags & kTextBackground) {
-    if (slot->corner_table != nullptr) {
-      const int32_t hw = bw / 2, hh = bh / 2;
-      InsertDarkBox(bx, by, bz + 8, hw, hh);
-      InsertDarkBox(bx + hw, by, bz + 8, bw - hw, hh);
-      InsertDarkBox(bx + hw, by + hh, bz + 8, bw - hw, bh - hh);
-      InsertDarkBox(bx, by + hh, bz + 8, hw, bh - hh);
-    } else {
-      InsertDarkBox(bx, by, bz + 8, bw, bh);
-      InsertBevelBox(bx, by, bz, bw, bh);
-    }
-  }
-  if (slot->text_flags & kTextOutline) InsertBevelBox(bx, by, bz, bw, bh);
+  DrawTextBox(slot, text_x, py, w, slot->text_flags);
 }
 
 void DrawTextStrings() {

@@ -75,7 +75,14 @@ void AlignTextBottom(TextSlot* slot, int32_t on);
 int32_t GetTextWidth(const TextSlot* slot);
 // The glyph of a character in the font, -1 for a character the font lacks.
 int32_t GlyphOfCharacter(uint8_t character);
+// A glyph's width in pixels (0 outside the font), and the font's first
+// sprite (-1 while no level supplied the font).
+int32_t GlyphWidth(int32_t glyph);
+int32_t FontFirstSprite();
 
 void DrawTextString(TextSlot* slot);
+// The slot's background box and outline, as far as `parts` holds their
+// flags, for a text drawn from (px, py) that is w pixels wide.
+void DrawTextBox(const TextSlot* slot, int32_t px, int32_t py, int32_t w, uint32_t parts);
 // Draws every active slot in slot order.
 void DrawTextStrings();

@@ -17,7 +17,6 @@
 #include "render/maths.h"
 #include "render/matrix.h"
 
-CameraState camera_state;
 
 namespace {
 
@@ -101,7 +100,6 @@ void CameraReset() { camera_state = CameraState{}; }
 
 void ClearCameraUnderwater() { camera_state.underwater = 0; }
 
-int32_t CurrentCameraType() { return camera_state.type; }
 
 void ResetCamera() {
   CameraState& c = camera_state;

@@ -25,7 +25,6 @@
 #include "render/pcx.h"
 #include "render/screen.h"
 
-int32_t active_level = 0;
 int32_t level_finished = 0;
 int32_t title_level_in_memory = 0;
 int32_t title_idle_frames = 0;
@@ -33,15 +32,8 @@ int32_t title_demo_due = 0;
 int16_t inventory_choice = 0;
 int32_t passport_page = 0;
 int32_t passport_slot = 0;
-int32_t temporary_display = 0;
-int32_t display_high_res = 0;
-int32_t screen_mode_setting = 0;
-double window_scale = 1.0;
-double saved_window_scale = 1.0;
 int32_t last_demo_level = 1;
-int32_t sound_enabled = 1;
 int32_t inventory_request = 1;
-int16_t music_volume = 255;   // until settings.dat says otherwise
 
 namespace {
 

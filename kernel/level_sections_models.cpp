@@ -176,7 +176,7 @@ int32_t read_static_types(LevelFile* file) {
 
 }  // namespace
 
-int32_t ReadModels(LevelFile* file) {
+int32_t ReadModelSections(LevelFile* file, void (*setup_types)()) {
   int32_t n = 0;
   if (!read_count(file, &n, 2)) return cut_short("ReadModels");
   mesh_data = static_cast<int16_t*>(game_malloc(n * 2, kMemMeshes));
@@ -199,7 +199,7 @@ int32_t ReadModels(LevelFile* file) {
 
   if (!read_animations(file)) return 0;
   if (!read_object_types(file)) return 0;
-  SetupObjectTypes();
+  if (setup_types != nullptr) setup_types();
   if (!read_static_types(file)) return 0;
 
   if (!LevelReadI32(file, &n)) return cut_short("ReadModels");

@@ -1,4 +1,4 @@
-// Section readers for the texture pages, the rooms and the floor data.
+// Section readers for the rooms and the floor data.
 #include <cstring>
 
 #include "kernel/game_pool.h"
@@ -239,22 +239,6 @@ int32_t CheckTriggerTargets() {
         return 0;
   }
   return 1;
-}
-
-int32_t ReadTexturePages(LevelFile* file) {
-  int32_t count = 0;
-  if (!LevelReadI32(file, &count)) return cut_short("ReadTexturePages");
-  if (count < 0 || count > kMaxTexturePages)
-    return LevelFail("ReadTexturePages(): Bad texture page count %d", count);
-  if (!LevelHolds(file, count, kTexturePageBytes)) return cut_short("ReadTexturePages");
-  uint8_t* block = static_cast<uint8_t*>(game_malloc(count * kTexturePageBytes, kMemSpriteTextures));
-  if (!LevelRead(file, block, int64_t(count) * kTexturePageBytes)) return cut_short("ReadTexturePages");
-  for (int32_t i = 0; i < count; ++i) texture_pages[i] = block + i * kTexturePageBytes;
-  texture_page_count = count;
-  // The software-only program draws without page uploads, so a level without
-  // pages still loads there.
-  if (software_only_build) return 1;
-  return count;
 }
 
 int32_t LoadRoom(LevelFile* file) {

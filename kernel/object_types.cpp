@@ -23,7 +23,6 @@
 #include "objects/traps.h"
 #include "render/item_draw.h"
 
-ObjectType object_types[kObjectTypeCount];
 
 namespace {
 

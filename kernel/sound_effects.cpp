@@ -16,7 +16,6 @@
 #include "platform/sound.h"
 #include "render/maths.h"
 
-int32_t master_volume = 32;
 int32_t saved_master_volume = 32;
 int32_t master_fade_active = 0;
 int32_t master_fade_counter = 0;

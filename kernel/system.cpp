@@ -13,17 +13,9 @@
 #include "platform/sound.h"
 #include "render/maths.h"
 
-char message_buffer[128] = {};
-const char* const kBuildDate = "Nov 21 1996";
-const char* const kBuildTime = "15:28:02";
-
 int32_t ripple_table[32] = {};
 int32_t shimmer_table[32] = {};
 int32_t shimmer_offsets[32] = {};
-
-bool software_only_build = false;
-
-DisplaySurface game_surface;
 
 void SystemReset() {
   message_buffer[0] = '\0';
@@ -53,22 +45,6 @@ int32_t S_SetupSystem() {
   return software_only_build ? 0 : AccelInit();
 }
 
-void S_ExitWithMessage(const char* message) {
-  // Wait until the confirm key or button is let go, so it does not reach
-  // whatever runs next.
-  while (input_bits & kInputSelect) {
-    MachineIdle();
-    ReadInput();
-  }
-  if (game_pool != nullptr) game_pool_release();
-  if (!software_only_build) AccelShutdown();
-  char banner[256];
-  std::snprintf(banner, sizeof banner, "\n\nKelvarn %s %s \n%s\n%s", kBuildDate, kBuildTime, " ",
-                message);
-  if (message[0] == '\0')
-    PlatformNormalExit(banner);
-  PlatformFatal("%s", banner);
-}
 
 void BuildRippleTables() {
   for (int i = 0; i < 32; ++i) {

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "kernel/game_flow.h"
-#include "kernel/sound_effects.h"
 #include "platform/machine/cd_drive.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
@@ -30,8 +29,6 @@ constexpr int32_t kHeader = 13;
 constexpr int32_t kIoctlHeader = 26;
 constexpr int32_t kPollPeriod = 120;
 constexpr int32_t kMaxTrack = 99;
-constexpr int32_t kMusicEffectBase = 148;   // music 26..56 are looped sound effects 174..204
-constexpr int32_t kSecretSoundEffect = 173;
 
 uint8_t* cd_buffer = nullptr;   // the conventional-memory block requests travel through
 
@@ -151,8 +148,6 @@ void reread_after_change() {
   send(kMediaChanged);
   if (ReadCDTrackTable() == 0) cd_disc_changed = 0;
 }
-
-bool is_effect_music(int32_t track) { return track >= 26 && track <= 56; }
 
 }  // namespace
 
@@ -305,53 +300,6 @@ void PollCD() {
   if ((send(kQChannel) & kCdStatusBusy) || cd_play_state == 0) return;
   CueCDTrack(cd_current_track);
   cd_play_state = 2;
-}
-
-void S_StartMusicTrack(int32_t track) {
-  music_requests.last_track = track;
-  ++music_requests.start_calls;
-  if (music_volume == 0) return;
-  if (track == 13) {
-    mn_play_effect(kSecretSoundEffect, nullptr, 2);
-    return;
-  }
-  if (track >= 3 && track <= 21) return;
-  if (music_track > 0) {
-    if (is_effect_music(music_track))
-      mn_silence_effect(music_track + kMusicEffectBase, nullptr);
-    else
-      StopCD();
-  }
-  music_track = 0;
-  if (is_effect_music(track))
-    mn_play_effect(track + kMusicEffectBase, nullptr, 2);
-  else if (track == 2)
-    PlayCDTrack(2);
-  else if (track >= 22 && track <= 25)
-    PlayCDTrack(track - 15);
-  else if (track >= 57)
-    PlayCDTrack(track - 54);
-  music_track = int16_t(track);
-}
-
-void S_StartMusicTrack16(int16_t track) { S_StartMusicTrack(track); }
-
-void S_HoldMusic() {
-  if (music_track <= 0) return;
-  if (is_effect_music(music_track))
-    mn_silence_effect(music_track + kMusicEffectBase, nullptr);
-  else
-    StopCD();
-}
-
-void S_EndMusic() {
-  ++music_requests.end_calls;
-  S_HoldMusic();
-  music_track = 0;
-}
-
-void S_ContinueMusic() {
-  if (music_track > 0 && !is_effect_music(music_track)) ResumeCD();
 }
 
 void S_SetMusicVolume(int32_t volume) {

@@ -113,6 +113,8 @@ void InputReset() {
   input_bits = 0;
 }
 
+int32_t ModifierPartner(int32_t code) { return modifier_partner(code); }
+
 int32_t IsActionDown(int32_t action) {
   if (action < 0 || action >= kKeyActionCount) return 0;
   // The user code comes from the settings file: anything that is neither a

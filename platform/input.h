@@ -65,6 +65,9 @@ extern int32_t input_bits;
 // default one unless it conflicts). Codes the tables cannot hold are unbound.
 int32_t IsActionDown(int32_t action);
 
+// The other key of a left/right modifier pair (Ctrl, Shift, Alt), else 0.
+int32_t ModifierPartner(int32_t code);
+
 // Rebuilds input_bits; handles F1-F6, waiting (idling the machine) until a
 // handled function key is released.
 void ReadInput();

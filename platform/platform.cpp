@@ -32,6 +32,9 @@ int32_t last_frame_tick = 0;
 int32_t tick_event = -1;
 uint32_t joystick_axes = 0;
 int32_t joystick_present = 0;
+int32_t (*platform_sound_start)(int32_t flags) = StartSoundDevice;
+int32_t (*platform_set_screen_mode)(DisplaySurface* surface) = SetScreenMode;
+int32_t platform_fatal_exit_code = 1;
 
 namespace {
 
@@ -90,6 +93,9 @@ void PlatformReset() {
   tick_event = -1;
   joystick_axes = 0;
   joystick_present = 0;
+  platform_sound_start = StartSoundDevice;
+  platform_set_screen_mode = SetScreenMode;
+  platform_fatal_exit_code = 1;
   install_keyboard_pointers();
 }
 
@@ -265,11 +271,11 @@ void InitPlatform(DisplaySurface* surface, int32_t flags) {
   surface->buffer = nullptr;
   saved_video_mode = GetBiosVideoMode();
   if (saved_video_mode == 3) saved_text_rows = GetTextRows();
-  StartSoundDevice(flags);
+  platform_sound_start(flags);
   if (flags & kPlatformCdAudio) InitCDAudio();
   real_mode_buffer = AllocDosMemory(256);
   ScanVesaModes();
-  SetScreenMode(surface);
+  platform_set_screen_mode(surface);
   for (int i = 0; i < 3; ++i) HookInterrupt(1, i);
   if ((flags & kPlatformNoJoystick) == 0) {
     joystick_axes = 0;
@@ -312,7 +318,7 @@ void PlatformFatal(const char* format, ...) {
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
   ShutdownPlatform();
-  exit_with_text(1, text);
+  exit_with_text(platform_fatal_exit_code, text);
 }
 
 void PlatformFileFatal(const char* format, ...) {
@@ -326,7 +332,7 @@ void PlatformFileFatal(const char* format, ...) {
   const size_t used = length < 0 ? 0 : std::min<size_t>(size_t(length), 1023);
   std::snprintf(text + used, sizeof text - used, ":%s", std::strerror(error));
   ShutdownPlatform();
-  exit_with_text(1, text);
+  exit_with_text(platform_fatal_exit_code, text);
 }
 
 void DosBufferFatal() { PlatformFatal("Cannot allocate Real Mode buffer"); }

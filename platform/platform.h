@@ -62,11 +62,21 @@ extern int32_t tick_event;
 extern uint32_t joystick_axes;
 extern int32_t joystick_present;
 
+// The sound and screen steps of InitPlatform. The game's are
+// StartSoundDevice and SetScreenMode; the installer puts its own in (it only
+// reads the sound settings, and sizes the screen buffer exactly).
+extern int32_t (*platform_sound_start)(int32_t flags);
+extern int32_t (*platform_set_screen_mode)(DisplaySurface* surface);
+// The exit code of a fatal end (the game's 1; the installer, whose 0 and 1
+// mean Exit and Finished, uses another).
+extern int32_t platform_fatal_exit_code;
+
 void InitPlatform(DisplaySurface* surface, int32_t flags);
 void ShutdownPlatform();
 
 // printf-style fatal exits; both shut the platform down first. A fatal end
-// exits with code 1 (a failure must not look like success to the shell).
+// exits with platform_fatal_exit_code (a failure must not look like success
+// to the shell).
 [[noreturn]] void PlatformFatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void PlatformFileFatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void DosBufferFatal();

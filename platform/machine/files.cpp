@@ -1,6 +1,8 @@
 #include "platform/machine/files.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <strings.h>
@@ -44,7 +46,73 @@ std::string match_component(const std::filesystem::path& dir, const std::string&
   return name;
 }
 
+std::string& drive_root_override() {
+  static std::string root;
+  return root;
+}
+
+bool has_drive(const char* dos_path) {
+  return dos_path != nullptr && std::isalpha(static_cast<unsigned char>(dos_path[0])) && dos_path[1] == ':';
+}
+
+// Maps a drive path; with `create` the drive folder is made first (so a
+// file can be written at its top).
+bool map_drive(const char* dos_path, std::string* host, bool create) {
+  host->clear();
+  if (!has_drive(dos_path)) return false;
+  std::vector<std::string> parts;
+  std::string rest(dos_path + 2);
+  if (rest.empty() || rest[0] != '\\') return false;   // drive-relative paths are not used
+  rest = rest.substr(1);
+  if (!rest.empty() && !split(rest.c_str(), &parts)) return false;
+  for (const auto& part : parts)
+    if (part.find(':') != std::string::npos) return false;
+  std::filesystem::path path(MachineDriveRoot());
+  path /= std::string("drive_") + char(std::tolower(static_cast<unsigned char>(dos_path[0])));
+  std::error_code ec;
+  if (create) std::filesystem::create_directories(path, ec);
+  if (std::filesystem::is_symlink(path, ec)) return false;
+  for (const auto& part : parts) {
+    path /= match_component(path, part);
+    if (std::filesystem::is_symlink(path, ec)) return false;
+  }
+  *host = path.string();
+  return true;
+}
+
 }  // namespace
+
+const char* MachineEnvironment(const char* name) { return std::getenv(name); }
+
+void MachineSetDriveRoot(const std::string& root) { drive_root_override() = root; }
+
+std::string MachineDriveRoot() {
+  if (!drive_root_override().empty()) return drive_root_override();
+  if (const char* root = std::getenv("KELV_DRIVE_ROOT"); root != nullptr && root[0] != '\0') return root;
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/')
+    return std::string(data) + "/kelvarn";
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
+    return std::string(home) + "/.local/share/kelvarn";
+  return "kelvarn";
+}
+
+bool MapDrivePath(const char* dos_path, std::string* host) { return map_drive(dos_path, host, false); }
+
+bool MachineMakeDirectory(const char* dos_path) {
+  std::string host;
+  if (!map_drive(dos_path, &host, true)) return false;
+  std::error_code ec;
+  // One level at a time, so no link below the drive folder is followed.
+  std::filesystem::create_directory(host, ec);
+  return std::filesystem::is_directory(std::filesystem::symlink_status(host, ec));
+}
+
+bool MachineIsDirectory(const char* dos_path) {
+  std::string host;
+  if (!MapDrivePath(dos_path, &host)) return false;
+  std::error_code ec;
+  return std::filesystem::is_directory(std::filesystem::symlink_status(host, ec));
+}
 
 void MachineSetDataRoot(const std::string& root) { data_root() = root.empty() ? "." : root; }
 const std::string& MachineDataRoot() { return data_root(); }
@@ -61,7 +129,9 @@ bool MapDosPath(const char* dos_path, std::string* host) {
 
 std::FILE* MachineOpenFile(const char* dos_path, const char* mode) {
   std::string host;
-  if (!MapDosPath(dos_path, &host)) {
+  const bool mapped = has_drive(dos_path) ? map_drive(dos_path, &host, mode[0] != 'r')
+                                          : MapDosPath(dos_path, &host);
+  if (!mapped) {
     errno = EACCES;
     return nullptr;
   }
@@ -70,6 +140,7 @@ std::FILE* MachineOpenFile(const char* dos_path, const char* mode) {
 
 bool MachineRemoveFile(const char* dos_path) {
   std::string host;
-  if (!MapDosPath(dos_path, &host)) return false;
+  const bool mapped = has_drive(dos_path) ? MapDrivePath(dos_path, &host) : MapDosPath(dos_path, &host);
+  if (!mapped) return false;
   return std::remove(host.c_str()) == 0;
 }

@@ -19,3 +19,23 @@ bool MachineRemoveFile(const char* dos_path);
 // Where data paths start from; "." unless a test points it elsewhere.
 void MachineSetDataRoot(const std::string& root);
 const std::string& MachineDataRoot();
+
+// ---- Drives ----
+// A path with a drive letter ("C:\KELVARN\KELV.EXE") lives below one folder
+// per drive letter ("drive_c") inside the drive root: the environment
+// variable KELV_DRIVE_ROOT when set, else "kelvarn" in the user's data
+// directory ($XDG_DATA_HOME, or ~/.local/share). A component "..", a
+// component that is a link on the host, or a path without a drive letter
+// is refused, so nothing below a drive path ever leaves its drive folder.
+bool MapDrivePath(const char* dos_path, std::string* host);
+// The drive root (tests point it at a temp folder; empty: from the environment).
+void MachineSetDriveRoot(const std::string& root);
+std::string MachineDriveRoot();
+// Creates the directory of a drive path (its drive folder and parents as
+// needed); true when it exists afterwards as a directory.
+bool MachineMakeDirectory(const char* dos_path);
+// True when a drive path names a directory that exists (and may be entered).
+bool MachineIsDirectory(const char* dos_path);
+
+// An environment variable of the program, or null.
+const char* MachineEnvironment(const char* name);

@@ -17,6 +17,7 @@ constexpr int32_t kErrorBadSettings = 3;
 constexpr int32_t kErrorBusy = 4;
 constexpr int32_t kErrorNotStarted = 5;
 constexpr int32_t kDriverHandle = 1;
+constexpr int32_t kDetectableDevice = 0xE016;   // the card the detection finds
 constexpr int64_t kNsPerSecond = 1000000000;
 
 // The output stage's limiter. A mix whose plain sum stays within the
@@ -52,6 +53,8 @@ struct Kit {
   float limiter_gain = 1.0f;   // the gain of the last frame sent
   // With no driver running a playing CD still reaches the speakers: the
   // machine mixes it on the same 120 Hz rhythm from its own clock.
+  bool detecting = false;
+  bool detected = false;
   bool cd_only = false;
   int64_t cd_only_start_ns = 0;
   int64_t cd_only_calls = 0;
@@ -177,6 +180,33 @@ void mix_out(int32_t frames) {
 void SoundKitReset() { kit = Kit{}; }
 
 void SoundKitInstallCard(bool present) { kit.card = present; }
+bool SoundKitCardPresent() { return kit.card; }
+
+int32_t KitDetectStart() {
+  kit.detecting = true;
+  kit.detected = false;
+  return 0;
+}
+
+void KitDetectStop() { kit.detecting = false; }
+
+int32_t KitDetectFindHardware(int32_t device_id, KitDriverSettings* settings) {
+  if (!kit.detecting || !kit.card || device_id != kDetectableDevice || settings == nullptr) return kErrorNoCard;
+  settings->port = 0x220;
+  settings->irq = 5;
+  settings->dma = 1;
+  kit.detected = true;
+  return 0;
+}
+
+int32_t KitDetectGetSettings(KitDriverSettings* settings) {
+  if (!kit.detecting || !kit.detected || settings == nullptr) return kErrorNoCard;
+  settings->device_id = kDetectableDevice;
+  settings->port = 0x220;
+  settings->irq = 5;
+  settings->dma = 1;
+  return 0;
+}
 
 int32_t KitDigitalStart() {
   kit.digital_started = true;

@@ -71,9 +71,20 @@ KitSampleRequest* KitGetRequest(int32_t handle, int32_t voice);
 // 1 when the voice is not playing.
 int32_t KitSampleDone(int32_t handle, int32_t voice);
 
+// The detection system: finds the hardware of a device ID. The card this
+// machine has (when it has one) is a 16-bit card, device 0xE016, at port
+// 0x220, IRQ 5, DMA 1. Each returns 0 on success.
+int32_t KitDetectStart();
+void KitDetectStop();
+// Fills the port, IRQ and DMA of `settings` when the card answers to `device_id`.
+int32_t KitDetectFindHardware(int32_t device_id, KitDriverSettings* settings);
+// The settings found last.
+int32_t KitDetectGetSettings(KitDriverSettings* settings);
+
 // --- machine internals and test set-up ---
 void SoundKitReset();   // a card present, nothing started
 void SoundKitInstallCard(bool present);
+bool SoundKitCardPresent();
 // Mixing as the 120 Hz service does, `frames` output frames at once.
 void SoundKitMix(int32_t frames);
 // From the machine's poll: while no driver runs, a playing CD is mixed on

@@ -58,14 +58,7 @@ bool TakeScreenshot(Screenshot* shot) {
 }
 
 void WritePpm(const Screenshot& shot, const char* path) {
-  FILE* f = std::fopen(path, "wb");
-  if (f == nullptr) return;
-  std::fprintf(f, "P6\n%d %d\n255\n", shot.width, shot.height);
-  for (uint32_t p : shot.pixels) {
-    const unsigned char rgb[3] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
-    std::fwrite(rgb, 1, 3, f);
-  }
-  std::fclose(f);
+  WriteScreenshotPpm(shot.width, shot.height, shot.pixels, path);
 }
 
 uint32_t Rgb(const uint8_t* palette, int index) {

@@ -1,5 +1,18 @@
 #include "tests/smoke/window_screenshot_x11.h"
 
+#include <cstdio>
+
+void WriteScreenshotPpm(int width, int height, const std::vector<uint32_t>& pixels, const char* path) {
+  std::FILE* f = std::fopen(path, "wb");
+  if (f == nullptr) return;
+  std::fprintf(f, "P6\n%d %d\n255\n", width, height);
+  for (uint32_t p : pixels) {
+    const unsigned char rgb[3] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
+    std::fwrite(rgb, 1, 3, f);
+  }
+  std::fclose(f);
+}
+
 #ifdef KELV_HAVE_X11
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>

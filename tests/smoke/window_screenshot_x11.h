@@ -9,3 +9,6 @@
 // Pixels as 0xRRGGBB; false when the window is not on an X display (or the
 // test was built without X).
 bool X11WindowScreenshot(SDL_Window* window, int* width, int* height, std::vector<uint32_t>* pixels);
+
+// Writes 0xRRGGBB pixels as a binary PPM (for looking at a screenshot).
+void WriteScreenshotPpm(int width, int height, const std::vector<uint32_t>& pixels, const char* path);

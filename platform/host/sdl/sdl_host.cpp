@@ -16,6 +16,7 @@
 #include "platform/machine/host.h"
 #include "platform/machine/keyboard_controller.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/sound_kit.h"
 #include "platform/machine/video.h"
 
 namespace {
@@ -137,6 +138,8 @@ void HostStartup(const char* window_title) {
     std::exit(1);
   }
   SDL_InitSubSystem(SDL_INIT_AUDIO);            // no sound is not a failure
+  // The sound card answers the detection only when there is audio output.
+  SoundKitInstallCard(SDL_WasInit(SDL_INIT_AUDIO) != 0 && SDL_GetNumAudioDevices(0) != 0);
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);   // nor is no controller
   std::signal(SIGINT, on_signal);
   std::signal(SIGTERM, on_signal);

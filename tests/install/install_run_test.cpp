@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "install/install_files.h"
+#include "install/setup.h"
+#include "kernel/system.h"
+#include "platform/machine/files.h"
+#include "platform/machine/sound_kit.h"
+#include "platform/platform.h"
+#include "platform/sound.h"
+#include "tests/install/install_fixture.h"
+#include "tests/support/install_writer.h"
+#include "tests/support/machine_fixture.h"
+
+namespace {
+
+const char kNoCardConfig[] =
+    "\r\n[DIGITAL]\r\nDeviceName  = No Sound Card\r\nDeviceIRQ   = -1\r\nDeviceDMA   = -1\r\n"
+    "DevicePort  = 0xffffffff\r\nDeviceID    = 0xffffffff\r\n\r\n[MIDI]\r\nDeviceName  = No MIDI Device\r\n"
+    "DevicePort  = 0xffffffff\r\nDeviceID    = 0xffffffff\r\n";
+const char kSb16Config[] =
+    "\r\n[DIGITAL]\r\nDeviceName  = Sound Blaster 16/AWE32\r\nDeviceIRQ   = 5\r\nDeviceDMA   = 1\r\n"
+    "DevicePort  = 0x220\r\nDeviceID    = 0xe016\r\n\r\n[MIDI]\r\nDeviceName  = No MIDI Device\r\n"
+    "DevicePort  = 0xffffffff\r\nDeviceID    = 0xffffffff\r\n";
+
+// Install, directory as it stands, then the sound screen.
+const std::vector<uint16_t> kToSoundScreen = {kKeyEnter, kKeyEnter};
+// From "Auto Detect": detect, down to Continue, Save Settings.
+const std::vector<uint16_t> kDetectAndSave = {kKeyEnter, kKeyDown, kKeyDown, kKeyDown, kKeyEnter, kKeyEnter};
+// From "Auto Detect": "Manually Select Card", "No Sound Card", Continue, Save Settings.
+const std::vector<uint16_t> kNoCardAndSave = {kKeyDown, kKeyEnter, kKeyEnter, kKeyEnter, kKeyEnter};
+
+std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint16_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::string AsString(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+class InstallRunTest : public InstallTest {
+ protected:
+  void ExpectInstalledFiles(const std::string& dir) {
+    const int32_t sizes[6] = {1048576 + 5000, 3000, 700, 900, 2500, 4096};
+    const char* installed[6] = {"kelv.exe", "kelv.sp", "hmidet.386", "hmidrv.386", "setup.exe", "dos4gw.exe"};
+    for (int i = 0; i < 6; ++i)
+      EXPECT_EQ(ReadFile(dir + "/" + installed[i]), AsString(install_writer::FileBytes(install_writer::kProgramFiles[i], sizes[i])))
+          << installed[i];
+  }
+  static std::string PatchedPif(const std::string& program, const std::string& directory) {
+    std::string pif = AsString(install_writer::PifBytes());
+    std::string field1(63, '\0'), field2(64, '\0');
+    field1.replace(0, program.size(), program);
+    field2.replace(0, directory.size(), directory);
+    pif.replace(0x24, 63, field1);
+    pif.replace(0x65, 64, field2);
+    return pif;
+  }
+};
+
+TEST_F(InstallRunTest, AWholeInstallationWithTheDetectedCard) {
+  const HeadlessExit e = Run("install", kToSoundScreen + kDetectAndSave);
+  EXPECT_EQ(e.code, 1) << e.error_text;
+  const std::string dir = DriveC() + "/KELVARN";
+  ExpectInstalledFiles(dir);
+  EXPECT_EQ(ReadFile(dir + "/Kelv.pif"), PatchedPif("C:\\KELVARN\\KELV.EXE", "C:\\KELVARN"));
+  EXPECT_EQ(ReadFile(DriveC() + "/KELVPATH.BAT"), "C:\\KELVARN\\KELV.EXE");
+  EXPECT_EQ(ReadFile(dir + "/hmiset.cfg"), kSb16Config);
+  EXPECT_FALSE(std::filesystem::exists(Source() + "/hmiset.cfg"));
+
+  // A second start finds the installation and offers "Start Game" first.
+  ResetProgramState();
+  SetupReset();
+  const HeadlessExit again = Run("install", {kKeyEnter});
+  EXPECT_EQ(again.code, 1) << again.error_text;
+  EXPECT_EQ(setup_mode, kSetupInstalled);
+}
+
+TEST_F(InstallRunTest, NoSoundCardAndTheProgramInformationFileUnderWindir) {
+  setenv("windir", "C:\\WINDOWS", 1);
+  std::filesystem::create_directories(DriveC() + "/WINDOWS/PIF");
+  const HeadlessExit e = Run("install", kToSoundScreen + kNoCardAndSave);
+  EXPECT_EQ(e.code, 1) << e.error_text;
+  EXPECT_EQ(ReadFile(DriveC() + "/WINDOWS/PIF/Kelv.pif"), PatchedPif("C:\\KELVARN\\KELV.EXE", "C:\\KELVARN"));
+  EXPECT_FALSE(std::filesystem::exists(DriveC() + "/KELVARN/Kelv.pif"));
+  EXPECT_EQ(ReadFile(DriveC() + "/KELVARN/hmiset.cfg"), kNoCardConfig);
+}
+
+TEST_F(InstallRunTest, SaveSettingsWhenInstalledWritesIntoTheInstallDirectory) {
+  std::filesystem::create_directories(DriveC() + "/GAMES/KELVARN");
+  WriteFile(DriveC() + "/KELVPATH.BAT", "C:\\GAMES\\KELVARN\\KELV.EXE\r\n");
+  setenv("BLASTER", "A220 I5 D1 H5 T6", 1);
+  const auto before = Tree();
+  // "Sound Setup", then down to "Continue" and "Save Settings".
+  const HeadlessExit e = Run("install", {kKeyDown, kKeyEnter, kKeyDown, kKeyDown, kKeyDown, kKeyEnter, kKeyEnter});
+  EXPECT_EQ(e.code, 1) << e.error_text;
+  EXPECT_EQ(setup_mode, kSetupInstalled);
+  EXPECT_EQ(ReadFile(DriveC() + "/GAMES/KELVARN/hmiset.cfg"), kSb16Config);
+  auto after = Tree();
+  after.erase("drives/drive_c/GAMES/KELVARN/hmiset.cfg");
+  EXPECT_EQ(after, before) << "nothing but the settings file";
+}
+
+TEST_F(InstallRunTest, ExitEndsWithZeroAndWritesNothing) {
+  const auto before = Tree();
+  const HeadlessExit e = Run("install", {kKeyDown, kKeyEnter});
+  EXPECT_EQ(e.code, 0) << e.error_text;
+  EXPECT_EQ(Tree(), before);
+}
+
+TEST_F(InstallRunTest, TheGameStartsItsSoundFromTheSettingsTheSetupWrote) {
+  // The sound setup alone writes into the current folder, where the game runs.
+  const HeadlessExit e = Run("setup", kDetectAndSave);
+  EXPECT_EQ(e.code, 1) << e.error_text;
+  EXPECT_EQ(ReadFile(Source() + "/hmiset.cfg"), kSb16Config);
+  EXPECT_TRUE(std::filesystem::is_empty(Drives()));
+
+  ResetProgramState();
+  MachineSetDataRoot(Source());
+  EXPECT_EQ(StartSoundDevice(0), 1);
+  EXPECT_EQ(sound_device_id, 0xE016);
+  EXPECT_EQ(driver_settings.port, 0x220);
+  EXPECT_EQ(driver_settings.irq, 5);
+  EXPECT_EQ(driver_settings.dma, 1);
+  StopSoundDevice();
+}
+
+TEST_F(InstallRunTest, AMissingSourceFileIsFatalWithItsOwnExitCode) {
+  std::filesystem::remove(Source() + "/hmidrv.386");
+  const HeadlessExit e = Run("install", kToSoundScreen + kNoCardAndSave);
+  EXPECT_EQ(e.code, kSetupFatalExitCode);
+  EXPECT_NE(e.error_text.find("Cannot find file 'hmidrv.386'"), std::string::npos) << e.error_text;
+  EXPECT_FALSE(std::filesystem::exists(DriveC() + "/KELVPATH.BAT"));
+}
+
+TEST_F(InstallRunTest, BadKelvPathFilesCountAsNotInstalled) {
+  std::filesystem::create_directories(DriveC());
+  std::filesystem::create_directory_symlink(Outside(), DriveC() + "/LINKED");
+  WriteFile(Outside() + "/KELV.EXE", "outside");
+  const char* texts[] = {
+      "garbage",
+      "",
+      "C:\\NOWHERE\\KELV.EXE",
+      "C:\\..\\..\\outside\\KELV.EXE",
+      "C:\\LINKED\\KELV.EXE",
+      "..\\KELV.EXE",
+      "/tmp/KELV.EXE",
+      "D:\\KELV.EXE",
+      "C:KELV.EXE",
+      "\x01\x02\\\xff\\KELV.EXE",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    WriteFile(DriveC() + "/KELVPATH.BAT", text);
+    const auto before = Tree();
+    ResetProgramState();
+    SetupReset();
+    MachineSetDataRoot(Source());
+    const HeadlessExit e = Run("install", {kKeyDown, kKeyEnter});   // "Exit" of the not-installed menu
+    EXPECT_EQ(e.code, 0) << e.error_text;
+    EXPECT_EQ(setup_mode, kSetupNotInstalled);
+    EXPECT_EQ(Tree(), before);
+  }
+}
+
+TEST_F(InstallRunTest, ADamagedTitleLevelIsFatal) {
+  std::string level = ReadFile(Source() + "/data/title.qlv");
+  WriteFile(Source() + "/data/title.qlv", level.substr(0, level.size() / 2));
+  const auto before = Tree();
+  const HeadlessExit e = Run("install", {});
+  EXPECT_EQ(e.code, kSetupFatalExitCode);
+  EXPECT_NE(e.error_text.find("ERROR: Unable to locate level data"), std::string::npos) << e.error_text;
+  EXPECT_EQ(Tree(), before);
+}
+
+TEST_F(InstallRunTest, TheInstallDirectoryCannotBeMadeSoOnlyTheSettingsAreWritten) {
+  // A file where the directory should be: nothing is copied.
+  WriteFile(DriveC() + "/KELVARN", "a file");
+  const HeadlessExit e = Run("install", kToSoundScreen + kNoCardAndSave);
+  EXPECT_EQ(e.code, 1) << e.error_text;
+  EXPECT_EQ(ReadFile(Source() + "/hmiset.cfg"), kNoCardConfig);
+  EXPECT_FALSE(std::filesystem::exists(DriveC() + "/KELVPATH.BAT"));
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// Runs the installer on the real SDL host in a window, from a writer-made
+// installation source in the current folder: its main menu, then (two
+// Enter keys through the host's event queue) the sound-card screen. Each
+// is taken from the X server as a screenshot, written beside the test as
+// a PPM, and checked against the frame buffer shown through the palette.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "frontend/text.h"
+#include "install/setup.h"
+#include "kernel/level.h"
+#include "kernel/system.h"
+#include "platform/machine/files.h"
+#include "platform/machine/host.h"
+#include "platform/platform.h"
+#include "tests/smoke/window_screenshot_x11.h"
+#include "tests/support/install_writer.h"
+
+namespace {
+
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+};
+
+bool Take(Shot* shot) {
+  SDL_Window* window = nullptr;
+  for (uint32_t id = 1; id < 16 && window == nullptr; ++id) window = SDL_GetWindowFromID(id);
+  return window != nullptr && X11WindowScreenshot(window, &shot->width, &shot->height, &shot->pixels);
+}
+
+void WritePpm(const Shot& shot, const std::string& path) {
+  WriteScreenshotPpm(shot.width, shot.height, shot.pixels, path.c_str());
+}
+
+uint32_t Rgb(int index) {
+  auto expand = [](uint8_t v) { return uint32_t((v << 2) | (v >> 4)); };
+  const uint8_t* p = level_palette + index * 3;
+  return (expand(p[0]) << 16) | (expand(p[1]) << 8) | expand(p[2]);
+}
+
+// Points of the window that show what the frame buffer holds (the window
+// is scaled, so only points well inside a run of one colour are compared).
+int Matching(const Shot& shot) {
+  int matching = 0;
+  for (int gy = 1; gy < 16; ++gy)
+    for (int gx = 1; gx < 16; ++gx) {
+      const int x = gx * 40, y = gy * 30;
+      const uint8_t c = game_surface.buffer[y * 640 + x];
+      const int sx = x * shot.width / 640, sy = y * shot.height / 480;
+      if ((shot.pixels[size_t(sy) * shot.width + sx] & 0xFFFFFF) == Rgb(c)) ++matching;
+    }
+  return matching;
+}
+
+int32_t Frames(int32_t state, int n) {
+  for (int i = 0; i < n && state >= 0; ++i) state = RunSetupFrame(state);
+  return state;
+}
+
+int32_t Press(int32_t state, SDL_Scancode key) {
+  SDL_Event ev{};
+  ev.type = SDL_KEYDOWN;
+  ev.key.keysym.scancode = key;
+  SDL_PushEvent(&ev);
+  state = Frames(state, 3);
+  ev.type = SDL_KEYUP;
+  SDL_PushEvent(&ev);
+  return Frames(state, 3);
+}
+
+TEST(InstallWindow, MainMenuAndSoundCardScreen) {
+  install_writer::WriteSource(".");
+  MachineSetDriveRoot("drives");
+  HostStartup("Kelvarn Setup");
+  int32_t state = StartSetup("install");
+  ASSERT_EQ(state, kStateMain);
+  state = Frames(state, 20);
+  Shot menu;
+  if (!Take(&menu)) GTEST_SKIP() << "no window on an X display (run under xvfb-run)";
+  WritePpm(menu, "install_main_menu.ppm");
+  EXPECT_GE(Matching(menu), 200) << "the window shows the frame buffer; see install_main_menu.ppm";
+  ASSERT_NE(setup_strings[2], nullptr);
+  EXPECT_STREQ(setup_strings[2]->text, "Install");
+
+  state = Press(state, SDL_SCANCODE_RETURN);
+  ASSERT_EQ(state, kStateDirectory);
+  state = Press(state, SDL_SCANCODE_RETURN);
+  ASSERT_EQ(state, kStateSound);
+  state = Frames(state, 10);
+  Shot sound;
+  ASSERT_TRUE(Take(&sound));
+  WritePpm(sound, "install_sound_card.ppm");
+  EXPECT_GE(Matching(sound), 200) << "see install_sound_card.ppm";
+  EXPECT_NE(menu.pixels, sound.pixels);
+  EXPECT_STREQ(setup_strings[1]->text, "Sound Card Setup");
+  if (const char* keep = std::getenv("KELV_SCREENSHOT_DIR")) {
+    WritePpm(menu, std::string(keep) + "/install_main_menu.ppm");
+    WritePpm(sound, std::string(keep) + "/install_sound_card.ppm");
+  }
+  ShutdownPlatform();
+}
+
+}  // namespace
