@@ -26,6 +26,7 @@
 #include "objects/player.h"
 #include "kernel/effects.h"
 #include "kernel/flip_map.h"
+#include "objects/doors.h"
 #include "kernel/floor_data.h"
 #include "kernel/game_flow.h"
 #include "kernel/game_pool.h"
@@ -80,6 +81,7 @@ void ResetProgramState() {
   LogicReset();
   FloorDataReset();
   FlipMapReset();
+  DoorsReset();
   WorldServicesStubReset();
   LevelReset();
   ObjectTypesReset();
