@@ -16,12 +16,10 @@
 #include "platform/input.h"
 
 WorldServicesStubRecord world_stub;
-int32_t scripted_effect_timer = 0;
 
 void WorldServicesStubReset() {
   world_stub = WorldServicesStubRecord{};
   camera_state = CameraState{};
-  scripted_effect_timer = 0;
 }
 
 void UpdateLevelAmbience() {
@@ -47,18 +45,3 @@ void ShiftSectorFloor(Item* item, int32_t delta) {
   world_stub.floor_shifts.push_back({item->object, delta});
 }
 
-namespace {
-template <int Index>
-void scripted_effect_stub(Item* item) {
-  world_stub.scripted.push_back({Index, item});
-}
-}  // namespace
-
-ScriptedEffectRoutine scripted_effect_routines[kScriptedEffectCount] = {
-    scripted_effect_stub<0>,  scripted_effect_stub<1>,  scripted_effect_stub<2>,
-    scripted_effect_stub<3>,  scripted_effect_stub<4>,  scripted_effect_stub<5>,
-    scripted_effect_stub<6>,  scripted_effect_stub<7>,  scripted_effect_stub<8>,
-    scripted_effect_stub<9>,  scripted_effect_stub<10>, scripted_effect_stub<11>,
-    scripted_effect_stub<12>, scripted_effect_stub<13>, scripted_effect_stub<14>,
-    scripted_effect_stub<15>, scripted_effect_stub<16>,
-};

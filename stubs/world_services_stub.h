@@ -24,9 +24,7 @@ struct WorldServicesStubRecord {
   std::vector<Unpause> unpauses;
   struct Shift { int16_t object; int32_t delta; };
   std::vector<Shift> floor_shifts;          // ShiftSectorFloor
-  struct Scripted { int32_t index; const Item* item; };
-  std::vector<Scripted> scripted;           // scripted_effect_routines
 };
 extern WorldServicesStubRecord world_stub;
-// Also puts camera_state and scripted_effect_timer back to their start values.
+// Also puts camera_state back to its start values.
 void WorldServicesStubReset();

@@ -27,6 +27,7 @@
 #include "kernel/effects.h"
 #include "kernel/flip_map.h"
 #include "objects/doors.h"
+#include "objects/effect_objects.h"
 #include "kernel/floor_data.h"
 #include "kernel/game_flow.h"
 #include "kernel/game_pool.h"
@@ -82,6 +83,7 @@ void ResetProgramState() {
   FloorDataReset();
   FlipMapReset();
   DoorsReset();
+  EffectObjectsReset();
   WorldServicesStubReset();
   LevelReset();
   ObjectTypesReset();
