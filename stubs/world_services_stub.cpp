@@ -1,6 +1,5 @@
 // Stand-ins for the routines of the camera,
-// switches, keyholes,
-// pickups, blocks, traps, creature slots and scripted effects that the logic
+// traps, creature slots and scripted effects that the logic
 // loop and the floor triggers call, until their modules are built. Each
 // records that it ran and answers what the test set.
 #include "stubs/world_services_stub.h"
@@ -10,8 +9,6 @@
 #include "kernel/sound_effects.h"
 #include "objects/creature_slots.h"
 #include "objects/effect_objects.h"
-#include "objects/movable_blocks.h"
-#include "objects/pickups.h"
 #include "objects/traps.h"
 #include "platform/input.h"
 
@@ -27,13 +24,6 @@ void UpdateLevelAmbience() {
   if (world_stub.each_frame) world_stub.each_frame();
 }
 
-int32_t LeverTriggerTest(Item*, int32_t timer) {
-  world_stub.lever_timers.push_back(timer);
-  return world_stub.lever_result;
-}
-int32_t LockTriggerTest(Item*) { return world_stub.lock_result; }
-int32_t CollectibleTriggerTest(Item*) { return world_stub.collectible_result; }
-
 void BurnPlayer(Item*) { ++world_stub.burn_calls; }
 
 int32_t UnpauseBaddie(int16_t item_number, int32_t force) {
@@ -41,7 +31,4 @@ int32_t UnpauseBaddie(int16_t item_number, int32_t force) {
   return world_stub.unpause_result;
 }
 
-void ShiftSectorFloor(Item* item, int32_t delta) {
-  world_stub.floor_shifts.push_back({item->object, delta});
-}
 

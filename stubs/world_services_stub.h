@@ -14,16 +14,10 @@ struct WorldServicesStubRecord {
   std::vector<std::string> calls;
   void (*each_frame)() = nullptr;           // run inside UpdateLevelAmbience, the frame's last step
 
-  int32_t lever_result = 0;                 // LeverTriggerTest's answer
-  int32_t lock_result = 0;                  // LockTriggerTest's answer
-  int32_t collectible_result = 0;           // CollectibleTriggerTest's answer
-  std::vector<int32_t> lever_timers;        // timer passed to LeverTriggerTest
   int32_t burn_calls = 0;                   // BurnPlayer
   int32_t unpause_result = 1;               // UnpauseBaddie's answer
   struct Unpause { int16_t item; int32_t force; };
   std::vector<Unpause> unpauses;
-  struct Shift { int16_t object; int32_t delta; };
-  std::vector<Shift> floor_shifts;          // ShiftSectorFloor
 };
 extern WorldServicesStubRecord world_stub;
 // Also puts camera_state back to its start values.

@@ -28,6 +28,8 @@
 #include "kernel/flip_map.h"
 #include "objects/doors.h"
 #include "objects/effect_objects.h"
+#include "objects/pickups.h"
+#include "stubs/world_front_end_stub.h"
 #include "kernel/floor_data.h"
 #include "kernel/game_flow.h"
 #include "kernel/game_pool.h"
@@ -84,6 +86,8 @@ void ResetProgramState() {
   FlipMapReset();
   DoorsReset();
   EffectObjectsReset();
+  PickupsReset();
+  WorldFrontEndStubReset();
   WorldServicesStubReset();
   LevelReset();
   ObjectTypesReset();
