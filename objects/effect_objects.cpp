@@ -4,11 +4,13 @@
 #include "objects/effect_objects.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "kernel/camera.h"
 #include "kernel/collision_spheres.h"
 #include "kernel/effects.h"
 #include "kernel/flip_map.h"
+#include "kernel/floor_data.h"
 #include "kernel/game_flow.h"
 #include "kernel/items.h"
 #include "kernel/level.h"
@@ -47,7 +49,9 @@ constexpr int32_t kSequenceLength = 120;
 // may keep the address of a sound's position for the rest of the frame, so
 // these live as long as the program.
 Pose scripted_sound_point;
-Pose ricochet_point;
+// The level's sound sources as positions, one per source, so that a looped
+// source keeps its slot from frame to frame. Resized only for a new level.
+std::vector<Pose> source_points;
 
 // Sprites in the effect's sequence (at least 1).
 int32_t sprite_count(int16_t object) {
@@ -275,6 +279,26 @@ int32_t IsNearPlayer(const Vector3* point, int32_t range) {
   const int16_t* bounds = GetBlendedBounds(player_item);
   if (bounds == nullptr) return 0;
   return dy >= bounds[2] && dy <= bounds[3] + 100;
+}
+
+// ---- Level ambience ----
+
+void PlayLevelAmbience() {
+  mn_expire_ambients();
+  const int32_t count = sound_sources ? sound_source_count : 0;
+  if (int32_t(source_points.size()) != count) source_points.assign(size_t(count), Pose{});
+  const uint16_t wanted = rooms_flipped ? kSoundSourceFlipped : kSoundSourceNormal;
+  for (int32_t i = 0; i < count; ++i) {
+    const SoundSource& source = sound_sources[i];
+    if (!(source.flags & wanted)) continue;
+    Pose& at = source_points[size_t(i)];
+    at.x = source.x;
+    at.y = source.y;
+    at.z = source.z;
+    mn_play_effect(source.effect, &at, 0);
+  }
+  RunScriptedEffect();
+  mn_refresh_slots();
 }
 
 // ---- Scripted effects ----

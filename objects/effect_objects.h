@@ -59,8 +59,15 @@ void SpawnRicochet(const RoomPoint* point);
 // its height (within the player's bounds, or up to 100 below them).
 int32_t IsNearPlayer(const Vector3* point, int32_t range);
 
+// Sound source flags: heard while the map is not flipped, or while it is.
+constexpr uint16_t kSoundSourceNormal = 0x80;
+constexpr uint16_t kSoundSourceFlipped = 0x40;
+
 // Once per logic frame: the level's sound sources and the running scripted effect.
 void UpdateLevelAmbience();
+// What UpdateLevelAmbience does: the looped sounds expire, the sources of
+// the map's present form play, the scripted effect runs, the slots follow.
+void PlayLevelAmbience();
 
 // The player's splash on entering water: drops and a sound at the surface.
 void SpawnSplash(Item* item);

@@ -264,3 +264,33 @@ TEST_F(EffectsTest, ItemEffectsFromAnimationCommands) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EffectsTest, TheAmbiencePlaysTheSourcesOfTheMapsFormAndRunsTheScriptedEffect) {
+  LevelPlan plan;
+  plan.AddRoom(0, 0, 4, 4, 0, -2048, false);
+  plan.AddRoom(8192, 0, 4, 4, 0, -2048, false);
+  plan.rooms[0].flipped_room = 1;
+  AddPlayer(plan, 0, 1, 1);
+  plan.AddSoundSource(11, 1000, -500, 1000, kSoundSourceNormal);
+  plan.AddSoundSource(12, 2000, -500, 2000, kSoundSourceFlipped);
+  plan.AddSoundSource(13, 2000, -500, 2000, 0);
+  PreparePlan(plan);
+  int32_t from = sound_request_count;
+  PlayLevelAmbience();
+  EXPECT_EQ(SoundsPlayed(11, from), 1);
+  EXPECT_EQ(SoundsPlayed(12, from), 0);
+  EXPECT_EQ(SoundsPlayed(13, from), 0);
+  EXPECT_EQ(sound_requests[from % kSoundRequestHistory].x, 1000);
+  ToggleFlipRooms();
+  from = sound_request_count;
+  scripted_effect = 7;   // a flip trigger's single sound
+  PlayLevelAmbience();
+  EXPECT_EQ(SoundsPlayed(11, from), 0);
+  EXPECT_EQ(SoundsPlayed(12, from), 1);
+  EXPECT_EQ(SoundsPlayed(117, from), 1);
+  EXPECT_EQ(scripted_effect, -1);
+}
+
+}  // namespace
