@@ -100,14 +100,14 @@ void draw_unclipped(Item* item) {
   clip_bottom = saved[3];
 }
 
-void relink_to_own_room(int16_t item_number) {
+}  // namespace
+
+void RelinkItemToItsRoom(int16_t item_number) {
   Item* item = &items[item_number];
   int16_t room = item->room;
   FindSector(item->pose.x, item->pose.y, item->pose.z, &room);
   if (room != item->room) RelinkItemToRoom(item_number, room);
 }
-
-}  // namespace
 
 // ---- Doors ----
 
@@ -259,7 +259,7 @@ void TriggeredAnimControl(int16_t item_number) {
   Item* item = &items[item_number];
   item->goal_state = IsItemTriggered(item) ? 1 : 0;
   AdvanceItemAnimation(item);
-  relink_to_own_room(item_number);
+  RelinkItemToItsRoom(item_number);
 }
 
 void AnimateControl(int16_t item_number) { AdvanceItemAnimation(&items[item_number]); }

@@ -38,6 +38,8 @@ void OpenDoorSector(DoorSectorSave* save);
 void DrawWithoutClipping(Item* item);
 void DrawPushBlock(Item* item);
 void TriggeredAnimControl(int16_t item_number);
+// Moves the item to the room that holds its position when that changed.
+void RelinkItemToItsRoom(int16_t item_number);
 
 // 1 when world (x, z) lies on one of the two cells a trapdoor covers.
 int32_t IsOnFlapDoor(const Item* item, int32_t z, int32_t x);

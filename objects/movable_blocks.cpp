@@ -12,6 +12,7 @@
 #include "kernel/sectors.h"
 #include "kernel/sound_effects.h"
 #include "kernel/triggers.h"
+#include "objects/doors.h"
 #include "objects/effect_objects.h"
 #include "objects/player.h"
 #include "objects/pickups.h"
@@ -49,13 +50,6 @@ bool square_free(const Item* block, int32_t x, int32_t z, int32_t headroom) {
   room = block->room;
   s = FindSector(x, y - headroom, z, &room);
   return s->ceiling * 256 <= y - headroom;
-}
-
-void relink_to_own_room(int16_t item_number) {
-  Item* item = &items[item_number];
-  int16_t room = item->room;
-  FindSector(item->pose.x, item->pose.y, item->pose.z, &room);
-  if (room != item->room) RelinkItemToRoom(item_number, room);
 }
 
 }  // namespace
@@ -208,7 +202,7 @@ void TallBlockControl(int16_t item_number) {
     ShiftSectorFloor(item, kTallBlockHeight);
   }
   AdvanceItemAnimation(item);
-  relink_to_own_room(item_number);
+  RelinkItemToItsRoom(item_number);
   if (GetItemStatus(*item) == kItemDeactivated) {
     SetItemStatus(item, kItemActive);
     ShiftSectorFloor(item, -kTallBlockHeight);

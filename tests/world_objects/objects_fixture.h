@@ -7,10 +7,30 @@
 #include "kernel/effects.h"
 #include "kernel/items.h"
 #include "kernel/sound_effects.h"
+#include "objects/player.h"
+#include "tests/support/action_kit.h"
+#include "tests/support/player_kit.h"
 #include "tests/world/world_fixture.h"
 
 class ObjectsTest : public WorldTest {
  protected:
+  // The player and action kits and room 0 (x_size by z_size, walls around,
+  // floor 0, ceiling -2048).
+  static level_writer::LevelPlan KitRooms(int16_t x_size, int16_t z_size) {
+    level_writer::LevelPlan plan;
+    player_kit::AddPlayerKit(plan);
+    action_kit::AddActionKit(plan);
+    plan.AddRoom(0, 0, x_size, z_size, 0, -2048);
+    return plan;
+  }
+  // Adds Vessa at (x, 0, z) of room 0 facing `yaw` and prepares the level.
+  Item* Start(level_writer::LevelPlan plan, int32_t x, int32_t z, int16_t yaw) {
+    const int16_t n = plan.AddItem(0, 0, x, 0, z);
+    plan.items[size_t(n)].yaw = yaw;
+    PreparePlan(plan);
+    EXPECT_NE(player_item, nullptr);
+    return player_item;
+  }
   // A model for `object` whose animations are `states` (one of `frames`
   // frames each, every one looping on itself) with a state change from each
   // to every other over all its frames. Returns the first animation.

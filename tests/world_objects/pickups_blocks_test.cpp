@@ -21,25 +21,10 @@ using namespace level_writer;
 
 namespace {
 
-class PickupsBlocksTest : public ObjectsTest {
- protected:
-  static LevelPlan KitRoom(int16_t x_size, int16_t z_size) {
-    LevelPlan plan;
-    player_kit::AddPlayerKit(plan);
-    action_kit::AddActionKit(plan);
-    plan.AddRoom(0, 0, x_size, z_size, 0, -2048);
-    return plan;
-  }
-  Item* Start(LevelPlan plan, int32_t x, int32_t z, int16_t yaw) {
-    const int16_t n = plan.AddItem(0, 0, x, 0, z);
-    plan.items[size_t(n)].yaw = yaw;
-    PreparePlan(plan);
-    return player_item;
-  }
-};
+using PickupsBlocksTest = ObjectsTest;
 
 TEST_F(PickupsBlocksTest, TriggerTestsReportOnceAndLeaveTheItemAsTheyFoundIt) {
-  Start(KitRoom(4, 4), 1536, 1536, 0);
+  Start(KitRooms(4, 4), 1536, 1536, 0);
   Item item{};
   struct Case {
     const char* what;
@@ -67,7 +52,7 @@ TEST_F(PickupsBlocksTest, TriggerTestsReportOnceAndLeaveTheItemAsTheyFoundIt) {
 }
 
 TEST_F(PickupsBlocksTest, ATimedSwitchFlipsBackAfterItsTimer) {
-  LevelPlan plan = KitRoom(4, 4);
+  LevelPlan plan = KitRooms(4, 4);
   const int16_t lever = plan.AddItem(55, 0, 1536, 0, 2560);
   Start(plan, 1536, 1536, 0);
   Item* l = &items[lever];
@@ -100,7 +85,7 @@ TEST_F(PickupsBlocksTest, ATimedSwitchFlipsBackAfterItsTimer) {
 }
 
 TEST_F(PickupsBlocksTest, AUsedKeyholeRefusesOncePerPlaceAndAWrongKeyIsRefused) {
-  LevelPlan plan = KitRoom(4, 4);
+  LevelPlan plan = KitRooms(4, 4);
   const int16_t hole = plan.AddItem(137, 0, 1136, 0, 1536);
   plan.items[size_t(hole)].yaw = 0x4000;
   Item* p = Start(plan, 1536, 1536, 0x4000);
@@ -138,7 +123,7 @@ TEST_F(PickupsBlocksTest, AUsedKeyholeRefusesOncePerPlaceAndAWrongKeyIsRefused) 
 }
 
 TEST_F(PickupsBlocksTest, APuzzleHoleTakesItsPieceAndBecomesItsFilledForm) {
-  LevelPlan plan = KitRoom(4, 4);
+  LevelPlan plan = KitRooms(4, 4);
   const int16_t hole = plan.AddItem(119, 0, 1136, 0, 1536);
   plan.items[size_t(hole)].yaw = 0x4000;
   Item* p = Start(plan, 1536, 1536, 0x4000);
@@ -155,7 +140,7 @@ TEST_F(PickupsBlocksTest, APuzzleHoleTakesItsPieceAndBecomesItsFilledForm) {
 }
 
 TEST_F(PickupsBlocksTest, UnderwaterSheWalksToThePickupAndTakesItAtItsFrame) {
-  LevelPlan plan = KitRoom(4, 4);
+  LevelPlan plan = KitRooms(4, 4);
   const int16_t pick = plan.AddItem(93, 0, 1536, -300, 1900);
   Item* p = Start(plan, 1536, 1536, 0);
   player.water_state = kUnderwater;
@@ -185,7 +170,7 @@ TEST_F(PickupsBlocksTest, UnderwaterSheWalksToThePickupAndTakesItAtItsFrame) {
 }
 
 TEST_F(PickupsBlocksTest, ShiftingAFloorToTheCeilingAboveOpensTheSectorAndBack) {
-  LevelPlan plan = KitRoom(4, 4);
+  LevelPlan plan = KitRooms(4, 4);
   plan.rooms[0].At(1, 1).ceiling = -4;   // a block's height of room
   plan.AddBoxesUnderWalkableSectors();
   for (Box& box : plan.boxes) box.overlap_index |= kBoxBlockable;
@@ -201,7 +186,7 @@ TEST_F(PickupsBlocksTest, ShiftingAFloorToTheCeilingAboveOpensTheSectorAndBack) 
 }
 
 TEST_F(PickupsBlocksTest, StackedBlocksOnlyTheUpperMovesAndPullingNeedsTwoFreeSquares) {
-  LevelPlan plan = KitRoom(6, 7);
+  LevelPlan plan = KitRooms(6, 7);
   const int16_t lower = plan.AddItemOnSector(48, 0, 2, 3);
   const int16_t upper = plan.AddItem(48, 0, 2560, -1024, 3584);
   plan.rooms[0].At(2, 3).ceiling = -12;
@@ -214,7 +199,7 @@ TEST_F(PickupsBlocksTest, StackedBlocksOnlyTheUpperMovesAndPullingNeedsTwoFreeSq
 
   // A single block with one free square behind it, then a wall.
   ResetLevelTables();
-  LevelPlan one = KitRoom(6, 5);
+  LevelPlan one = KitRooms(6, 5);
   const int16_t b = one.AddItemOnSector(48, 0, 2, 2);
   Item* p = Start(one, 2560, 1948, 0);
   EXPECT_TRUE(CanPushBlock(&items[b], 1024, 0));

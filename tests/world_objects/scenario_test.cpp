@@ -34,14 +34,6 @@ std::vector<uint16_t> Act(int32_t action, int32_t argument) { return level_write
 
 class ScenarioTest : public ObjectsTest {
  protected:
-  // Both kits and room 0 (x_size by z_size, floor 0, ceiling -2048).
-  static LevelPlan KitRooms(int16_t x_size, int16_t z_size) {
-    LevelPlan plan;
-    player_kit::AddPlayerKit(plan);
-    action_kit::AddActionKit(plan);
-    plan.AddRoom(0, 0, x_size, z_size, 0, -2048);
-    return plan;
-  }
   // Room 0 (4 x 4) and room 1 beside it with a doorway at row 1, shut by a
   // door standing in room 0's cell (2, 1) near the opening and off the
   // middle of the row, where Vessa walks. Returns the door's item number.
@@ -51,13 +43,6 @@ class ScenarioTest : public ObjectsTest {
     const int16_t door = plan.AddItem(57, 0, 3000, 0, 1030);
     plan.items[size_t(door)].yaw = -0x4000;
     return door;
-  }
-  Item* Start(LevelPlan plan, int32_t x, int32_t z, int16_t yaw) {
-    const int16_t n = plan.AddItem(0, 0, x, 0, z);
-    plan.items[size_t(n)].yaw = yaw;
-    PreparePlan(plan);
-    EXPECT_NE(player_item, nullptr);
-    return player_item;
   }
   // One logic frame of the game loop under `input`.
   static void Frame(int32_t input) {
