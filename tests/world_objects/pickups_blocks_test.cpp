@@ -4,6 +4,7 @@
 // the block's floor and box bits.
 #include "frontend/inventory.h"
 #include "kernel/collision.h"
+#include "kernel/item_animation.h"
 #include "kernel/game_flow.h"
 #include "kernel/sectors.h"
 #include "kernel/triggers.h"
@@ -209,6 +210,52 @@ TEST_F(PickupsBlocksTest, StackedBlocksOnlyTheUpperMovesAndPullingNeedsTwoFreeSq
   ShiftSectorFloor(&items[b], -1024);
   p->pose.z += 1024;
   EXPECT_FALSE(CanPushBlock(&items[b], 1024, 0));   // the wall ahead
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PickupsBlocksTest, TheTallBlockSlidesASectorOnItsTriggerAndBackWhenItEnds) {
+  LevelPlan plan = KitRooms(4, 6);
+  plan.rooms[0].At(1, 2).ceiling = -12;   // room for a block 2048 tall
+  plan.rooms[0].At(1, 3).ceiling = -12;
+  // Rest at 0 and 1; each slide 8 frames of 128 units, deactivating at its end.
+  const int16_t rest0 = plan.AddModel(52, 1, 2, 0);
+  const int32_t offset = plan.anims[size_t(rest0)].frame_offset;
+  plan.anims[size_t(rest0)].last_frame = 0;
+  const int16_t rest1 = plan.AddAnimation(1, 1, offset);
+  const int16_t out = plan.AddAnimation(8, 1, offset);
+  const int16_t back = plan.AddAnimation(8, 0, offset);
+  plan.anims[size_t(out)].speed = 128 * 65536;
+  plan.anims[size_t(out)].next_anim = rest1;
+  plan.anims[size_t(back)].speed = -128 * 65536;
+  plan.anims[size_t(back)].next_anim = rest0;
+  plan.AddCommands(out, 1, {kAnimDeactivate});
+  plan.AddCommands(back, 1, {kAnimDeactivate});
+  plan.AddStateChange(rest0, 1, {0, 1, out, 0});
+  plan.AddStateChange(rest1, 0, {0, 1, back, 0});
+  const int16_t n = plan.AddItemOnSector(52, 0, 1, 2);
+  Start(plan, 2560, 1536, 0);
+  Item* block = &items[n];
+  EXPECT_EQ(SectorOf(0, 1, 2)->floor, -8);
+  ActivateItem(n);
+  SetItemStatus(block, kItemActive);
+
+  block->flags |= kItemCodeBits;
+  TallBlockControl(n);
+  EXPECT_EQ(SectorOf(0, 1, 2)->floor, 0);   // given back while it slides
+  for (int f = 0; f < 9 && SectorOf(0, 1, 3)->floor == 0; ++f) TallBlockControl(n);
+  EXPECT_EQ(block->pose.z, 3 * 1024 + 512);   // on the middle of the next sector
+  EXPECT_EQ(SectorOf(0, 1, 3)->floor, -8);
+  EXPECT_EQ(GetItemStatus(*block), kItemActive);
+
+  block->flags &= uint16_t(~kItemCodeBits);   // off again: it slides back
+  TallBlockControl(n);
+  EXPECT_EQ(SectorOf(0, 1, 3)->floor, 0);
+  for (int f = 0; f < 9 && SectorOf(0, 1, 2)->floor == 0; ++f) TallBlockControl(n);
+  EXPECT_EQ(block->pose.z, 2 * 1024 + 512);
+  EXPECT_EQ(SectorOf(0, 1, 2)->floor, -8);
 }
 
 }  // namespace
