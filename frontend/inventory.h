@@ -15,3 +15,6 @@ void GiveInventoryItem(int16_t object);
 int32_t TakeInventoryItem(int16_t object);
 // Empties both rings but the compass.
 void ClearInventory();
+
+// Items on the keys ring (keys, puzzle pieces, the artefacts).
+extern int16_t keys_ring_count;

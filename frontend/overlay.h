@@ -20,3 +20,6 @@ void ClearPickupIcons();
 
 // Draws the overlay of the running game over the 3D view.
 void DrawOverlay();
+
+// Shows the icon of a picked-up object for a while.
+void AddPickupIcon(int16_t object);

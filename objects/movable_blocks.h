@@ -14,3 +14,11 @@ void TallBlockControl(int16_t item_number);
 // Changes the floor of the sector under a block by `delta` world units
 // (negative raises it) and keeps the navigation box's blocked bit in step.
 void ShiftSectorFloor(Item* item, int32_t delta);
+
+// 1 when the block's sector floor sits exactly `height` above its base (or
+// is open): only such a block moves.
+int32_t IsBlockSettled(const Item* block, int32_t height);
+// 1 when the block may move a sector along quadrant q (0 +z, 1 +x, 2 -z,
+// 3 -x), away from the player or toward her.
+int32_t CanPushBlock(const Item* block, int32_t height, int32_t quadrant);
+int32_t CanPullBlock(const Item* block, int32_t height, int32_t quadrant);

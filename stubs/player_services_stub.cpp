@@ -1,12 +1,10 @@
 // Stand-ins for the routines the player code calls in modules not built yet:
 // the weapons, the underwater and surface states with the water current,
-// the splash and sparkle effects, the inventory's clear and take (which act
-// on the counts of the savegame stand-ins' inventory). Each records that it
-// ran and does nothing more.
+// the inventory's clear and take (which act on the counts of the savegame
+// stand-ins' inventory). Each records that it ran and does nothing more.
 #include "stubs/player_services_stub.h"
 
 #include "frontend/inventory.h"
-#include "objects/effect_objects.h"
 #include "objects/player_water.h"
 #include "objects/player_weapons.h"
 #include "stubs/savegame_services_stub.h"
@@ -36,14 +34,6 @@ void PlayerSurfaceLeftControl(Item* i, CollisionProbe* p) { water_routine(i, p);
 void PlayerSurfaceRightControl(Item* i, CollisionProbe* p) { water_routine(i, p); }
 void PlayerSurfaceCollision(Item* i, CollisionProbe* p) { water_routine(i, p); }
 
-void SpawnSplash(Item* item) {
-  ++player_services_stub.splashes;
-  player_services_stub.last_splash = item;
-}
-void SpawnSparkles(Item*, uint32_t mask) {
-  ++player_services_stub.sparkles;
-  player_services_stub.last_sparkle_mask = mask;
-}
 
 void ClearInventory() {
   ++player_services_stub.clear_inventory;

@@ -11,10 +11,6 @@ struct PlayerServicesStubRecord {
   int32_t init_weapon_arms = 0;     // InitWeaponArms calls
   int32_t water_flow = 0;           // ApplyWaterFlow calls
   int32_t water_routines = 0;       // calls of the underwater and surface state routines
-  int32_t splashes = 0;             // SpawnSplash calls
-  const Item* last_splash = nullptr;
-  int32_t sparkles = 0;             // SpawnSparkles calls
-  uint32_t last_sparkle_mask = 0;
   int32_t clear_inventory = 0;      // ClearInventory calls
   int32_t taken = 0;                // TakeInventoryItem calls
   int16_t last_taken = -1;

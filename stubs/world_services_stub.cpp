@@ -1,58 +1,31 @@
-// Stand-ins for the routines of the camera,
-// switches, keyholes,
-// pickups, blocks, traps and scripted effects that the logic
-// loop and the floor triggers call, until their modules are built. Each
-// records that it ran and answers what the test set.
+// The end-of-frame test hook around the level ambience, and stand-ins for
+// the trap routines that the floor triggers call, until their modules are
+// built. Each records that it ran and answers what the test set.
 #include "stubs/world_services_stub.h"
 
 #include "kernel/camera.h"
 #include "kernel/items.h"
 #include "kernel/sound_effects.h"
 #include "objects/effect_objects.h"
-#include "objects/movable_blocks.h"
-#include "objects/pickups.h"
 #include "objects/traps.h"
 #include "platform/input.h"
 
 WorldServicesStubRecord world_stub;
-int32_t scripted_effect_timer = 0;
 
 void WorldServicesStubReset() {
   world_stub = WorldServicesStubRecord{};
   camera_state = CameraState{};
-  scripted_effect_timer = 0;
 }
 
+// The frame's last step runs for real; the stand-in only adds the record
+// and the tests' end-of-frame hook around it, which the logic, flow and
+// demo tests still steer the frame with.
 void UpdateLevelAmbience() {
   world_stub.calls.push_back("UpdateLevelAmbience");
+  PlayLevelAmbience();
   if (world_stub.each_frame) world_stub.each_frame();
 }
 
-int32_t LeverTriggerTest(Item*, int32_t timer) {
-  world_stub.lever_timers.push_back(timer);
-  return world_stub.lever_result;
-}
-int32_t LockTriggerTest(Item*) { return world_stub.lock_result; }
-int32_t CollectibleTriggerTest(Item*) { return world_stub.collectible_result; }
-
 void BurnPlayer(Item*) { ++world_stub.burn_calls; }
 
-void ShiftSectorFloor(Item* item, int32_t delta) {
-  world_stub.floor_shifts.push_back({item->object, delta});
-}
 
-namespace {
-template <int Index>
-void scripted_effect_stub(Item* item) {
-  world_stub.scripted.push_back({Index, item});
-}
-}  // namespace
-
-ScriptedEffectRoutine scripted_effect_routines[kScriptedEffectCount] = {
-    scripted_effect_stub<0>,  scripted_effect_stub<1>,  scripted_effect_stub<2>,
-    scripted_effect_stub<3>,  scripted_effect_stub<4>,  scripted_effect_stub<5>,
-    scripted_effect_stub<6>,  scripted_effect_stub<7>,  scripted_effect_stub<8>,
-    scripted_effect_stub<9>,  scripted_effect_stub<10>, scripted_effect_stub<11>,
-    scripted_effect_stub<12>, scripted_effect_stub<13>, scripted_effect_stub<14>,
-    scripted_effect_stub<15>, scripted_effect_stub<16>,
-};

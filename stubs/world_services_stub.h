@@ -14,16 +14,8 @@ struct WorldServicesStubRecord {
   std::vector<std::string> calls;
   void (*each_frame)() = nullptr;           // run inside UpdateLevelAmbience, the frame's last step
 
-  int32_t lever_result = 0;                 // LeverTriggerTest's answer
-  int32_t lock_result = 0;                  // LockTriggerTest's answer
-  int32_t collectible_result = 0;           // CollectibleTriggerTest's answer
-  std::vector<int32_t> lever_timers;        // timer passed to LeverTriggerTest
   int32_t burn_calls = 0;                   // BurnPlayer
-  struct Shift { int16_t object; int32_t delta; };
-  std::vector<Shift> floor_shifts;          // ShiftSectorFloor
-  struct Scripted { int32_t index; const Item* item; };
-  std::vector<Scripted> scripted;           // scripted_effect_routines
 };
 extern WorldServicesStubRecord world_stub;
-// Also puts camera_state and scripted_effect_timer back to their start values.
+// Also puts camera_state back to its start values.
 void WorldServicesStubReset();

@@ -2,7 +2,6 @@
 // the stand-ins that collision and the camera call.
 #pragma once
 #include "render/matrix.h"
-#include "stubs/collision_services_stub.h"
 #include "tests/level/level_fixture.h"
 
 class CollideTest : public LevelTest {
@@ -10,7 +9,6 @@ class CollideTest : public LevelTest {
   void SetUp() override {
     LevelTest::SetUp();
     MatrixReset();
-    CollisionServicesStubReset();
   }
   void TearDown() override {
     MatrixReset();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "kernel/collision_spheres.h"
+#include "kernel/effects.h"
+#include "kernel/game_pool.h"
 #include "render/key_frames.h"
 #include "tests/collide/collide_fixture.h"
 
@@ -152,14 +154,17 @@ TEST_F(SphereTest, BloodSpringsFromTheAttackPointWithTheItemsMotion) {
   Place(Chain(), 3000, -500, 3000, 0x4000);
   Chain().speed = 40;
   const BitePoint bite{0, -10, 50, 1};
+  Effects_Array = game_malloc_records<Effect>(kEffectCount, 36, kMemEffectsArray);
+  ResetEffectPool();
   SpawnBloodAtAttackPoint(&Chain(), &bite);
-  ASSERT_EQ(collision_services_stub.blood.size(), 1u);
-  const auto& b = collision_services_stub.blood[0];
-  EXPECT_NEAR(b.x, 3000 + 300 + 50, 1);
-  EXPECT_EQ(b.y, -510);
-  EXPECT_NEAR(b.z, 3000, 1);
+  ASSERT_GE(active_effect_head, 0);
+  const Effect& b = Effects_Array[active_effect_head];
+  EXPECT_EQ(b.object, 158);
+  EXPECT_NEAR(b.pose.x, 3000 + 300 + 50, 1);
+  EXPECT_EQ(b.pose.y, -510);
+  EXPECT_NEAR(b.pose.z, 3000, 1);
   EXPECT_EQ(b.speed, 40);
-  EXPECT_EQ(b.heading, 0x4000);
+  EXPECT_EQ(b.pose.yaw, 0x4000);
   EXPECT_EQ(b.room, Chain().room);
 }
 

@@ -3,12 +3,14 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "kernel/items.h"
 #include "kernel/random.h"
 #include "objects/creature_ai.h"
 #include "objects/creature_slots.h"
 #include "objects/creatures.h"
-#include "stubs/collision_services_stub.h"
+#include "kernel/effects.h"
 #include "tests/player/player_fixture.h"
 #include "tests/support/creature_kit.h"
 
@@ -29,6 +31,14 @@ class CreatureTest : public PlayerTest {
     SetItemStatus(&items[n], kItemActive);
     items[n].pose.yaw = yaw;
     return CreatureOf(&items[n]);
+  }
+  // The blood effects alive in the effect pool, newest first.
+  static std::vector<const Effect*> BloodEffects() {
+    std::vector<const Effect*> out;
+    if (Effects_Array == nullptr) return out;
+    for (int16_t f = active_effect_head; f != -1; f = Effects_Array[f].next_active)
+      if (Effects_Array[f].object == 158) out.push_back(&Effects_Array[f]);
+    return out;
   }
   // Seeds the logic stream so that its next value is `value` (0..32767).
   static void ForceNextRandom(int32_t value) {

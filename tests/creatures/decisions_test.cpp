@@ -71,14 +71,14 @@ class DecisionsTest : public CreatureTest {
       f.view.in_reach = r.in_reach;
       f.view.facing = r.facing;
       f.view.bearing = r.bearing;
-      const size_t blood = collision_services_stub.blood.size();
+      const size_t blood = BloodEffects().size();
       const int32_t hp = player_item->hit_points;
       ForceNextRandom(r.random);
       states(f);
       EXPECT_EQ(item.goal_state, r.goal == -1 ? r.state : r.goal) << where;
       EXPECT_EQ(item.required_state, r.required_after == -1 ? r.required : r.required_after) << where;
       EXPECT_EQ(hp - player_item->hit_points, r.damage) << where;
-      EXPECT_EQ(int32_t(collision_services_stub.blood.size() - blood), r.blood) << where;
+      EXPECT_EQ(int32_t(BloodEffects().size() - blood), r.blood) << where;
       EXPECT_EQ((player_item->status & kStatusHit) != 0, r.damage != 0) << where;
       player_item->status &= uint16_t(~kStatusHit);
     }
@@ -384,15 +384,15 @@ TEST_F(DecisionsTest, ABiteBleedsAtTheBitePointOnItsMesh) {
   Item& item = items[n];
   item.pose.yaw = 16384;   // facing +x: the point's z offset lies along +x
   item.speed = 7;
-  const size_t before = collision_services_stub.blood.size();
+  const size_t before = BloodEffects().size();
   SpawnAtBitePoint(&item, &kLeaperBite, SpawnBlood);
-  ASSERT_EQ(collision_services_stub.blood.size(), before + 1);
-  const auto& blood = collision_services_stub.blood.back();
-  EXPECT_NEAR(blood.x, item.pose.x + 174, 1);
-  EXPECT_NEAR(blood.y, item.pose.y - 14, 1);
-  EXPECT_NEAR(blood.z, item.pose.z, 1);
+  ASSERT_EQ(BloodEffects().size(), before + 1);
+  const Effect& blood = *BloodEffects().front();
+  EXPECT_NEAR(blood.pose.x, item.pose.x + 174, 1);
+  EXPECT_NEAR(blood.pose.y, item.pose.y - 14, 1);
+  EXPECT_NEAR(blood.pose.z, item.pose.z, 1);
   EXPECT_EQ(blood.speed, 7);
-  EXPECT_EQ(blood.heading, 16384);
+  EXPECT_EQ(blood.pose.yaw, 16384);
   EXPECT_EQ(blood.room, item.room);
 }
 

@@ -52,7 +52,8 @@ TEST_F(ScenarioTest, APouncerWokenByATriggerFindsVessaRoundTheCornerAndBites) {
   ASSERT_LT(player_item->hit_points, 1000) << "no bite after " << frames << " frames; creature at " << c.pose.x
                                            << "," << c.pose.z << " state " << c.current_state;
   EXPECT_EQ((1000 - player_item->hit_points) % 100, 0);   // its bites are of 100
-  EXPECT_GT(collision_services_stub.blood.size(), 0u);
+  // The bite drew blood.
+  EXPECT_GT(BloodEffects().size(), 0u);
   EXPECT_EQ(CreatureOf(&c)->attitude, kAttitudeHunt);
 
   // Shot dead (the weapons are not here yet: its hit points are set).

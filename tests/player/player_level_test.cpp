@@ -5,6 +5,7 @@
 // back field for field.
 #include <cstring>
 
+#include "kernel/effects.h"
 #include "kernel/game_flow.h"
 #include "kernel/level.h"
 #include "kernel/level_prepare.h"
@@ -100,7 +101,9 @@ TEST_F(PlayerLevelTest, WalkingIntoWaterDives) {
   EXPECT_EQ(p->frame, 1896);   // one step of the underwater dispatcher already
   EXPECT_EQ(p->pose.pitch, -8190);
   EXPECT_EQ(player.air, 1799);   // full, less this frame's breath
-  EXPECT_EQ(player_services_stub.splashes, 1);
+  int32_t drops = 0;   // the splash where she went in
+  for (int16_t e = active_effect_head; e >= 0; e = Effects_Array[e].next_active) drops += Effects_Array[e].object == 153;
+  EXPECT_EQ(drops, 10);
   EXPECT_GT(p->pose.x, 3072);
 }
 

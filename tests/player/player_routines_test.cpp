@@ -126,7 +126,6 @@ TEST_F(PlayerRoutinesTest, TheTransformationSwapsBodyMeshesOnItsSchedule) {
     player_control_routines[kStateTransformDeath](p, &probe);
     expected |= step.slots;
     EXPECT_EQ(player.swapped_meshes, expected) << step.n;
-    EXPECT_EQ(player_services_stub.last_sparkle_mask, expected);
     EXPECT_EQ(probe.flags & (kProbeItemsPush | kProbeItemsHit), 0);
   }
   EXPECT_EQ(expected, 0x7fffu);

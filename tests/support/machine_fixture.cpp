@@ -26,11 +26,14 @@
 #include "render/room_list.h"
 #include "render/view_window.h"
 #include "render/water.h"
-#include "stubs/collision_services_stub.h"
 #include "stubs/player_services_stub.h"
 #include "objects/player.h"
 #include "kernel/effects.h"
 #include "kernel/flip_map.h"
+#include "objects/doors.h"
+#include "objects/effect_objects.h"
+#include "objects/pickups.h"
+#include "stubs/world_front_end_stub.h"
 #include "kernel/floor_data.h"
 #include "kernel/game_flow.h"
 #include "kernel/game_pool.h"
@@ -86,6 +89,10 @@ void ResetProgramState() {
   FramePresentReset();
   FloorDataReset();
   FlipMapReset();
+  DoorsReset();
+  EffectObjectsReset();
+  PickupsReset();
+  WorldFrontEndStubReset();
   WorldServicesStubReset();
   LevelReset();
   ObjectTypesReset();
@@ -93,7 +100,6 @@ void ResetProgramState() {
   EffectsReset();
   LevelServicesStubReset();
   CameraReset();
-  CollisionServicesStubReset();
   RoomListReset();
   SamplesReset();
   SoundEffectsReset();

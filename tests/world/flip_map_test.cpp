@@ -54,6 +54,8 @@ class FlipMapTest : public WorldTest {
     plan.SetFloorData(1, 1, 1, {Trigger(condition, word, actions)});
     PreparePlan(plan);
   }
+  // The switch's use has ended: its trigger test passes once.
+  static void ThrowLever(int16_t item) { SetItemStatus(&items[item], kItemDeactivated); }
   static void RunTriggerUnderPlayer() {
     GetHeight(SectorOf(0, 1, 1), 1536, 0, 1536);
     RunFloorTriggers(last_trigger_entry, 0);
@@ -86,10 +88,10 @@ TEST_F(FlipMapTest, AFlipTriggerSwapsTheRoomsWhileItemsAndEffectsStayInTheirRoom
   EXPECT_EQ(scripted_effect, 5);
   EXPECT_EQ(scripted_effect_timer, 0);
   EXPECT_EQ(SoundRequests(kSoundRequestHalt).size(), 1u);
-  ASSERT_EQ(world_stub.floor_shifts.size(), 2u);
-  EXPECT_EQ(world_stub.floor_shifts[0].object, 48);
-  EXPECT_EQ(world_stub.floor_shifts[0].delta, 1024);
-  EXPECT_EQ(world_stub.floor_shifts[1].delta, -1024);
+  EXPECT_EQ(normal_sectors[2 * 4 + 2].floor, 0);   // the old form's block floor given back
+  int16_t block_room = 0;
+  const Item& block = items[1];
+  EXPECT_EQ(FindSector(block.pose.x, block.pose.y, block.pose.z, &block_room)->floor, -2 - 4);
 
   // The trigger fires again every frame, but the map already matches it.
   RunTriggerUnderPlayer();
@@ -113,12 +115,14 @@ TEST_F(FlipMapTest, SwitchesFlipTheMapBackAndForth) {
   // A switch toggles the flip switch's code bits; an incomplete switch flips
   // a flipped map back.
   LoadFlipLevel({Action(kActionObject, 1), Action(kActionFlip, 0)}, kTriggerSwitch);
-  world_stub.lever_result = 1;
+  ThrowLever(1);
   RunTriggerUnderPlayer();
   EXPECT_EQ(rooms_flipped, 1);
+  ThrowLever(1);
   RunTriggerUnderPlayer();
   EXPECT_EQ(flip_switches[0] & kTriggerCodeBits, 0);
   EXPECT_EQ(rooms_flipped, 0);
+  ThrowLever(1);
   RunTriggerUnderPlayer();
   EXPECT_EQ(rooms_flipped, 1);
 }
@@ -146,12 +150,13 @@ TEST_F(FlipMapTest, FlipOnAndFlipOffFollowACompleteSwitch) {
 
 TEST_F(FlipMapTest, AOnceFlipSwitchStaysAsItIsOnceComplete) {
   // The switch condition's first word names the lever: here the player item.
-  world_stub.lever_result = 1;
   LoadFlipLevel({Action(kActionObject, 0), Action(kActionFlip, 3)}, kTriggerSwitch,
                 0x3e00 | kTriggerOnce);
+  ThrowLever(0);
   RunTriggerUnderPlayer();
   EXPECT_EQ(rooms_flipped, 1);
   EXPECT_NE(flip_switches[3] & kTriggerOnce, 0);
+  ThrowLever(0);
   RunTriggerUnderPlayer();   // a second throw no longer toggles it
   EXPECT_EQ(rooms_flipped, 1);
   EXPECT_EQ(flip_switches[3] & kTriggerCodeBits, 0x3e00);

@@ -2,6 +2,7 @@
 
 #include "kernel/item_animation.h"
 #include "kernel/items.h"
+#include "objects/effect_objects.h"
 #include "tests/world/world_fixture.h"
 #include "tests/support/sound_requests.h"
 
@@ -55,7 +56,17 @@ class ItemAnimationTest : public WorldTest {
   int16_t leaper_ = 0, swimmer_ = 0, idle_ = 0, leap_ = 0, land_ = 0;
 };
 
+// Which item the scripted effect in the table's slot 3 was run with, and how often.
+const Item* scripted_item = nullptr;
+int32_t scripted_calls = 0;
+void RecordScriptedEffect(Item* item) {
+  scripted_item = item;
+  ++scripted_calls;
+}
+
 TEST_F(ItemAnimationTest, AnItemAnimatesThroughStateChangesAndCommands) {
+  scripted_calls = 0;
+  scripted_effect_routines[3] = RecordScriptedEffect;   // the program-start reset puts it back
   Item& item = items[leaper_];
   ASSERT_EQ(item.anim, idle_);
   item.goal_state = 2;
@@ -90,9 +101,8 @@ TEST_F(ItemAnimationTest, AnItemAnimatesThroughStateChangesAndCommands) {
 
   // The frame commands fired once each, on their frames; the sound at the
   // item, audible in a dry camera room.
-  ASSERT_EQ(world_stub.scripted.size(), 1u);
-  EXPECT_EQ(world_stub.scripted[0].index, 3);
-  EXPECT_EQ(world_stub.scripted[0].item, &item);
+  EXPECT_EQ(scripted_calls, 1);
+  EXPECT_EQ(scripted_item, &item);
   const auto sounds = SoundRequests(kSoundRequestPlay);
   ASSERT_EQ(sounds.size(), 1u);
   EXPECT_EQ(sounds[0].effect, 7);
@@ -138,6 +148,7 @@ TEST_F(ItemAnimationTest, StateChangesNeedAGoalAndAFrameInRange) {
 }
 
 TEST_F(ItemAnimationTest, SoundsInAWaterRoomAskForAWaterCamera) {
+  scripted_effect_routines[3] = RecordScriptedEffect;   // only the animation's own sound
   Item& item = items[swimmer_];
   item.goal_state = 2;
   for (int i = 0; i < 3; ++i) AdvanceItemAnimation(&item);

@@ -56,6 +56,17 @@ class TriggersTest : public WorldTest {
     return last_trigger_entry;
   }
   static Item& Door() { return items[kDoor]; }
+  // Leaves the item that a switch, key or pickup trigger tests as that test
+  // finds it when `result` should be 1 (a switch whose use has ended, a
+  // keyhole whose key has turned, a pickup taken) or 0 (none of them).
+  static void ArmConditionItem(int32_t condition, int32_t result) {
+    const int16_t item = condition == kTriggerSwitch ? kLever : condition == kTriggerKey ? kKeyhole : kPickup;
+    const ItemStatus status = !result                         ? kItemInactive
+                              : condition == kTriggerSwitch  ? kItemDeactivated
+                              : condition == kTriggerKey     ? kItemActive
+                                                             : kItemInvisible;
+    SetItemStatus(&items[item], status);
+  }
   static bool OnActiveList(int16_t item) { return (items[item].status & kStatusOnActiveList) != 0; }
 };
 
@@ -105,10 +116,12 @@ TEST_F(TriggersTest, ConditionsAndCodeBitsSwitchADoorOnAndOff) {
     ResetLevelTables();
     LoadTrigger(c.condition, c.word, {Action(kActionObject, kDoor)});
     Door().flags = uint16_t(Door().flags | c.door_code);
-    world_stub.lever_result = world_stub.lock_result = world_stub.collectible_result = c.test_result;
     if (c.in_air) player_item->pose.y -= 300;
     player.hands = c.hands;
-    for (int32_t r = 0; r < c.runs; ++r) RunFloorTriggers(EntryUnderPlayer(), c.heavy);
+    for (int32_t r = 0; r < c.runs; ++r) {
+      ArmConditionItem(c.condition, c.test_result);
+      RunFloorTriggers(EntryUnderPlayer(), c.heavy);
+    }
     EXPECT_EQ(Door().flags & kItemCodeBits, c.code_after) << c.what;
     EXPECT_EQ(OnActiveList(kDoor), c.active) << c.what;
     EXPECT_EQ(GetItemStatus(Door()), c.active ? kItemActive : kItemInactive) << c.what;
@@ -302,7 +315,6 @@ TEST_F(TriggersTest, AScriptedEffectWithoutAFlipDoesNothing) {
   LoadTrigger(kTriggerPlain, 0x3e00, {Action(kActionScriptedEffect, 4)});
   RunFloorTriggers(EntryUnderPlayer(), 0);
   EXPECT_EQ(scripted_effect, -1);
-  EXPECT_TRUE(world_stub.scripted.empty());
 }
 
 // Arguments that name nothing in the level's tables (the loader refuses
@@ -331,7 +343,7 @@ TEST_F(TriggersTest, ArgumentsOutsideTheirTablesAreIgnored) {
     // Rewrite the argument of the first action word.
     uint16_t* first = floor_words + SectorOf(0, 1, 1)->floor_index + 2;
     *first = uint16_t((*first & ~kActionArgumentMask) | c.argument);
-    world_stub.lever_result = 1;
+    ArmConditionItem(kTriggerSwitch, 1);
     RunFloorTriggers(EntryUnderPlayer(), 0);
     EXPECT_EQ(rooms_flipped, 0) << c.action << " " << c.argument;
     EXPECT_EQ(camera_state.number, -1);

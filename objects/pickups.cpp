@@ -1,0 +1,235 @@
+// The player's dealings with objects she walks up to: picking things up on
+// land and underwater, wall switches, keyholes and puzzle holes, and the
+// floor triggers' tests that react to a used switch, an opened keyhole and a
+// picked-up object.
+#include "objects/pickups.h"
+
+#include "frontend/inventory.h"
+#include "frontend/overlay.h"
+#include "kernel/collision.h"
+#include "kernel/game_flow.h"
+#include "kernel/item_animation.h"
+#include "kernel/items.h"
+#include "kernel/level.h"
+#include "kernel/object_types.h"
+#include "kernel/savegame.h"
+#include "kernel/sound_effects.h"
+#include "kernel/triggers.h"
+#include "objects/player.h"
+#include "platform/input.h"
+
+Vector3 refusal_position;
+
+void PickupsReset() { refusal_position = Vector3{}; }
+
+namespace {
+
+constexpr InteractLimits kPickupOnLand{-256, 256, -100, 100, -256, 100, -1820, 1820, 0, 0, 0, 0};
+constexpr Vector3 kPickupOnLandOffset{0, 0, -100};
+constexpr InteractLimits kPickupUnderwater{-512, 512, -512, 512, -512, 512, -8190, 8190, -8190, 8190, -8190, 8190};
+constexpr Vector3 kPickupUnderwaterOffset{0, -200, -350};
+constexpr InteractLimits kWallSwitch{-200, 200, 0, 0, 312, 512, -1820, 1820, -5460, 5460, -1820, 1820};
+constexpr InteractLimits kUnderwaterSwitch{-1024, 1024, -1024, 1024, -1024, 512,
+                                           -14560, 14560, -14560, 14560, -14560, 14560};
+constexpr Vector3 kUnderwaterSwitchOffset{0, 0, 108};
+constexpr InteractLimits kKeyhole{-200, 200, 0, 0, 312, 512, -1820, 1820, -5460, 5460, -1820, 1820};
+constexpr Vector3 kKeyholeOffset{0, 0, 362};
+constexpr Vector3 kPuzzleHoleOffset{0, 0, 327};
+
+constexpr int16_t kUnderwaterPickupPitch = -4550;
+constexpr int32_t kRefusalSound = 2;
+constexpr int16_t kShotgunPickup = 85;
+constexpr int16_t kShotgunModel = 2;
+constexpr int32_t kGunOnBackSlot = 7;
+constexpr int16_t kFirstKeyhole = 137, kFirstKey = 133;
+constexpr int16_t kFirstPuzzleHole = 118, kFirstPuzzleItem = 114, kFirstFilledHole = 122;
+constexpr int16_t kNoChoice = -1;
+
+bool action_held() { return (input_bits & kInputAction) != 0; }
+bool falling(const Item* item) { return (item->status & kStatusFalling) != 0; }
+bool choice_pending() { return inventory_choice != kNoChoice; }
+
+bool same_place(const Item* p) {
+  return p->pose.x == refusal_position.x && p->pose.y == refusal_position.y && p->pose.z == refusal_position.z;
+}
+void remember_place(const Item* p) { refusal_position = {p->pose.x, p->pose.y, p->pose.z}; }
+
+void activate(int16_t item_number) {
+  if (!(items[item_number].status & kStatusOnActiveList)) ActivateItem(item_number);
+}
+
+// The object goes to the inventory and leaves the level.
+void give_object(int16_t item_number) {
+  Item* item = &items[item_number];
+  if (item->object == kShotgunPickup) {
+    const int32_t mesh = object_types[kShotgunModel].first_mesh + kGunOnBackSlot;
+    if (mesh_pointers != nullptr && mesh >= 0 && mesh < mesh_pointer_count)
+      player.body_meshes[kGunOnBackSlot] = mesh_pointers[mesh];
+  }
+  AddPickupIcon(item->object);
+  GiveInventoryItem(item->object);
+  SetItemStatus(item, kItemInvisible);
+  UnlinkItemFromRoom(item_number);
+  ++save_record.pickups;
+}
+
+// The shared part of keyholes and puzzle holes: `needed` is the object the
+// hole takes, `state` the player's action. 1 when the player started it.
+void use_hole(int16_t item_number, Item* p, const Vector3& offset, int16_t needed, int16_t state) {
+  Item* hole = &items[item_number];
+  if (p->current_state != kStateStand || !(choice_pending() || action_held()) || player.hands != kHandsFree ||
+      falling(p) || !IsPlayerInInteractBox(&kKeyhole, hole, p))
+    return;
+
+  if (GetItemStatus(*hole) != kItemInactive) {   // used already
+    if (!same_place(p)) {
+      remember_place(p);
+      mn_play_effect(kRefusalSound, &p->pose, 0);
+    }
+    return;
+  }
+  if (!choice_pending()) {
+    RunInventory(2);
+    if (inventory_choice == kNoChoice && keys_ring_count > 0) return;   // closed without a choice
+  }
+  if (choice_pending()) refusal_position.y = p->pose.y - 1;   // a wrong choice always refuses
+  const bool match = inventory_choice == needed;
+  inventory_choice = kNoChoice;
+  if (!match) {
+    if (!same_place(p)) mn_play_effect(kRefusalSound, &p->pose, 0);
+  } else {
+    SnapPlayerToItem(&offset, hole, p);
+    if (StartPlayerAction(p, state, kStateStand)) {
+      TakeInventoryItem(needed);
+      SetItemStatus(hole, kItemActive);
+      player.hands = kHandsBusy;
+    }
+  }
+  remember_place(p);
+}
+
+}  // namespace
+
+int32_t StartPlayerAction(Item* p, int16_t state, int16_t back) {
+  p->goal_state = state;
+  for (int32_t step = 0; step < kMaxActionSteps && p->current_state != state; ++step) AdvancePlayerAnimation(p);
+  p->goal_state = back;
+  return p->current_state == state;
+}
+
+void CollectibleCollision(int16_t item_number, Item* p, CollisionProbe*) {
+  Item* item = &items[item_number];
+  item->pose.roll = 0;
+  item->pose.yaw = p->pose.yaw;   // the box is measured along her facing
+
+  if (player.water_state == kOnLand) {
+    item->pose.pitch = 0;
+    if (!IsPlayerInInteractBox(&kPickupOnLand, item, p)) return;
+    if (p->current_state == kStatePickUp) {
+      if (p->frame == kPickUpFrame) give_object(item_number);
+      return;
+    }
+    if (action_held() && player.hands == kHandsFree && !falling(p) && p->current_state == kStateStand) {
+      SnapPlayerToItem(&kPickupOnLandOffset, item, p);
+      if (StartPlayerAction(p, kStatePickUp, kStateStand)) player.hands = kHandsBusy;
+    }
+  } else if (player.water_state == kUnderwater) {
+    item->pose.pitch = kUnderwaterPickupPitch;
+    if (!IsPlayerInInteractBox(&kPickupUnderwater, item, p)) return;
+    if (p->current_state == kStatePickUp) {
+      if (p->frame == kUnderwaterPickUpFrame) give_object(item_number);
+      return;
+    }
+    if (action_held() && p->current_state == kStateUnderwaterTread &&
+        WalkPlayerToItem(&kPickupUnderwaterOffset, item, p))
+      StartPlayerAction(p, kStatePickUp, kStateUnderwaterTread);
+  }
+}
+
+void InitHiddenItem(int16_t item_number) { SetItemStatus(&items[item_number], kItemInvisible); }
+
+void LeverControl(int16_t item_number) {
+  Item* item = &items[item_number];
+  item->flags |= kItemCodeBits;
+  if (!IsItemTriggered(item)) {   // its timer ran out: it flips back
+    item->goal_state = 1;
+    item->timer = 0;
+  }
+  AdvanceItemAnimation(item);
+}
+
+void LeverCollision(int16_t item_number, Item* p, CollisionProbe*) {
+  Item* lever = &items[item_number];
+  if (!action_held() || GetItemStatus(*lever) != kItemInactive || player.hands != kHandsFree || falling(p) ||
+      p->current_state != kStateStand || !IsPlayerInInteractBox(&kWallSwitch, lever, p))
+    return;
+  if (lever->current_state != 0 && lever->current_state != 1) return;
+  p->pose.yaw = lever->pose.yaw;
+  const bool on = lever->current_state == 1;
+  if (!StartPlayerAction(p, on ? kStateSwitchOn : kStateSwitchOff, kStateStand)) return;
+  lever->goal_state = on ? 0 : 1;
+  SetItemStatus(lever, kItemActive);
+  player.hands = kHandsBusy;
+  activate(item_number);
+  AdvanceItemAnimation(lever);
+}
+
+void UnderwaterLeverCollision(int16_t item_number, Item* p, CollisionProbe*) {
+  Item* lever = &items[item_number];
+  if (!action_held() || GetItemStatus(*lever) != kItemInactive || player.water_state != kUnderwater ||
+      p->current_state != kStateUnderwaterTread || !IsPlayerInInteractBox(&kUnderwaterSwitch, lever, p))
+    return;
+  if (lever->current_state != 0 && lever->current_state != 1) return;
+  if (!WalkPlayerToItem(&kUnderwaterSwitchOffset, lever, p)) return;
+  p->fall_speed = 0;
+  if (!StartPlayerAction(p, kStateSwitchOn, kStateUnderwaterTread)) return;
+  player.hands = kHandsBusy;
+  lever->goal_state = lever->current_state == 0 ? 1 : 0;
+  SetItemStatus(lever, kItemActive);
+  activate(item_number);
+  AdvanceItemAnimation(lever);
+}
+
+void LockCollision(int16_t item_number, Item* p, CollisionProbe*) {
+  const int16_t object = items[item_number].object;
+  if (object < kFirstKeyhole || object > kFirstKeyhole + 3) return;
+  use_hole(item_number, p, kKeyholeOffset, int16_t(kFirstKey + object - kFirstKeyhole), kStateUseKey);
+}
+
+void SocketCollision(int16_t item_number, Item* p, CollisionProbe*) {
+  Item* hole = &items[item_number];
+  const int16_t object = hole->object;
+  if (object < kFirstPuzzleHole || object > kFirstPuzzleHole + 3) return;
+  if (p->current_state == kStateUsePuzzle) {
+    if (p->frame == kPuzzlePlacedFrame && IsPlayerInInteractBox(&kKeyhole, hole, p))
+      hole->object = int16_t(kFirstFilledHole + object - kFirstPuzzleHole);
+    return;
+  }
+  use_hole(item_number, p, kPuzzleHoleOffset, int16_t(kFirstPuzzleItem + object - kFirstPuzzleHole),
+           kStateUsePuzzle);
+}
+
+int32_t LeverTriggerTest(Item* item, int32_t timer) {
+  if (GetItemStatus(*item) != kItemDeactivated) return 0;
+  const int16_t n = int16_t(item - items);
+  if (item->current_state == 0 && timer > 0) {
+    item->timer = TriggerFrames(timer);
+    SetItemStatus(item, kItemActive);
+  } else {
+    if (item->status & kStatusOnActiveList) DeactivateItem(n);
+    SetItemStatus(item, kItemInactive);
+  }
+  return 1;
+}
+
+int32_t LockTriggerTest(Item* item) {
+  if (GetItemStatus(*item) != kItemActive || player.hands != kHandsFree) return 0;
+  SetItemStatus(item, kItemDeactivated);
+  return 1;
+}
+
+int32_t CollectibleTriggerTest(Item* item) {
+  if (GetItemStatus(*item) != kItemInvisible) return 0;
+  SetItemStatus(item, kItemDeactivated);
+  return 1;
+}

@@ -1,0 +1,227 @@
+// Vessa and the world's objects through the game loop: writer-made rooms,
+// the player and action kits, and input words fed to RunGameFrames one
+// logic frame at a time (through the demo input, which replaces the keys).
+#include "frontend/inventory.h"
+#include "kernel/floor_data.h"
+#include "kernel/object_types.h"
+#include "kernel/game_flow.h"
+#include "kernel/little_endian.h"
+#include "kernel/logic.h"
+#include "kernel/savegame.h"
+#include "kernel/sectors.h"
+#include "kernel/triggers.h"
+#include "objects/doors.h"
+#include "objects/movable_blocks.h"
+#include "objects/pickups.h"
+#include "objects/player.h"
+#include "platform/input.h"
+#include "stubs/phase_stub.h"
+#include "stubs/player_services_stub.h"
+#include "stubs/savegame_services_stub.h"
+#include "stubs/world_front_end_stub.h"
+#include "tests/support/action_kit.h"
+#include "tests/support/player_kit.h"
+#include "tests/world_objects/objects_fixture.h"
+
+using namespace level_writer;
+
+namespace {
+
+constexpr int16_t kYawEast = 0x4000;
+constexpr int32_t kWalk = kInputForward | kInputWalk;
+
+std::vector<uint16_t> Act(int32_t action, int32_t argument) { return level_writer::TriggerAction(action, argument); }
+
+class ScenarioTest : public ObjectsTest {
+ protected:
+  // Room 0 (4 x 4) and room 1 beside it with a doorway at row 1, shut by a
+  // door standing in room 0's cell (2, 1) near the opening and off the
+  // middle of the row, where Vessa walks. Returns the door's item number.
+  static int16_t DoorwayRooms(LevelPlan& plan) {
+    plan.AddRoom(2048, 0, 4, 4, 0, -2048);
+    plan.AddDoorway(0, 1, 1);
+    const int16_t door = plan.AddItem(57, 0, 3000, 0, 1030);
+    plan.items[size_t(door)].yaw = -0x4000;
+    return door;
+  }
+  // One logic frame of the game loop under `input`.
+  static void Frame(int32_t input) {
+    StoreU32(demo_buffer, uint32_t(input));
+    demo_byte_count = 4;
+    demo_read_index = 0;
+    logic_accumulator = -0x10000;
+    ASSERT_EQ(RunGameFrames(2, 1), 0);
+  }
+  static void Frames(int32_t input, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) Frame(input);
+  }
+  // Frames under `input` while `busy` holds (at most `limit`).
+  template <class F>
+  static int32_t FramesWhile(int32_t input, F busy, int32_t limit = 300) {
+    int32_t n = 0;
+    while (busy() && n < limit) {
+      Frame(input);
+      ++n;
+    }
+    return n;
+  }
+  static const Sector* PortalCell() { return SectorOf(0, 3, 1); }
+};
+
+TEST_F(ScenarioTest, APulledLeverOpensTheDoorThroughItsTriggerAndVessaWalksThrough) {
+  LevelPlan plan = KitRooms(4, 4);
+  const int16_t door = DoorwayRooms(plan);
+  const int16_t lever = plan.AddItem(55, 0, 1136, 0, 1536);
+  plan.items[size_t(lever)].yaw = kYawEast;
+  plan.SetFloorData(0, 1, 1, {Trigger(kTriggerSwitch, 0x3e00, {Act(0, lever), Act(kActionObject, door)})});
+  Item* p = Start(plan, 1536, 1536, kYawEast);
+  EXPECT_EQ(PortalCell()->floor_index, 0);   // shut: no portal
+
+  Frame(kInputAction);
+  EXPECT_EQ(p->current_state, kStateSwitchOn);
+  EXPECT_EQ(player.hands, kHandsBusy);
+  EXPECT_EQ(items[lever].goal_state, 0);
+  FramesWhile(0, [&] { return p->current_state == kStateSwitchOn; });
+  EXPECT_EQ(p->current_state, kStateStand);
+  EXPECT_EQ(player.hands, kHandsFree);
+  EXPECT_EQ(items[lever].current_state, 0);
+  EXPECT_EQ(GetItemStatus(items[lever]), kItemInactive);   // its trigger took it
+  EXPECT_EQ(items[door].flags & kItemCodeBits, kItemCodeBits);
+  EXPECT_EQ(items[door].current_state, 1);
+  EXPECT_NE(PortalCell()->floor_index, 0);   // the portal is back
+
+  FramesWhile(kWalk, [&] { return p->room == 0; });
+  EXPECT_EQ(p->room, 1);
+  Frames(kWalk, 20);
+  EXPECT_GT(p->pose.x, 3072 + 200);
+}
+
+TEST_F(ScenarioTest, AClosedDoorStopsTheWalkThatAnOpenOneLetsThrough) {
+  for (bool open : {false, true}) {
+    ResetLevelTables();
+    LevelPlan plan = KitRooms(4, 4);
+    const int16_t door = DoorwayRooms(plan);
+    // An open door: triggered for good from the start.
+    if (open) plan.items[size_t(door)].flags = kItemCodeBits;
+    Item* p = Start(plan, 1536, 1536, kYawEast);
+    Frames(kWalk, 200);
+    if (open) {
+      EXPECT_EQ(p->room, 1);
+      EXPECT_GT(p->pose.x, 3072);
+    } else {
+      EXPECT_EQ(p->room, 0);
+      EXPECT_LE(p->pose.x, 3072 - 100 - 1);   // her front point short of the shut cell
+    }
+  }
+}
+
+TEST_F(ScenarioTest, ABlockIsPushedOneSectorAndPulledBack) {
+  LevelPlan plan = KitRooms(6, 7);
+  const int16_t block = plan.AddItemOnSector(48, 0, 2, 2);
+  plan.AddBoxesUnderWalkableSectors();
+  for (Box& b : plan.boxes) b.overlap_index |= kBoxBlockable;
+  Item* p = Start(plan, 2560, 1948, 0);
+  const Sector* from = SectorOf(0, 2, 2);
+  const Sector* to = SectorOf(0, 2, 3);
+  EXPECT_EQ(from->floor, -4);   // the block stands on its own raised floor
+  EXPECT_TRUE(boxes[from->box].overlap_index & kBoxBlocked);
+
+  Frame(kInputAction);
+  EXPECT_EQ(p->current_state, kStateGripBlock);
+  EXPECT_EQ(player.hands, kHandsBusy);
+  FramesWhile(kInputAction | kInputForward, [&] { return p->current_state == kStateGripBlock; });
+  EXPECT_EQ(p->current_state, kStatePushBlock);
+  EXPECT_EQ(from->floor, 0);   // given back while it moves
+  FramesWhile(kInputAction, [&] { return p->current_state == kStatePushBlock; });
+  Frames(kInputAction, 2);
+  EXPECT_EQ(items[block].pose.z, 3584);
+  EXPECT_EQ(items[block].pose.x, 2560);
+  EXPECT_EQ(GetItemStatus(items[block]), kItemInactive);
+  EXPECT_EQ(to->floor, -4);
+  EXPECT_EQ(from->floor, 0);
+  EXPECT_TRUE(boxes[to->box].overlap_index & kBoxBlocked);
+  EXPECT_FALSE(boxes[from->box].overlap_index & kBoxBlocked);
+  EXPECT_EQ(p->pose.z, 1948 + 1024 - 1);   // she followed it, to one unit short of its raised square
+
+  EXPECT_EQ(p->current_state, kStateStand);
+  FramesWhile(0, [&] { return player.hands != kHandsFree; });   // the push ends letting go
+  Frame(kInputAction);
+  FramesWhile(kInputAction | kInputBack, [&] { return p->current_state == kStateGripBlock; });
+  EXPECT_EQ(p->current_state, kStatePullBlock);
+  FramesWhile(kInputAction, [&] { return p->current_state == kStatePullBlock; });
+  Frames(kInputAction, 2);
+  EXPECT_EQ(items[block].pose.z, 2560);
+  EXPECT_EQ(from->floor, -4);
+  EXPECT_EQ(to->floor, 0);
+  EXPECT_NEAR(p->pose.z, 1948, 1);
+
+  // Letting go frees her hands.
+  FramesWhile(0, [&] { return p->current_state != kStateStand; });
+  Frames(0, 6);
+  EXPECT_EQ(player.hands, kHandsFree);
+}
+
+TEST_F(ScenarioTest, ABlockPushedOverADropFallsLandsAndFiresTheHeavyTriggerUnderIt) {
+  LevelPlan plan = KitRooms(6, 7);
+  const int16_t block = plan.AddItemOnSector(48, 0, 2, 2);
+  const int16_t door = plan.AddItemOnSector(57, 0, 4, 4);
+  // The next square falls away steeply from the block's level.
+  plan.SetFloorData(0, 2, 3, {FloorSlope(0, -12), Trigger(kTriggerHeavy, 0x3e00, {Act(kActionObject, door)})});
+  Item* p = Start(plan, 2560, 1948, 0);
+  Frame(kInputAction);
+  const int32_t sounds_from = sound_request_count;
+  FramesWhile(kInputAction | kInputForward, [&] { return p->current_state == kStateGripBlock; });
+  ASSERT_EQ(p->current_state, kStatePushBlock);
+  bool fell = false;
+  FramesWhile(kInputAction, [&] {
+    fell = fell || (items[block].status & kStatusFalling);
+    return (items[block].status & kStatusOnActiveList) != 0;
+  });
+  EXPECT_TRUE(fell);
+  EXPECT_FALSE(items[block].status & kStatusFalling);
+  int16_t room = 0;
+  const Sector* under = FindSector(items[block].pose.x, items[block].pose.y, items[block].pose.z, &room);
+  EXPECT_GT(items[block].pose.y, 1000);   // landed well below where it was pushed from
+  EXPECT_EQ(SoundsPlayed(70, sounds_from), 1);
+  EXPECT_EQ(items[door].flags & kItemCodeBits, kItemCodeBits);   // the heavy trigger fired
+  (void)under;
+}
+
+TEST_F(ScenarioTest, VessaPicksUpAKeyAndUsesItAtTheKeyholeAndTheDoorBehindOpens) {
+  LevelPlan plan = KitRooms(4, 4);
+  const int16_t door = DoorwayRooms(plan);
+  const int16_t key = plan.AddItem(129, 0, 1736, 0, 1536);   // the key as it lies about
+  const int16_t keyhole = plan.AddItem(137, 0, 1136, 0, 1536);
+  plan.items[size_t(keyhole)].yaw = kYawEast;
+  plan.SetFloorData(0, 1, 1, {Trigger(kTriggerKey, 0x3e00, {Act(0, keyhole), Act(kActionObject, door)})});
+  Item* p = Start(plan, 1536, 1536, kYawEast);
+
+  Frame(kInputAction);
+  EXPECT_EQ(p->current_state, kStatePickUp);
+  EXPECT_EQ(p->pose.x, 1636);   // placed 100 short of the key
+  FramesWhile(0, [&] { return p->current_state == kStatePickUp; });
+  EXPECT_EQ(GetItemStatus(items[key]), kItemInvisible);
+  EXPECT_EQ(savegame_stub.inventory[129], 1);
+  EXPECT_EQ(save_record.pickups, 1);
+  EXPECT_EQ(world_front_end_stub.last_icon, 129);
+  EXPECT_EQ(player.hands, kHandsFree);
+
+  // At the keyhole the inventory opens on the keys ring, and she picks the key.
+  phase_stubs.run_inventory = [](int32_t mode) -> int32_t {
+    EXPECT_EQ(mode, 2);
+    inventory_choice = 133;
+    return 0;
+  };
+  Frame(kInputAction);
+  EXPECT_EQ(p->current_state, kStateUseKey);
+  EXPECT_EQ(player_services_stub.last_taken, 133);   // the key's inventory form
+  EXPECT_EQ(p->pose.x, 1136 + 362);
+  FramesWhile(0, [&] { return p->current_state == kStateUseKey; });
+  Frames(0, 2);
+  EXPECT_EQ(GetItemStatus(items[keyhole]), kItemDeactivated);
+  EXPECT_EQ(items[door].flags & kItemCodeBits, kItemCodeBits);
+  EXPECT_EQ(items[door].current_state, 1);
+  EXPECT_NE(PortalCell()->floor_index, 0);   // the portal is back
+}
+
+}  // namespace
