@@ -3,7 +3,9 @@
 // the level, while the frames drawn are shown in the program's window. Two
 // screenshots of the window (from the X server under Xvfb, else from the
 // renderer) show her, and differ as she runs; the later one is kept as a
-// PNG for a person to look at.
+// PNG for a person to look at. It runs once per drawing path, each in its
+// own process: through the accelerator board (where a GL context opens) and
+// with the software renderer only.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -22,6 +24,8 @@
 #include "platform/machine/host.h"
 #include "platform/machine/machine.h"
 #include "kernel/items.h"
+#include "accel/accel.h"
+#include "platform/machine/board.h"
 #include "platform/palette.h"
 #include "platform/platform.h"
 #include "platform/video.h"
@@ -105,14 +109,21 @@ level_writer::LevelPlan Corridor() {
 int32_t logic_frames = 0;
 Shot early, late;
 
-TEST(PlayerWindow, VessaRunsInTheRealWindow) {
-  software_only_build = false;
+// The parameter is software_only_build.
+class PlayerWindow : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PlayerWindow, VessaRunsInTheRealWindow) {
+  software_only_build = GetParam();
   HostStartup("Kelvarn");
   level_writer::WriteLevelFile(".", 2, Corridor());
   MachineSetDataRoot(".");
   S_SetupSystem();
   screen_mode_setting = 1;
   saved_window_scale = 1.0;
+  // The accelerator's start-up marks the display as 640 x 480 without
+  // setting a mode or sizing the view window; the program's start leaves the
+  // mode unknown after it, so that the next display call sets both.
+  display_high_res = -1;
   S_RestoreDisplay();   // the 640 x 480 game display
   ASSERT_NE(ProgramWindow(), nullptr);
   ASSERT_TRUE(game_pool_allocate());
@@ -144,12 +155,23 @@ TEST(PlayerWindow, VessaRunsInTheRealWindow) {
   EXPECT_GE(logic_frames, 40);
 
   ASSERT_GT(late.width, 0) << "no screenshot";
-  const std::string path = ::testing::TempDir() + "player_window.png";
+  const bool drawn_by_board = accel_enabled != 0;
+  if (drawn_by_board) {
+    EXPECT_GT(BoardCountersNow().polygons, 0u) << "the board drew nothing";
+  }
+  const std::string path =
+      ::testing::TempDir() + (drawn_by_board ? "player_window_accel.png" : "player_window_software.png");
   WriteShotPng(late, path);
-  std::printf("screenshot %dx%d in %s\n", late.width, late.height, path.c_str());
+  std::printf("screenshot %dx%d in %s, drawn %s\n", late.width, late.height, path.c_str(),
+              drawn_by_board ? "through the accelerator" : "by the software renderer");
   EXPECT_GT(FigurePixels(early), 200) << "Vessa is not in the window; see " << path;
   EXPECT_GT(FigurePixels(late), 200) << "Vessa is not in the window; see " << path;
   EXPECT_NE(early.pixels, late.pixels) << "the window did not change as she ran";
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, PlayerWindow, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& run) {
+                           return std::string(run.param ? "Software" : "Accelerator");
+                         });
 
 }  // namespace
