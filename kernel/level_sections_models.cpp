@@ -36,14 +36,18 @@ int32_t check_animations() {
     const AnimRecord& anim = anim_records[a];
     if (anim.next_anim < 0 || anim.next_anim >= anim_count)
       return LevelFail("ReadModels(): Animation %d goes on to animation %d", a, anim.next_anim);
-    if (!in_range(anim.first_change, anim.change_count, anim_change_count))
+    // The first index of an empty list is never used.
+    if (anim.change_count < 0 ||
+        (anim.change_count > 0 && !in_range(anim.first_change, anim.change_count, anim_change_count)))
       return LevelFail("ReadModels(): Animation %d has bad state changes", a);
     if (anim.command_count < 0 ||
         (anim.command_count > 0 && !in_range(anim.first_command, 1, anim_command_count)))
       return LevelFail("ReadModels(): Animation %d has bad commands", a);
   }
   for (int32_t c = 0; c < anim_change_count; ++c)
-    if (!in_range(anim_changes[c].first_range, anim_changes[c].range_count, anim_range_count))
+    if (anim_changes[c].range_count < 0 ||
+        (anim_changes[c].range_count > 0 &&
+         !in_range(anim_changes[c].first_range, anim_changes[c].range_count, anim_range_count)))
       return LevelFail("ReadModels(): State change %d has bad ranges", c);
   for (int32_t r = 0; r < anim_range_count; ++r)
     if (anim_ranges[r].next_anim < 0 || anim_ranges[r].next_anim >= anim_count)

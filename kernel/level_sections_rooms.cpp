@@ -186,7 +186,7 @@ int32_t action_limit(int32_t action) {
     case 0: case 6: return level_item_count;       // object, look at
     case 1: case 2: return fixed_camera_count;     // camera, current
     case 3: case 4: case 5: return 10;             // flip switches
-    case 8: return 64;                             // music tracks
+    // Music tracks have no limit: the music trigger ignores tracks it has none for.
     case 9: return 17;                             // scripted effects
     case 10: return 16;                            // secrets
     default: return -1;
