@@ -1,5 +1,9 @@
 // Section readers for the models (meshes, animations, bones, frames, object
 // and static types, object textures) and the sprites.
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
 #include "kernel/game_pool.h"
 #include "kernel/level.h"
 #include "kernel/object_types.h"
@@ -25,6 +29,44 @@ bool frame_pointer(int32_t offset, int16_t** out) {
   if (offset < 0 || offset / 2 >= frame_word_count) return false;
   *out = frame_words + offset / 2;
   return true;
+}
+
+// Words of the object mesh at `m` (centre, radius, flags, vertices, normals
+// or shades, then textured quads and triangles and flat quads and
+// triangles), or -1 when it runs past `limit` words. Negative counts draw
+// nothing and take no words, as the drawing treats them.
+int64_t object_mesh_words(const int16_t* m, int64_t limit) {
+  int64_t at = 5;
+  auto count = [&](int64_t words_each) {
+    if (at < 0 || at >= limit) return false;
+    const int64_t n = m[at++];
+    if (n > 0) at += n * words_each;
+    return true;
+  };
+  if (!count(3)) return -1;   // vertices
+  if (at >= limit) return -1;
+  const int64_t normals = m[at++];   // normals, or shades when negative
+  at += normals > 0 ? normals * 3 : -normals;
+  for (int64_t words_each : {5, 4, 5, 4})
+    if (!count(words_each)) return -1;
+  return at <= limit ? at : -1;
+}
+
+// Every mesh lies within its own words: from its start to the start of the
+// next mesh (or the end of the mesh words), so drawing never reads past it.
+int32_t check_object_meshes() {
+  std::vector<int64_t> starts(static_cast<size_t>(mesh_pointer_count));
+  for (int32_t i = 0; i < mesh_pointer_count; ++i) starts[size_t(i)] = mesh_pointers[i] - mesh_data;
+  std::vector<int64_t> sorted = starts;
+  std::sort(sorted.begin(), sorted.end());
+  for (int32_t i = 0; i < mesh_pointer_count; ++i) {
+    const int64_t start = starts[size_t(i)];
+    const auto next = std::upper_bound(sorted.begin(), sorted.end(), start);
+    const int64_t end = next == sorted.end() ? mesh_word_count : *next;
+    if (object_mesh_words(mesh_pointers[i], end - start) < 0)
+      return LevelFail("ReadModels(): Mesh %d is cut short", i);
+  }
+  return 1;
 }
 
 bool in_range(int32_t first, int32_t count, int32_t limit) {
@@ -200,6 +242,7 @@ int32_t ReadModels(LevelFile* file) {
   mesh_pointer_count = n;
   for (int32_t i = 0; i < n; ++i)
     if (mesh_pointers[i] == nullptr) return LevelFail("ReadModels(): Bad mesh pointer %d", i);
+  if (!check_object_meshes()) return 0;
 
   if (!read_animations(file)) return 0;
   if (!read_object_types(file)) return 0;

@@ -1,5 +1,6 @@
 // Section readers for the texture pages, the rooms and the floor data.
 #include <cstring>
+#include <initializer_list>
 
 #include "kernel/game_pool.h"
 #include "kernel/items.h"
@@ -113,6 +114,19 @@ int32_t read_room(LevelFile* file, Room* room) {
 }
 
 bool room_ok(int32_t r) { return r >= 0 && r < room_count; }
+
+// A room mesh (vertices of four words, textured quads of five, textured
+// triangles of four, sprites of two) lies within its words, so drawing never
+// reads past it. Negative counts draw nothing and take no words.
+bool room_mesh_whole(const int16_t* m, int64_t limit) {
+  int64_t at = 0;
+  for (int64_t words_each : {4, 5, 4, 2}) {
+    if (at >= limit) return false;
+    const int64_t n = m[at++];
+    if (n > 0) at += n * words_each;
+  }
+  return at <= limit;
+}
 
 // Walks one sector's floor data: every entry of a known type, every word
 // inside the table, sideways portals into rooms that exist. Later readers of
@@ -267,6 +281,10 @@ int32_t LoadRoom(LevelFile* file) {
     if (!read_room(file, &rooms[r])) {
       room_count = int16_t(r);
       return 0;
+    }
+    if (!room_mesh_whole(rooms[r].mesh, rooms[r].mesh_word_count)) {
+      room_count = int16_t(r + 1);
+      return LevelFail("LoadRoom(): Room %d mesh is cut short", int(r));
     }
   }
   room_count = count;
