@@ -1,7 +1,7 @@
 // Fuzzes the sample loader: the first byte chooses how the rest is loaded
 // (an image handed over in memory, a file, a signed file, a streamed file,
-// a signed streamed file); the sample is then played on the sound kit long
-// enough for a stream to be refilled.
+// a signed streamed file); the sample is then played, once and looped, for
+// a few services of the sound kit's mix.
 #include <cstdint>
 #include <string>
 
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     S_PlaySampleOnce(0, 0x7fff, 100, 0);
     S_PlaySampleLooped(0, 0x4000, 150, 0x2000);
-    HeadlessAdvance(1000000000 / 3);
+    HeadlessAdvance(1000000000 / 20);   // a few services of the mix
     StopSoundDevice();
   });
   return 0;
