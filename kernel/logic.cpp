@@ -30,6 +30,14 @@ constexpr int32_t kOneLogicFrame = 0x10000;
 constexpr int32_t kLevelEnded = 1;
 constexpr int32_t kTitleDemoDue = 0x100;
 
+// A game loaded from the passport (a choice on its load page) is read from
+// its slot before the level ends, so a slot that cannot be read leaves the
+// game where it was. True when the inventory's result `r` may end the level.
+bool passport_load_readable(int32_t r) {
+  if (r == 0 || inventory_choice == 0 || passport_page != 0) return true;
+  return S_ReadSaveSlot(&save_record, kSaveRecordSize, passport_slot) != 0;
+}
+
 // inventory_request values.
 constexpr int32_t kRequestNone = 1;
 constexpr int32_t kRequestGameOver = 2;
@@ -67,14 +75,6 @@ void run_effect_controls() {
       object_types[object].control(e);
     e = next;
   }
-}
-
-// A game loaded from the passport (a choice on its load page) is read from
-// its slot before the level ends, so a slot that cannot be read leaves the
-// game where it was. True when the inventory's result `r` may end the level.
-bool passport_load_readable(int32_t r) {
-  if (r == 0 || inventory_choice == 0 || passport_page != 0) return true;
-  return S_ReadSaveSlot(&save_record, kSaveRecordSize, passport_slot) != 0;
 }
 
 // The game-over page after the player's death. Returns a non-zero result that
