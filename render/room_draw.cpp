@@ -161,6 +161,14 @@ int32_t ClipPortal(const Portal* portal, int16_t adjoining, int16_t room) {
 }
 
 void CollectVisibleRooms(int16_t room) {
+  if (portal_depth == 0) {
+    // The walk's guards grow with the level.
+    int32_t portals = 0;
+    for (int32_t i = 0; i < room_count; ++i) portals += rooms[i].portals ? rooms[i].portal_count : 0;
+    portal_tests = 0;
+    portal_depth_limit = 2 * room_count + 2;
+    portal_test_limit = kPortalTestsPerPortal * (portals + 1);
+  }
   if (!valid_room(room) || portal_depth >= portal_depth_limit) return;
   const Room& r = rooms[room];
   ++portal_depth;
@@ -205,12 +213,7 @@ void DrawVisibleRooms(int16_t camera_room) {
   room_list_count = 1;
   view_in_water = (cam.flags & kRoomWater) ? 1 : 0;
 
-  int32_t portals = 0;
-  for (int32_t i = 0; i < room_count; ++i) portals += rooms[i].portals ? rooms[i].portal_count : 0;
   portal_depth = 0;
-  portal_tests = 0;
-  portal_depth_limit = 2 * room_count + 2;
-  portal_test_limit = kPortalTestsPerPortal * (portals + 1);
   CollectVisibleRooms(camera_room);
   S_ClearView();
 
