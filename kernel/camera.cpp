@@ -81,9 +81,9 @@ void look_at_item_from_chase(int32_t watched_y) {
   const int64_t dz = int64_t(item->pose.z) - player_item->pose.z;
   const uint64_t square = uint64_t(dx * dx + dz * dz);
   const int32_t d = SquareRoot(square > 0xffffffffu ? 0xffffffffu : uint32_t(square));
-  const int32_t h =
-      int16_t(ArcTangent2(int32_t(dz), int32_t(dx)) - player_item->pose.yaw) >> 1;
-  const int32_t e = int16_t(ArcTangent2(d, watched_y - item_mid)) >> 1;
+  // Both halved toward zero as 16-bit angles.
+  const int32_t h = int16_t(ArcTangent2(int32_t(dz), int32_t(dx)) - player_item->pose.yaw) / 2;
+  const int32_t e = int16_t(ArcTangent2(d, watched_y - item_mid)) / 2;
   if (h > -kLookYawLimit && h < kLookYawLimit && e > -kElevationLimit && e < kElevationLimit) {
     player.head_yaw = turn_toward(player.head_yaw, h);
     player.torso_yaw = player.head_yaw;
@@ -296,13 +296,14 @@ void StepCameraToIdeal(const RoomPoint* ideal, int32_t divisor) {
     c.target.y += sy;
     c.pos.z += sz;
     c.target.z += sz;
+    // KEPT: a shake that passes zero ends with a one-frame jolt of what is left.
     c.bounce += 5;
-    if (c.bounce > 0) c.bounce = 0;
   }
 
   c.view_lift = c.pos.y > h ? h - c.pos.y : (c.pos.y < ceiling ? ceiling - c.pos.y : 0);
-  int16_t room = c.pos.room;
-  FindSector(c.pos.x, c.pos.y + c.view_lift, c.pos.z, &room);
+  // The eye lifted across a room boundary is in that room: the frame is
+  // drawn from it.
+  FindSector(c.pos.x, c.pos.y + c.view_lift, c.pos.z, &c.pos.room);
   SetViewLookAt(c.pos.x, c.pos.y + c.view_lift, c.pos.z, c.target.x, c.target.y, c.target.z, 0);
   c.actual_angle = int16_t(ArcTangent2(c.target.z - c.pos.z, c.target.x - c.pos.x));
 }

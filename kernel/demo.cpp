@@ -93,9 +93,12 @@ void PlacePlayerFromDemo() {
     return;
   }
   Pose& pose = player_item->pose;
-  pose.x = demo_word(0);
-  pose.y = demo_word(1);
-  pose.z = demo_word(2);
+  // A start outside the world keeps the place the level gave the player.
+  if (InsideWorld(demo_word(0), demo_word(1), demo_word(2))) {
+    pose.x = demo_word(0);
+    pose.y = demo_word(1);
+    pose.z = demo_word(2);
+  }
   pose.pitch = int16_t(uint16_t(uint32_t(demo_word(3))));
   pose.yaw = int16_t(uint16_t(uint32_t(demo_word(4))));
   pose.roll = int16_t(uint16_t(uint32_t(demo_word(5))));

@@ -178,8 +178,8 @@ int16_t GetCeiling(const Sector* sector, int32_t x, int32_t y, int32_t z) {
   return c;
 }
 
-int32_t SectorPortalRoom(const Sector* sector) {
-  if (SectorFloorData(sector) == nullptr) return 255;
+bool SectorPortal(const Sector* sector, int32_t* room) {
+  if (SectorFloorData(sector) == nullptr) return false;
   FloorWordReader reader{sector->floor_index};
   uint16_t header = reader.Next();
   if (header == kFloorSlope) {
@@ -190,6 +190,12 @@ int32_t SectorPortalRoom(const Sector* sector) {
     reader.Next();
     header = reader.Next();
   }
-  if ((header & kFloorTypeMask) == kFloorPortal) return reader.Next();
-  return 255;
+  if ((header & kFloorTypeMask) != kFloorPortal) return false;
+  *room = reader.Next();
+  return true;
+}
+
+int32_t SectorPortalRoom(const Sector* sector) {
+  int32_t room = 255;
+  return SectorPortal(sector, &room) ? room : 255;
 }

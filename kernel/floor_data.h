@@ -36,8 +36,11 @@ extern int32_t gentle_slopes_only;
 int16_t GetHeight(const Sector* sector, int32_t x, int32_t y, int32_t z);
 // Ceiling height at a point of `sector`.
 int16_t GetCeiling(const Sector* sector, int32_t x, int32_t y, int32_t z);
-// The room the sector opens into sideways, or 255.
+// The room the sector opens into sideways, or 255 (which is also a room's
+// number in a level of more rooms: ask SectorPortal when that matters).
 int32_t SectorPortalRoom(const Sector* sector);
+// True when the sector's floor data opens sideways into a room (`room`).
+bool SectorPortal(const Sector* sector, int32_t* room);
 
 // The sector's first floor-data word, or null when it has none (or the index
 // lies outside the table).

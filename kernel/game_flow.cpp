@@ -57,10 +57,12 @@ int32_t movie_before_level(int32_t level) {
 void quit_from_host() { DispatchRequest(kRequestExit); }
 
 // The passport's answer after the inventory closed: load a slot, start a new
-// game, or go back to the title.
-int32_t passport_request() {
+// game, or go back to the title (-1). A slot that cannot be read is refused
+// (-2): the record keeps its contents. In a level the logic loop has read
+// the slot already (`slot_read`), and refused there what it could not read.
+int32_t passport_request(bool slot_read) {
   if (passport_page == 0) {
-    S_ReadSaveSlot(&save_record, kSaveRecordSize, passport_slot);
+    if (!slot_read && !S_ReadSaveSlot(&save_record, kSaveRecordSize, passport_slot)) return -2;
     return kLevelSavegame;
   }
   if (passport_page == 1) return 1;
@@ -165,7 +167,8 @@ int32_t RunTitleScreen() {
   }
   if (inventory_choice == kObjectHomeItem) return 0;
   if (inventory_choice == kObjectPassport) {
-    const int32_t request = passport_request();
+    const int32_t request = passport_request(false);
+    if (request == -2) return kRequestTitle;   // the title screen stays
     if (request >= 0) {
       if (request == 1) ResetAllStartInfo();
       return request;
@@ -197,7 +200,7 @@ int32_t PlayLevel(int32_t level) {
   }
   S_FadeScreenOut();
   if (inventory_choice != 0) {
-    const int32_t request = passport_request();
+    const int32_t request = passport_request(true);
     if (request >= 0) return request;
   }
   return kRequestTitle;

@@ -23,6 +23,14 @@ constexpr int32_t kLevelCount = 22;
 constexpr uint8_t kNoRoom = 255;        // a sector's room below / above: none
 constexpr uint16_t kNoBox = 0xffff;     // a sector without a navigation box
 constexpr int16_t kNoFloor = -32512;    // height of a missing floor or ceiling
+// Positions taken from files (items, a demo's start, a savegame) lie within
+// this of the origin on every axis: far enough for any level, near enough
+// that differences and offsets of positions stay within int32.
+constexpr int32_t kWorldCoordinateLimit = 1 << 28;
+inline bool InsideWorld(int32_t x, int32_t y, int32_t z) {
+  auto in = [](int32_t v) { return v >= -kWorldCoordinateLimit && v <= kWorldCoordinateLimit; };
+  return in(x) && in(y) && in(z);
+}
 
 struct Portal {              // 32 bytes in the file
   int16_t adjoining_room;

@@ -13,12 +13,6 @@ namespace {
 // cut-scene and title levels have no player item.
 bool is_playable_level(int32_t level) { return level >= 0 && level <= 15; }
 
-bool inside_room_grid(const Room& room, int32_t x, int32_t z) {
-  const int64_t dx = int64_t(x) - room.x;
-  const int64_t dz = int64_t(z) - room.z;
-  return dx >= 0 && dz >= 0 && dx < int64_t(room.x_size) * 1024 && dz < int64_t(room.z_size) * 1024;
-}
-
 }  // namespace
 
 int32_t LoadItems(LevelFile* file) {
@@ -58,8 +52,11 @@ int32_t LoadItems(LevelFile* file) {
     }
     if (item.room < 0 || item.room >= room_count)
       return LevelFail("LoadItems(): Item %d is in room %d", int(i), item.room);
-    if (!inside_room_grid(rooms[item.room], item.pose.x, item.pose.z))
-      return LevelFail("LoadItems(): Item %d lies outside room %d", int(i), item.room);
+    // An item placed beyond its room's grid stands on the nearest border
+    // sector (the sector search clamps to the grid); only a position whose
+    // arithmetic would leave int32 is refused.
+    if (!InsideWorld(item.pose.x, item.pose.y, item.pose.z))
+      return LevelFail("LoadItems(): Item %d lies outside the world", int(i));
     // An item of a type this level gives no model would start from model
     // fields left by an earlier level.
     if (!(object_types[item.object].flags & kObjLoaded) && !ObjectNeedsNoModel(item.object))

@@ -1,5 +1,9 @@
 // Section readers for the models (meshes, animations, bones, frames, object
 // and static types, object textures) and the sprites.
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
 #include "kernel/game_pool.h"
 #include "kernel/level.h"
 #include "kernel/object_types.h"
@@ -27,6 +31,44 @@ bool frame_pointer(int32_t offset, int16_t** out) {
   return true;
 }
 
+// Words of the object mesh at `m` (centre, radius, flags, vertices, normals
+// or shades, then textured quads and triangles and flat quads and
+// triangles), or -1 when it runs past `limit` words. Negative counts draw
+// nothing and take no words, as the drawing treats them.
+int64_t object_mesh_words(const int16_t* m, int64_t limit) {
+  int64_t at = 5;
+  auto count = [&](int64_t words_each) {
+    if (at < 0 || at >= limit) return false;
+    const int64_t n = m[at++];
+    if (n > 0) at += n * words_each;
+    return true;
+  };
+  if (!count(3)) return -1;   // vertices
+  if (at >= limit) return -1;
+  const int64_t normals = m[at++];   // normals, or shades when negative
+  at += normals > 0 ? normals * 3 : -normals;
+  for (int64_t words_each : {5, 4, 5, 4})
+    if (!count(words_each)) return -1;
+  return at <= limit ? at : -1;
+}
+
+// Every mesh lies within its own words: from its start to the start of the
+// next mesh (or the end of the mesh words), so drawing never reads past it.
+int32_t check_object_meshes() {
+  std::vector<int64_t> starts(static_cast<size_t>(mesh_pointer_count));
+  for (int32_t i = 0; i < mesh_pointer_count; ++i) starts[size_t(i)] = mesh_pointers[i] - mesh_data;
+  std::vector<int64_t> sorted = starts;
+  std::sort(sorted.begin(), sorted.end());
+  for (int32_t i = 0; i < mesh_pointer_count; ++i) {
+    const int64_t start = starts[size_t(i)];
+    const auto next = std::upper_bound(sorted.begin(), sorted.end(), start);
+    const int64_t end = next == sorted.end() ? mesh_word_count : *next;
+    if (object_mesh_words(mesh_pointers[i], end - start) < 0)
+      return LevelFail("ReadModels(): Mesh %d is cut short", i);
+  }
+  return 1;
+}
+
 bool in_range(int32_t first, int32_t count, int32_t limit) {
   return first >= 0 && count >= 0 && int64_t(first) + count <= limit;
 }
@@ -36,14 +78,18 @@ int32_t check_animations() {
     const AnimRecord& anim = anim_records[a];
     if (anim.next_anim < 0 || anim.next_anim >= anim_count)
       return LevelFail("ReadModels(): Animation %d goes on to animation %d", a, anim.next_anim);
-    if (!in_range(anim.first_change, anim.change_count, anim_change_count))
+    // The first index of an empty list is never used.
+    if (anim.change_count < 0 ||
+        (anim.change_count > 0 && !in_range(anim.first_change, anim.change_count, anim_change_count)))
       return LevelFail("ReadModels(): Animation %d has bad state changes", a);
     if (anim.command_count < 0 ||
         (anim.command_count > 0 && !in_range(anim.first_command, 1, anim_command_count)))
       return LevelFail("ReadModels(): Animation %d has bad commands", a);
   }
   for (int32_t c = 0; c < anim_change_count; ++c)
-    if (!in_range(anim_changes[c].first_range, anim_changes[c].range_count, anim_range_count))
+    if (anim_changes[c].range_count < 0 ||
+        (anim_changes[c].range_count > 0 &&
+         !in_range(anim_changes[c].first_range, anim_changes[c].range_count, anim_range_count)))
       return LevelFail("ReadModels(): State change %d has bad ranges", c);
   for (int32_t r = 0; r < anim_range_count; ++r)
     if (anim_ranges[r].next_anim < 0 || anim_ranges[r].next_anim >= anim_count)
@@ -196,6 +242,7 @@ int32_t ReadModelSections(LevelFile* file, void (*setup_types)()) {
   mesh_pointer_count = n;
   for (int32_t i = 0; i < n; ++i)
     if (mesh_pointers[i] == nullptr) return LevelFail("ReadModels(): Bad mesh pointer %d", i);
+  if (!check_object_meshes()) return 0;
 
   if (!read_animations(file)) return 0;
   if (!read_object_types(file)) return 0;

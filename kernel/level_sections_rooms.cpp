@@ -1,5 +1,6 @@
 // Section readers for the rooms and the floor data.
 #include <cstring>
+#include <initializer_list>
 
 #include "kernel/game_pool.h"
 #include "kernel/items.h"
@@ -114,6 +115,19 @@ int32_t read_room(LevelFile* file, Room* room) {
 
 bool room_ok(int32_t r) { return r >= 0 && r < room_count; }
 
+// A room mesh (vertices of four words, textured quads of five, textured
+// triangles of four, sprites of two) lies within its words, so drawing never
+// reads past it. Negative counts draw nothing and take no words.
+bool room_mesh_whole(const int16_t* m, int64_t limit) {
+  int64_t at = 0;
+  for (int64_t words_each : {4, 5, 4, 2}) {
+    if (at >= limit) return false;
+    const int64_t n = m[at++];
+    if (n > 0) at += n * words_each;
+  }
+  return at <= limit;
+}
+
 // Walks one sector's floor data: every entry of a known type, every word
 // inside the table, sideways portals into rooms that exist. Later readers of
 // the floor data can then follow it without checking each step.
@@ -186,7 +200,7 @@ int32_t action_limit(int32_t action) {
     case 0: case 6: return level_item_count;       // object, look at
     case 1: case 2: return fixed_camera_count;     // camera, current
     case 3: case 4: case 5: return 10;             // flip switches
-    case 8: return 64;                             // music tracks
+    // Music tracks have no limit: the music trigger ignores tracks it has none for.
     case 9: return 17;                             // scripted effects
     case 10: return 16;                            // secrets
     default: return -1;
@@ -251,6 +265,10 @@ int32_t LoadRoom(LevelFile* file) {
     if (!read_room(file, &rooms[r])) {
       room_count = int16_t(r);
       return 0;
+    }
+    if (!room_mesh_whole(rooms[r].mesh, rooms[r].mesh_word_count)) {
+      room_count = int16_t(r + 1);
+      return LevelFail("LoadRoom(): Room %d mesh is cut short", int(r));
     }
   }
   room_count = count;

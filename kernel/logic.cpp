@@ -53,6 +53,14 @@ constexpr int32_t kOneLogicFrame = 0x10000;
 constexpr int32_t kLevelEnded = 1;
 constexpr int32_t kTitleDemoDue = 0x100;
 
+// A game loaded from the passport (a choice on its load page) is read from
+// its slot before the level ends, so a slot that cannot be read leaves the
+// game where it was. True when the inventory's result `r` may end the level.
+bool passport_load_readable(int32_t r) {
+  if (r == 0 || inventory_choice == 0 || passport_page != 0) return true;
+  return S_ReadSaveSlot(&save_record, kSaveRecordSize, passport_slot) != 0;
+}
+
 // inventory_request values.
 constexpr int32_t kRequestNone = 1;
 constexpr int32_t kRequestGameOver = 2;
@@ -83,7 +91,8 @@ int32_t check_game_over(int32_t demo, bool* ended) {
   if (inventory_request == kRequestGameOver) {
     inventory_request = kRequestNone;
     const int32_t r = RunInventory(kInventoryGameOver);
-    if (r) *ended = true;
+    if (r == 0 || !passport_load_readable(r)) return 0;
+    *ended = true;
     return r;
   }
   inventory_request = kRequestGameOver;
@@ -110,6 +119,7 @@ int32_t check_inventory(bool* ended) {
   // The passport's save page (1) saves and play goes on; in the home level
   // that page offers a new game instead.
   if (passport_page != 1) {
+    if (!passport_load_readable(r)) return 0;
     *ended = true;
     return r;
   }

@@ -1,5 +1,6 @@
 // The 16 slot files "savegame.<n>": a 75-byte title, an int32 save counter,
 // then the record as stored.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -58,6 +59,11 @@ bool slot_file_sound(const uint8_t* bytes, int32_t got) {
 
 uint8_t slot_bytes[kSlotFileSize + 1];
 
+// The counter stops at the top of its range: a slot file may hold any value.
+void count_up(int32_t* counter) {
+  if (*counter < INT32_MAX) ++*counter;
+}
+
 }  // namespace
 
 void SavegameReset() {
@@ -96,14 +102,12 @@ void S_ScanSaveSlots(SaveRecord*, int32_t) {
     }
     ++savegame_list_line_count;
   }
-  ++save_counter;
+  count_up(&save_counter);
 }
 
 int32_t S_WriteSaveSlot(SaveRecord* record, int32_t, int32_t slot) {
   char name[16];
   if (!slot_name(slot, name)) return 0;
-  std::FILE* f = MachineOpenFile(name, "wb");
-  if (!f) return 0;
   std::memset(slot_bytes, 0, kSaveTitleSize);
   const int32_t level = record->level_number;
   const char* title = level >= 0 && level < kLevelTitleCount ? level_titles[level] : "";
@@ -111,11 +115,11 @@ int32_t S_WriteSaveSlot(SaveRecord* record, int32_t, int32_t slot) {
   const uint32_t counter = uint32_t(save_counter);
   for (int i = 0; i < 4; ++i) slot_bytes[kSaveTitleSize + i] = uint8_t(counter >> (8 * i));
   SaveRecordToBytes(*record, slot_bytes + kSlotHeaderSize);
-  const bool written = std::fwrite(slot_bytes, 1, kSlotFileSize, f) == size_t(kSlotFileSize);
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed) return 0;
+  // Written beside the slot and renamed over it once whole: a save that fails
+  // part-way keeps the earlier save, its list line and the counters.
+  if (!MachineReplaceFile(name, slot_bytes, size_t(kSlotFileSize))) return 0;
   set_used_line(slot, title, save_counter);
-  ++save_counter;
+  count_up(&save_counter);
   if (!slot_used[slot]) ++saved_game_count;
   slot_used[slot] = 1;
   return 1;

@@ -146,9 +146,13 @@ void read_item(int16_t n) {
   if (tall_block) ShiftSectorFloor(&item, 2048);
 
   if (type.flags & kObjSavePosition) {
-    item.pose.x = get32();
-    item.pose.y = get32();
-    item.pose.z = get32();
+    const int32_t x = get32(), y = get32(), z = get32();
+    // A damaged position outside the world leaves the item where the level put it.
+    if (InsideWorld(x, y, z)) {
+      item.pose.x = x;
+      item.pose.y = y;
+      item.pose.z = z;
+    }
     item.pose.pitch = get16();
     item.pose.yaw = get16();
     item.pose.roll = get16();

@@ -40,8 +40,10 @@ Sector* FindSector(int32_t x, int32_t y, int32_t z, int16_t* room) {
   Sector* sector;
   for (;;) {
     sector = clamped_sector(rooms[*room], x, z);
-    const int32_t portal = SectorPortalRoom(sector);
-    if (portal == 255 || !room_ok(portal) || ++hops > room_count) break;
+    // The portal entry itself says there is one: 255 is a room like any
+    // other in a level of more rooms.
+    int32_t portal = 0;
+    if (!SectorPortal(sector, &portal) || !room_ok(portal) || ++hops > room_count) break;
     *room = int16_t(portal);
   }
 

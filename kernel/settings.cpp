@@ -96,8 +96,6 @@ void S_WriteSettings() {
   std::memcpy(&bits, &saved_window_scale, sizeof bits);
   StoreU32(bytes + kWindowScaleAt, uint32_t(bits));
   StoreU32(bytes + kWindowScaleAt + 4, uint32_t(bits >> 32));
-  std::FILE* f = MachineOpenFile(kSettingsFileName, "wb");
-  if (!f) return;
-  std::fwrite(bytes, 1, sizeof bytes, f);
-  std::fclose(f);
+  // Written whole or not at all: a failed write keeps the settings file as it was.
+  MachineReplaceFile(kSettingsFileName, bytes, sizeof bytes);
 }

@@ -46,10 +46,8 @@ uint8_t* LoadWholeFile(const char* name, uint8_t* buffer, int32_t flags, int32_t
 void SaveWholeFile(const char* name, const void* data, int32_t size) {
   if (data == nullptr) return;
   SyncDosClock();
-  std::FILE* f = MachineOpenFile(name, "wb");
-  if (f == nullptr) PlatformFileFatal("File '%s':", name);
-  const bool written = size <= 0 || std::fwrite(data, size_t(size), 1, f) == 1;
-  if (std::fclose(f) != 0 || !written) PlatformFileFatal("File '%s':", name);
+  // Written beside and renamed into place: a failed write keeps the old file.
+  if (!MachineReplaceFile(name, data, size > 0 ? size_t(size) : 0)) PlatformFileFatal("File '%s':", name);
 }
 
 int32_t GetFileLength(const char* name) {

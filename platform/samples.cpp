@@ -293,11 +293,10 @@ int32_t S_ReadLevelSamples(LevelFile* file) {
       }))
     return cut_short();
   sample_info_count = infos;
-  // The sound-effect manager indexes the infos with these: none may point past them.
-  for (int32_t effect = 0; effect < 256; ++effect)
-    if (sample_lookup[effect] < -1 || sample_lookup[effect] >= infos)
-      return LevelFail("S_ReadLevelSamples(): Effect %d uses sample info %d of %d", effect,
-                       sample_lookup[effect], infos);
+  // The sound-effect manager indexes the infos with these: an effect that
+  // names an info the level lacks is disabled, the level kept.
+  for (int16_t& info : sample_lookup)
+    if (info < -1 || info >= infos) info = -1;
 
   int32_t data_size = 0;
   if (!LevelReadI32(file, &data_size)) return cut_short();

@@ -1,6 +1,7 @@
 #include "render/pcx.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "kernel/level.h"
@@ -8,12 +9,12 @@
 #include "platform/file_io.h"
 #include "platform/platform.h"
 #include "platform/video.h"
-#include "render/back_buffer.h"
 
 namespace {
 
 constexpr int32_t kHeaderBytes = 128;
 constexpr int32_t kPaletteBytes = 768;
+constexpr int32_t kPcxMaxFileBytes = kHeaderBytes + 2 * 640 * 480 + 1 + kPaletteBytes;
 
 int32_t read_u16(const uint8_t* p) { return int32_t(p[0]) | int32_t(p[1]) << 8; }
 
@@ -73,7 +74,12 @@ int32_t S_LoadPcxScreen(const char* name) {
   char file_name[128];
   std::snprintf(file_name, sizeof file_name, "%s.pcx", name ? name : "");
   const char* path = BuildDataPath(file_name);
-  AllocateBackBuffer();
-  LoadWholeFile(path, back_buffer, 0, back_buffer_size);
-  return DecodePcx(back_buffer, last_file_size);
+  // The file is read into a buffer of its own size: a full-screen picture
+  // that compresses badly is larger than the screen. One larger than any
+  // full-screen picture can be (every pixel a two-byte run) is refused.
+  if (GetFileLength(path) > kPcxMaxFileBytes) return 0;
+  uint8_t* file = LoadWholeFile(path, nullptr, 0);
+  const int32_t result = DecodePcx(file, last_file_size);
+  std::free(file);
+  return result;
 }

@@ -31,6 +31,8 @@ constexpr uint16_t kStaticDrawn = 0x2;
 
 int32_t portal_depth;
 int32_t portal_tests;
+int32_t portal_depth_limit;
+int32_t portal_test_limit;
 
 bool valid_room(int32_t room) { return rooms && room >= 0 && room < room_count; }
 
@@ -72,11 +74,13 @@ int32_t ClipPortal(const Portal* portal, int16_t adjoining, int16_t room) {
   Room& r = rooms[room];
   Room& a = rooms[adjoining];
 
-  // An opening whose plane faces away from the camera shows nothing behind it.
+  // An opening whose plane faces away from the camera shows nothing behind
+  // it. A camera exactly on the plane sees both rooms: the one beyond fills
+  // the half of the view on its side.
   const int64_t ex = int64_t(r.x) + portal->corners[0].x - view_matrix.m[kM03];
   const int64_t ey = int64_t(r.y) + portal->corners[0].y - view_matrix.m[kM13];
   const int64_t ez = int64_t(r.z) + portal->corners[0].z - view_matrix.m[kM23];
-  if (ex * portal->normal_x + ey * portal->normal_y + ez * portal->normal_z >= 0) return 0;
+  if (ex * portal->normal_x + ey * portal->normal_y + ez * portal->normal_z > 0) return 0;
 
   int32_t left = r.bound_right, right = r.bound_left;
   int32_t top = r.bound_bottom, bottom = r.bound_top;
@@ -117,7 +121,9 @@ int32_t ClipPortal(const Portal* portal, int16_t adjoining, int16_t room) {
     static constexpr int kEdges[4][2] = {{3, 0}, {0, 1}, {1, 2}, {2, 3}};
     for (const auto& e : kEdges) {
       const int p = e[0], q = e[1];
-      if ((vz[p] < 0) == (vz[q] < 0)) continue;
+      // A corner on the camera plane counts as behind here as it does above:
+      // an edge from it to one in front still reaches the window's edge.
+      if ((vz[p] <= 0) == (vz[q] <= 0)) continue;
       if (vx[p] < 0 && vx[q] < 0) {
         left = 0;
       } else if (vx[p] > 0 && vx[q] > 0) {
@@ -155,16 +161,34 @@ int32_t ClipPortal(const Portal* portal, int16_t adjoining, int16_t room) {
 }
 
 void CollectVisibleRooms(int16_t room) {
-  if (!valid_room(room) || portal_depth >= kMaxPortalDepth) return;
+  if (portal_depth == 0) {
+    // The walk's guards grow with the level.
+    int32_t portals = 0;
+    for (int32_t i = 0; i < room_count; ++i) portals += rooms[i].portals ? rooms[i].portal_count : 0;
+    portal_tests = 0;
+    portal_depth_limit = 2 * room_count + 2;
+    portal_test_limit = kPortalTestsPerPortal * (portals + 1);
+  }
+  if (!valid_room(room) || portal_depth >= portal_depth_limit) return;
   const Room& r = rooms[room];
   ++portal_depth;
   MatrixPush();
-  MatrixTranslateWorld(r.x, r.y, r.z);
   if (r.portals) {
-    for (int32_t i = 0; i < r.portal_count && portal_tests < kMaxPortalTestsPerFrame; ++i) {
+    for (int32_t i = 0; i < r.portal_count && portal_tests < portal_test_limit; ++i) {
       ++portal_tests;
+      // Set for every portal: a walk deeper than the matrix stack shares its
+      // top entry with this one.
+      MatrixTranslateWorld(r.x, r.y, r.z);
       const Portal& p = r.portals[i];
-      if (ClipPortal(&p, p.adjoining_room, room)) CollectVisibleRooms(p.adjoining_room);
+      if (!valid_room(p.adjoining_room)) continue;
+      const Room& a = rooms[p.adjoining_room];
+      const int16_t before[4] = {a.bound_left, a.bound_right, a.bound_top, a.bound_bottom};
+      // A room seen again within the bounds it already has shows nothing new
+      // behind it: only a widened room is walked again.
+      if (ClipPortal(&p, p.adjoining_room, room) &&
+          (a.bound_left < before[0] || a.bound_right > before[1] || a.bound_top < before[2] ||
+           a.bound_bottom > before[3]))
+        CollectVisibleRooms(p.adjoining_room);
     }
   }
   MatrixPop();
@@ -190,7 +214,6 @@ void DrawVisibleRooms(int16_t camera_room) {
   view_in_water = (cam.flags & kRoomWater) ? 1 : 0;
 
   portal_depth = 0;
-  portal_tests = 0;
   CollectVisibleRooms(camera_room);
   S_ClearView();
 
@@ -335,4 +358,6 @@ void RoomDrawReset() {
   view_in_water = 0;
   portal_depth = 0;
   portal_tests = 0;
+  portal_depth_limit = 0;
+  portal_test_limit = 0;
 }

@@ -10,11 +10,11 @@ struct Portal;
 // The camera's room is a water room (0 in cut-scenes).
 extern int32_t view_in_water;
 
-// Portal walks deeper than this, or more portal tests than the second limit
-// in one frame, are not followed: level data could join rooms in a circle of
-// openings that all face the camera.
-constexpr int32_t kMaxPortalDepth = 24;
-constexpr int32_t kMaxPortalTestsPerFrame = 2048;
+// A room is walked again only when a portal widened its bounds, so the walk
+// ends however the level's openings join in circles. As a last guard a
+// frame tests at most this many times the level's portals, and the walk goes
+// no deeper than twice the level's rooms.
+constexpr int32_t kPortalTestsPerPortal = 64;
 
 // Lists and draws the rooms seen from `camera_room`, then the player.
 void DrawVisibleRooms(int16_t camera_room);

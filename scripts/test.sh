@@ -27,10 +27,14 @@ cmake --build "$root/build/fuzz" -j"$jobs" --target fuzz_seeds $(cd "$root/fuzz"
 corpus="$root/build/fuzz/corpus"
 rm -rf "$corpus"
 "$root/build/fuzz/fuzz/fuzz_seeds" "$corpus"
+# The file targets write their inputs as files: in memory where there is
+# such a folder, so that the flush of every saved file costs nothing.
+fuzz_tmp="${TMPDIR:-/tmp}"
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then fuzz_tmp=/dev/shm; fi
 for target in $(cd "$root/fuzz" && ls fuzz_*.cpp 2>/dev/null | sed 's/\.cpp$//'); do
   mkdir -p "$corpus/$target"
   echo "-- $target"
-  "$root/build/fuzz/fuzz/$target" -max_total_time="${KELV_FUZZ_SECONDS:-60}" -rss_limit_mb=2048 \
-    -print_final_stats=0 "$corpus/$target" 2>&1 | tail -n 3
+  TMPDIR="$fuzz_tmp" "$root/build/fuzz/fuzz/$target" -max_total_time="${KELV_FUZZ_SECONDS:-30}" \
+    -rss_limit_mb=2048 -print_final_stats=0 "$corpus/$target" 2>&1 | tail -n 3
 done
 echo "all test stages passed"

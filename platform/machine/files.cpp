@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <strings.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -143,4 +144,26 @@ bool MachineRemoveFile(const char* dos_path) {
   const bool mapped = has_drive(dos_path) ? MapDrivePath(dos_path, &host) : MapDosPath(dos_path, &host);
   if (!mapped) return false;
   return std::remove(host.c_str()) == 0;
+}
+
+bool MachineReplaceFile(const char* dos_path, const void* data, size_t size) {
+  std::string host;
+  if (!MapDosPath(dos_path, &host) || (data == nullptr && size != 0)) {
+    errno = EACCES;
+    return false;
+  }
+  const std::string temporary = host + ".new";
+  std::FILE* f = std::fopen(temporary.c_str(), "wb");
+  if (f == nullptr) return false;
+  bool ok = size == 0 || std::fwrite(data, size, 1, f) == 1;
+  ok = std::fflush(f) == 0 && ok;
+  ok = ::fsync(fileno(f)) == 0 && ok;
+  ok = std::fclose(f) == 0 && ok;
+  if (ok) ok = std::rename(temporary.c_str(), host.c_str()) == 0;
+  if (!ok) {
+    const int saved = errno;
+    std::remove(temporary.c_str());
+    errno = saved;
+  }
+  return ok;
 }

@@ -16,6 +16,11 @@ bool MapDosPath(const char* dos_path, std::string* host);
 std::FILE* MachineOpenFile(const char* dos_path, const char* mode);
 bool MachineRemoveFile(const char* dos_path);
 
+// Writes `size` bytes as the whole of the file at `dos_path`: into a
+// temporary file beside it, renamed over it only once every byte is written
+// and flushed. False when anything failed; the file is then as it was before.
+bool MachineReplaceFile(const char* dos_path, const void* data, size_t size);
+
 // Where data paths start from; "." unless a test points it elsewhere.
 void MachineSetDataRoot(const std::string& root);
 const std::string& MachineDataRoot();

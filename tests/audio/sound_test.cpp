@@ -217,6 +217,16 @@ TEST_F(LevelSamplesTest, WithSoundOffTheSectionIsLeftUnread) {
   EXPECT_EQ(sample_table, nullptr);
 }
 
+TEST_F(LevelSamplesTest, AnEffectNamingAMissingInfoIsDisabledAndTheLevelKept) {
+  SoundSection s = TwoSamples();
+  s.lookup[7] = 2;
+  s.lookup[9] = -5;
+  EXPECT_EQ(Read(SectionBytes(s)), 1) << message_buffer;
+  EXPECT_EQ(sample_lookup[7], -1);
+  EXPECT_EQ(sample_lookup[9], -1);
+  EXPECT_EQ(sample_lookup[0], s.lookup[0]);
+}
+
 TEST_F(LevelSamplesTest, ADamagedSectionFailsTheLevel) {
   struct Case {
     const char* what;
@@ -228,8 +238,6 @@ TEST_F(LevelSamplesTest, ADamagedSectionFailsTheLevel) {
        "S_ReadLevelSamples(): Sample 1 lies outside the sample data"},
       {"a negative offset", [](SoundSection& s) { s.offsets[0] = -4; }, 0,
        "S_ReadLevelSamples(): Sample 0 lies outside the sample data"},
-      {"an effect naming a missing info", [](SoundSection& s) { s.lookup[7] = 2; }, 0,
-       "S_ReadLevelSamples(): Effect 7 uses sample info 2 of 2"},
       {"cut in the offsets", [](SoundSection&) {}, 2, "S_ReadLevelSamples(): Level file is cut short"},
   };
   for (const Case& c : cases) {

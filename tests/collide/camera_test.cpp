@@ -211,6 +211,58 @@ TEST_F(CameraTest, BounceLiftsOneFrameAndAShakeOf100Lasts20Frames) {
   EXPECT_GT(moved, 10);
 }
 
+TEST_F(CameraTest, AShakeThatPassesZeroEndsWithAOneFrameJolt) {
+  ResetCamera();
+  Frames(60);
+  camera_state.bounce = -12;
+  Frames(3);
+  EXPECT_EQ(camera_state.bounce, 3);   // -12, -7, -2, then past zero
+  const int32_t before = camera_state.target.y;
+  UpdateCamera();
+  EXPECT_EQ(camera_state.bounce, 0);
+  EXPECT_GT(camera_state.target.y, before);
+}
+
+TEST_F(CameraTest, AnEyeLiftedIntoTheRoomBelowIsDrawnFromThatRoom) {
+  // A room only 256 high above an open room: the eye near its ceiling is
+  // pushed down out of it, into the room below.
+  LevelPlan plan;
+  const int16_t lower = plan.AddRoom(0, 0, 4, 4, 0, -1024, false);
+  const int16_t upper = plan.AddRoom(0, 0, 4, 4, -1024, -1280, false);
+  for (int16_t sx = 0; sx < 4; ++sx)
+    for (int16_t sz = 0; sz < 4; ++sz) {
+      plan.rooms[size_t(lower)].At(sx, sz).room_above = uint8_t(upper);
+      plan.rooms[size_t(upper)].At(sx, sz).room_below = uint8_t(lower);
+    }
+  plan.AddModel(0, 1, 1, 0);
+  plan.AddItemOnSector(0, lower, 1, 1);
+  plan.AddBoxesUnderWalkableSectors();
+  LoadOrFail(plan);
+  player_item = &items[0];
+  camera_state.target = {2048, -500, 2048, lower};
+  camera_state.pos = {2000, -1200, 2000, upper};
+  const RoomPoint ideal{2000, -1200, 2000, upper};
+  StepCameraToIdeal(&ideal, 1);
+  EXPECT_EQ(camera_state.view_lift, 176);
+  EXPECT_EQ(camera_state.pos.room, lower);
+}
+
+TEST_F(CameraTest, TheLookAtHeadTurnHalvesTowardZero) {
+  LevelPlan plan = CameraLevel();
+  plan.AddModel(57, 1, 1, 0);
+  plan.AddItemOnSector(57, 0, 5, 7);   // straight along +z from the player
+  LoadOrFail(plan);
+  player_item = &items[0];
+  player_item->pose.yaw = 16385;       // half of -16385 toward zero is -8192
+  ResetCamera();
+  for (int i = 0; i < 20; ++i) {
+    camera_state.item = &items[1];
+    UpdateCamera();
+  }
+  EXPECT_EQ(player.head_yaw, -8192);
+  EXPECT_EQ(player.torso_yaw, -8192);
+}
+
 TEST_F(CameraTest, EnteringWaterStartsItsAmbienceAndMutesTheMusic) {
   ResetCamera();
   music_volume = 6;

@@ -200,4 +200,18 @@ TEST_F(DemoTest, AHeaderWithARoomTheLevelLacksKeepsThePlayerInItsRoom) {
   EXPECT_EQ(NextDemoInput(), -1);
 }
 
+TEST_F(DemoTest, AHeaderStartOutsideTheWorldKeepsThePlayerWhereTheLevelPutIt) {
+  std::vector<int32_t> words = Recording({-1});
+  words[1] = INT32_MIN;   // y at the bottom of the int32 range
+  WriteDemoLevel(2, words);
+  ASSERT_EQ(LoadLevelByNumber(2), 1) << message_buffer;
+  ASSERT_NE(player_item, nullptr);
+  const Pose start = player_item->pose;
+  PlacePlayerFromDemo();
+  EXPECT_EQ(player_item->pose.x, start.x);
+  EXPECT_EQ(player_item->pose.y, start.y);
+  EXPECT_EQ(player_item->pose.z, start.z);
+  EXPECT_EQ(demo_read_index, kDemoHeaderWords);
+}
+
 }  // namespace

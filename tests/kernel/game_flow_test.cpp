@@ -11,6 +11,7 @@
 #include "kernel/level_order.h"
 #include "kernel/savegame.h"
 #include "kernel/level.h"
+#include "kernel/savegame.h"
 #include "kernel/game_pool.h"
 #include "kernel/system.h"
 #include "movie/movie_glue.h"
@@ -279,6 +280,9 @@ TEST_F(GameFlowTest, EndingsOfALevel) {
       {"passport exit page", 4, kInventory, 71, 2, kRequestTitle},
       {"inventory closed", 4, kInventory, 0, 0, kRequestTitle},
   };
+  // The slot the passport loads holds a whole savegame.
+  save_record.level_number = 4;
+  ASSERT_EQ(S_WriteSaveSlot(&save_record, kSaveRecordSize, 0), 1);
   for (const Case& c : cases) {
     ResetProgramState();
     StartTick();
@@ -298,6 +302,45 @@ TEST_F(GameFlowTest, EndingsOfALevel) {
     };
     EXPECT_EQ(PlayLevel(c.level), c.expected) << c.what;
   }
+}
+
+TEST_F(GameFlowTest, SlotThatCannotBeReadLeavesTheGameWhereItWas) {
+  // In a level: the passport loads empty slot 3; play goes on, and the next
+  // visit to the inventory leaves through the exit page.
+  world_stub.update_player = [] {
+    phase_stubs.calls.push_back("UpdatePlayer");
+    if (inventory_request == 1) inventory_request = 0;
+  };
+  phase_stubs.run_inventory = [](int32_t) -> int32_t {
+    const bool first = std::count(phase_stubs.calls.begin(), phase_stubs.calls.end(), "RunInventory 0") == 1;
+    inventory_choice = 71;
+    passport_page = first ? 0 : 2;
+    passport_slot = 3;
+    return 1;
+  };
+  save_record.key_items[0] = 12;
+  EXPECT_EQ(PlayLevel(4), kRequestTitle);
+  const std::vector<std::string> seen = CallsStartingWith("RunInventory");
+  EXPECT_EQ(seen.size(), 2u);
+  const auto first = std::find(phase_stubs.calls.begin(), phase_stubs.calls.end(), "RunInventory 0");
+  EXPECT_NE(std::find(first, phase_stubs.calls.end(), "UpdatePlayer"), phase_stubs.calls.end())
+      << "the level went on after the refused load";
+  EXPECT_EQ(save_record.key_items[0], 12);   // the record kept its contents
+
+  // At the title: the title screen comes back instead of a game from
+  // whatever the record held.
+  phase_stubs.run_inventory = [](int32_t) -> int32_t {
+    inventory_choice = 71;
+    passport_page = 0;
+    passport_slot = 3;
+    return 0;
+  };
+  EXPECT_EQ(RunTitleScreen(), kRequestTitle);
+  dir_.Write("savegame.3", std::string(100, 'x'));   // damaged
+  EXPECT_EQ(RunTitleScreen(), kRequestTitle);
+  save_record.level_number = 2;
+  ASSERT_EQ(S_WriteSaveSlot(&save_record, kSaveRecordSize, 3), 1);
+  EXPECT_EQ(RunTitleScreen(), kLevelSavegame);
 }
 
 TEST_F(GameFlowTest, FailedLevelReturnsToTitleAndFailedTitleLevelExits) {

@@ -3,6 +3,7 @@
 // the file or a table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "tests/level/level_fixture.h"
@@ -53,6 +54,20 @@ const Damage kDamages[] = {
      "ReadModels(): Bad mesh pointer 1"},
     {"negative mesh pointer", [](LevelPlan& s) { s.mesh_pointers[0] = -2; },
      "ReadModels(): Bad mesh pointer 0"},
+    {"mesh vertices running into the next mesh",
+     [](LevelPlan& s) { ++s.mesh_words[size_t(s.mesh_pointers[1] / 2 + 5)]; },
+     "ReadModels(): Mesh 1 is cut short"},
+    {"last mesh's shades past the mesh words",
+     [](LevelPlan& s) {
+       const size_t last = size_t(*std::max_element(s.mesh_pointers.begin(), s.mesh_pointers.end()) / 2);
+       const size_t normals = last + 6 + 3 * size_t(s.mesh_words[last + 5]);
+       s.mesh_words[normals] = -30000;
+     },
+     "ReadModels(): Mesh"},
+    {"room mesh vertices past its words", [](LevelPlan& s) { s.rooms[0].mesh[0] = 1000; },
+     "LoadRoom(): Room 0 mesh is cut short"},
+    {"room mesh without its sprite count", [](LevelPlan& s) { s.rooms[1].mesh.pop_back(); },
+     "LoadRoom(): Room 1 mesh is cut short"},
     {"animation frames past the frame words",
      [](LevelPlan& s) { s.anims[1].frame_offset = int32_t(s.frames.size() * 2); },
      "ReadModels(): Animation 1 has frame offset"},
@@ -125,8 +140,10 @@ const Damage kDamages[] = {
      "ReadTextureAnimations(): Range 0 is cut short"},
     {"item in a missing room", [](LevelPlan& s) { s.items[1].room = 2; },
      "LoadItems(): Item 1 is in room 2"},
-    {"item outside its room", [](LevelPlan& s) { s.items[1].x = -5; },
-     "LoadItems(): Item 1 lies outside room 1"},
+    {"item outside the world", [](LevelPlan& s) { s.items[1].y = -(1 << 28) - 1; },
+     "LoadItems(): Item 1 lies outside the world"},
+    {"item at the bottom of the int32 range", [](LevelPlan& s) { s.items[2].y = INT32_MIN; },
+     "LoadItems(): Item 2 lies outside the world"},
     {"item object id out of range", [](LevelPlan& s) { s.items[1].object = 191; },
      "LoadItems(): Bad Object number (191) on Item 1", true},
     {"negative item object id", [](LevelPlan& s) { s.items[2].object = -1; },

@@ -162,6 +162,10 @@ TEST_F(LevelTest, RoomWithoutPortalsLightsOrStaticsHasNullPointers) {
 
 TEST_F(LevelTest, OddMeshPointerRoundsTowardZero) {
   LevelPlan plan = SmallLevel();
+  // Three words in front of the meshes, so that byte 7 rounds to the start
+  // of the first one.
+  plan.mesh_words.insert(plan.mesh_words.begin(), 3, int16_t(0));
+  for (int32_t& pointer : plan.mesh_pointers) pointer += 6;
   plan.mesh_pointers.push_back(7);
   ASSERT_EQ(Load(plan), 1) << message_buffer;
   EXPECT_EQ(reinterpret_cast<uint8_t*>(mesh_pointers[mesh_pointer_count - 1]) -

@@ -142,28 +142,39 @@ TEST_F(PcxTest, LoadsTheNamedPictureFromTheDataFolder) {
     FAIL() << e.error_text;
   }
   EXPECT_EQ(std::memcmp(game_surface.buffer, plan.pixels.data(), plan.pixels.size()), 0);
-  EXPECT_EQ(back_buffer_size, 640 * 480);   // the file was read into the back buffer
   EXPECT_EQ(last_file_size, int32_t(pcx_writer::Encode(plan).size()));
 }
 
-TEST_F(PcxTest, MissingOrOversizedPictureEndsTheProgramWithItsName) {
+TEST_F(PcxTest, MissingPictureEndsTheProgramWithItsName) {
   try {
     S_LoadPcxScreen("data\\cred1");
     ADD_FAILURE() << "a missing picture did not end the program";
   } catch (const HeadlessExit& e) {
     EXPECT_NE(e.error_text.find("data\\cred1.pcx"), std::string::npos) << e.error_text;
   }
-  // A file larger than the back buffer is never read into it.
+}
+
+TEST_F(PcxTest, FullScreenPictureThatCompressesBadlyLoads) {
+  // Every pixel a run of one: the file is larger than the screen.
   PcxPlan plan = pcx_writer::Sized(640, 480);
   for (size_t i = 0; i < plan.pixels.size(); ++i) plan.pixels[i] = uint8_t(0xC0 | (i & 1));
   ASSERT_GT(pcx_writer::Encode(plan).size(), size_t(kBackBufferBytes));
   pcx_writer::WriteFile(dir_.path(), "data/cred2.pcx", plan);
   try {
-    S_LoadPcxScreen("data\\cred2");
-    ADD_FAILURE() << "an oversized picture was read";
+    ASSERT_EQ(S_LoadPcxScreen("data\\cred2"), 1);
   } catch (const HeadlessExit& e) {
-    EXPECT_NE(e.error_text.find("data\\cred2.pcx"), std::string::npos) << e.error_text;
+    FAIL() << e.error_text;
   }
+  EXPECT_EQ(std::memcmp(game_surface.buffer, plan.pixels.data(), plan.pixels.size()), 0);
+}
+
+TEST_F(PcxTest, FileLargerThanAnyFullScreenPictureIsRefused) {
+  std::vector<uint8_t> bytes = pcx_writer::Encode(pcx_writer::Sized(640, 480));
+  bytes.insert(bytes.begin() + 128, size_t(2 * 640 * 480), uint8_t(7));   // codes past the picture
+  std::string text(bytes.begin(), bytes.end());
+  dir_.Write("data/cred3.pcx", text);
+  EXPECT_EQ(S_LoadPcxScreen("data\\cred3"), 0);
+  EXPECT_TRUE(ScreenUntouched());
 }
 
 }  // namespace

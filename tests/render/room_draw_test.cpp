@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -204,6 +205,68 @@ TEST_F(RoomDrawTest, DoorCrossingTheCameraPlaneOpensTheWholeWindow) {
   EXPECT_EQ(clip_top, 0);
   EXPECT_EQ(clip_bottom, window_max_y);
   EXPECT_TRUE((clip_left == 0) != (clip_right == window_max_x)) << clip_left << ".." << clip_right;
+}
+
+TEST_F(RoomDrawTest, CameraOnTheDoorwaysPlaneShowsTheRoomBeyond) {
+  LoadAndUse(DoorwayLevel());
+  // The eye stands in the doorway's plane, looking along it: room 0 lies to
+  // its left, room 1 (with its wall) to its right.
+  SetViewLookAt(3072, -512, 1536, 3072, -512, 9000, 0);
+  DrawRooms();
+  ASSERT_EQ(room_list_count, 2);
+  EXPECT_EQ(room_list[1], 1);
+  const auto painted = Painted();
+  ASSERT_GT(painted.size(), 100u);
+  for (const auto& [x, y] : painted) EXPECT_GE(x, window_max_x / 2 - 1) << "room 1's wall at " << x << "," << y;
+}
+
+// An n x n grid of small rooms, each open on all four sides into its
+// neighbours through openings as wide and tall as the room.
+LevelPlan GridLevel(int32_t n) {
+  constexpr int32_t kSide = 2048;
+  LevelPlan plan;
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t i = 0; i < n; ++i) plan.AddRoom(i * kSide, j * kSide, 2, 2, 0, -2048, false);
+  auto opening = [](int16_t to, int32_t x0, int32_t z0, int32_t x1, int32_t z1, int16_t nx, int16_t nz) {
+    Portal p{};
+    p.adjoining_room = to;
+    p.normal_x = nx;
+    p.normal_z = nz;
+    const int32_t c[4][3] = {{x0, 0, z0}, {x1, 0, z1}, {x1, -2048, z1}, {x0, -2048, z0}};
+    for (int k = 0; k < 4; ++k) p.corners[k] = {int16_t(c[k][0]), int16_t(c[k][1]), int16_t(c[k][2])};
+    return p;
+  };
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t i = 0; i < n; ++i) {
+      auto& portals = plan.rooms[size_t(j * n + i)].portals;
+      if (i + 1 < n) portals.push_back(opening(int16_t(j * n + i + 1), kSide, 0, kSide, kSide, -1, 0));
+      if (i > 0) portals.push_back(opening(int16_t(j * n + i - 1), 0, 0, 0, kSide, 1, 0));
+      if (j + 1 < n) portals.push_back(opening(int16_t((j + 1) * n + i), 0, kSide, kSide, kSide, 0, -1));
+      if (j > 0) portals.push_back(opening(int16_t((j - 1) * n + i), 0, 0, kSide, 0, 0, 1));
+    }
+  plan.AddBoxesUnderWalkableSectors();
+  return plan;
+}
+
+TEST_F(RoomDrawTest, PortalGridsDrawEveryRoomInView) {
+  for (int32_t n : {7, 8}) {
+    ASSERT_EQ(Load(GridLevel(n), 20), 1) << message_buffer;
+    UseScreen(screen_);
+    // From the middle of the corner room, looking along the diagonal: every
+    // room whose middle lies well inside the 80-degree view is seen.
+    SetViewLookAt(1024, -1024, 1024, 1024 + 1000, -1024, 1024 + 1000, 0);
+    DrawRooms();
+    std::set<int32_t> listed(room_list, room_list + room_list_count);
+    int32_t expected = 0;
+    for (int32_t r = 0; r < n * n; ++r) {
+      const double dx = rooms[r].x + 1024 - 1024, dz = rooms[r].z + 1024 - 1024;
+      if (r != 0 && std::atan2(std::abs(dx - dz), dx + dz) > 0.5) continue;   // 28 degrees off the diagonal
+      ++expected;
+      EXPECT_TRUE(listed.count(r)) << n << "x" << n << ": room " << r << " is in view";
+    }
+    EXPECT_GE(expected, n * 2) << n;
+    EXPECT_EQ(matrix_top, &matrix_stack[0]);
+  }
 }
 
 TEST_F(RoomDrawTest, CircleOfPortalsFacingTheCameraEnds) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "kernel/level_order.h"
 #include "kernel/savegame.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -106,6 +109,44 @@ TEST_F(SaveSlotsTest, SlotThatCannotBeCreatedReturnsZero) {
   EXPECT_EQ(S_WriteSaveSlot(&save_record, kSaveRecordSize, 4), 0);
   EXPECT_EQ(save_counter, counter);
   EXPECT_EQ(slot_used[4], 0);
+}
+
+TEST_F(SaveSlotsTest, SaveThatFailsPartWayKeepsTheEarlierSaveAndIsNotCounted) {
+  S_ScanSaveSlots(&save_record, kSaveRecordSize);
+  save_record.level_number = 3;
+  ASSERT_EQ(S_WriteSaveSlot(&save_record, kSaveRecordSize, 5), 1);
+  const std::string earlier = dir_.Read("savegame.5");
+  const std::string line = savegame_list_lines[5];
+  const int32_t counter = save_counter;
+  save_record.level_number = 4;
+  {
+    FileSizeLimit full_disk(4096);   // the slot file is 10,675 bytes
+    EXPECT_EQ(S_WriteSaveSlot(&save_record, kSaveRecordSize, 5), 0);
+    EXPECT_EQ(S_WriteSaveSlot(&save_record, kSaveRecordSize, 6), 0);
+  }
+  EXPECT_EQ(dir_.Read("savegame.5"), earlier);
+  EXPECT_EQ(std::string(savegame_list_lines[5]), line);
+  EXPECT_EQ(save_counter, counter);
+  EXPECT_EQ(saved_game_count, 1);
+  EXPECT_EQ(slot_used[6], 0);
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() + "/savegame.6"));
+  // Nothing is left behind beside the slots.
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1);
+  // The scan at the next start still lists the earlier save.
+  S_ScanSaveSlots(&save_record, kSaveRecordSize);
+  EXPECT_EQ(std::string(savegame_list_lines[5]), line);
+}
+
+TEST_F(SaveSlotsTest, CounterAtTheTopOfItsRangeStaysThere) {
+  dir_.Write("savegame.1", SlotFile("Top", INT32_MAX, 2));
+  S_ScanSaveSlots(&save_record, kSaveRecordSize);
+  EXPECT_EQ(save_counter, INT32_MAX);
+  save_record.level_number = 2;
+  ASSERT_EQ(S_WriteSaveSlot(&save_record, kSaveRecordSize, 3), 1);
+  EXPECT_EQ(save_counter, INT32_MAX);
+  EXPECT_EQ(std::string(savegame_list_lines[3]), std::string(level_titles[2]) + " 2147483647");
 }
 
 }  // namespace

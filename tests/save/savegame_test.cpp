@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,26 @@ TEST_F(SavegameTest, OnlyTheGroupsOfTheTypesSaveFlagsSurvive) {
     EXPECT_EQ(items[1].pose.x, c.position ? start.x + 300 : start.x) << int(c.groups);
     EXPECT_EQ(GetItemStatus(items[1]) == kItemActive, c.status) << int(c.groups);
   }
+}
+
+TEST_F(SavegameTest, ADamagedPositionOutsideTheWorldLeavesTheItemWhereTheLevelPutIt) {
+  PrepareRoom();
+  constexpr uint8_t kAll = kObjSavePosition | kObjSaveAnim | kObjSaveHitPoints | kObjSaveFlags;
+  SetSaveGroups(kCrate, kAll);
+  const Pose start = items[1].pose;
+  items[1].pose.y = INT32_MIN;
+  items[1].pose.yaw = 1234;
+  BuildSavegame();
+  const SaveRecord saved = save_record;
+  ResetLevelTables();
+  PrepareRoom();
+  save_record = saved;
+  SetSaveGroups(kCrate, kAll);
+  ApplySavegame();
+  EXPECT_EQ(items[1].pose.x, start.x);
+  EXPECT_EQ(items[1].pose.y, start.y);
+  EXPECT_EQ(items[1].pose.z, start.z);
+  EXPECT_EQ(items[1].pose.yaw, 1234);   // the rest of the group is taken
 }
 
 TEST_F(SavegameTest, StateBufferThatWouldFillEndsTheProgram) {

@@ -9,6 +9,7 @@
 #include "kernel/system.h"
 #include "platform/input.h"
 #include "platform/cd_audio.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -55,6 +56,18 @@ TEST_F(SettingsTest, WrittenValuesReadBackUnchangedInA46ByteFile) {
   EXPECT_EQ(detail_level, 2);
   EXPECT_EQ(screen_mode_setting, 1);
   EXPECT_EQ(saved_window_scale, 0.75);
+}
+
+TEST_F(SettingsTest, WriteThatFailsKeepsTheEarlierFile) {
+  music_volume = 7;
+  S_WriteSettings();
+  const std::string earlier = dir_.Read("settings.dat");
+  music_volume = 2;
+  {
+    FileSizeLimit full_disk(20);   // the file is 46 bytes
+    S_WriteSettings();
+  }
+  EXPECT_EQ(dir_.Read("settings.dat"), earlier);
 }
 
 TEST_F(SettingsTest, MissingFileKeepsTheStartValuesAndLeavesTheCdAlone) {

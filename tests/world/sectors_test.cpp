@@ -73,6 +73,26 @@ TEST_F(SectorsTest, SidewaysPortalsLeadIntoTheNextRoom) {
   EXPECT_EQ(SectorPortalRoom(SectorOf(b, 1, 1)), 255);
 }
 
+TEST_F(SectorsTest, SidewaysPortalIntoRoom255IsFollowed) {
+  // 256 rooms: room 0 opens into room 255; the others are small and far off.
+  LevelPlan plan;
+  const int16_t a = plan.AddRoom(0, 0, 4, 4, 0, -2048);
+  for (int i = 1; i < 255; ++i) plan.AddRoom(100000 + i * 2048, 0, 1, 1, 0, -2048, false);
+  const int16_t b = plan.AddRoom(2 * 1024, 0, 4, 4, 0, -2048);
+  ASSERT_EQ(b, 255);
+  plan.AddDoorway(a, b, 1);
+  AddPlayer(plan, a, 1, 1);
+  LoadPlan(plan);
+
+  int16_t room = a;
+  EXPECT_EQ(FindSector(4 * 1024 + 512, -100, 1024 + 512, &room), SectorOf(b, 2, 1));
+  EXPECT_EQ(room, b);
+  int32_t portal = 0;
+  EXPECT_TRUE(SectorPortal(SectorOf(a, 3, 1), &portal));
+  EXPECT_EQ(portal, 255);
+  EXPECT_FALSE(SectorPortal(SectorOf(a, 1, 1), &portal));
+}
+
 TEST_F(SectorsTest, VerticalLinksFollowTheHeightOfThePoint) {
   LevelPlan plan;
   const int16_t lower = plan.AddRoom(0, 0, 3, 3, 0, -2048, false);
