@@ -11,6 +11,7 @@
 #include "kernel/game_flow.h"
 #include "kernel/items.h"
 #include "kernel/move_sequence.h"
+#include "kernel/object_ids.h"
 #include "kernel/object_types.h"
 #include "kernel/savegame.h"
 #include "kernel/settings.h"
@@ -56,8 +57,9 @@ constexpr int32_t kTitleDemoDue = 0x100;
 // A game loaded from the passport (a choice on its load page) is read from
 // its slot before the level ends, so a slot that cannot be read leaves the
 // game where it was. True when the inventory's result `r` may end the level.
+// Only the passport's own choice reads a slot: "no choice" is -1, not 0.
 bool passport_load_readable(int32_t r) {
-  if (r == 0 || inventory_choice == 0 || passport_page != 0) return true;
+  if (r == 0 || inventory_choice != kObjPassport || passport_page != 0) return true;
   return S_ReadSaveSlot(&save_record, kSaveRecordSize, passport_slot) != 0;
 }
 

@@ -21,6 +21,7 @@ enum ObjectId : int16_t {
   kObjUziAmmo = 91,
   kObjSmallMedipack = 93,
   kObjLargeMedipack = 94,
+  kObjPassport = 71,          // the inventory's passport: load, save, new game, exit
   kObjPistolsItem = 99,       // the inventory's forms of the same objects
   kObjShotgunItem = 100,
   kObjMagnumsItem = 101,

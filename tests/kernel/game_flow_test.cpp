@@ -307,7 +307,7 @@ TEST_F(GameFlowTest, EndingsOfALevel) {
 TEST_F(GameFlowTest, SlotThatCannotBeReadLeavesTheGameWhereItWas) {
   // In a level: the passport loads empty slot 3; play goes on, and the next
   // visit to the inventory leaves through the exit page.
-  world_stub.update_player = [] {
+  world_stub.each_frame = [] {
     phase_stubs.calls.push_back("UpdatePlayer");
     if (inventory_request == 1) inventory_request = 0;
   };
@@ -319,6 +319,7 @@ TEST_F(GameFlowTest, SlotThatCannotBeReadLeavesTheGameWhereItWas) {
     return 1;
   };
   save_record.key_items[0] = 12;
+  StartTick();   // frames are presented at the pace of the 60 Hz tick
   EXPECT_EQ(PlayLevel(4), kRequestTitle);
   const std::vector<std::string> seen = CallsStartingWith("RunInventory");
   EXPECT_EQ(seen.size(), 2u);
