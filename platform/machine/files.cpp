@@ -148,7 +148,8 @@ bool MachineRemoveFile(const char* dos_path) {
 
 bool MachineReplaceFile(const char* dos_path, const void* data, size_t size) {
   std::string host;
-  if (!MapDosPath(dos_path, &host) || (data == nullptr && size != 0)) {
+  const bool mapped = has_drive(dos_path) ? map_drive(dos_path, &host, true) : MapDosPath(dos_path, &host);
+  if (!mapped || (data == nullptr && size != 0)) {
     errno = EACCES;
     return false;
   }
