@@ -28,6 +28,7 @@
 
 PlayerRecord player;
 Item* player_item = nullptr;
+CollisionProbe player_probe;
 
 // One row per PlayerState; several states share a routine.
 const PlayerRoutine player_control_routines[kPlayerStateCount] = {
@@ -158,9 +159,6 @@ constexpr int16_t kSwanDiveFallPitch = -15470;
 constexpr int32_t kSurfaceReach = 256;      // a surface nearer than this is surfaced at
 constexpr int16_t kSurfaceDiveHold = 11;
 constexpr int16_t kFastFallLimit = 128;
-
-// The frame's probe: the dispatcher prepares it, the routines fill it in.
-CollisionProbe player_probe;
 
 bool anim_ok(int32_t anim) { return anim_records && anim >= 0 && anim < anim_count; }
 

@@ -1,5 +1,5 @@
 // What the stand-ins for the routines the player code calls in modules not
-// built yet (weapons, water states and currents, splash and sparkles, the
+// built yet (weapons, splash and sparkles, the
 // inventory's clear and take, the path-search nodes) were asked, for tests.
 #pragma once
 #include <cstdint>
@@ -9,8 +9,6 @@ struct Item;
 struct PlayerServicesStubRecord {
   int32_t update_weapons = 0;       // UpdateWeapons calls
   int32_t init_weapon_arms = 0;     // InitWeaponArms calls
-  int32_t water_flow = 0;           // ApplyWaterFlow calls
-  int32_t water_routines = 0;       // calls of the underwater and surface state routines
   int32_t splashes = 0;             // SpawnSplash calls
   const Item* last_splash = nullptr;
   int32_t sparkles = 0;             // SpawnSparkles calls

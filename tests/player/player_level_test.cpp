@@ -98,7 +98,9 @@ TEST_F(PlayerLevelTest, WalkingIntoWaterDives) {
   EXPECT_EQ(p->goal_state, kStateSwim);
   EXPECT_EQ(p->anim, 112);
   EXPECT_EQ(p->frame, 1896);   // one step of the underwater dispatcher already
-  EXPECT_EQ(p->pose.pitch, -8190);
+  // Dive pitch, nosed down 182 by the held forward, then up 364 off the
+  // pool's floor (level with the dry room's) under the swim probe.
+  EXPECT_EQ(p->pose.pitch, -8190 - 182 + 364);
   EXPECT_EQ(player.air, 1799);   // full, less this frame's breath
   EXPECT_EQ(player_services_stub.splashes, 1);
   EXPECT_GT(p->pose.x, 3072);
