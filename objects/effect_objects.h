@@ -25,6 +25,9 @@ extern int32_t scripted_effect_timer;
 // A blood splash at (x, y, z) moving at `speed` along `heading` in `room`;
 // the effect's number, or -1 when none is free.
 int16_t SpawnBlood(int32_t x, int32_t y, int32_t z, int16_t speed, int16_t heading, int16_t room);
+// A ricochet's sparks and sound at the point.
+struct RoomPoint;
+void SpawnRicochet(const RoomPoint* point);
 
 // Once per logic frame: the level's sound sources and the running scripted effect.
 void UpdateLevelAmbience();

@@ -1,5 +1,5 @@
 // Stand-ins for the routines the player code calls in modules not built yet:
-// the weapons, the splash and sparkle effects, the inventory's clear and take (which act
+// the splash and sparkle effects, the inventory's clear and take (which act
 // on the counts of the savegame stand-ins' inventory) and the path-search
 // node array. Each records that it ran and does nothing more.
 #include "stubs/player_services_stub.h"
@@ -7,14 +7,10 @@
 #include "frontend/inventory.h"
 #include "objects/creature_slots.h"
 #include "objects/effect_objects.h"
-#include "objects/player_weapons.h"
 #include "stubs/savegame_services_stub.h"
 
 PlayerServicesStubRecord player_services_stub;
 void PlayerServicesStubReset() { player_services_stub = PlayerServicesStubRecord{}; }
-
-void UpdateWeapons() { ++player_services_stub.update_weapons; }
-void InitWeaponArms() { ++player_services_stub.init_weapon_arms; }
 
 void SpawnSplash(Item* item) {
   ++player_services_stub.splashes;

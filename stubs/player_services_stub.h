@@ -1,5 +1,5 @@
 // What the stand-ins for the routines the player code calls in modules not
-// built yet (weapons, splash and sparkles, the
+// built yet (splash and sparkles, the
 // inventory's clear and take, the path-search nodes) were asked, for tests.
 #pragma once
 #include <cstdint>
@@ -7,8 +7,6 @@
 struct Item;
 
 struct PlayerServicesStubRecord {
-  int32_t update_weapons = 0;       // UpdateWeapons calls
-  int32_t init_weapon_arms = 0;     // InitWeaponArms calls
   int32_t splashes = 0;             // SpawnSplash calls
   const Item* last_splash = nullptr;
   int32_t sparkles = 0;             // SpawnSparkles calls
