@@ -77,6 +77,16 @@ void steer_underwater(Item* item) {
   }
 }
 
+// Dead, she sinks into the death (false); alive, the input steers her.
+bool steer_while_alive(Item* item) {
+  if (dead(item)) {
+    item->goal_state = kStateUnderwaterDeath;
+    return false;
+  }
+  steer_underwater(item);
+  return true;
+}
+
 // A front contact: a steep pitch grows away from level, a level one stops.
 void front_contact(Item* item) {
   if (item->pose.pitch > kWallPitch) {
@@ -97,19 +107,45 @@ void dive_from_surface(Item* item) {
   player.water_state = kUnderwater;
 }
 
-void surface_side_control(Item* item, int32_t keep_input) {
+// The surface swims: turn, keep going while their input lasts, speed up.
+void surface_move_control(Item* item, int16_t turn, bool keep_going) {
   if (dead(item)) {
     item->goal_state = kStateUnderwaterDeath;
     return;
   }
   player.dive_hold = 0;
   if (held(kInputLeft)) {
-    item->pose.yaw = int16_t(item->pose.yaw - kSurfaceSideTurn);
+    item->pose.yaw = int16_t(item->pose.yaw - turn);
   } else if (held(kInputRight)) {
-    item->pose.yaw = int16_t(item->pose.yaw + kSurfaceSideTurn);
+    item->pose.yaw = int16_t(item->pose.yaw + turn);
   }
-  if (!held(keep_input)) item->goal_state = kStateSurfaceTread;
+  if (!keep_going) item->goal_state = kStateSurfaceTread;
   item->fall_speed = speed_up(item->fall_speed, kSurfaceAccel, kMaxSurfaceSpeed);
+}
+
+// A contact of the swim probe: walls bend or stop her, a ceiling noses her
+// down (only while she is not already steeply down when `ceiling_floor`).
+void swim_contact(Item* item, int16_t coll_type, bool ceiling_floor) {
+  switch (coll_type) {
+    case kCollFront: front_contact(item); break;
+    case kCollTopFront: item->fall_speed = 0; break;
+    case kCollLeft: item->pose.yaw = int16_t(item->pose.yaw + kWallGlance); break;
+    case kCollRight: item->pose.yaw = int16_t(item->pose.yaw - kWallGlance); break;
+    case kCollTop:
+      if (!ceiling_floor || item->pose.pitch >= kCeilingPitch) {
+        item->pose.pitch = int16_t(item->pose.pitch - kSwimPitchStep);
+      }
+      break;
+    default: break;
+  }
+}
+
+// A floor above the probe point lifts her onto it, nose up.
+void rise_off_floor(Item* item, const CollisionProbe& probe) {
+  if (probe.mid_floor < 0) {
+    item->pose.y += probe.mid_floor;
+    item->pose.pitch = int16_t(item->pose.pitch + kSwimPitchStep);
+  }
 }
 
 }  // namespace
@@ -117,32 +153,20 @@ void surface_side_control(Item* item, int32_t keep_input) {
 // ---- Underwater ----
 
 void PlayerSwimControl(Item* item, CollisionProbe*) {
-  if (dead(item)) {
-    item->goal_state = kStateUnderwaterDeath;
-    return;
-  }
-  steer_underwater(item);
+  if (!steer_while_alive(item)) return;
   item->fall_speed = speed_up(item->fall_speed, kSwimAccel, kMaxSwimSpeed);
   if (!held(kInputJump)) item->goal_state = kStateGlide;
 }
 
 void PlayerGlideControl(Item* item, CollisionProbe*) {
-  if (dead(item)) {
-    item->goal_state = kStateUnderwaterDeath;
-    return;
-  }
-  steer_underwater(item);
+  if (!steer_while_alive(item)) return;
   if (held(kInputJump)) item->goal_state = kStateSwim;
   item->fall_speed = speed_down(item->fall_speed, kGlideDecel);
   if (item->fall_speed <= kGlideTreadSpeed) item->goal_state = kStateUnderwaterTread;
 }
 
 void PlayerTreadControl(Item* item, CollisionProbe*) {
-  if (dead(item)) {
-    item->goal_state = kStateUnderwaterDeath;
-    return;
-  }
-  steer_underwater(item);
+  if (!steer_while_alive(item)) return;
   if (held(kInputJump)) item->goal_state = kStateSwim;
   item->fall_speed = speed_down(item->fall_speed, kGlideDecel);
 }
@@ -165,23 +189,13 @@ void PlayerSwimCollision(Item* item, CollisionProbe* probe) {
   ProbeCollision(probe, item->pose.x, item->pose.y + kSwimProbeDrop, item->pose.z, item->room, kSwimBodyHeight);
   ApplyCollisionShift(item, probe);
 
-  switch (probe->coll_type) {
-    case kCollFront: front_contact(item); break;
-    case kCollTopFront: item->fall_speed = 0; break;
-    case kCollLeft: item->pose.yaw = int16_t(item->pose.yaw + kWallGlance); break;
-    case kCollRight: item->pose.yaw = int16_t(item->pose.yaw - kWallGlance); break;
-    case kCollTop:
-      if (item->pose.pitch >= kCeilingPitch) item->pose.pitch = int16_t(item->pose.pitch - kSwimPitchStep);
-      break;
-    case kCollClamp:
-      item->fall_speed = 0;
-      return;
-    default: break;
+  // A clamp stops her and ends the frame's collision.
+  if (probe->coll_type == kCollClamp) {
+    item->fall_speed = 0;
+    return;
   }
-  if (probe->mid_floor < 0) {
-    item->pose.y += probe->mid_floor;
-    item->pose.pitch = int16_t(item->pose.pitch + kSwimPitchStep);
-  }
+  swim_contact(item, probe->coll_type, true);
+  rise_off_floor(item, *probe);
 }
 
 void PlayerUnderwaterDeathCollision(Item* item, CollisionProbe* probe) {
@@ -216,18 +230,9 @@ void ApplyWaterFlow(Item* item) {
 
   probe->facing = int16_t(ArcTangent2(item->pose.z - probe->old.z, item->pose.x - probe->old.x));
   ProbeCollision(probe, item->pose.x, item->pose.y + kSwimProbeDrop, item->pose.z, item->room, kSwimBodyHeight);
-  switch (probe->coll_type) {
-    case kCollFront: front_contact(item); break;
-    case kCollTopFront: item->fall_speed = 0; break;
-    case kCollLeft: item->pose.yaw = int16_t(item->pose.yaw + kWallGlance); break;
-    case kCollRight: item->pose.yaw = int16_t(item->pose.yaw - kWallGlance); break;
-    case kCollTop: item->pose.pitch = int16_t(item->pose.pitch - kSwimPitchStep); break;
-    default: break;
-  }
-  if (probe->mid_floor < 0) {
-    item->pose.y += probe->mid_floor;
-    item->pose.pitch = int16_t(item->pose.pitch + kSwimPitchStep);
-  }
+  // No lower bound on the ceiling's push here; a clamp does nothing.
+  swim_contact(item, probe->coll_type, false);
+  rise_off_floor(item, *probe);
   ApplyCollisionShift(item, probe);
   probe->old = {item->pose.x, item->pose.y, item->pose.z};
 }
@@ -235,23 +240,17 @@ void ApplyWaterFlow(Item* item) {
 // ---- At the surface ----
 
 void PlayerSurfaceSwimControl(Item* item, CollisionProbe*) {
-  if (dead(item)) {
-    item->goal_state = kStateUnderwaterDeath;
-    return;
-  }
-  player.dive_hold = 0;
-  if (held(kInputLeft)) {
-    item->pose.yaw = int16_t(item->pose.yaw - kSurfaceTurn);
-  } else if (held(kInputRight)) {
-    item->pose.yaw = int16_t(item->pose.yaw + kSurfaceTurn);
-  }
-  if (!held(kInputForward) || held(kInputJump)) item->goal_state = kStateSurfaceTread;
-  item->fall_speed = speed_up(item->fall_speed, kSurfaceAccel, kMaxSurfaceSpeed);
+  surface_move_control(item, kSurfaceTurn, held(kInputForward) && !held(kInputJump));
 }
-
-void PlayerSurfaceBackControl(Item* item, CollisionProbe*) { surface_side_control(item, kInputBack); }
-void PlayerSurfaceLeftControl(Item* item, CollisionProbe*) { surface_side_control(item, kInputStepLeft); }
-void PlayerSurfaceRightControl(Item* item, CollisionProbe*) { surface_side_control(item, kInputStepRight); }
+void PlayerSurfaceBackControl(Item* item, CollisionProbe*) {
+  surface_move_control(item, kSurfaceSideTurn, held(kInputBack));
+}
+void PlayerSurfaceLeftControl(Item* item, CollisionProbe*) {
+  surface_move_control(item, kSurfaceSideTurn, held(kInputStepLeft));
+}
+void PlayerSurfaceRightControl(Item* item, CollisionProbe*) {
+  surface_move_control(item, kSurfaceSideTurn, held(kInputStepRight));
+}
 
 void PlayerSurfaceTreadControl(Item* item, CollisionProbe*) {
   item->fall_speed = speed_down(item->fall_speed, kSurfaceTreadDecel);
