@@ -22,7 +22,7 @@ namespace {
 
 class PlayerWeaponsTest : public PlayerTest {
  protected:
-  // A 10 x 6 room; with `wall` a pillar sector at (5, 1) and (5, 2).
+  // A 10 x 6 room; with `wall` a pillar of sectors (5, 1) and (5, 2).
   static level_writer::LevelPlan Hall(bool wall = false) {
     level_writer::LevelPlan plan = KitRoom(10, 6, -3072);
     if (wall) {
@@ -33,7 +33,8 @@ class PlayerWeaponsTest : public PlayerTest {
     }
     return plan;
   }
-  // A creature stand-in (object 5's model) at (x, z), awake, with `hp`.
+  // A creature stand-in (object 5's model) standing at (x, z); Wake gives
+  // it hit points and puts it on the active list.
   static int16_t Creature(level_writer::LevelPlan& plan, int32_t x, int32_t z) {
     return plan.AddItem(kObjPlayerBody, 0, x, 0, z);
   }
@@ -127,7 +128,7 @@ TEST_F(PlayerWeaponsTest, PistolFireAndRecoilPerWeapon) {
     EXPECT_EQ(left, expect);
     EXPECT_EQ(right, expect);
     EXPECT_EQ(player.left_arm.flash, weapon_specs[c.weapon].flash_frames);
-    // Released: recoil drops to the aim, then the arms lower.
+    // Released: the recoil drops to the aim, then the arms lower.
     input_bits = 0;
     StepPistolArms(c.weapon);
     EXPECT_EQ(player.left_arm.frame, 4);
@@ -174,12 +175,12 @@ TEST_F(PlayerWeaponsTest, TargetChoiceSmallestYawInSightAndReach) {
       {false, 7680, 2600, 7680, 1700, 1},
       {true, 7680, 1536, 4096, 2600, 1},    // a behind the pillar
       {true, 7680, 1536, 7680, 2300, -1},   // both behind it
-      {false, 7680, 1536, 1536, 1536, 0},   // b is herself... no: straight behind is outside the window
+      {false, 7680, 1536, 1100, 1536, 0},   // b straight behind her: outside the window
   };
   for (const auto& c : cases) {
     level_writer::LevelPlan plan = Hall(c.wall);
     const int16_t a = Creature(plan, c.ax, c.az);
-    const int16_t b = Creature(plan, c.bx == 1536 ? 1100 : c.bx, c.bz);
+    const int16_t b = Creature(plan, c.bx, c.bz);
     const int16_t far = Creature(plan, 9000, 1536);   // dead: never chosen
     Start(plan, 1536, 1536, 16384);
     Wake(a, 10);
