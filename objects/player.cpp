@@ -28,6 +28,7 @@
 
 PlayerRecord player;
 Item* player_item = nullptr;
+CollisionProbe player_probe;
 
 // One row per PlayerState; several states share a routine.
 const PlayerRoutine player_control_routines[kPlayerStateCount] = {
@@ -158,9 +159,6 @@ constexpr int16_t kSwanDiveFallPitch = -15470;
 constexpr int32_t kSurfaceReach = 256;      // a surface nearer than this is surfaced at
 constexpr int16_t kSurfaceDiveHold = 11;
 constexpr int16_t kFastFallLimit = 128;
-
-// The frame's probe: the dispatcher prepares it, the routines fill it in.
-CollisionProbe player_probe;
 
 bool anim_ok(int32_t anim) { return anim_records && anim >= 0 && anim < anim_count; }
 
@@ -372,14 +370,6 @@ void run_frame_commands(Item* item, const AnimRecord& anim) {
   });
 }
 
-int16_t* model_mesh(int32_t object, int32_t k) {
-  if (object < 0 || object >= kObjectTypeCount || !(object_types[object].flags & kObjLoaded)) return nullptr;
-  const ObjectType& t = object_types[object];
-  if (k < 0 || k >= t.mesh_count || !mesh_pointers) return nullptr;
-  const int32_t index = t.first_mesh + k;
-  return index >= 0 && index < mesh_pointer_count ? mesh_pointers[index] : nullptr;
-}
-
 // A stored gun type's holster model: 1 pistols, 3 magnums, 4 uzis, none 0.
 int16_t holster_model(int32_t gun, uint8_t flags) {
   if (gun == kWeaponShotgun) gun = (flags & (kStartPistols | kStartMagnums | kStartUzis)) ? kWeaponPistols : 0;
@@ -392,6 +382,14 @@ int16_t holster_model(int32_t gun, uint8_t flags) {
 }
 
 }  // namespace
+
+int16_t* PlayerModelMesh(int32_t object, int32_t k) {
+  if (object < 0 || object >= kObjectTypeCount || !(object_types[object].flags & kObjLoaded)) return nullptr;
+  const ObjectType& t = object_types[object];
+  if (k < 0 || k >= t.mesh_count || !mesh_pointers) return nullptr;
+  const int32_t index = t.first_mesh + k;
+  return index >= 0 && index < mesh_pointer_count ? mesh_pointers[index] : nullptr;
+}
 
 void SetPlayerAnim(Item* item, AnimStart start) {
   item->anim = start.anim;
@@ -577,25 +575,25 @@ void SetBodyMeshes(int32_t level) {
   if (level < 0 || level >= kStartInfoCount) return;
   const LevelStartInfo& kit = save_record.start[level];
   if (kit.flags & kStartHomeOutfit) {
-    for (int32_t k = 0; k < kPlayerBodyMeshCount; ++k) player.body_meshes[k] = model_mesh(kObjPlayerBody, k);
-    player.body_meshes[14] = model_mesh(kObjPlayer, 14);
+    for (int32_t k = 0; k < kPlayerBodyMeshCount; ++k) player.body_meshes[k] = PlayerModelMesh(kObjPlayerBody, k);
+    player.body_meshes[14] = PlayerModelMesh(kObjPlayer, 14);
     return;
   }
-  for (int32_t k = 0; k < kPlayerBodyMeshCount; ++k) player.body_meshes[k] = model_mesh(kObjPlayer, k);
+  for (int32_t k = 0; k < kPlayerBodyMeshCount; ++k) player.body_meshes[k] = PlayerModelMesh(kObjPlayer, k);
   const int16_t holster = holster_model(kit.weapon, kit.flags);
   if (holster >= 0) {
     // A gun model the level lacks leaves the bare thighs.
-    if (int16_t* m = model_mesh(holster, 1)) player.body_meshes[1] = m;
-    if (int16_t* m = model_mesh(holster, 4)) player.body_meshes[4] = m;
+    if (int16_t* m = PlayerModelMesh(holster, 1)) player.body_meshes[1] = m;
+    if (int16_t* m = PlayerModelMesh(holster, 4)) player.body_meshes[4] = m;
   }
   if (kit.flags & kStartShotgun) {
-    if (int16_t* m = model_mesh(kObjShotgunAnims, 7)) player.body_meshes[7] = m;
+    if (int16_t* m = PlayerModelMesh(kObjShotgunAnims, 7)) player.body_meshes[7] = m;
   }
 }
 
 void RestoreBodyMeshes() {
   if (!(object_types[kObjPlayerBody].flags & kObjLoaded)) return;
-  for (int32_t k = 0; k < kPlayerBodyMeshCount; ++k) player.body_meshes[k] = model_mesh(kObjPlayerBody, k);
+  for (int32_t k = 0; k < kPlayerBodyMeshCount; ++k) player.body_meshes[k] = PlayerModelMesh(kObjPlayerBody, k);
 }
 
 void UsePlayerItem(int16_t object_id) {

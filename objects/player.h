@@ -159,6 +159,8 @@ void GivePlayerStartKit(int32_t level);
 void SetBodyMeshes(int32_t level);
 // A weapon or medipack used from the inventory (object id).
 void UsePlayerItem(int16_t object_id);
+// Mesh `slot` of a loaded object's model; null when the level lacks it.
+int16_t* PlayerModelMesh(int32_t object, int32_t slot);
 // Object 5's meshes into every body slot, when object 5 is loaded.
 void RestoreBodyMeshes();
 

@@ -1,8 +1,11 @@
 #include "render/item_draw.h"
 
+#include <initializer_list>
+
 #include "kernel/item_data.h"
 #include "kernel/items.h"
 #include "kernel/level.h"
+#include "kernel/object_ids.h"
 #include "kernel/object_types.h"
 #include "kernel/random.h"
 #include "objects/player.h"
@@ -182,52 +185,129 @@ void DrawMuzzleFlash(int32_t weapon) {
 
 namespace {
 
-// The body of the player along its fixed hierarchy; the arms as unarmed
-// (rotations from the body frame).
+// The mesh of body slot k: the player record's choice (guns in the hands,
+// holsters, outfits), or object 0's own while the record has none.
+const int16_t* body_mesh(int32_t k) {
+  if (k >= 0 && k < kPlayerBodyMeshCount && player.body_meshes[k]) return player.body_meshes[k];
+  return mesh_at(object_types[0].first_mesh + k);
+}
+
+// An arm's own key frame in its arm animation object, when the frame lies
+// inside the level's frames and holds the rotations of all 15 meshes.
+const int16_t* arm_frame(const ArmAim& arm, int32_t object) {
+  const int32_t meshes = object_types[object].mesh_count;
+  if (!arm.frame_base || !frame_words || meshes < kPlayerBodyMeshes) return nullptr;
+  const int32_t size = KeyFrameSize(meshes);
+  const int64_t start = int64_t(arm.frame_base - frame_words) + int64_t(arm.frame) * size;
+  if (start < 0 || start + size > frame_word_count) return nullptr;
+  return frame_words + start;
+}
+
+// The top's rotation becomes that of the item's own matrix two entries
+// below, so a pistol arm aims regardless of the body's animation.
+void copy_base_rotation() {
+  if (matrix_overflow != 0 || matrix_top - matrix_stack < 2) return;
+  const FixedMatrix& base = matrix_top[-2];
+  for (int i : {kM00, kM01, kM02, kM10, kM11, kM12, kM20, kM21, kM22}) matrix_top->m[i] = base.m[i];
+}
+
+// One armed arm, pushed from the torso (the caller pops): its first bone,
+// then the aim (pistols) or the blended parent (long gun), then its three
+// meshes posed by its own arm frame on the matrix stack alone.
+void draw_armed_arm(const ModelWalk& w, bool pistol, const ArmAim& arm, const int16_t* frame,
+                    int32_t first_bone, int32_t first_mesh) {
+  const ObjectType& t = object_types[0];
+  auto bone = [&](int32_t b) { return bone_at(t.bone_index, b); };
+  w.Push();
+  w.Offset(bone(first_bone));
+  if (pistol) {
+    if (w.blend) BlendTopTranslation();
+    else copy_base_rotation();
+    MatrixRotateYXZ(arm.yaw, arm.pitch, arm.roll);
+  } else if (w.blend) {
+    BlendTopMatrix();
+  }
+  for (int32_t j = 0; j < 3; ++j) {
+    if (j > 0) {
+      if (const int32_t* b = bone(first_bone + j)) MatrixTranslateLocal(b[1], b[2], b[3]);
+    }
+    MatrixRotatePacked(KeyFrameRotation(frame, first_mesh + j));
+    if (const int16_t* m = body_mesh(first_mesh + j)) DrawObjectMesh(m);
+  }
+}
+
+// The body of the player along its fixed hierarchy, each mesh from its
+// body slot; the arms follow the weapon while it is drawn, held or put away.
 void DrawPlayerBody(Item* item, const ModelWalk& w) {
   const ObjectType& t = object_types[0];
-  auto mesh = [&](int32_t k) { return mesh_at(t.first_mesh + k); };
   auto bone = [&](int32_t b) { return bone_at(t.bone_index, b); };
   auto limb = [&](int32_t first_mesh, int32_t first_bone) {
     w.Push();
     for (int32_t j = 0; j < 3; ++j) {
       w.Offset(bone(first_bone + j));
       w.Rotate(first_mesh + j);
-      w.Draw(mesh(first_mesh + j));
+      w.Draw(body_mesh(first_mesh + j));
     }
     w.Pop();
   };
 
   w.Root();
   w.Rotate(0);
-  w.Draw(mesh(0));
+  w.Draw(body_mesh(0));
   limb(1, 0);   // left leg
   limb(4, 3);   // right leg
 
   w.Offset(bone(6));
   w.Rotate(7);
   w.RotateYXZ(player.torso_yaw, player.torso_pitch, player.torso_roll);
-  w.Draw(mesh(7));
+  w.Draw(body_mesh(7));
 
   w.Push();   // head
   w.Offset(bone(13));
   w.Rotate(14);
   w.RotateYXZ(player.head_yaw, player.head_pitch, player.head_roll);
-  w.Draw(mesh(14));
+  w.Draw(body_mesh(14));
   w.Pop();
+
+  const bool armed = player.hands == kHandsDrawing || player.hands == kHandsHolstering ||
+                     player.hands == kHandsWeaponReady;
+  const int32_t weapon = armed ? int32_t(player.weapon) : int32_t(kWeaponNone);
+  const bool pistol = weapon >= kWeaponPistols && weapon <= kWeaponUzis;
+  const int32_t arm_object = pistol ? kObjPistolAnims : kObjShotgunAnims;
+  const int16_t* right = weapon != kWeaponNone ? arm_frame(player.right_arm, arm_object) : nullptr;
+  const int16_t* left = weapon != kWeaponNone ? arm_frame(player.left_arm, arm_object) : nullptr;
+  if (right && left && (pistol || weapon == kWeaponShotgun)) {
+    FixedMatrix right_hand;
+    draw_armed_arm(w, pistol, player.right_arm, right, 7, 8);
+    if (player.right_arm.flash) right_hand = *matrix_top;
+    w.Pop();
+    draw_armed_arm(w, pistol, player.left_arm, left, 10, 11);
+    if (pistol && player.left_arm.flash) {
+      MatrixPush();
+      DrawMuzzleFlash(weapon);
+      MatrixPop();
+    }
+    if (pistol && player.right_arm.flash) {
+      *matrix_top = right_hand;
+      DrawMuzzleFlash(weapon);
+    }
+    w.Pop();
+    (void)item;
+    return;
+  }
 
   w.Push();   // right arm, from the torso
   for (int32_t j = 0; j < 3; ++j) {
     w.Offset(bone(7 + j));
     w.Rotate(8 + j);
-    w.Draw(mesh(8 + j));
+    w.Draw(body_mesh(8 + j));
   }
   w.Pop();
   w.Push();   // left arm, from the torso
   for (int32_t j = 0; j < 3; ++j) {
     w.Offset(bone(10 + j));
     w.Rotate(11 + j);
-    w.Draw(mesh(11 + j));
+    w.Draw(body_mesh(11 + j));
   }
   w.Pop();
   (void)item;

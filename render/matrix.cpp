@@ -1,5 +1,7 @@
 #include "render/matrix.h"
 
+#include <initializer_list>
+
 #include "render/maths.h"
 #include "render/mesh_draw.h"
 #include "render/view_window.h"
@@ -255,6 +257,23 @@ void BlendTopMatrix() {
   for (int i = 0; i < 12; ++i) {
     const int64_t diff = int64_t(blend.m[i]) - top.m[i];
     top.m[i] = Wrap32(top.m[i] + diff * blend_numerator / blend_denominator);
+  }
+}
+
+void BlendTopTranslation() {
+  if (matrix_overflow != 0 || matrix_top - matrix_stack < 2) return;
+  FixedMatrix& top = *matrix_top;
+  const FixedMatrix& base = matrix_top[-2];
+  for (int i : {kM00, kM01, kM02, kM10, kM11, kM12, kM20, kM21, kM22}) top.m[i] = base.m[i];
+  if (blend_denominator == 0) return;
+  const FixedMatrix& blend = *blend_top;
+  for (int i : {kM03, kM13, kM23}) {
+    if (blend_denominator == 2) {
+      top.m[i] = Wrap32((int64_t(top.m[i]) + blend.m[i]) / 2);
+    } else {
+      const int64_t diff = int64_t(blend.m[i]) - top.m[i];
+      top.m[i] = Wrap32(top.m[i] + diff * blend_numerator / blend_denominator);
+    }
   }
 }
 

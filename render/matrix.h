@@ -69,6 +69,9 @@ void BlendRotatePacked(uint32_t packed1, uint32_t packed2);
 // Top = the blend of the top and the blend stack's top. A denominator of 0
 // leaves the top as it is.
 void BlendTopMatrix();
+// Top's rotation = that of the matrix two entries below it (the item's own);
+// its translation is blended with the blend stack's top as BlendTopMatrix does.
+void BlendTopTranslation();
 void DrawObjectMeshBlended(const int16_t* mesh);
 
 // matrix_top back to entry 0 with no outstanding overflow.

@@ -66,12 +66,16 @@ TEST_F(PlayerLevelTest, TheStartKitOfTheLevelFillsTheInventoryAndBody) {
   EXPECT_EQ(player.hands, kHandsWeaponReady);
   EXPECT_EQ(player.weapon, kWeaponMagnums);
   EXPECT_EQ(player.requested_weapon, kWeaponMagnums);
-  EXPECT_EQ(player_services_stub.init_weapon_arms, 1);
+  EXPECT_EQ(player.left_arm.frame_base, object_types[kObjPistolAnims].frame_base);
+  EXPECT_EQ(player.right_arm.frame_base, object_types[kObjPistolAnims].frame_base);
   EXPECT_EQ(items[0].object, kObjMagnumAmmo);   // the gun's pickup became its ammunition
-  // Magnum holsters on the thighs, the long gun on the back.
+  // Drawn from the start: the magnums in her hands, their holsters empty;
+  // the long gun on the back.
   EXPECT_EQ(player.body_meshes[0], Mesh(kObjPlayer, 0));
-  EXPECT_EQ(player.body_meshes[1], Mesh(kObjMagnumAnims, 1));
-  EXPECT_EQ(player.body_meshes[4], Mesh(kObjMagnumAnims, 4));
+  EXPECT_EQ(player.body_meshes[1], Mesh(kObjPlayer, 1));
+  EXPECT_EQ(player.body_meshes[4], Mesh(kObjPlayer, 4));
+  EXPECT_EQ(player.body_meshes[10], Mesh(kObjMagnumAnims, 10));
+  EXPECT_EQ(player.body_meshes[13], Mesh(kObjMagnumAnims, 13));
   EXPECT_EQ(player.body_meshes[7], Mesh(kObjShotgunAnims, 7));
   EXPECT_EQ(player.body_meshes[14], Mesh(kObjPlayer, 14));
 
@@ -99,7 +103,9 @@ TEST_F(PlayerLevelTest, WalkingIntoWaterDives) {
   EXPECT_EQ(p->goal_state, kStateSwim);
   EXPECT_EQ(p->anim, 112);
   EXPECT_EQ(p->frame, 1896);   // one step of the underwater dispatcher already
-  EXPECT_EQ(p->pose.pitch, -8190);
+  // Dive pitch, nosed down 182 by the held forward, then up 364 off the
+  // pool's floor (level with the dry room's) under the swim probe.
+  EXPECT_EQ(p->pose.pitch, -8190 - 182 + 364);
   EXPECT_EQ(player.air, 1799);   // full, less this frame's breath
   int32_t drops = 0;   // the splash where she went in
   for (int16_t e = active_effect_head; e >= 0; e = Effects_Array[e].next_active) drops += Effects_Array[e].object == 153;

@@ -250,6 +250,18 @@ int32_t add_anim_frames(LevelPlan& plan, const KitAnim& a, int16_t* interval) {
   return offset;
 }
 
+// A standing key frame with both arms raised forward by `raise` (a packed
+// x angle: 256 points them straight ahead).
+void add_arm_frame(LevelPlan& plan, int32_t raise) {
+  const int16_t h[10] = {-70, 70, -762, 0, -70, 70, 0, -450, 0, 0};
+  plan.frames.insert(plan.frames.end(), h, h + 10);
+  for (int32_t mesh = 0; mesh < kPlayerBodyMeshCount; ++mesh) {
+    const uint32_t r = (mesh == 8 || mesh == 11) ? packed_x(raise) : 0;
+    plan.frames.push_back(int16_t(r & 0xffff));
+    plan.frames.push_back(int16_t(r >> 16));
+  }
+}
+
 void add_anim(LevelPlan& plan, const KitAnim& a) {
   level_writer::AnimPlan p;
   p.frame_offset = add_anim_frames(plan, a, &p.interval);
@@ -279,6 +291,19 @@ level_writer::ModelPlan add_body_model(LevelPlan& plan, int32_t object, int16_t 
 }
 
 }  // namespace
+
+int32_t ArmRaise(int32_t object, int32_t frame) {
+  if (object == kObjShotgunAnims) {
+    if (frame >= 1 && frame <= 12) return frame * 21;
+    if (frame == 47) return 256;
+    if (frame >= 48 && frame <= 79) return 224;
+    if (frame >= 114 && frame <= 126) return 256 - (frame - 113) * 19;
+    return 0;
+  }
+  if (frame >= 1 && frame <= 4) return frame * 64;
+  if (frame >= 24) return 224;   // recoil: kicked up a little
+  return 0;
+}
 
 bool GoalAllowed(Graph graph, int16_t goal) {
   switch (goal) {
@@ -349,6 +374,12 @@ void AddPlayerKit(LevelPlan& plan) {
     gun.frame_offset = int32_t(plan.frames.size() * 2);
     gun.first_anim = int16_t(plan.anims.size());
     add_anim(plan, {gun.first_anim, "arms", kStateStand, 0, 23, gun.first_anim, 0, 0, X, S, {}, 0});
+    // The arm frames the weapon code steps through, one key frame per
+    // frame number from the model's first key frame on.
+    gun.frame_offset = int32_t(plan.frames.size() * 2);
+    for (int32_t f = 0; f < kArmFrameCount; ++f) add_arm_frame(plan, ArmRaise(object, f));
+    plan.anims[size_t(gun.first_anim)].frame_offset = gun.frame_offset;
+    plan.anims[size_t(gun.first_anim)].interval = 1;
     plan.models.push_back(gun);
   }
 

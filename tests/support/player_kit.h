@@ -68,6 +68,13 @@ constexpr int16_t kForwardJumpFall = -45, kForwardJumpSpeed = 80;
 constexpr int16_t kJumpUpFall = -20;
 constexpr int16_t kRunSpeed = 48, kWalkSpeed = 12;
 
+// Gun models 1-4 carry the arm frames of the weapon code (one key frame per
+// arm frame number from the model's first key frame: 0 at rest, the aim and
+// recoil with both arms raised forward); ArmRaise gives the raise of arm
+// frame `frame` of gun model `object` as a packed x angle (256 straight ahead).
+constexpr int32_t kArmFrameCount = 127;
+int32_t ArmRaise(int32_t object, int32_t frame);
+
 // Adds the kit to `plan`: objects 0, 1-4 (gun models), 5, 6 and the start
 // kit's pickups as sprites. Call before adding items.
 void AddPlayerKit(level_writer::LevelPlan& plan);
