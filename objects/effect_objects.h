@@ -3,6 +3,7 @@
 #include <cstdint>
 
 struct Item;
+struct Pose;
 
 // The scripted effect a flip trigger started; -1 when none.
 extern int32_t scripted_effect;
@@ -25,6 +26,10 @@ extern int32_t scripted_effect_timer;
 // A blood splash at (x, y, z) moving at `speed` along `heading` in `room`;
 // the effect's number, or -1 when none is free.
 int16_t SpawnBlood(int32_t x, int32_t y, int32_t z, int16_t speed, int16_t heading, int16_t room);
+
+// 1 when the player is near `point` (within `range` horizontally and
+// between the top of her bounds and 100 below her feet).
+int32_t IsNearPlayer(const Pose* point, int32_t range);
 
 // Once per logic frame: the level's sound sources and the running scripted effect.
 void UpdateLevelAmbience();

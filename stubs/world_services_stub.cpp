@@ -12,7 +12,6 @@
 #include "objects/effect_objects.h"
 #include "objects/movable_blocks.h"
 #include "objects/pickups.h"
-#include "objects/traps.h"
 #include "platform/input.h"
 
 WorldServicesStubRecord world_stub;
@@ -35,8 +34,6 @@ int32_t LeverTriggerTest(Item*, int32_t timer) {
 }
 int32_t LockTriggerTest(Item*) { return world_stub.lock_result; }
 int32_t CollectibleTriggerTest(Item*) { return world_stub.collectible_result; }
-
-void BurnPlayer(Item*) { ++world_stub.burn_calls; }
 
 int32_t UnpauseBaddie(int16_t item_number, int32_t force) {
   world_stub.unpauses.push_back({item_number, force});
