@@ -254,3 +254,29 @@ TEST_F(TrapsTest, RollingBallStopsAtAStepAndGoesBackWhenReleased) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TrapsTest, VessaRunsOverSpikesAndDies) {
+  level_writer::LevelPlan plan = KitRoom(3, 12);
+  trap_kit::AddTrapModel(plan, 37);
+  AddTrap(plan, 37, 1536, 0, 5 * 1024 + 512);
+  Item* p = Start(plan, 1536, 1536);
+  p->hit_points = 100;   // a run over the bed costs more than this
+  int32_t frames = 0;
+  int16_t lowest = p->hit_points;
+  while (p->hit_points > 0 && frames < 400) {
+    Frame(kInputForward);
+    RunActiveItemControls();
+    if (p->hit_points < lowest && p->hit_points > 0) {
+      EXPECT_EQ(lowest - p->hit_points, 15) << "15 a frame while she runs on them";
+      lowest = p->hit_points;
+    }
+    ++frames;
+  }
+  EXPECT_LE(p->hit_points, 0);
+  EXPECT_EQ(p->current_state, kStateDeath);
+  EXPECT_EQ(p->anim, 149);
+}
+
+}  // namespace
