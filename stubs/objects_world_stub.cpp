@@ -6,8 +6,6 @@
 
 int32_t scripted_effect = -1;
 
-int32_t IsNearPlayer(const Pose*, int32_t) { return 0; }
-
 void InitPushBlock(int16_t) {}
 void PushBlockControl(int16_t) {}
 void PushBlockCollision(int16_t, Item*, CollisionProbe*) {}

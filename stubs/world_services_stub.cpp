@@ -35,6 +35,11 @@ int32_t LeverTriggerTest(Item*, int32_t timer) {
 int32_t LockTriggerTest(Item*) { return world_stub.lock_result; }
 int32_t CollectibleTriggerTest(Item*) { return world_stub.collectible_result; }
 
+int32_t IsNearPlayer(const Pose*, int32_t range) {
+  world_stub.near_player_range = range;
+  return world_stub.near_player_result;
+}
+
 int32_t UnpauseBaddie(int16_t item_number, int32_t force) {
   world_stub.unpauses.push_back({item_number, force});
   return world_stub.unpause_result;

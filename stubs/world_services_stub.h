@@ -18,6 +18,8 @@ struct WorldServicesStubRecord {
   int32_t lock_result = 0;                  // LockTriggerTest's answer
   int32_t collectible_result = 0;           // CollectibleTriggerTest's answer
   std::vector<int32_t> lever_timers;        // timer passed to LeverTriggerTest
+  int32_t near_player_result = 0;           // IsNearPlayer's answer
+  int32_t near_player_range = 0;            // the range it was last asked about
   int32_t unpause_result = 1;               // UnpauseBaddie's answer
   struct Unpause { int16_t item; int32_t force; };
   std::vector<Unpause> unpauses;
