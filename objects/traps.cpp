@@ -120,6 +120,16 @@ void along_heading(int16_t yaw, int32_t distance, int32_t* x, int32_t* z) {
 
 bool triggered(Item* item) { return IsItemTriggered(item) != 0; }
 
+// A two-state trap: triggered at rest it heads for `on`; released while on
+// it heads back to rest (state 0).
+void follow_trigger(Item* item, int16_t on) {
+  if (triggered(item)) {
+    if (item->current_state == 0) item->goal_state = on;
+  } else if (item->current_state == on) {
+    item->goal_state = 0;
+  }
+}
+
 // Puts a flame (effect 178) at `at` in `room`; the effect's number or -1.
 int16_t make_flame(const Pose& at, int16_t room, int16_t frame, int16_t counter) {
   const int16_t n = SpawnEffect(room);
@@ -282,11 +292,7 @@ void SpikeBedCollision(int16_t item_number, Item* player, CollisionProbe* probe)
 void FloorHatchControl(int16_t item_number) {
   Item* item = item_at(item_number);
   if (!item) return;
-  if (triggered(item)) {
-    if (item->current_state == 0) item->goal_state = 1;
-  } else if (item->current_state == 1) {
-    item->goal_state = 0;
-  }
+  follow_trigger(item, 1);
   AdvanceItemAnimation(item);
 }
 
@@ -364,11 +370,7 @@ void CrumblingSlabCeiling(Item* item, int32_t, int32_t y, int32_t, int16_t* heig
 void WallBladeControl(int16_t item_number) {
   Item* item = item_at(item_number);
   if (!item) return;
-  if (triggered(item)) {
-    if (item->current_state == 0) item->goal_state = 2;
-  } else if (item->current_state == 2) {
-    item->goal_state = 0;
-  }
+  follow_trigger(item, 2);
   if (item->current_state == 2 && item->touch_bits && player_item) {
     hurt_player(100);
     player_blood(44);
@@ -480,11 +482,7 @@ void FallingSwordCollision(int16_t item_number, Item* player, CollisionProbe* pr
 void DartLauncherControl(int16_t item_number) {
   Item* item = item_at(item_number);
   if (!item) return;
-  if (triggered(item)) {
-    if (item->current_state == 0) item->goal_state = 1;
-  } else if (item->current_state == 1) {
-    item->goal_state = 0;
-  }
+  follow_trigger(item, 1);
   const bool first_frame = anim_records && item->anim >= 0 && item->anim < anim_count &&
                            item->frame == anim_records[item->anim].first_frame;
   if (item->current_state == 1 && first_frame) {

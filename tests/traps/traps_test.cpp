@@ -5,6 +5,7 @@
 #include "kernel/level.h"
 #include "kernel/logic.h"
 #include "kernel/random.h"
+#include "kernel/triggers.h"
 #include "objects/traps.h"
 #include "stubs/collision_services_stub.h"
 #include "tests/player/player_fixture.h"
@@ -277,6 +278,35 @@ TEST_F(TrapsTest, VessaRunsOverSpikesAndDies) {
   EXPECT_LE(p->hit_points, 0);
   EXPECT_EQ(p->current_state, kStateDeath);
   EXPECT_EQ(p->anim, 149);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TrapsTest, ARollingBallReleasedByATriggerStopsAtItsEnd) {
+  level_writer::LevelPlan plan = KitRoom(4, 10);
+  plan.rooms[0].At(1, 8).floor = -2;   // the end of its run: a step up
+  const int16_t anim = trap_kit::AddTrapModel(plan, 38);
+  plan.anims[size_t(anim)].speed = 40 << 16;
+  const int16_t ball = AddTrap(plan, 38, 1536, 0, 1536);
+  plan.SetFloorData(0, 2, 1, {level_writer::Trigger(kTriggerPlain, 0x3e00,
+                                                    {level_writer::TriggerAction(kActionObject, ball)})});
+  Item* p = Start(plan, 2048 + 512, 1024 + 512);
+  p->hit_points = 1000;
+  Item& b = items[ball];
+  EXPECT_EQ(GetItemStatus(b), kItemInactive);
+  int32_t frames = 0;
+  while (GetItemStatus(b) != kItemDeactivated && frames < 400) {
+    Frame(0);   // Vessa stands on the trigger
+    RunActiveItemControls();
+    ++frames;
+  }
+  ASSERT_EQ(GetItemStatus(b), kItemDeactivated) << "the trigger set it rolling and the step stopped it";
+  EXPECT_LT(b.pose.z + 512, 8192);
+  EXPECT_GE(b.pose.z + 40 + 512, 8192);
+  EXPECT_EQ(b.speed, 0);
+  EXPECT_EQ(p->hit_points, 1000) << "it rolled past her";
 }
 
 }  // namespace
