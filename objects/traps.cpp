@@ -48,6 +48,13 @@ Effect* effect_at(int16_t n) {
   return Effects_Array && n >= 0 && n < kEffectCount ? &Effects_Array[n] : nullptr;
 }
 
+bool effect_is_active(int16_t n) {
+  if (!effect_at(n)) return false;
+  for (int16_t i = active_effect_head; i != -1; i = Effects_Array[i].next_active)
+    if (i == n) return true;
+  return false;
+}
+
 // Floor height under (x, y, z) starting from `room`; *room becomes the room
 // that holds the point.
 int32_t floor_at(int32_t x, int32_t y, int32_t z, int16_t* room) {
@@ -577,7 +584,10 @@ void FireSourceControl(int16_t item_number) {
     }
   } else if (flame->flame_plus_one != 0) {
     mn_silence_effect(kSoundFire, nullptr);
-    ReleaseEffect(int16_t(flame->flame_plus_one - 1));
+    // Release only a flame still out: freeing a free slot twice would knot
+    // the free list.
+    const int16_t n = int16_t(flame->flame_plus_one - 1);
+    if (effect_is_active(n) && Effects_Array[n].object == kEffectFlame) ReleaseEffect(n);
     flame->flame_plus_one = 0;
   }
 }

@@ -5,6 +5,9 @@
 #include "kernel/floor_data.h"
 #include "kernel/level.h"
 #include "kernel/random.h"
+#include "render/draw_list.h"
+#include "render/matrix.h"
+#include "render/view_window.h"
 #include "objects/bolt_hammer.h"
 #include "tests/player/player_fixture.h"
 #include "tests/support/trap_kit.h"
@@ -232,6 +235,40 @@ TEST_F(BoltHammerTest, TrailShotAdvancesOneLinkAFrameUntilAWall) {
   EXPECT_LT(furthest, 7 * 1024) << "stops at the end wall";
   EXPECT_GE(furthest, 7 * 1024 - 400);
   EXPECT_EQ(active_effect_head, -1) << "every link burnt out";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BoltHammerTest, ADrawnBoltPutsItsSegmentsIntoTheDrawList) {
+  level_writer::LevelPlan plan = KitRoom(6, 6);
+  plan.AddModel(46, 1, 1, 0);
+  const int16_t emitter = AddItemAt(plan, 46, 3072 + 512, -1024, 3072 + 512);
+  Start(plan, 1536, 1536);
+  Item& e = items[emitter];
+  BoltRecord* bolt = e.data.Get<BoltRecord>();
+  SetupViewWindow(0, 0, 320, 200, 10, 20480, 80, 320, nullptr);
+  // The camera stands back from the emitter and looks at it.
+  SetViewLookAt(3584, -1024, 3584 - 3000, 3584, -1024, 3584, 0);
+
+  ResetDrawList();
+  DrawBoltEmitter(&e);
+  const int32_t base = draw_list_count;
+  EXPECT_GT(base, 0) << "its base mesh";
+
+  e.flags |= kItemCodeBits;
+  ActivateItem(emitter);
+  BoltEmitterControl(emitter);
+  ASSERT_EQ(bolt->bolt_on, 1);
+  ResetDrawList();
+  DrawBoltEmitter(&e);
+  // Each segment is a quad and the line along its middle.
+  const int32_t segments = 8 + (8 - bolt->branch_start[0]) + (8 - bolt->branch_start[1]);
+  EXPECT_EQ(draw_list_count - base, 2 * segments);
+  // The main bolt ends on its target: the last point has no y jitter.
+  EXPECT_EQ(bolt->bolt_jitter[7].y, 0);
+  EXPECT_EQ(matrix_top, &matrix_stack[0]) << "the matrices are popped";
 }
 
 }  // namespace

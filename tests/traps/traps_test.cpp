@@ -310,3 +310,37 @@ TEST_F(TrapsTest, ARollingBallReleasedByATriggerStopsAtItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TrapsTest, AFireSourceLightsWhileTriggeredAndFreesOnlyItsOwnFlame) {
+  level_writer::LevelPlan plan = KitRoom(6, 6);
+  trap_kit::AddTrapModel(plan, 179);
+  trap_kit::AddTrapEffects(plan);
+  const int16_t source = AddTrap(plan, 179, 4096 + 512, 0, 4096 + 512);
+  Start(plan, 1536, 1536);
+  Item& s = items[source];
+  s.flags |= kItemCodeBits;
+  FireSourceControl(source);
+  FireSourceControl(source);
+  EXPECT_EQ(CountEffects(178), 1) << "one flame while triggered";
+  s.flags &= uint16_t(~kItemCodeBits);
+  s.timer = 0;
+  FireSourceControl(source);
+  EXPECT_EQ(CountEffects(178), 0);
+
+  // A flame released behind its back is not freed a second time.
+  s.flags |= kItemCodeBits;
+  FireSourceControl(source);
+  ASSERT_NE(active_effect_head, -1);
+  ReleaseEffect(active_effect_head);
+  const int16_t free_head = free_effect_head;
+  s.flags &= uint16_t(~kItemCodeBits);
+  FireSourceControl(source);
+  EXPECT_EQ(free_effect_head, free_head);
+  int32_t free_count = 0;
+  for (int16_t i = free_effect_head; i != -1 && free_count <= kEffectCount; i = Effects_Array[i].next) ++free_count;
+  EXPECT_EQ(free_count, kEffectCount) << "the free list holds every slot once";
+}
+
+}  // namespace
