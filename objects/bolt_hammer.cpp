@@ -164,6 +164,7 @@ void BoltEmitterControl(int16_t item_number) {
 void BoltEmitterCollision(int16_t item_number, Item*, CollisionProbe*) {
   const BoltRecord* bolt = bolt_of(item_at(item_number));
   if (!bolt || !bolt->hit_player) return;
+  // KEPT: sides 4 and 5 come up too; they give no directional flinch.
   player.hit_direction = int16_t(NextLogicRandom() * 4 / 32767 + 1);
   if (player.hit_frame < kMaxHitFrame) ++player.hit_frame;
 }

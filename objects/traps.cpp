@@ -282,6 +282,7 @@ void SpikeBedCollision(int16_t item_number, Item* player, CollisionProbe* probe)
   } else if (player->speed < 30) {
     return;
   }
+  // KEPT: a landing death still takes the 15 on top of the -1.
   player->hit_points = int16_t(player->hit_points - 15);
   for (int32_t i = 0; i < n; ++i) blood_around(player, 64, 20, item->room);
   if (player->hit_points <= 0) {
