@@ -62,6 +62,17 @@ void part_to_smoke(Effect& fx) {
 
 StatueCreature* statue_creature(Item* statue) { return statue ? statue->data.Get<StatueCreature>() : nullptr; }
 
+// The creature waits where the statue stands, unseen until it wakes.
+void place_in_statue(Item* creature, const Item& statue, int16_t object) {
+  creature->object = object;
+  creature->room = statue.room;
+  creature->pose.x = statue.pose.x;
+  creature->pose.y = statue.pose.y;
+  creature->pose.z = statue.pose.z;
+  creature->flags = kItemOneShot;
+  creature->shade = -1;
+}
+
 StatueCreature* new_statue_block(Item* statue) {
   auto* block = game_malloc_records<StatueCreature>(1, 2, kMemSpriteTextures);
   statue->data.Set(block);
@@ -180,14 +191,8 @@ void PrepareHatchingStatue(int16_t item_number) {
       case 8: object = 22; break;
       default: break;
     }
-    creature->object = object;
-    creature->room = statue->room;
-    creature->pose.x = statue->pose.x;
-    creature->pose.y = statue->pose.y;
-    creature->pose.z = statue->pose.z;
+    place_in_statue(creature, *statue, object);
     creature->pose.yaw = statue->pose.yaw;
-    creature->flags = kItemOneShot;
-    creature->shade = -1;
     PrepareItem(n);
     block->item = n;
     ++level_item_count;
@@ -231,13 +236,7 @@ void PrepareCentaurStatue(int16_t item_number) {
   const int16_t n = TakeFreeItem();
   Item* centaur = item_at(n);
   if (!centaur) S_ExitWithMessage("FATAL: Cannot create CENTAUR in STATUE");
-  centaur->object = kObjectCentaur;
-  centaur->room = statue->room;
-  centaur->pose.x = statue->pose.x;
-  centaur->pose.y = statue->pose.y;
-  centaur->pose.z = statue->pose.z;
-  centaur->flags = kItemOneShot;
-  centaur->shade = -1;
+  place_in_statue(centaur, *statue, kObjectCentaur);
   PrepareItem(n);
   // It waits in the pose of its rearing animation; a model without that
   // animation keeps its first one.
