@@ -281,6 +281,11 @@ int32_t IsNearPlayer(const Vector3* point, int32_t range) {
   return dy >= bounds[2] && dy <= bounds[3] + 100;
 }
 
+int32_t IsNearPlayer(const Pose* point, int32_t range) {
+  const Vector3 at{point->x, point->y, point->z};
+  return IsNearPlayer(&at, range);
+}
+
 // ---- Level ambience ----
 
 void PlayLevelAmbience() {

@@ -5,6 +5,7 @@
 #include "render/maths_types.h"
 
 struct Item;
+struct Pose;
 
 // The scripted effect a flip trigger started; -1 when none.
 extern int32_t scripted_effect;
@@ -62,6 +63,9 @@ int32_t IsNearPlayer(const Vector3* point, int32_t range);
 // Sound source flags: heard while the map is not flipped, or while it is.
 constexpr uint16_t kSoundSourceNormal = 0x80;
 constexpr uint16_t kSoundSourceFlipped = 0x40;
+
+// The same for an item's or effect's position.
+int32_t IsNearPlayer(const Pose* point, int32_t range);
 
 // Once per logic frame: the level's sound sources and the running scripted effect.
 void UpdateLevelAmbience();

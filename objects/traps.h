@@ -32,3 +32,6 @@ void FloorHatchCeiling(Item* item, int32_t x, int32_t y, int32_t z, int16_t* hei
 
 // Sets the player on fire when it stands on the deadly floor it is over.
 void BurnPlayer(Item* player_item);
+// 1 when sector (x >> 10, z >> 10) is one of the two sectors a floor hatch
+// covers (its own and the next one along its heading).
+int32_t IsOnItemSector(const Item* item, int32_t x, int32_t z);

@@ -21,10 +21,5 @@ void UpdateCentaur(int16_t) {}
 void GiantBossControl(int16_t) {}
 void FlyingBossControl(int16_t) {}
 void UpdateMissile(int16_t) {}
-void PrepareHatchingStatue(int16_t) {}
-void UpdateHatchingStatue(int16_t) {}
-void PrepareCentaurStatue(int16_t) {}
-void UpdateCentaurStatue(int16_t) {}
 void PrepareMummy(int16_t) {}
 void UpdateMummy(int16_t) {}
-void UpdateFlyingPiece(int16_t) {}

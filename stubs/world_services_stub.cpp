@@ -7,7 +7,6 @@
 #include "kernel/items.h"
 #include "kernel/sound_effects.h"
 #include "objects/effect_objects.h"
-#include "objects/traps.h"
 #include "platform/input.h"
 
 WorldServicesStubRecord world_stub;
@@ -26,6 +25,5 @@ void UpdateLevelAmbience() {
   if (world_stub.each_frame) world_stub.each_frame();
 }
 
-void BurnPlayer(Item*) { ++world_stub.burn_calls; }
 
 

@@ -14,7 +14,6 @@ struct WorldServicesStubRecord {
   std::vector<std::string> calls;
   void (*each_frame)() = nullptr;           // run inside UpdateLevelAmbience, the frame's last step
 
-  int32_t burn_calls = 0;                   // BurnPlayer
 };
 extern WorldServicesStubRecord world_stub;
 // Also puts camera_state back to its start values.

@@ -302,13 +302,16 @@ TEST_F(TriggersTest, ADeadlyFloorBurnsThePlayerStandingOnIt) {
   LoadTrigger(kTriggerPlain, 0x3e00, {Action(kActionObject, kDoor)}, true);
   const uint16_t* entry = EntryUnderPlayer();
   ASSERT_EQ(*entry & 0xff, 5);
+  player_item->floor = player_item->pose.y;
+  player_item->hit_points = 1000;
   RunFloorTriggers(entry, 0);
-  EXPECT_EQ(world_stub.burn_calls, 1);
+  EXPECT_EQ(player_item->hit_points, -1);
   EXPECT_EQ(Door().flags & kItemCodeBits, 0x3e00);   // the trigger after it ran too
+  player_item->hit_points = 1000;
   RunFloorTriggers(entry, 1);                        // a heavy object is not burnt
   player_item->pose.y -= 100;                        // nor a player in the air
   RunFloorTriggers(entry, 0);
-  EXPECT_EQ(world_stub.burn_calls, 1);
+  EXPECT_EQ(player_item->hit_points, 1000);
 }
 
 TEST_F(TriggersTest, AScriptedEffectWithoutAFlipDoesNothing) {

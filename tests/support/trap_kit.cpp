@@ -1,0 +1,16 @@
+#include "tests/support/trap_kit.h"
+
+namespace trap_kit {
+
+int16_t AddTrapModel(level_writer::LevelPlan& plan, int32_t object, int16_t state, int16_t frames) {
+  return plan.AddModel(object, 1, frames, state);
+}
+
+void AddTrapEffects(level_writer::LevelPlan& plan) {
+  plan.AddSprites(178, 4);   // flame
+  plan.AddSprites(176, 4);   // lava blob
+  plan.AddSprites(160, 3);   // puff
+  plan.AddSprites(164, 3);   // spark
+}
+
+}  // namespace trap_kit
