@@ -1,16 +1,22 @@
 // The player's dealings with objects she walks up to: picking things up on
-// land and underwater, wall switches, keyholes and puzzle holes, and the
-// floor triggers' tests that react to a used switch, an opened keyhole and a
-// picked-up object.
+// land and underwater, the artefacts and the receptacle (which hand the view
+// to the recorded in-level camera), wall switches, keyholes and puzzle
+// holes, and the floor triggers' tests that react to a used switch, an
+// opened keyhole and a picked-up object.
 #include "objects/pickups.h"
+
+#include <cstdlib>
 
 #include "frontend/inventory.h"
 #include "frontend/overlay.h"
+#include "kernel/camera.h"
 #include "kernel/collision.h"
+#include "kernel/cutscene.h"
 #include "kernel/game_flow.h"
 #include "kernel/item_animation.h"
 #include "kernel/items.h"
 #include "kernel/level.h"
+#include "kernel/object_ids.h"
 #include "kernel/object_types.h"
 #include "kernel/savegame.h"
 #include "kernel/sound_effects.h"
@@ -35,6 +41,11 @@ constexpr Vector3 kUnderwaterSwitchOffset{0, 0, 108};
 constexpr InteractLimits kKeyhole{-200, 200, 0, 0, 312, 512, -1820, 1820, -5460, 5460, -1820, 1820};
 constexpr Vector3 kKeyholeOffset{0, 0, 362};
 constexpr Vector3 kPuzzleHoleOffset{0, 0, 327};
+constexpr InteractLimits kArtefactPickup{-256, 256, 540, 740, -350, -200, -1820, 1820, 0, 0, 0, 0};
+constexpr Vector3 kArtefactPickupOffset{0, 640, -310};
+constexpr InteractLimits kHeldArtefact{-256, 256, 206, 306, -862, -200, -1820, 1820, 0, 0, 0, 0};
+constexpr Vector3 kHeldArtefactOffset{0, 280, -407};
+constexpr InteractLimits kReceptacle{-700, 700, 284, 996, -700, 700, -1820, 1820, -5460, 5460, -1820, 1820};
 
 constexpr int16_t kUnderwaterPickupPitch = -4550;
 constexpr int32_t kRefusalSound = 2;
@@ -44,6 +55,13 @@ constexpr int32_t kGunOnBackSlot = 7;
 constexpr int16_t kFirstKeyhole = 137, kFirstKey = 133;
 constexpr int16_t kFirstPuzzleHole = 118, kFirstPuzzleItem = 114, kFirstFilledHole = 122;
 constexpr int16_t kNoChoice = -1;
+// The body object's sequences: the artefact and receptacle one, then the
+// transformation.
+constexpr int32_t kBodyArtefactAnim = 0, kBodyTransformAnim = 1;
+constexpr int16_t kArtefactGivenAfter = 44;   // frames into the artefact sequence
+constexpr int16_t kHeldArtefactTurn = -16384;
+constexpr int32_t kReceptacleDeadly = 511;    // at most this far on both axes
+constexpr int16_t kReceptacleTakes = 127, kReceptacleGives = 110;
 
 bool action_held() { return (input_bits & kInputAction) != 0; }
 bool falling(const Item* item) { return (item->status & kStatusFalling) != 0; }
@@ -108,6 +126,61 @@ void use_hole(int16_t item_number, Item* p, const Vector3& offset, int16_t neede
   remember_place(p);
 }
 
+// The animation of sequence `which` of the body object; -1 when the level
+// lacks it.
+int32_t body_sequence(int32_t which) {
+  const ObjectType& body = object_types[kObjPlayerBody];
+  const int32_t anim = body.first_anim + which;
+  if (!(body.flags & kObjLoaded) || body.first_anim < 0 || anim_records == nullptr || anim >= anim_count) return -1;
+  return anim;
+}
+
+// Puts her on sequence `which` at its first frame, in `state`; false (and
+// nothing changed) when the level lacks that animation.
+bool start_body_sequence(Item* p, int32_t which, int16_t state) {
+  const int32_t anim = body_sequence(which);
+  if (anim < 0) return false;
+  p->anim = int16_t(anim);
+  p->frame = anim_records[anim].first_frame;
+  p->current_state = p->goal_state = state;
+  return true;
+}
+
+// The recorded in-level camera takes over from its first key, its keys
+// placed around her as she stands now.
+void start_cut_scene_camera(const Item* p, int16_t turn) {
+  cut_scene_frame = 0;
+  cut_scene_origin = CutSceneOrigin{p->pose.x, p->pose.y, p->pose.z, int16_t(p->pose.yaw + turn)};
+  camera_state.type = kCameraCutSceneType;
+}
+
+bool free_to_act(const Item* p) {
+  return player.hands == kHandsFree && !falling(p) && p->current_state == kStateStand;
+}
+
+// The two artefacts: `give` when this one goes to the inventory at its frame.
+void artefact_collision(int16_t item_number, Item* p, const InteractLimits& limits, const Vector3& offset,
+                        bool give, int16_t turn) {
+  Item* item = &items[item_number];
+  item->pose.pitch = 0;
+  item->pose.roll = 0;
+  // KEPT: the artefact turns to face her, so the box is measured along her
+  // facing (its yaw range is nil); a held one visibly turns with her.
+  item->pose.yaw = p->pose.yaw;
+  if (!IsPlayerInInteractBox(&limits, item, p)) return;
+  if (p->current_state == kStatePickUp) {
+    const bool anim_ok = anim_records != nullptr && p->anim >= 0 && p->anim < anim_count;
+    if (give && anim_ok && p->frame == anim_records[p->anim].first_frame + kArtefactGivenAfter)
+      give_object(item_number);
+    return;
+  }
+  if (!action_held() || !free_to_act(p) || body_sequence(kBodyArtefactAnim) < 0) return;
+  SnapPlayerToItem(&offset, item, p);
+  start_body_sequence(p, kBodyArtefactAnim, kStatePickUp);
+  player.hands = kHandsBusy;
+  start_cut_scene_camera(p, turn);
+}
+
 }  // namespace
 
 int32_t StartPlayerAction(Item* p, int16_t state, int16_t back) {
@@ -144,6 +217,40 @@ void CollectibleCollision(int16_t item_number, Item* p, CollisionProbe*) {
         WalkPlayerToItem(&kPickupUnderwaterOffset, item, p))
       StartPlayerAction(p, kStatePickUp, kStateUnderwaterTread);
   }
+}
+
+void ArtefactPickupCollision(int16_t item_number, Item* p, CollisionProbe*) {
+  artefact_collision(item_number, p, kArtefactPickup, kArtefactPickupOffset, true, 0);
+}
+
+void ArtefactCollision(int16_t item_number, Item* p, CollisionProbe*) {
+  artefact_collision(item_number, p, kHeldArtefact, kHeldArtefactOffset, false, kHeldArtefactTurn);
+}
+
+void ReceptacleCollision(int16_t item_number, Item* p, CollisionProbe*) {
+  Item* receptacle = &items[item_number];
+  const int64_t dx = int64_t(p->pose.x) - receptacle->pose.x, dz = int64_t(p->pose.z) - receptacle->pose.z;
+  // Standing still on it is fatal: it turns her to metal.
+  if (p->current_state == kStateStand && !falling(p) && std::abs(dx) <= kReceptacleDeadly &&
+      std::abs(dz) <= kReceptacleDeadly) {
+    if (!start_body_sequence(p, kBodyTransformAnim, kStateTransformDeath)) return;
+    player.hands = kHandsBusy;
+    player.weapon = kWeaponNone;
+    p->hit_points = -1;
+    player.air = -1;
+    p->status &= uint16_t(~kStatusFalling);
+    start_cut_scene_camera(p, 0);
+    return;
+  }
+  if (!(choice_pending() || action_held()) || !free_to_act(p)) return;
+  const int32_t quadrant = uint16_t(uint16_t(p->pose.yaw) + 0x2000) >> 14;
+  receptacle->pose.yaw = int16_t(quadrant * 0x4000);
+  if (!IsPlayerInInteractBox(&kReceptacle, receptacle, p)) return;
+  if (!choice_pending()) RunInventory(2);
+  if (inventory_choice != kReceptacleTakes) return;
+  if (!start_body_sequence(p, kBodyArtefactAnim, kStateUseReceptacle)) return;
+  if (TakeInventoryItem(kReceptacleTakes)) GiveInventoryItem(kReceptacleGives);
+  player.hands = kHandsBusy;
 }
 
 void InitHiddenItem(int16_t item_number) { SetItemStatus(&items[item_number], kItemInvisible); }

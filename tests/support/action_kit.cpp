@@ -116,6 +116,8 @@ void AddActionKit(LevelPlan& plan) {
   for (int32_t object = 137; object <= 140; ++object) plan.AddModel(object, 1, 1, 0);
   for (int32_t object = 110; object <= 113; ++object) plan.AddSprites(object, 1);   // puzzle pieces
   for (int32_t object = 129; object <= 132; ++object) plan.AddSprites(object, 1);   // keys
+  plan.AddModel(146, 1, 1, 0);   // the artefact on its stand
+  plan.AddModel(128, 1, 1, 0);   // the receptacle
 }
 
 }  // namespace action_kit

@@ -15,7 +15,11 @@
 // block 48 (state 1 at rest, 2 pushed, 3 pulled: 32 frames at 32 units a
 // frame, deactivating at the end), keyholes 137-140 and puzzle holes
 // 118-121 with their filled forms 122-125, and the keys (129-132) and
-// puzzle pieces (110-113) to pick up, as sprites.
+// puzzle pieces (110-113) to pick up, as sprites. The artefact held on its
+// stand (146) and the receptacle (128) are one-frame models; the artefact to
+// pick up (143) and the body object's sequences they start (the artefact
+// sequence, 101 frames from 4000, and the transformation) come with the
+// player kit.
 #pragma once
 #include <cstdint>
 

@@ -2,11 +2,14 @@
 // the player and action kits, and input words fed to RunGameFrames one
 // logic frame at a time (through the demo input, which replaces the keys).
 #include "frontend/inventory.h"
+#include "kernel/camera.h"
+#include "kernel/cutscene.h"
 #include "kernel/floor_data.h"
 #include "kernel/object_types.h"
 #include "kernel/game_flow.h"
 #include "kernel/little_endian.h"
 #include "kernel/logic.h"
+#include "kernel/object_ids.h"
 #include "kernel/savegame.h"
 #include "kernel/sectors.h"
 #include "kernel/triggers.h"
@@ -20,6 +23,7 @@
 #include "stubs/savegame_services_stub.h"
 #include "stubs/world_front_end_stub.h"
 #include "tests/support/action_kit.h"
+#include "tests/support/cutscene_kit.h"
 #include "tests/support/player_kit.h"
 #include "tests/world_objects/objects_fixture.h"
 
@@ -222,6 +226,40 @@ TEST_F(ScenarioTest, VessaPicksUpAKeyAndUsesItAtTheKeyholeAndTheDoorBehindOpens)
   EXPECT_EQ(items[door].flags & kItemCodeBits, kItemCodeBits);
   EXPECT_EQ(items[door].current_state, 1);
   EXPECT_NE(PortalCell()->floor_index, 0);   // the portal is back
+}
+
+TEST_F(ScenarioTest, VessaPicksUpTheArtefactWhileTheRecordedCameraRunsAroundHer) {
+  constexpr int32_t kKeys = 30;
+  LevelPlan plan = KitRooms(4, 4);
+  plan.cut_scene_frames = cutscene_kit::CircleKeys(kKeys);
+  const int16_t artefact = plan.AddItem(kObjArtefact, 0, 1836, -640, 1536);   // on a ledge ahead of her
+  Item* p = Start(plan, 1536, 1536, kYawEast);
+
+  Frame(kInputAction);
+  ASSERT_EQ(p->current_state, kStatePickUp);
+  EXPECT_EQ(p->pose.x, 1836 - 310);
+  EXPECT_EQ(camera_state.type, kCameraCutSceneType);
+  // Each frame the camera shows the next key, placed around where she stood
+  // and turned with her facing (east: a key's z runs along +x, its x along -z).
+  for (int32_t k = 1; k < 20; ++k) {
+    ASSERT_EQ(cut_scene_frame, k);
+    const CutSceneFrame& key = plan.cut_scene_frames[size_t(k)];
+    EXPECT_EQ(camera_state.pos.x, 1526 + key.camera_z) << k;
+    EXPECT_EQ(camera_state.pos.y, key.camera_y) << k;
+    EXPECT_EQ(camera_state.pos.z, 1536 - key.camera_x) << k;
+    EXPECT_EQ(camera_state.target.x, 1526 + key.target_z) << k;
+    EXPECT_EQ(CountInventoryItem(kObjArtefact), 0) << k;
+    Frame(0);
+  }
+  FramesWhile(0, [&] { return CountInventoryItem(kObjArtefact) == 0; });
+  EXPECT_EQ(p->frame - anim_records[p->anim].first_frame, 44);   // in the frame she reached it
+  EXPECT_EQ(GetItemStatus(items[artefact]), kItemInvisible);
+  FramesWhile(0, [&] { return p->current_state == kStatePickUp; });
+  EXPECT_EQ(p->current_state, kStateStand);
+  EXPECT_EQ(player.hands, kHandsFree);
+  // The last key holds once the recording runs out.
+  EXPECT_EQ(camera_state.type, kCameraCutSceneType);
+  EXPECT_EQ(cut_scene_frame, kKeys - 1);
 }
 
 }  // namespace
