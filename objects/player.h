@@ -63,3 +63,5 @@ void PackPlayerRecord(uint8_t* out);
 void UnpackPlayerRecord(const uint8_t* in);
 // The inventory and weapons from the start kit of `level` (21: a loaded game).
 void GivePlayerStartKit(int32_t level);
+// A weapon or medipack chosen in the inventory: draws the weapon or uses it.
+void UsePlayerItem(int16_t object_id);

@@ -1,4 +1,4 @@
-// Stand-ins for the inventory contents, the player record's saved form, the
+// Stand-ins for the player record's saved form, the
 // creatures' AI fields and the screen routines that savegames,
 // the statistics screen and the end sequence call, until their modules are
 // built. Each records what it was asked.
@@ -7,7 +7,6 @@
 
 #include <cstring>
 
-#include "frontend/inventory.h"
 #include "objects/creature_slots.h"
 #include "objects/player.h"
 #include "render/display.h"
@@ -16,14 +15,6 @@
 
 SavegameServicesStubRecord savegame_stub;
 void SavegameServicesStubReset() { savegame_stub = SavegameServicesStubRecord{}; }
-
-int32_t CountInventoryItem(int16_t object) {
-  return object >= 0 && object < 191 ? savegame_stub.inventory[object] : 0;
-}
-void GiveInventoryItem(int16_t object) {
-  savegame_stub.given.push_back(object);
-  if (object >= 0 && object < 191) ++savegame_stub.inventory[object];
-}
 
 void GivePlayerStartKit(int32_t level) { savegame_stub.start_kits.push_back(level); }
 

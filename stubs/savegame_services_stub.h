@@ -6,8 +6,6 @@
 #include <vector>
 
 struct SavegameServicesStubRecord {
-  int32_t inventory[191] = {};             // CountInventoryItem answers; GiveInventoryItem adds
-  std::vector<int16_t> given;              // GiveInventoryItem, in call order
   std::vector<int32_t> start_kits;         // GivePlayerStartKit levels
   std::vector<std::string> calls;          // display, fade and wait calls in order
   void (*on_present)() = nullptr;          // run inside S_PresentFrame

@@ -1,5 +1,6 @@
 #include "tests/support/machine_fixture.h"
 
+#include "frontend/inventory.h"
 #include "frontend/text.h"
 #include "kernel/camera.h"
 #include "kernel/demo.h"
@@ -92,6 +93,7 @@ void ResetProgramState() {
   MoveSequenceReset();
   DemoReset();
   ResetTextStrings();
+  InventoryItemsReset();
   MatrixReset();
   ViewWindowReset();
   ProjectionReset();
