@@ -21,8 +21,10 @@ struct PlayerRecord {
   Item* target = nullptr;     // item the weapons aim at, or none
   int16_t hands = 0;          // HandsState; 4 = weapon ready
   int16_t weapon = 0;         // WeaponType in the hands (or holstered and current)
+  int16_t water_state = 0;    // WaterState: 0 land, 1 underwater, 2 at the surface
   int16_t hit_frame = 0;      // hit-reaction frame 0..34
   int16_t hit_direction = -1; // quarter a hit came from this pass (0 behind, 2 ahead); -1 none
+  int16_t air = 1800;         // air supply 0..1800; -1 when drowned
   int16_t death_timer = 0;    // frames since the hit points reached zero
   int16_t flow_strength = 0;  // water-current pull per frame; 0 none
   int16_t impact_frames = 0;  // pending hit reactions from projectiles and debris
@@ -36,6 +38,10 @@ struct PlayerRecord {
 };
 
 constexpr int16_t kHandsWeaponReady = 4;
+// WaterState.
+constexpr int16_t kWaterLand = 0;
+constexpr int16_t kWaterUnderwater = 1;
+constexpr int16_t kWaterSurface = 2;
 constexpr int16_t kMaxHitFrame = 34;
 
 extern PlayerRecord player;

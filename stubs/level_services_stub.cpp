@@ -4,7 +4,6 @@
 #include "stubs/phase_stub.h"
 
 #include "accel/accel_textures.h"
-#include "frontend/overlay.h"
 #include "kernel/camera.h"
 #include "kernel/floor_data.h"
 #include "kernel/savegame.h"
@@ -16,12 +15,7 @@
 LevelServicesStubRecord level_services_stub;
 void LevelServicesStubReset() { level_services_stub = LevelServicesStubRecord{}; }
 
-int32_t health_bar_frames = 0;
-TextSlot* ammo_counter_text = nullptr;
-
 void AllocateCreatureSlots() { ++level_services_stub.creature_slots; }
-void InitOverlayColours() { ++level_services_stub.overlay_colours; }
-void ClearPickupIcons() { ++level_services_stub.pickup_icons; }
 void S_StartLevelDisplay() { ++level_services_stub.level_display; }
 int32_t S_OnLevelStart(int32_t level, int32_t) {
   level_services_stub.level_start_hook = level;

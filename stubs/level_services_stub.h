@@ -6,8 +6,6 @@
 struct LevelServicesStubRecord {
   int32_t set_up_player = 0;
   int32_t creature_slots = 0;
-  int32_t overlay_colours = 0;
-  int32_t pickup_icons = 0;
   int32_t level_display = 0;
   int32_t level_start_hook = -1;        // level passed to S_OnLevelStart
   int32_t accel_pages = -1;             // page count passed to AccelLoadLevelTextures

@@ -1,6 +1,7 @@
 #include "tests/support/machine_fixture.h"
 
 #include "frontend/inventory.h"
+#include "frontend/overlay.h"
 #include "frontend/text.h"
 #include "kernel/camera.h"
 #include "kernel/demo.h"
@@ -94,6 +95,7 @@ void ResetProgramState() {
   DemoReset();
   ResetTextStrings();
   InventoryItemsReset();
+  OverlayReset();
   MatrixReset();
   ViewWindowReset();
   ProjectionReset();
