@@ -58,7 +58,6 @@ int32_t scaled(int32_t amount, int32_t scale) {
   return scale == kUnitScale ? amount : int32_t((int64_t(amount) * scale) >> 16);
 }
 
-int32_t glyph_width(int32_t glyph) { return glyph >= 0 && glyph < kGlyphCount ? kGlyphWidths[glyph] : 0; }
 
 // The font's first sprite, or -1 while no level supplied object 190.
 int32_t font_first_sprite() {
@@ -68,6 +67,8 @@ int32_t font_first_sprite() {
 }
 
 }  // namespace
+
+int32_t GlyphWidth(int32_t glyph) { return glyph >= 0 && glyph < kGlyphCount ? kGlyphWidths[glyph] : 0; }
 
 int32_t GlyphOfCharacter(uint8_t c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -183,7 +184,7 @@ int32_t GetTextWidth(const TextSlot* slot) {
     }
     const int32_t glyph = GlyphOfCharacter(c);
     if (glyph < 0) continue;
-    width += scaled(slot->letter_spacing + glyph_width(glyph), slot->scale_x);
+    width += scaled(slot->letter_spacing + GlyphWidth(glyph), slot->scale_x);
   }
   width -= slot->letter_spacing;
   return width & ~1;
@@ -226,7 +227,7 @@ void DrawTextString(TextSlot* slot) {
     // KEPT: parentheses, the dollar sign and the tilde are measured but do
     // not advance when drawn.
     if (c == '(' || c == ')' || c == '$' || c == '~') continue;
-    px += scaled(slot->letter_spacing + glyph_width(glyph), slot->scale_x);
+    px += scaled(slot->letter_spacing + GlyphWidth(glyph), slot->scale_x);
   }
 
   if (!(slot->text_flags & (kTextBackground | kTextOutline))) return;

@@ -75,6 +75,8 @@ void AlignTextBottom(TextSlot* slot, int32_t on);
 int32_t GetTextWidth(const TextSlot* slot);
 // The glyph of a character in the font, -1 for a character the font lacks.
 int32_t GlyphOfCharacter(uint8_t character);
+// A glyph's width in pixels (0 outside the font's 110 glyphs).
+int32_t GlyphWidth(int32_t glyph);
 
 void DrawTextString(TextSlot* slot);
 // Draws every active slot in slot order.

@@ -25,5 +25,9 @@ void InsertBevelBox(int32_t x, int32_t y, int32_t z, int32_t width, int32_t heig
 
 // The level_palette entry nearest to an 8-bit colour (the first of equals).
 int32_t S_FindNearestColour(int32_t red, int32_t green, int32_t blue);
+// After the inventory: back to the player's display unless the inventory ran
+// on the title menu, and with the accelerator the textures reloaded for a
+// changed detail level. Returns `value`.
+int32_t S_LeaveMenuDisplay(int32_t value);
 // The gamma option has no effect in this renderer; returns `value`.
 int32_t S_SetGamma(int32_t value);

@@ -1,7 +1,6 @@
 // Stand-ins for the game phases and screens that are not built yet.
 #include "stubs/phase_stub.h"
 
-#include "frontend/inventory.h"
 #include "kernel/camera.h"
 #include "kernel/cutscene.h"
 #include "kernel/demo.h"
@@ -18,14 +17,6 @@ void PhaseStubsReset() { phase_stubs = PhaseStubs{}; }
 namespace {
 void log(const std::string& call) { phase_stubs.calls.push_back(call); }
 }  // namespace
-
-int32_t RunInventory(int32_t mode) {
-  log("RunInventory " + std::to_string(mode));
-  const int32_t result = phase_stubs.run_inventory ? phase_stubs.run_inventory(mode) : 0;
-  // The inventory ends by leaving the menu display it ran in.
-  temporary_display = 0;
-  return result;
-}
 
 int32_t PlayCutScene(int32_t level) {
   log("PlayCutScene " + std::to_string(level));

@@ -7,9 +7,8 @@
 #include <vector>
 
 struct PhaseStubs {
-  int32_t (*run_inventory)(int32_t mode) = nullptr;        // default: 0 (nothing chosen)
   int32_t (*play_cut_scene)(int32_t level) = nullptr;      // default: 0x100
-  std::vector<std::string> calls;                          // "RunInventory 1", ...
+  std::vector<std::string> calls;                          // "PlayCutScene 16", ...
 };
 extern PhaseStubs phase_stubs;
 void PhaseStubsReset();

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "frontend/inventory.h"
 #include "kernel/game_flow.h"
 #include "kernel/level.h"
 #include "kernel/level_order.h"
 #include "kernel/game_pool.h"
+#include "kernel/savegame.h"
 #include "kernel/system.h"
 #include "movie/movie_glue.h"
 #include "platform/host/headless/headless.h"
@@ -29,6 +33,7 @@
 #include "tests/support/movie_file_writer.h"
 #include "tests/support/pcx_writer.h"
 #include "tests/support/text_view.h"
+#include "tests/support/title_kit.h"
 
 namespace {
 
@@ -49,7 +54,18 @@ class GameFlowTest : public MachineTest {
     // The data folder has no movie files: every movie is passed over, and
     // the order they were asked for joins the call log.
     movie_start_observer = LogMovie;
+    // Unless a test says otherwise, every visit of the title menu leaves
+    // through the passport's exit page.
+    key_block = &keys_;
+    default_menus = std::make_unique<title_kit::MenuScripts>(std::vector<std::vector<title_kit::KeyStep>>(
+        8, title_kit::ExitThroughPassport()));
+    savegame_stub.on_present = [] { default_menus->Advance(); };
   }
+  void TearDown() override {
+    default_menus.reset();
+    MachineTest::TearDown();
+  }
+  static std::unique_ptr<title_kit::MenuScripts> default_menus;
   static void LogMovie(int32_t movie) { phase_stubs.calls.push_back("S_PlayMovie " + std::to_string(movie)); }
   // A short playable movie file (four frames of 16x16) for `movie`.
   void WriteMovie(int32_t movie) {
@@ -100,6 +116,7 @@ class GameFlowTest : public MachineTest {
       if (c == call) return true;
     return false;
   }
+  KeyboardBlock keys_{};
   std::vector<std::string> CallsStartingWith(const std::string& prefix) const {
     std::vector<std::string> out;
     for (const auto& c : phase_stubs.calls)
@@ -107,6 +124,8 @@ class GameFlowTest : public MachineTest {
     return out;
   }
 };
+
+std::unique_ptr<title_kit::MenuScripts> GameFlowTest::default_menus;
 
 TEST_F(GameFlowTest, StartUpPlaysTheOpeningAndEndsNormallyOnTheExitRequest) {
   // What the screen held when the first movie started (the logo) and when the
@@ -120,13 +139,19 @@ TEST_F(GameFlowTest, StartUpPlaysTheOpeningAndEndsNormallyOnTheExitRequest) {
       logo_red = level_palette[0];
     }
   };
-  phase_stubs.run_inventory = [](int32_t) -> int32_t {
-    title_pixel = game_surface.buffer[0];
-    return 0;
+  // The title menu's first frame shows the picture; its passport's exit
+  // page ends the program.
+  static title_kit::MenuScripts* menus;
+  title_kit::MenuScripts scripts({title_kit::ExitThroughPassport()});
+  menus = &scripts;
+  savegame_stub.on_present = [] {
+    if (inventory_open && title_pixel == 0) title_pixel = game_surface.buffer[0];
+    menus->Advance();
   };
   const HeadlessExit e = RunToExit([] { KelvMain(0, nullptr); });
   EXPECT_EQ(e.code, 0);
   EXPECT_EQ(e.error_text, kBanner + "\n");
+  EXPECT_EQ(scripts.Modes(), std::vector<int32_t>{kInventoryTitleMode});
   EXPECT_EQ(CallsStartingWith("S_PlayMovie"),
             (std::vector<std::string>{"S_PlayMovie 9", "S_PlayMovie 10", "S_PlayMovie 0"}));
   EXPECT_EQ(logo_pixel, 41);
@@ -165,14 +190,12 @@ TEST_F(GameFlowTest, EscDuringTheDeveloperLogoSkipsOnlyThePublisherIntro) {
 }
 
 TEST_F(GameFlowTest, RequestsWalkTitleLevelCompleteTitleExit) {
-  // First title visit: the passport's new-game page; second: nothing chosen.
-  phase_stubs.run_inventory = [](int32_t) -> int32_t {
-    static int visits = 0;
-    if (phase_stubs.calls.size() < 4) visits = 0;
-    inventory_choice = ++visits == 1 ? 71 : 0;
-    passport_page = 1;
-    return 0;
-  };
+  // First title visit: the passport's new-game page; second: its exit page.
+  static title_kit::MenuScripts* menus;
+  title_kit::MenuScripts scripts({{title_kit::KeyStep{0, 1, 20}, title_kit::KeyStep{title_kit::kKeyEnter, 1, 40},
+                                   title_kit::KeyStep{title_kit::kKeyEnter, 1, 200}},
+                                  title_kit::ExitThroughPassport()});
+  menus = &scripts;
   // The player wins every level in its first logic frame (Enter released
   // by then) and leaves each statistics screen with Enter; the game frame
   // drawn after that logic frame leaves Enter alone.
@@ -187,6 +210,8 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelCompleteTitleExit) {
   static std::set<std::string> statistics_titles;
   statistics_titles.clear();
   savegame_stub.on_present = [] {
+    menus->Advance();
+    if (inventory_open) return;
     for (const auto& t : ActiveTexts())
       if (t.rfind("-50 ", 0) == 0) statistics_titles.insert(t.substr(4));
     if (game_frame_due) game_frame_due = false;
@@ -195,7 +220,7 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelCompleteTitleExit) {
   const HeadlessExit e = RunToExit([] { KelvMain(0, nullptr); });
   EXPECT_EQ(e.code, 0);
   const std::vector<std::string> expected_order = {
-      "S_OnLevelStart 20", "RunInventory 1", "S_FadeScreenOut",   // title: new game
+      "S_OnLevelStart 20", "S_FadeScreenOut",                     // title: new game
       "S_PlayMovie 2", "S_OnLevelStart 1", "UpdatePlayer",
       "S_FadeScreenOut",                                        // level 1 won: statistics
       "S_OnLevelStart 2", "UpdatePlayer", "S_FadeScreenOut",
@@ -203,12 +228,13 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelCompleteTitleExit) {
       "S_OnLevelStart 4", "UpdatePlayer",                       // no statistics before its cut-scene
       "PlayCutScene 16",                                        // level 4's cut-scene -> title
       "S_OnLevelStart 20",                                      // the level replaced the title level
-      "RunInventory 1", "S_FadeScreenOut"};                     // -> exit
+      "S_FadeScreenOut"};                                       // -> exit
   std::vector<std::string> seen;
   for (const auto& c : phase_stubs.calls)
     if (std::find(expected_order.begin(), expected_order.end(), c) != expected_order.end())
       seen.push_back(c);
   EXPECT_EQ(seen, expected_order);
+  EXPECT_EQ(scripts.Modes(), (std::vector<int32_t>{kInventoryTitleMode, kInventoryTitleMode}));
   // Three statistics screens, one per level won before the cut-scene.
   EXPECT_EQ(statistics_titles, (std::set<std::string>{level_titles[1], level_titles[2], level_titles[3]}));
   // The won level's last picture was kept to be darkened behind what follows.
@@ -245,25 +271,46 @@ TEST_F(GameFlowTest, EndingsOfALevel) {
   // due, or the inventory (opened in the frame after it was asked for)
   // returns a choice.
   enum Ending { kWon, kTitleDemo, kInventory };
+  using title_kit::KeyStep;
+  namespace tk = title_kit;
+  // From the main ring: down to the options ring, the passport in front.
+  const std::vector<KeyStep> to_passport = {KeyStep{0, 1, 20}, KeyStep{tk::kKeyDown, 1, 30},
+                                            KeyStep{tk::kKeyEnter, 1, 40}};
+  auto then = [&](std::vector<KeyStep> more) {
+    std::vector<KeyStep> steps = to_passport;
+    steps.insert(steps.end(), more.begin(), more.end());
+    return steps;
+  };
   struct Case {
     const char* what;
     int32_t level;
     Ending ending;
-    int16_t choice;
-    int32_t page;
+    bool saved_game;   // a savegame in slot 2
+    std::vector<KeyStep> keys;
     int32_t expected;
   } cases[] = {
-      {"home level won", 0, kWon, 0, 0, kRequestTitle},
-      {"level 3 won", 3, kWon, 0, 0, kRequestLevelComplete | 3},
-      {"loop asks for the title", 3, kTitleDemo, 0, 0, kRequestTitle},
-      {"passport load", 4, kInventory, 71, 0, kLevelSavegame},
-      {"passport new game in the home level", 0, kInventory, 71, 1, 1},
-      {"passport exit page", 4, kInventory, 71, 2, kRequestTitle},
-      {"inventory closed", 4, kInventory, 0, 0, kRequestTitle},
+      {"home level won", 0, kWon, false, {}, kRequestTitle},
+      {"level 3 won", 3, kWon, false, {}, kRequestLevelComplete | 3},
+      {"loop asks for the title", 3, kTitleDemo, false, {}, kRequestTitle},
+      // The load page's list, then its selected (newest) line.
+      {"passport load", 4, kInventory, true,
+       then({KeyStep{tk::kKeyEnter, 1, 10}, KeyStep{tk::kKeyEnter, 1, 200}}), kLevelSavegame},
+      {"passport new game in the home level", 0, kInventory, false, then({KeyStep{tk::kKeyEnter, 1, 200}}), 1},
+      {"passport exit page", 4, kInventory, false, tk::ExitThroughPassportFromMainRing(), kRequestTitle},
   };
   for (const Case& c : cases) {
     ResetProgramState();
     ASSERT_TRUE(game_pool_allocate());
+    key_block = &keys_;
+    keys_ = KeyboardBlock{};
+    SavegameReset();
+    if (c.saved_game) {
+      save_record.level_number = 1;
+      save_counter = 1;   // the newest save: the list's selected line
+      ASSERT_EQ(S_WriteSaveSlot(&save_record, kSaveRecordSize, 2), 1);
+      save_counter = 0;   // as at program start: the scan finds the newest
+      S_ScanSaveSlots(&save_record, kSaveRecordSize);
+    }
     static const Case* current;
     current = &c;
     world_stub.update_player = [] {
@@ -271,14 +318,18 @@ TEST_F(GameFlowTest, EndingsOfALevel) {
       if (current->ending == kTitleDemo) title_demo_due = 1;
       if (current->ending == kInventory && inventory_request == 1) inventory_request = 0;
     };
-    phase_stubs.run_inventory = [](int32_t mode) -> int32_t {
-      EXPECT_EQ(mode, 0);
-      inventory_choice = current->choice;
-      passport_page = current->page;
-      return 1;
-    };
+    static title_kit::MenuScripts* menus;
+    title_kit::MenuScripts scripts({c.keys});
+    menus = &scripts;
+    savegame_stub.on_present = [] { menus->Advance(); };
     EXPECT_EQ(PlayLevel(c.level), c.expected) << c.what;
+    if (c.ending == kInventory) {
+      ASSERT_FALSE(scripts.Modes().empty()) << c.what;
+      EXPECT_EQ(scripts.Modes()[0], kInventoryInGameMode) << c.what;
+    }
+    std::remove((dir_.path() + "/savegame.2").c_str());
   }
+  key_block = nullptr;
 }
 
 TEST_F(GameFlowTest, FailedLevelReturnsToTitleAndFailedTitleLevelExits) {
@@ -322,11 +373,23 @@ TEST_F(GameFlowTest, LevelLoopAlternatesLogicAndDrawingAndRestoresMusicVolume) {
     if (std::count(world_stub.calls.begin(), world_stub.calls.end(), "UpdatePlayer") == 2)
       inventory_request = 0;
   };
-  phase_stubs.run_inventory = [](int32_t) -> int32_t { return 7; };
+  // The inventory leaves through the passport's exit page: its result, 1,
+  // ends the loop.
+  key_block = &keys_;
+  static title_kit::MenuScripts* menus;
+  static int32_t game_presents;
+  game_presents = 0;
+  title_kit::MenuScripts scripts({title_kit::ExitThroughPassportFromMainRing()});
+  menus = &scripts;
+  savegame_stub.on_present = [] {
+    if (!inventory_open) ++game_presents;
+    menus->Advance();
+  };
   music_volume = 4;
-  EXPECT_EQ(RunLevelLoop(0), 7);
+  EXPECT_EQ(RunLevelLoop(0), 1);
+  key_block = nullptr;
   // Each drawn frame is presented once.
-  EXPECT_EQ(std::count(savegame_stub.calls.begin(), savegame_stub.calls.end(), "S_PresentFrame"), 2);
+  EXPECT_EQ(game_presents, 2);
   EXPECT_EQ(std::count(world_stub.calls.begin(), world_stub.calls.end(), "UpdatePlayer"), 2);
   EXPECT_EQ(music_requests.last_volume, 4 * 25 + 5);
   EXPECT_EQ(inventory_request, 1);
@@ -370,10 +433,10 @@ TEST_F(GameFlowTest, ClosingTheWindowEndsThroughTheExitRequest) {
   (void)e;
   ResetProgramState();
   // While the title waits in the inventory, the host asks to quit.
-  phase_stubs.run_inventory = [](int32_t) -> int32_t {
+  savegame_stub.on_present = [] {
+    if (!inventory_open) return;
     MachineRequestQuit();
     MachinePoll();
-    return 0;
   };
   const HeadlessExit quit = RunToExit([] { KelvMain(0, nullptr); });
   EXPECT_EQ(quit.code, 0);

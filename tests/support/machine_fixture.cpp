@@ -1,6 +1,7 @@
 #include "tests/support/machine_fixture.h"
 
 #include "frontend/inventory.h"
+#include "frontend/option_pages.h"
 #include "frontend/overlay.h"
 #include "frontend/text.h"
 #include "kernel/camera.h"
@@ -96,6 +97,8 @@ void ResetProgramState() {
   ResetTextStrings();
   InventoryItemsReset();
   OverlayReset();
+  InventoryLoopReset();
+  OptionPagesReset();
   MatrixReset();
   ViewWindowReset();
   ProjectionReset();

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "frontend/inventory.h"
+#include "frontend/text.h"
+#include "kernel/game_flow.h"
+#include "kernel/game_pool.h"
+#include "kernel/savegame.h"
+#include "render/frame_present.h"
+#include "platform/host/headless/headless.h"
+#include "stubs/phase_stub.h"
+#include "stubs/savegame_services_stub.h"
+#include "tests/support/machine_fixture.h"
+#include "tests/support/text_view.h"
+#include "tests/support/title_kit.h"
+
+namespace {
+
+using title_kit::KeyScript;
+using title_kit::KeyStep;
+namespace tk = title_kit;
+
+// The title menu driven with scripted keys, one step per presented frame.
+class TitleMenuTest : public MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    tk::WriteTitleData(dir_.path());
+    frame_ticks = 2;   // every presented frame takes the 2 ticks the present waits at least
+    shots.clear();
+    texts_at.clear();
+  }
+  static KeyScript* script;
+  static std::map<std::string, uint64_t> shots;
+  static std::map<std::string, std::vector<std::string>> texts_at;
+  static std::map<std::string, std::string> pngs;
+  // A step that waits and then records the screen and the texts under `name`.
+  static KeyStep Shot(const std::string& name, int32_t wait) {
+    KeyStep s;
+    s.wait = wait;
+    s.at_end = [name] {
+      shots[name] = tk::ScreenHash();
+      texts_at[name] = ActiveTextStrings();
+      // Written every time (cheap), so a mismatch can be looked at.
+      pngs[name] = tk::SaveScreenPng("title_menu_" + name);
+    };
+    return s;
+  }
+  static KeyStep Key(uint8_t key, int32_t wait = 24) { return KeyStep{key, 1, wait, nullptr}; }
+  HeadlessExit Run(std::vector<KeyStep> steps) {
+    KeyScript s(std::move(steps));
+    script = &s;
+    savegame_stub.on_present = [] { script->Advance(); };
+    HeadlessExit result{-1, ""};
+    try {
+      KelvMain(0, nullptr);
+    } catch (const HeadlessExit& e) {
+      result = e;
+    }
+    EXPECT_TRUE(s.AtLastStep()) << "the program ended after " << s.Frames() << " frames, before its script";
+    script = nullptr;
+    return result;
+  }
+  // Compares a recorded screen with its expected hash; writes a PNG when they differ.
+  static void ExpectShot(const std::string& name, uint64_t expected) {
+    ASSERT_TRUE(shots.count(name)) << name;
+    if (shots[name] == expected) return;
+    ADD_FAILURE() << name << ": hash 0x" << std::hex << shots[name] << ", expected 0x" << expected
+                  << "; the screen is in " << pngs[name];
+  }
+};
+KeyScript* TitleMenuTest::script = nullptr;
+std::map<std::string, uint64_t> TitleMenuTest::shots;
+std::map<std::string, std::vector<std::string>> TitleMenuTest::texts_at;
+std::map<std::string, std::string> TitleMenuTest::pngs;
+
+TEST_F(TitleMenuTest, NewGameFromTheTitleThenExitToTitleAndExitTheGame) {
+  const HeadlessExit e = Run({
+      Shot("title_ring", 20),
+      Key(tk::kKeyRight, 16),
+      Shot("title_turned", 1),
+      Key(tk::kKeyLeft, 16),
+      Key(tk::kKeyEnter, 40),
+      Shot("passport_new_game", 1),
+      Key(tk::kKeyEnter, 70),          // new game: level 1 loads
+      Shot("level_one", 1),
+      Key(tk::kKeyEsc, 30),            // the inventory: the main ring
+      Shot("main_ring", 1),
+      Key(tk::kKeyDown, 30),           // the options ring
+      Key(tk::kKeyEnter, 40),          // the passport: no saves, on the save page
+      Shot("passport_save", 1),
+      Key(tk::kKeyRight, 20),
+      Shot("passport_exit_to_title", 1),
+      Key(tk::kKeyEnter, 70),          // back at the title
+      Key(tk::kKeyEnter, 40),
+      Key(tk::kKeyRight, 20),
+      Shot("passport_exit_game", 1),
+      Key(tk::kKeyEnter, 60),          // the game ends here
+  });
+  EXPECT_EQ(e.code, 0) << e.error_text;
+  // The requests the title returned: the title level, then level 1, then the
+  // title again (from memory: level 1 replaced it, so it loads again).
+  std::vector<std::string> starts;
+  for (const auto& c : phase_stubs.calls)
+    if (c.rfind("S_OnLevelStart", 0) == 0) starts.push_back(c);
+  EXPECT_EQ(starts, (std::vector<std::string>{"S_OnLevelStart 20", "S_OnLevelStart 1", "S_OnLevelStart 20"}));
+  using V = std::vector<std::string>;
+  EXPECT_EQ(texts_at["title_ring"], V{"Game"});              // no ring title on the title menu
+  EXPECT_EQ(texts_at["title_turned"], V{"Vessa's Home"});    // turned back to the last item
+  EXPECT_EQ(texts_at["passport_new_game"], V{"New Game"});   // no saves: the load page is passed
+  EXPECT_EQ(texts_at["main_ring"], (V{"Compass", "INVENTORY", "]", "]"}));
+  EXPECT_EQ(texts_at["passport_save"], (V{"Save Game", "OPTION", "[", "["}));
+  EXPECT_EQ(texts_at["passport_exit_to_title"], (V{"Exit to Title", "OPTION", "[", "["}));
+  EXPECT_EQ(texts_at["passport_exit_game"], V{"Exit Game"});
+  ExpectShot("title_ring", 0xc367daa6f7a486b1ull);
+  ExpectShot("title_turned", 0x0588df1adbac5fffull);
+  ExpectShot("passport_new_game", 0x2dcf4a93b6961bd2ull);
+  ExpectShot("main_ring", 0x34ef2956d9003cbfull);
+  ExpectShot("passport_save", 0x051016b8202ad22aull);
+  ExpectShot("passport_exit_game", 0xb14dd94d5afd1f27ull);
+}
+
+}  // namespace
