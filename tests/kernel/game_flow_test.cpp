@@ -273,14 +273,6 @@ TEST_F(GameFlowTest, EndingsOfALevel) {
   enum Ending { kWon, kTitleDemo, kInventory };
   using title_kit::KeyStep;
   namespace tk = title_kit;
-  // From the main ring: down to the options ring, the passport in front.
-  const std::vector<KeyStep> to_passport = {KeyStep{0, 1, 20}, KeyStep{tk::kKeyDown, 1, 30},
-                                            KeyStep{tk::kKeyEnter, 1, 40}};
-  auto then = [&](std::vector<KeyStep> more) {
-    std::vector<KeyStep> steps = to_passport;
-    steps.insert(steps.end(), more.begin(), more.end());
-    return steps;
-  };
   struct Case {
     const char* what;
     int32_t level;
@@ -294,8 +286,8 @@ TEST_F(GameFlowTest, EndingsOfALevel) {
       {"loop asks for the title", 3, kTitleDemo, false, {}, kRequestTitle},
       // The load page's list, then its selected (newest) line.
       {"passport load", 4, kInventory, true,
-       then({KeyStep{tk::kKeyEnter, 1, 10}, KeyStep{tk::kKeyEnter, 1, 200}}), kLevelSavegame},
-      {"passport new game in the home level", 0, kInventory, false, then({KeyStep{tk::kKeyEnter, 1, 200}}), 1},
+       tk::PassportFromMainRing({KeyStep{tk::kKeyEnter, 1, 10}, KeyStep{tk::kKeyEnter, 1, 200}}), kLevelSavegame},
+      {"passport new game in the home level", 0, kInventory, false, tk::PassportFromMainRing({KeyStep{tk::kKeyEnter, 1, 200}}), 1},
       {"passport exit page", 4, kInventory, false, tk::ExitThroughPassportFromMainRing(), kRequestTitle},
   };
   for (const Case& c : cases) {
@@ -304,13 +296,7 @@ TEST_F(GameFlowTest, EndingsOfALevel) {
     key_block = &keys_;
     keys_ = KeyboardBlock{};
     SavegameReset();
-    if (c.saved_game) {
-      save_record.level_number = 1;
-      save_counter = 1;   // the newest save: the list's selected line
-      ASSERT_EQ(S_WriteSaveSlot(&save_record, kSaveRecordSize, 2), 1);
-      save_counter = 0;   // as at program start: the scan finds the newest
-      S_ScanSaveSlots(&save_record, kSaveRecordSize);
-    }
+    if (c.saved_game) tk::WriteNewestSave(2, 1);
     static const Case* current;
     current = &c;
     world_stub.update_player = [] {

@@ -5,6 +5,7 @@
 #include "frontend/inventory.h"
 #include "frontend/text.h"
 #include "kernel/game_flow.h"
+#include "kernel/savegame.h"
 #include "kernel/system.h"
 #include "platform/platform.h"
 #include "tests/support/pcx_writer.h"
@@ -123,6 +124,20 @@ std::vector<KeyStep> ExitThroughPassportFromMainRing() {
   std::vector<KeyStep> steps = {KeyStep{0, 1, 20}, KeyStep{kKeyDown, 1, 30}};
   for (const KeyStep& s : ExitThroughPassport()) steps.push_back(s);
   return steps;
+}
+
+std::vector<KeyStep> PassportFromMainRing(std::vector<KeyStep> more) {
+  std::vector<KeyStep> steps = {KeyStep{0, 1, 20}, KeyStep{kKeyDown, 1, 30}, KeyStep{kKeyEnter, 1, 40}};
+  steps.insert(steps.end(), more.begin(), more.end());
+  return steps;
+}
+
+void WriteNewestSave(int32_t slot, int32_t level) {
+  save_record.level_number = int16_t(level);
+  save_counter = 1;
+  ASSERT_EQ(S_WriteSaveSlot(&save_record, kSaveRecordSize, slot), 1);
+  save_counter = 0;   // as at program start: the scan finds the newest
+  S_ScanSaveSlots(&save_record, kSaveRecordSize);
 }
 
 uint64_t ScreenHash() {

@@ -74,6 +74,13 @@ std::vector<KeyStep> ExitThroughPassport();
 // The same from the main ring of a level: down to the options ring first.
 std::vector<KeyStep> ExitThroughPassportFromMainRing();
 
+// From the main ring of a level: down to the options ring and into the
+// passport, then `more`.
+std::vector<KeyStep> PassportFromMainRing(std::vector<KeyStep> more);
+// A savegame of `level` in `slot`, the newest on disk, and the slot scan of
+// the program start that makes it the list's selected line.
+void WriteNewestSave(int32_t slot, int32_t level);
+
 // The screen as the level palette shows it: its hash and a PNG of it.
 uint64_t ScreenHash();
 std::string SaveScreenPng(const std::string& name);

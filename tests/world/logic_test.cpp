@@ -219,11 +219,6 @@ TEST_F(LogicTest, InventorySaveAndLoadOpenInTheNextFrame) {
 TEST_F(LogicTest, APassportChoiceEndsTheLevelExceptASaveWhichGoesOn) {
   using title_kit::KeyStep;
   namespace tk = title_kit;
-  auto from_main_ring = [](std::vector<KeyStep> more) {
-    std::vector<KeyStep> steps = {KeyStep{0, 1, 20}, KeyStep{tk::kKeyDown, 1, 30}, KeyStep{tk::kKeyEnter, 1, 40}};
-    steps.insert(steps.end(), more.begin(), more.end());
-    return steps;
-  };
   const KeyStep choose{tk::kKeyEnter, 1, 400};
   const KeyStep down{tk::kKeyDown, 1, 4};
   struct Case {
@@ -235,24 +230,19 @@ TEST_F(LogicTest, APassportChoiceEndsTheLevelExceptASaveWhichGoesOn) {
     bool saved;
   } cases[] = {
       // Load page: the list and its newest line; the choice ends the loop.
-      {1, 0, true, from_main_ring({KeyStep{tk::kKeyEnter, 1, 10}, choose}), 1, false},
-      {1, 2, false, from_main_ring({KeyStep{tk::kKeyRight, 1, 20}, choose}), 1, false},   // exit page
+      {1, 0, true, tk::PassportFromMainRing({KeyStep{tk::kKeyEnter, 1, 10}, choose}), 1, false},
+      {1, 2, false, tk::PassportFromMainRing({KeyStep{tk::kKeyRight, 1, 20}, choose}), 1, false},   // exit page
       // Save page: the list, three lines down to slot 3; saved, play goes on.
-      {1, 1, false, from_main_ring({KeyStep{tk::kKeyEnter, 1, 10}, down, down, down, choose}), 0, true},
-      {0, 1, false, from_main_ring({choose}), 1, false},   // the home level's new-game page
+      {1, 1, false, tk::PassportFromMainRing({KeyStep{tk::kKeyEnter, 1, 10}, down, down, down, choose}), 0, true},
+      {0, 1, false, tk::PassportFromMainRing({choose}), 1, false},   // the home level's new-game page
   };
   for (const Case& c : cases) {
     ResetLevelTables();
     std::remove((dir_.path() + "/savegame.3").c_str());
     std::remove((dir_.path() + "/savegame.5").c_str());
     SavegameReset();
-    if (c.saved_game) {
-      save_record.level_number = 1;
-      save_counter = 1;   // the newest save: the list's selected line
-      ASSERT_EQ(S_WriteSaveSlot(&save_record, kSaveRecordSize, 5), 1);
-      save_counter = 0;   // as at program start: the scan finds the newest
-    }
-    S_ScanSaveSlots(&save_record, kSaveRecordSize);
+    if (c.saved_game) tk::WriteNewestSave(5, 1);
+    else S_ScanSaveSlots(&save_record, kSaveRecordSize);
     PrepareSmallLevel();
     active_level = c.level;
     inventory_request = 0;
