@@ -151,6 +151,25 @@ TEST_F(OptionPagesTest, RedefiningAKeyRefusesSomeFlashesDuplicatesAndFindsConfli
   EXPECT_EQ(key_conflicts[6], 0);
 }
 
+TEST_F(OptionPagesTest, ARedefinedLayoutSurvivesTheSettingsFile) {
+  controls_layout = 1;
+  Controls(0);
+  Controls(kInputBack);
+  Controls(kInputBack);                         // action 1 (Back)
+  Controls(kInputSelect);
+  Controls(0);
+  keys_.ring[keys_.write_index++ & 63] = 31;    // S
+  ++keys_.count;
+  Controls(0);
+  Controls(0);                                  // released
+  ASSERT_EQ(user_keys[1], 31);
+  Controls(kInputDeselect);
+  S_WriteSettings();
+  user_keys[1] = 0;
+  S_ReadSettings();
+  EXPECT_EQ(user_keys[1], 31);
+}
+
 TEST_F(OptionPagesTest, TheDefaultLayoutCannotBeRedefined) {
   controls_layout = 0;
   Controls(0);
