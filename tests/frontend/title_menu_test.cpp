@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -9,7 +10,9 @@
 #include "frontend/text.h"
 #include "kernel/game_flow.h"
 #include "kernel/game_pool.h"
+#include "kernel/level_order.h"
 #include "kernel/savegame.h"
+#include "objects/player.h"
 #include "render/frame_present.h"
 #include "platform/host/headless/headless.h"
 #include "stubs/phase_stub.h"
@@ -122,6 +125,59 @@ TEST_F(TitleMenuTest, NewGameFromTheTitleThenExitToTitleAndExitTheGame) {
   ExpectShot("main_ring", 0x34ef2956d9003cbfull);
   ExpectShot("passport_save", 0x051016b8202ad22aull);
   ExpectShot("passport_exit_game", 0xb14dd94d5afd1f27ull);
+}
+
+TEST_F(TitleMenuTest, SaveAndLoadThroughThePassportFromInsideALevel) {
+  static int32_t shots_before_load;
+  auto set_shots = [](int32_t n) { return [n] { player.uzi_ammo.shots = n; }; };
+  KeyStep after_save{0, 1, 10, [] { player.uzi_ammo.shots = 5; }};
+  KeyStep after_load{0, 1, 1, [] { shots_before_load = player.uzi_ammo.shots; }};
+  const HeadlessExit e = Run({
+      KeyStep{0, 1, 20},
+      Key(tk::kKeyEnter, 40),
+      KeyStep{tk::kKeyEnter, 1, 70, set_shots(77)},   // new game; the player carries 77 shots
+      Key(tk::kKeyEsc, 30),
+      Key(tk::kKeyDown, 30),
+      Key(tk::kKeyEnter, 40),                         // the save page (no saves yet)
+      Key(tk::kKeyEnter, 10),                         // its list
+      Shot("save_list", 1),
+      Key(tk::kKeyEnter, 70),                         // slot 1: saved, play goes on
+      after_save,
+      Key(tk::kKeyEsc, 30),
+      Key(tk::kKeyDown, 30),
+      Key(tk::kKeyEnter, 40),                         // now the load page comes first
+      Shot("load_page", 1),
+      Key(tk::kKeyEnter, 10),
+      Shot("load_list", 1),
+      Key(tk::kKeyEnter, 80),                         // the saved game loads
+      after_load,
+      Key(tk::kKeyEsc, 30),
+      Key(tk::kKeyDown, 30),
+      Key(tk::kKeyEnter, 40),
+      Key(tk::kKeyRight, 20),
+      Key(tk::kKeyRight, 20),
+      Key(tk::kKeyEnter, 70),                         // exit to the title
+      Key(tk::kKeyEnter, 40),
+      Key(tk::kKeyRight, 20),
+      Key(tk::kKeyRight, 20),
+      Key(tk::kKeyEnter, 60),                         // exit the game
+  });
+  EXPECT_EQ(e.code, 0) << e.error_text;
+  const std::string saved_line = std::string(level_titles[1]) + " 1";
+  const auto& list = texts_at["save_list"];
+  EXPECT_NE(std::find(list.begin(), list.end(), "- EMPTY SLOT 1 -"), list.end());
+  EXPECT_EQ(texts_at["load_page"].at(0), "Load Game");
+  const auto& loads = texts_at["load_list"];
+  EXPECT_NE(std::find(loads.begin(), loads.end(), saved_line), loads.end());
+  EXPECT_EQ(dir_.Read("savegame.0").size(), size_t(75 + 4 + kSaveRecordSize));
+  // The loaded game is level 1 again, played as the savegame's level, with
+  // the player's record as it was saved.
+  std::vector<std::string> starts;
+  for (const auto& c : phase_stubs.calls)
+    if (c.rfind("S_OnLevelStart", 0) == 0) starts.push_back(c);
+  EXPECT_EQ(starts, (std::vector<std::string>{"S_OnLevelStart 20", "S_OnLevelStart 1", "S_OnLevelStart 1",
+                                              "S_OnLevelStart 20"}));
+  EXPECT_EQ(shots_before_load, 77);
 }
 
 }  // namespace
