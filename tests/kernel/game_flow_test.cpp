@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "accel/accel.h"
+#include "frontend/inventory.h"
 #include "kernel/cutscene.h"
 #include "kernel/game_flow.h"
 #include "kernel/level_order.h"
 #include "kernel/savegame.h"
 #include "kernel/level.h"
 #include "kernel/game_pool.h"
+#include "kernel/savegame.h"
 #include "kernel/system.h"
 #include "movie/movie_glue.h"
 #include "platform/host/headless/headless.h"
@@ -24,8 +29,6 @@
 #include "platform/cd_audio.h"
 #include "platform/palette.h"
 #include "render/frame_present.h"
-#include "stubs/phase_stub.h"
-#include "stubs/savegame_services_stub.h"
 #include "stubs/world_services_stub.h"
 #include "tests/support/cutscene_kit.h"
 #include "tests/support/level_writer.h"
@@ -34,6 +37,7 @@
 #include "tests/support/movie_file_writer.h"
 #include "tests/support/pcx_writer.h"
 #include "tests/support/text_view.h"
+#include "tests/support/title_kit.h"
 
 namespace {
 
@@ -44,6 +48,7 @@ class GameFlowTest : public MachineTest {
   // Every level these tests visit is a small playable level on disk.
   void SetUp() override {
     MachineTest::SetUp();
+    calls.clear();
     for (int32_t level : {0, 1, 2, 3, 4, 7, 20})
       level_writer::WriteLevelFile(dir_.path(), level, level_writer::SmallLevel());
     // The logo and the title picture, told apart by their first pixel and
@@ -54,8 +59,29 @@ class GameFlowTest : public MachineTest {
     // The data folder has no movie files: every movie is passed over, and
     // the order they were asked for joins the call log.
     movie_start_observer = LogMovie;
+    // Unless a test says otherwise, every visit of the title menu leaves
+    // through the passport's exit page.
+    key_block = &keys_;
+    default_menus = std::make_unique<title_kit::MenuScripts>(std::vector<std::vector<title_kit::KeyStep>>(
+        8, title_kit::ExitThroughPassport()));
+    HeadlessOnPresent([] { default_menus->Advance(); });
   }
-  static void LogMovie(int32_t movie) { phase_stubs.calls.push_back("S_PlayMovie " + std::to_string(movie)); }
+  void TearDown() override {
+    default_menus.reset();
+    MachineTest::TearDown();
+  }
+  static std::unique_ptr<title_kit::MenuScripts> default_menus;
+  // The phases the tests watch, in the order they ran: movies, inventory
+  // openings ("RunInventory <mode>") and whatever a test's hooks note.
+  static std::vector<std::string> calls;
+  // One presented frame of the menus' key scripts; an opening of the
+  // inventory joins the call log.
+  static void AdvanceMenus(title_kit::MenuScripts* menus) {
+    const int32_t before = menus->Openings();
+    menus->Advance();
+    if (menus->Openings() != before) calls.push_back("RunInventory " + std::to_string(inventory_mode));
+  }
+  static void LogMovie(int32_t movie) { calls.push_back("S_PlayMovie " + std::to_string(movie)); }
   // A short playable movie file (four frames of 16x16) for `movie`.
   void WriteMovie(int32_t movie) {
     MovieFilePlan plan = DefaultMoviePlan(16, 16, 2);
@@ -104,17 +130,21 @@ class GameFlowTest : public MachineTest {
     return HeadlessExit{-1, ""};
   }
   bool Called(const std::string& call) const {
-    for (const auto& c : phase_stubs.calls)
+    for (const auto& c : calls)
       if (c == call) return true;
     return false;
   }
+  KeyboardBlock keys_{};
   std::vector<std::string> CallsStartingWith(const std::string& prefix) const {
     std::vector<std::string> out;
-    for (const auto& c : phase_stubs.calls)
+    for (const auto& c : calls)
       if (c.rfind(prefix, 0) == 0) out.push_back(c);
     return out;
   }
 };
+
+std::unique_ptr<title_kit::MenuScripts> GameFlowTest::default_menus;
+std::vector<std::string> GameFlowTest::calls;
 
 TEST_F(GameFlowTest, StartUpPlaysTheOpeningAndEndsNormallyOnTheExitRequest) {
   // What the screen held when the first movie started (the logo) and when the
@@ -128,13 +158,19 @@ TEST_F(GameFlowTest, StartUpPlaysTheOpeningAndEndsNormallyOnTheExitRequest) {
       logo_red = level_palette[0];
     }
   };
-  phase_stubs.run_inventory = [](int32_t) -> int32_t {
-    title_pixel = game_surface.buffer[0];
-    return 0;
-  };
+  // The title menu's first frame shows the picture; its passport's exit
+  // page ends the program.
+  static title_kit::MenuScripts* menus;
+  title_kit::MenuScripts scripts({title_kit::ExitThroughPassport()});
+  menus = &scripts;
+  HeadlessOnPresent([] {
+    if (inventory_open && title_pixel == 0) title_pixel = game_surface.buffer[0];
+    menus->Advance();
+  });
   const HeadlessExit e = RunToExit([] { KelvMain(0, nullptr); });
   EXPECT_EQ(e.code, 0);
   EXPECT_EQ(e.error_text, kBanner + "\n");
+  EXPECT_EQ(scripts.Modes(), std::vector<int32_t>{kInventoryTitleMode});
   EXPECT_EQ(CallsStartingWith("S_PlayMovie"),
             (std::vector<std::string>{"S_PlayMovie 9", "S_PlayMovie 10", "S_PlayMovie 0"}));
   EXPECT_EQ(logo_pixel, 41);
@@ -177,17 +213,16 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelsCutSceneTitleExit) {
   // damaged, so play goes back to the title.
   level_writer::WriteLevelFile(dir_.path(), 16, cutscene_kit::CutSceneLevel(36668, 63180, cutscene_kit::CircleKeys(12)));
   WriteDamagedLevel(5);
-  // First title visit: the passport's new-game page; second: nothing chosen.
-  phase_stubs.run_inventory = [](int32_t) -> int32_t {
-    static int visits = 0;
-    if (phase_stubs.calls.size() < 4) visits = 0;
-    inventory_choice = ++visits == 1 ? 71 : 0;
-    passport_page = 1;
-    return 0;
-  };
+  // First title visit: the passport's new-game page; second: its exit page.
+  static title_kit::MenuScripts* menus;
+  title_kit::MenuScripts scripts({{title_kit::KeyStep{0, 1, 20}, title_kit::KeyStep{title_kit::kKeyEnter, 1, 40},
+                                   title_kit::KeyStep{title_kit::kKeyEnter, 1, 200}},
+                                  title_kit::ExitThroughPassport()});
+  menus = &scripts;
+  HeadlessOnPresent([] { AdvanceMenus(menus); });
   // The player wins every level in its first logic frame.
   world_stub.each_frame = [] {
-    phase_stubs.calls.push_back("UpdatePlayer " + std::to_string(active_level));
+    calls.push_back("UpdatePlayer " + std::to_string(active_level));
     level_finished = 1;
   };
   // Once the platform runs its tick, Enter goes down one tick in three: each
@@ -201,6 +236,8 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelsCutSceneTitleExit) {
   movie_start_observer = [](int32_t movie) {
     LogMovie(movie);
     tick_hook = [] {
+      // The menus play their own keys.
+      if (inventory_open) return;
       key_block->keys[kScanEnter] = tick_count % 3 == 0 ? 1 : 0;
       for (const auto& t : ActiveTexts())
         if (t.rfind("-50 ", 0) == 0 && (statistics.empty() || statistics.back() != t.substr(4)))
@@ -217,7 +254,7 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelsCutSceneTitleExit) {
       "S_PlayMovie 3",                                   // level 5 after the cut-scene, damaged
       "RunInventory 1"};                                 // the title again -> exit
   std::vector<std::string> seen;
-  for (const auto& c : phase_stubs.calls)
+  for (const auto& c : calls)
     if (c.rfind("RunInventory", 0) == 0 || c.rfind("UpdatePlayer", 0) == 0 || c == "S_PlayMovie 2" ||
         c == "S_PlayMovie 3")
       seen.push_back(c);
@@ -228,6 +265,7 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelsCutSceneTitleExit) {
   EXPECT_EQ(cut_scene_level, 16);
   EXPECT_EQ(cut_scene_frame, 12);
   EXPECT_EQ(statistics, (std::vector<std::string>{level_titles[1], level_titles[2], level_titles[3], level_titles[4]}));
+  EXPECT_EQ(scripts.Modes(), (std::vector<int32_t>{kInventoryTitleMode, kInventoryTitleMode}));
   // The won level's last picture was kept to be darkened behind what follows.
   EXPECT_EQ(background_fade_target, 24 << 16);
   EXPECT_EQ(dir_.Read("settings.dat").size(), 46u);
@@ -263,26 +301,33 @@ TEST_F(GameFlowTest, EndingsOfALevel) {
   // due, or the inventory (opened in the frame after it was asked for)
   // returns a choice.
   enum Ending { kWon, kTitleDemo, kInventory };
+  using title_kit::KeyStep;
+  namespace tk = title_kit;
   struct Case {
     const char* what;
     int32_t level;
     Ending ending;
-    int16_t choice;
-    int32_t page;
+    bool saved_game;   // a savegame in slot 2
+    std::vector<KeyStep> keys;
     int32_t expected;
   } cases[] = {
-      {"home level won", 0, kWon, 0, 0, kRequestTitle},
-      {"level 3 won", 3, kWon, 0, 0, kRequestLevelComplete | 3},
-      {"loop asks for the title", 3, kTitleDemo, 0, 0, kRequestTitle},
-      {"passport load", 4, kInventory, 71, 0, kLevelSavegame},
-      {"passport new game in the home level", 0, kInventory, 71, 1, 1},
-      {"passport exit page", 4, kInventory, 71, 2, kRequestTitle},
-      {"inventory closed", 4, kInventory, 0, 0, kRequestTitle},
+      {"home level won", 0, kWon, false, {}, kRequestTitle},
+      {"level 3 won", 3, kWon, false, {}, kRequestLevelComplete | 3},
+      {"loop asks for the title", 3, kTitleDemo, false, {}, kRequestTitle},
+      // The load page's list, then its selected (newest) line.
+      {"passport load", 4, kInventory, true,
+       tk::PassportFromMainRing({KeyStep{tk::kKeyEnter, 1, 10}, KeyStep{tk::kKeyEnter, 1, 200}}), kLevelSavegame},
+      {"passport new game in the home level", 0, kInventory, false, tk::PassportFromMainRing({KeyStep{tk::kKeyEnter, 1, 200}}), 1},
+      {"passport exit page", 4, kInventory, false, tk::ExitThroughPassportFromMainRing(), kRequestTitle},
   };
   for (const Case& c : cases) {
     ResetProgramState();
     StartTick();
     ASSERT_TRUE(game_pool_allocate());
+    key_block = &keys_;
+    keys_ = KeyboardBlock{};
+    SavegameReset();
+    if (c.saved_game) tk::WriteNewestSave(2, 1);
     static const Case* current;
     current = &c;
     world_stub.each_frame = [] {
@@ -290,14 +335,18 @@ TEST_F(GameFlowTest, EndingsOfALevel) {
       if (current->ending == kTitleDemo) title_demo_due = 1;
       if (current->ending == kInventory && inventory_request == 1) inventory_request = 0;
     };
-    phase_stubs.run_inventory = [](int32_t mode) -> int32_t {
-      EXPECT_EQ(mode, 0);
-      inventory_choice = current->choice;
-      passport_page = current->page;
-      return 1;
-    };
+    static title_kit::MenuScripts* menus;
+    title_kit::MenuScripts scripts({c.keys});
+    menus = &scripts;
+    HeadlessOnPresent([] { menus->Advance(); });
     EXPECT_EQ(PlayLevel(c.level), c.expected) << c.what;
+    if (c.ending == kInventory) {
+      ASSERT_FALSE(scripts.Modes().empty()) << c.what;
+      EXPECT_EQ(scripts.Modes()[0], kInventoryInGameMode) << c.what;
+    }
+    std::remove((dir_.path() + "/savegame.2").c_str());
   }
+  key_block = nullptr;
 }
 
 TEST_F(GameFlowTest, FailedLevelReturnsToTitleAndFailedTitleLevelExits) {
@@ -353,12 +402,29 @@ TEST_F(GameFlowTest, LevelLoopAlternatesLogicAndDrawingAndRestoresMusicVolume) {
     if (std::count(world_stub.calls.begin(), world_stub.calls.end(), "UpdateLevelAmbience") == 2)
       inventory_request = 0;
   };
-  phase_stubs.run_inventory = [](int32_t) -> int32_t { return 7; };
+  // The inventory leaves through the passport's exit page: its result, 1,
+  // ends the loop.
+  key_block = &keys_;
+  static title_kit::MenuScripts* menus;
+  static int32_t game_presents;
+  static int64_t last_game_present_tick;
+  game_presents = 0;
+  last_game_present_tick = -1;
+  title_kit::MenuScripts scripts({title_kit::ExitThroughPassportFromMainRing()});
+  menus = &scripts;
+  HeadlessOnPresent([] {
+    if (!inventory_open) {
+      ++game_presents;
+      last_game_present_tick = MachineNowNs() / kNsPerTick;
+    }
+    menus->Advance();
+  });
   music_volume = 4;
-  EXPECT_EQ(RunLevelLoop(0), 7);
-  // Two frames drawn, each presented two ticks after the one before.
-  EXPECT_EQ(MachineNowNs() / kNsPerTick, 4);
-  EXPECT_EQ(frame_ticks, 2);
+  EXPECT_EQ(RunLevelLoop(0), 1);
+  key_block = nullptr;
+  // Two frames drawn, each presented once, two ticks after the one before.
+  EXPECT_EQ(game_presents, 2);
+  EXPECT_EQ(last_game_present_tick, 4);
   EXPECT_EQ(std::count(world_stub.calls.begin(), world_stub.calls.end(), "UpdateLevelAmbience"), 2);
   EXPECT_EQ(music_requests.last_volume, 4 * 25 + 5);
   EXPECT_EQ(inventory_request, 1);
@@ -402,11 +468,11 @@ TEST_F(GameFlowTest, ClosingTheWindowEndsThroughTheExitRequest) {
   (void)e;
   ResetProgramState();
   // While the title waits in the inventory, the host asks to quit.
-  phase_stubs.run_inventory = [](int32_t) -> int32_t {
+  HeadlessOnPresent([] {
+    if (!inventory_open) return;
     MachineRequestQuit();
     MachinePoll();
-    return 0;
-  };
+  });
   const HeadlessExit quit = RunToExit([] { KelvMain(0, nullptr); });
   EXPECT_EQ(quit.code, 0);
   EXPECT_EQ(quit.error_text, kBanner + "\n");

@@ -1,5 +1,8 @@
 #include "tests/support/machine_fixture.h"
 
+#include "frontend/inventory.h"
+#include "frontend/option_pages.h"
+#include "frontend/overlay.h"
 #include "frontend/text.h"
 #include "accel/accel.h"
 #include "kernel/camera.h"
@@ -33,7 +36,6 @@
 #include "objects/doors.h"
 #include "objects/effect_objects.h"
 #include "objects/pickups.h"
-#include "stubs/world_front_end_stub.h"
 #include "kernel/floor_data.h"
 #include "kernel/game_flow.h"
 #include "kernel/game_pool.h"
@@ -60,9 +62,6 @@
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "stubs/input_services_stub.h"
-#include "stubs/level_services_stub.h"
-#include "stubs/phase_stub.h"
-#include "stubs/savegame_services_stub.h"
 #include "stubs/world_services_stub.h"
 
 void ResetProgramState() {
@@ -71,7 +70,6 @@ void ResetProgramState() {
   SystemReset();
   GameFlowReset();
   RandomReset();
-  PhaseStubsReset();
   InputReset();
   JoystickReset();
   MouseReset();
@@ -81,7 +79,6 @@ void ResetProgramState() {
   SettingsReset();
   SavegameReset();
   LevelOrderReset();
-  SavegameServicesStubReset();
   SoundReset();
   CDAudioReset();   // music_track, music_requests
   LogicReset();
@@ -92,13 +89,11 @@ void ResetProgramState() {
   DoorsReset();
   EffectObjectsReset();
   PickupsReset();
-  WorldFrontEndStubReset();
   WorldServicesStubReset();
   LevelReset();
   ObjectTypesReset();
   ItemsReset();
   EffectsReset();
-  LevelServicesStubReset();
   CameraReset();
   RoomListReset();
   SamplesReset();
@@ -109,6 +104,10 @@ void ResetProgramState() {
   PlayerReset();
   CreatureSlotsReset();
   PlayerServicesStubReset();
+  InventoryItemsReset();
+  OverlayReset();
+  InventoryLoopReset();
+  OptionPagesReset();
   MatrixReset();
   ViewWindowReset();
   ProjectionReset();
