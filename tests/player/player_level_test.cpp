@@ -161,6 +161,7 @@ TEST_F(PlayerLevelTest, DeathCountsTheTimerStopsTheMusicAndBringsTheGameOverPage
   title_kit::MenuScripts scripts({{title_kit::KeyStep{0, 1, 80}, title_kit::KeyStep{title_kit::kKeyEnter, 1, 400}}});
   menus = &scripts;
   HeadlessOnPresent([] { menus->Advance(); });
+  title_kit::StartMenuDisplay();
   for (int i = 0; i < 320 && scripts.Openings() == 0; ++i) RunGameFrames(2, 0);
   HeadlessOnPresent(nullptr);
   key_block = nullptr;

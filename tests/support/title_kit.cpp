@@ -7,6 +7,7 @@
 #include "kernel/game_flow.h"
 #include "kernel/savegame.h"
 #include "kernel/system.h"
+#include "render/display.h"
 #include "platform/platform.h"
 #include "tests/support/pcx_writer.h"
 #include "tests/support/png_writer.h"
@@ -114,6 +115,11 @@ void MenuScripts::Advance() {
   }
   was_open_ = open;
   if (open && openings_ >= 1 && size_t(openings_) <= scripts_.size()) scripts_[size_t(openings_ - 1)].Advance();
+}
+
+void StartMenuDisplay() {
+  S_SetupSystem();
+  S_ApplyViewWindow();
 }
 
 std::vector<KeyStep> ExitThroughPassport() {

@@ -68,6 +68,11 @@ class MenuScripts {
   std::vector<int32_t> modes_;
 };
 
+// The program's start-up display and its 60 Hz tick, which the frame present
+// shows through and paces its frames by, for a test that plays the menus
+// inside a level without running the program.
+void StartMenuDisplay();
+
 // Steps that pick the passport from the options ring (in front on opening)
 // and leave through its exit page, with no savegame on disk.
 std::vector<KeyStep> ExitThroughPassport();

@@ -63,6 +63,7 @@ class LogicTest : public WorldTest {
     title_kit::MenuScripts scripts({std::move(keys)});
     menus = &scripts;
     HeadlessOnPresent([] { menus->Advance(); });
+    title_kit::StartMenuDisplay();
     const auto result = body();
     for (int32_t m : scripts.Modes()) menu_modes.push_back(m);
     HeadlessOnPresent(nullptr);

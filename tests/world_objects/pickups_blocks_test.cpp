@@ -3,6 +3,9 @@
 // player's swimming is not built on this branch, so her state is set), and
 // the block's floor and box bits.
 #include "frontend/inventory.h"
+#include "platform/host/headless/headless.h"
+#include "platform/platform.h"
+#include "tests/support/title_kit.h"
 #include "kernel/collision.h"
 #include "kernel/item_animation.h"
 #include "kernel/game_flow.h"
@@ -19,6 +22,8 @@
 using namespace level_writer;
 
 namespace {
+
+using title_kit::KeyStep;
 
 using PickupsBlocksTest = ObjectsTest;
 
@@ -99,17 +104,30 @@ TEST_F(PickupsBlocksTest, AUsedKeyholeRefusesOncePerPlaceAndAWrongKeyIsRefused) 
   EXPECT_EQ(SoundsPlayed(2), 1);
   LockCollision(hole, p, &probe);   // the same place: no second refusal
   EXPECT_EQ(SoundsPlayed(2), 1);
-  // A wrong key always refuses, even where she stood.
-  inventory_choice = 134;
+  // A wrong key always refuses, even where she stood; the keys ring plays
+  // its keys.
+  static KeyboardBlock keys;
+  keys = KeyboardBlock{};
+  key_block = &keys;
+  static title_kit::MenuScripts* menus;
+  title_kit::MenuScripts scripts({{KeyStep{0, 1, 30}, KeyStep{title_kit::kKeyEnter, 1, 400}},
+                                  {KeyStep{0, 1, 30}, KeyStep{title_kit::kKeyEsc, 1, 400}}});
+  menus = &scripts;
+  HeadlessOnPresent([] { menus->Advance(); });
+  title_kit::StartMenuDisplay();
+  GiveInventoryItem(134);
   LockCollision(hole, p, &probe);
+  EXPECT_EQ(inventory_choice, 134);
   EXPECT_EQ(SoundsPlayed(2), 2);
   EXPECT_EQ(p->current_state, kStateStand);
   // The keys ring closed without a choice: nothing at all.
-  keys_ring_count = 2;
-  inventory_choice = -1;
   p->pose.z += 10;
   LockCollision(hole, p, &probe);
+  EXPECT_EQ(inventory_choice, -1);
   EXPECT_EQ(SoundsPlayed(2), 2);
+  EXPECT_EQ(scripts.Openings(), 2);
+  HeadlessOnPresent(nullptr);
+  key_block = nullptr;
 
   // Used: a refusal once, again only after she moved.
   SetItemStatus(&items[hole], kItemDeactivated);

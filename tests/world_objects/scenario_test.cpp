@@ -219,6 +219,7 @@ TEST_F(ScenarioTest, VessaPicksUpAKeyAndUsesItAtTheKeyholeAndTheDoorBehindOpens)
   title_kit::MenuScripts scripts({{title_kit::KeyStep{0, 1, 30}, title_kit::KeyStep{title_kit::kKeyEnter, 1, 400}}});
   menus = &scripts;
   HeadlessOnPresent([] { menus->Advance(); });
+  title_kit::StartMenuDisplay();
   Frame(kInputAction);
   HeadlessOnPresent(nullptr);
   key_block = nullptr;
