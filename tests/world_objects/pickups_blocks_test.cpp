@@ -110,7 +110,7 @@ TEST_F(PickupsBlocksTest, AUsedKeyholeRefusesOncePerPlaceAndAWrongKeyIsRefused) 
   keys = KeyboardBlock{};
   key_block = &keys;
   static title_kit::MenuScripts* menus;
-  title_kit::MenuScripts scripts({{KeyStep{0, 1, 30}, KeyStep{title_kit::kKeyEnter, 1, 400}},
+  title_kit::MenuScripts scripts({{KeyStep{0, 1, 30}, KeyStep{title_kit::kKeyEnter, 1, 40}, KeyStep{title_kit::kKeyEnter, 1, 400}},
                                   {KeyStep{0, 1, 30}, KeyStep{title_kit::kKeyEsc, 1, 400}}});
   menus = &scripts;
   HeadlessOnPresent([] { menus->Advance(); });

@@ -216,7 +216,8 @@ TEST_F(ScenarioTest, VessaPicksUpAKeyAndUsesItAtTheKeyholeAndTheDoorBehindOpens)
   keys = KeyboardBlock{};
   key_block = &keys;
   static title_kit::MenuScripts* menus;
-  title_kit::MenuScripts scripts({{title_kit::KeyStep{0, 1, 30}, title_kit::KeyStep{title_kit::kKeyEnter, 1, 400}}});
+  title_kit::MenuScripts scripts({{title_kit::KeyStep{0, 1, 30}, title_kit::KeyStep{title_kit::kKeyEnter, 1, 40},
+                                   title_kit::KeyStep{title_kit::kKeyEnter, 1, 400}}});
   menus = &scripts;
   HeadlessOnPresent([] { menus->Advance(); });
   title_kit::StartMenuDisplay();
