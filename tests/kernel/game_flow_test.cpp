@@ -322,7 +322,7 @@ TEST_F(GameFlowTest, EndingsOfALevel) {
   };
   for (const Case& c : cases) {
     ResetProgramState();
-    StartTick();
+    title_kit::StartMenuDisplay();
     ASSERT_TRUE(game_pool_allocate());
     key_block = &keys_;
     keys_ = KeyboardBlock{};
@@ -360,7 +360,7 @@ TEST_F(GameFlowTest, FailedLevelReturnsToTitleAndFailedTitleLevelExits) {
 }
 
 TEST_F(GameFlowTest, TitleLevelStaysInMemoryAndRestartsItsMusic) {
-  StartTick();
+  title_kit::StartMenuDisplay();
   EXPECT_EQ(RunTitleScreen(), kRequestExit);
   EXPECT_EQ(title_level_in_memory, 1);
   // A title level of two rooms on disk now: the one in memory is kept.
@@ -397,7 +397,7 @@ TEST_F(GameFlowTest, LevelLoopAlternatesLogicAndDrawingAndRestoresMusicVolume) {
   // frame takes: one logic frame per call. The second frame asks for the
   // inventory, which opens in the third and ends the loop with its result.
   ASSERT_EQ(LoadLevelByNumber(1), 1) << message_buffer;
-  StartTick();
+  title_kit::StartMenuDisplay();
   world_stub.each_frame = [] {
     if (std::count(world_stub.calls.begin(), world_stub.calls.end(), "UpdateLevelAmbience") == 2)
       inventory_request = 0;
