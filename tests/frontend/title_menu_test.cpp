@@ -111,7 +111,7 @@ TEST_F(TitleMenuTest, NewGameFromTheTitleThenExitToTitleAndExitTheGame) {
   EXPECT_EQ(e.code, 0) << e.error_text;
   // The requests the title returned: the title level, then level 1, then the
   // title again (from memory: level 1 replaced it, so it loads again).
-  EXPECT_EQ(levels_shown, (std::vector<int32_t>{kLevelTitle, 1, kLevelTitle}));
+  EXPECT_EQ(levels_shown, (std::vector<int32_t>{0, kLevelTitle, 1, kLevelTitle}));   // 0: the start-up pictures
   using V = std::vector<std::string>;
   EXPECT_EQ(texts_at["title_ring"], V{"Game"});              // no ring title on the title menu
   EXPECT_EQ(texts_at["title_turned"], V{"Vessa's Home"});    // turned back to the last item
@@ -120,11 +120,11 @@ TEST_F(TitleMenuTest, NewGameFromTheTitleThenExitToTitleAndExitTheGame) {
   EXPECT_EQ(texts_at["passport_save"], (V{"Save Game", "OPTION", "[", "["}));
   EXPECT_EQ(texts_at["passport_exit_to_title"], (V{"Exit to Title", "OPTION", "[", "["}));
   EXPECT_EQ(texts_at["passport_exit_game"], V{"Exit Game"});
-  ExpectShot("title_ring", 0xc367daa6f7a486b1ull);
-  ExpectShot("title_turned", 0x0588df1adbac5fffull);
+  ExpectShot("title_ring", 0xae072bb7525d47d8ull);
+  ExpectShot("title_turned", 0x94179fd740690bdaull);
   ExpectShot("passport_new_game", 0x2dcf4a93b6961bd2ull);
-  ExpectShot("main_ring", 0x34ef2956d9003cbfull);
-  ExpectShot("passport_save", 0x051016b8202ad22aull);
+  ExpectShot("main_ring", 0xe0699bfdda6dc781ull);
+  ExpectShot("passport_save", 0xbd02e4c7f7a10940ull);
   ExpectShot("passport_exit_game", 0xb14dd94d5afd1f27ull);
 }
 
@@ -173,7 +173,7 @@ TEST_F(TitleMenuTest, SaveAndLoadThroughThePassportFromInsideALevel) {
   EXPECT_EQ(dir_.Read("savegame.0").size(), size_t(75 + 4 + kSaveRecordSize));
   // The loaded game is level 1 again, played as the savegame's level, with
   // the player's record as it was saved (the 5 shots after the save are gone).
-  EXPECT_EQ(levels_shown, (std::vector<int32_t>{kLevelTitle, 1, kLevelTitle}));
+  EXPECT_EQ(levels_shown, (std::vector<int32_t>{0, kLevelTitle, 1, kLevelTitle}));   // 0: the start-up pictures
   EXPECT_EQ(shots_before_load, 77);
 }
 
