@@ -1,25 +1,48 @@
-// The in-game overlay: health and air meters, ammunition counter, pickup icons.
+// The in-game overlay: health and air meters, the ammunition counter of the
+// drawn gun and the icons of objects just picked up, drawn over every game
+// frame with the text strings.
 #pragma once
 #include <cstdint>
 
 struct TextSlot;
 
-// Frames the health meter stays visible.
+// Frames the health meter stays visible: 100 at level start, 40 after a
+// change of health; counted down by the game loop.
 extern int32_t health_bar_frames;
+// The hit points shown last.
+extern int32_t health_shown;
 // The ammunition counter's text string, or null.
 extern TextSlot* ammo_counter_text;
 
-// The overlay's fixed colours as level palette entries (the nearest to each),
-// set by InitOverlayColours; entries 6-11 are never set.
+struct PickupIcon {
+  int16_t frames;   // frames left; free at 0 or less
+  int16_t sprite;
+};
+constexpr int32_t kPickupIconSlots = 3;
+extern PickupIcon pickup_icons[kPickupIconSlots];
+// The game timer at the last DrawPickupIcons.
+extern int32_t pickup_icon_time;
+
+// Palette indices of fixed colours for the overlay and the lightning drawer:
+// 0 black, 1 grey, 2 white, 3 red, 4 orange, 5 yellow, 12 dark green,
+// 13 green, 14 cyan, 15 blue, 16 magenta (6-11 unused).
 constexpr int32_t kOverlayColourCount = 17;
 constexpr int32_t kOverlayWhite = 2, kOverlayBlue = 15;
 extern int16_t overlay_colours[kOverlayColourCount];
 
-void InitOverlayColours();
-void ClearPickupIcons();
-
-// Draws the overlay of the running game over the 3D view.
+// Draws the overlay of the running game and then every text string.
 void DrawOverlay();
-
-// Shows the icon of a picked-up object for a while.
+void ShowHealthMeter();
+void ShowAirMeter();
+void ShowAmmoCounter();
+void DrawPickupIcons();
+// Shows the icon of a pickup object in the first free slot (none free: none).
 void AddPickupIcon(int16_t object);
+void ClearPickupIcons();
+// Converts digits, spaces and the letters A-C in place to the small glyph
+// codes of the text font (digits 1-10, A-C 12-14).
+void ToGlyphString(char* text);
+// Fills overlay_colours from the level palette.
+void InitOverlayColours();
+
+void OverlayReset();   // program-start values

@@ -22,4 +22,11 @@ void ShowLevelStatistics(int32_t level);
 // The closing movie and the end pictures after the last level.
 void ShowEndSequence();
 
+// The passport's lists: the visible line count and position of a list for
+// the screen mode, keeping the selected line in view; and a list of the
+// selectable levels' titles (nothing asks for it).
+struct MenuList;
+void LayoutMenuListLines(MenuList* list);
+void FillLevelSelectList(MenuList* list);
+
 void LevelOrderReset();

@@ -33,6 +33,10 @@ class TextTest : public MachineTest {
     ResetDrawList();
     frame_ticks = 1;
   }
+  void TearDown() override {
+    frame_ticks = 2;   // what a presented frame takes, for the tests after
+    MachineTest::TearDown();
+  }
   struct Sprite {
     int32_t x, y, glyph;
   };

@@ -16,7 +16,6 @@
 #include "platform/platform.h"
 #include "render/insert.h"
 #include "stubs/input_services_stub.h"
-#include "stubs/level_services_stub.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

@@ -19,8 +19,6 @@
 #include "platform/platform.h"
 #include "platform/palette.h"
 #include "render/view_window.h"
-#include "stubs/phase_stub.h"
-#include "stubs/savegame_services_stub.h"
 #include "stubs/world_services_stub.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/machine_fixture.h"

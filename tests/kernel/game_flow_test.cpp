@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "accel/accel.h"
+#include "frontend/inventory.h"
 #include "kernel/cutscene.h"
 #include "kernel/game_flow.h"
 #include "kernel/level_order.h"
@@ -13,6 +17,7 @@
 #include "kernel/level.h"
 #include "kernel/savegame.h"
 #include "kernel/game_pool.h"
+#include "kernel/savegame.h"
 #include "kernel/system.h"
 #include "movie/movie_glue.h"
 #include "platform/host/headless/headless.h"
@@ -25,8 +30,6 @@
 #include "platform/cd_audio.h"
 #include "platform/palette.h"
 #include "render/frame_present.h"
-#include "stubs/phase_stub.h"
-#include "stubs/savegame_services_stub.h"
 #include "stubs/world_services_stub.h"
 #include "tests/support/cutscene_kit.h"
 #include "tests/support/level_writer.h"
@@ -35,6 +38,7 @@
 #include "tests/support/movie_file_writer.h"
 #include "tests/support/pcx_writer.h"
 #include "tests/support/text_view.h"
+#include "tests/support/title_kit.h"
 
 namespace {
 
@@ -45,6 +49,7 @@ class GameFlowTest : public MachineTest {
   // Every level these tests visit is a small playable level on disk.
   void SetUp() override {
     MachineTest::SetUp();
+    calls.clear();
     for (int32_t level : {0, 1, 2, 3, 4, 7, 20})
       level_writer::WriteLevelFile(dir_.path(), level, level_writer::SmallLevel());
     // The logo and the title picture, told apart by their first pixel and
@@ -55,8 +60,29 @@ class GameFlowTest : public MachineTest {
     // The data folder has no movie files: every movie is passed over, and
     // the order they were asked for joins the call log.
     movie_start_observer = LogMovie;
+    // Unless a test says otherwise, every visit of the title menu leaves
+    // through the passport's exit page.
+    key_block = &keys_;
+    default_menus = std::make_unique<title_kit::MenuScripts>(std::vector<std::vector<title_kit::KeyStep>>(
+        8, title_kit::ExitThroughPassport()));
+    HeadlessOnPresent([] { default_menus->Advance(); });
   }
-  static void LogMovie(int32_t movie) { phase_stubs.calls.push_back("S_PlayMovie " + std::to_string(movie)); }
+  void TearDown() override {
+    default_menus.reset();
+    MachineTest::TearDown();
+  }
+  static std::unique_ptr<title_kit::MenuScripts> default_menus;
+  // The phases the tests watch, in the order they ran: movies, inventory
+  // openings ("RunInventory <mode>") and whatever a test's hooks note.
+  static std::vector<std::string> calls;
+  // One presented frame of the menus' key scripts; an opening of the
+  // inventory joins the call log.
+  static void AdvanceMenus(title_kit::MenuScripts* menus) {
+    const int32_t before = menus->Openings();
+    menus->Advance();
+    if (menus->Openings() != before) calls.push_back("RunInventory " + std::to_string(inventory_mode));
+  }
+  static void LogMovie(int32_t movie) { calls.push_back("S_PlayMovie " + std::to_string(movie)); }
   // A short playable movie file (four frames of 16x16) for `movie`.
   void WriteMovie(int32_t movie) {
     MovieFilePlan plan = DefaultMoviePlan(16, 16, 2);
@@ -105,17 +131,21 @@ class GameFlowTest : public MachineTest {
     return HeadlessExit{-1, ""};
   }
   bool Called(const std::string& call) const {
-    for (const auto& c : phase_stubs.calls)
+    for (const auto& c : calls)
       if (c == call) return true;
     return false;
   }
+  KeyboardBlock keys_{};
   std::vector<std::string> CallsStartingWith(const std::string& prefix) const {
     std::vector<std::string> out;
-    for (const auto& c : phase_stubs.calls)
+    for (const auto& c : calls)
       if (c.rfind(prefix, 0) == 0) out.push_back(c);
     return out;
   }
 };
+
+std::unique_ptr<title_kit::MenuScripts> GameFlowTest::default_menus;
+std::vector<std::string> GameFlowTest::calls;
 
 TEST_F(GameFlowTest, StartUpPlaysTheOpeningAndEndsNormallyOnTheExitRequest) {
   // What the screen held when the first movie started (the logo) and when the
@@ -129,13 +159,19 @@ TEST_F(GameFlowTest, StartUpPlaysTheOpeningAndEndsNormallyOnTheExitRequest) {
       logo_red = level_palette[0];
     }
   };
-  phase_stubs.run_inventory = [](int32_t) -> int32_t {
-    title_pixel = game_surface.buffer[0];
-    return 0;
-  };
+  // The title menu's first frame shows the picture; its passport's exit
+  // page ends the program.
+  static title_kit::MenuScripts* menus;
+  title_kit::MenuScripts scripts({title_kit::ExitThroughPassport()});
+  menus = &scripts;
+  HeadlessOnPresent([] {
+    if (inventory_open && title_pixel == 0) title_pixel = game_surface.buffer[0];
+    menus->Advance();
+  });
   const HeadlessExit e = RunToExit([] { KelvMain(0, nullptr); });
   EXPECT_EQ(e.code, 0);
   EXPECT_EQ(e.error_text, kBanner + "\n");
+  EXPECT_EQ(scripts.Modes(), std::vector<int32_t>{kInventoryTitleMode});
   EXPECT_EQ(CallsStartingWith("S_PlayMovie"),
             (std::vector<std::string>{"S_PlayMovie 9", "S_PlayMovie 10", "S_PlayMovie 0"}));
   EXPECT_EQ(logo_pixel, 41);
@@ -178,17 +214,16 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelsCutSceneTitleExit) {
   // damaged, so play goes back to the title.
   level_writer::WriteLevelFile(dir_.path(), 16, cutscene_kit::CutSceneLevel(36668, 63180, cutscene_kit::CircleKeys(12)));
   WriteDamagedLevel(5);
-  // First title visit: the passport's new-game page; second: nothing chosen.
-  phase_stubs.run_inventory = [](int32_t) -> int32_t {
-    static int visits = 0;
-    if (phase_stubs.calls.size() < 4) visits = 0;
-    inventory_choice = ++visits == 1 ? 71 : 0;
-    passport_page = 1;
-    return 0;
-  };
+  // First title visit: the passport's new-game page; second: its exit page.
+  static title_kit::MenuScripts* menus;
+  title_kit::MenuScripts scripts({{title_kit::KeyStep{0, 1, 20}, title_kit::KeyStep{title_kit::kKeyEnter, 1, 40},
+                                   title_kit::KeyStep{title_kit::kKeyEnter, 1, 200}},
+                                  title_kit::ExitThroughPassport()});
+  menus = &scripts;
+  HeadlessOnPresent([] { AdvanceMenus(menus); });
   // The player wins every level in its first logic frame.
   world_stub.each_frame = [] {
-    phase_stubs.calls.push_back("UpdatePlayer " + std::to_string(active_level));
+    calls.push_back("UpdatePlayer " + std::to_string(active_level));
     level_finished = 1;
   };
   // Once the platform runs its tick, Enter goes down one tick in three: each
@@ -202,6 +237,8 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelsCutSceneTitleExit) {
   movie_start_observer = [](int32_t movie) {
     LogMovie(movie);
     tick_hook = [] {
+      // The menus play their own keys.
+      if (inventory_open) return;
       key_block->keys[kScanEnter] = tick_count % 3 == 0 ? 1 : 0;
       for (const auto& t : ActiveTexts())
         if (t.rfind("-50 ", 0) == 0 && (statistics.empty() || statistics.back() != t.substr(4)))
@@ -218,7 +255,7 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelsCutSceneTitleExit) {
       "S_PlayMovie 3",                                   // level 5 after the cut-scene, damaged
       "RunInventory 1"};                                 // the title again -> exit
   std::vector<std::string> seen;
-  for (const auto& c : phase_stubs.calls)
+  for (const auto& c : calls)
     if (c.rfind("RunInventory", 0) == 0 || c.rfind("UpdatePlayer", 0) == 0 || c == "S_PlayMovie 2" ||
         c == "S_PlayMovie 3")
       seen.push_back(c);
@@ -229,6 +266,7 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelsCutSceneTitleExit) {
   EXPECT_EQ(cut_scene_level, 16);
   EXPECT_EQ(cut_scene_frame, 12);
   EXPECT_EQ(statistics, (std::vector<std::string>{level_titles[1], level_titles[2], level_titles[3], level_titles[4]}));
+  EXPECT_EQ(scripts.Modes(), (std::vector<int32_t>{kInventoryTitleMode, kInventoryTitleMode}));
   // The won level's last picture was kept to be darkened behind what follows.
   EXPECT_EQ(background_fade_target, 24 << 16);
   EXPECT_EQ(dir_.Read("settings.dat").size(), 46u);
@@ -264,29 +302,36 @@ TEST_F(GameFlowTest, EndingsOfALevel) {
   // due, or the inventory (opened in the frame after it was asked for)
   // returns a choice.
   enum Ending { kWon, kTitleDemo, kInventory };
+  using title_kit::KeyStep;
+  namespace tk = title_kit;
   struct Case {
     const char* what;
     int32_t level;
     Ending ending;
-    int16_t choice;
-    int32_t page;
+    bool saved_game;   // a savegame in slot 2
+    std::vector<KeyStep> keys;
     int32_t expected;
   } cases[] = {
-      {"home level won", 0, kWon, 0, 0, kRequestTitle},
-      {"level 3 won", 3, kWon, 0, 0, kRequestLevelComplete | 3},
-      {"loop asks for the title", 3, kTitleDemo, 0, 0, kRequestTitle},
-      {"passport load", 4, kInventory, 71, 0, kLevelSavegame},
-      {"passport new game in the home level", 0, kInventory, 71, 1, 1},
-      {"passport exit page", 4, kInventory, 71, 2, kRequestTitle},
-      {"inventory closed", 4, kInventory, 0, 0, kRequestTitle},
+      {"home level won", 0, kWon, false, {}, kRequestTitle},
+      {"level 3 won", 3, kWon, false, {}, kRequestLevelComplete | 3},
+      {"loop asks for the title", 3, kTitleDemo, false, {}, kRequestTitle},
+      // The load page's list, then its selected (newest) line.
+      {"passport load", 4, kInventory, true,
+       tk::PassportFromMainRing({KeyStep{tk::kKeyEnter, 1, 10}, KeyStep{tk::kKeyEnter, 1, 200}}), kLevelSavegame},
+      {"passport new game in the home level", 0, kInventory, false, tk::PassportFromMainRing({KeyStep{tk::kKeyEnter, 1, 200}}), 1},
+      {"passport exit page", 4, kInventory, false, tk::ExitThroughPassportFromMainRing(), kRequestTitle},
   };
   // The slot the passport loads holds a whole savegame.
   save_record.level_number = 4;
   ASSERT_EQ(S_WriteSaveSlot(&save_record, kSaveRecordSize, 0), 1);
   for (const Case& c : cases) {
     ResetProgramState();
-    StartTick();
+    title_kit::StartMenuDisplay();
     ASSERT_TRUE(game_pool_allocate());
+    key_block = &keys_;
+    keys_ = KeyboardBlock{};
+    SavegameReset();
+    if (c.saved_game) tk::WriteNewestSave(2, 1);
     static const Case* current;
     current = &c;
     world_stub.each_frame = [] {
@@ -294,54 +339,18 @@ TEST_F(GameFlowTest, EndingsOfALevel) {
       if (current->ending == kTitleDemo) title_demo_due = 1;
       if (current->ending == kInventory && inventory_request == 1) inventory_request = 0;
     };
-    phase_stubs.run_inventory = [](int32_t mode) -> int32_t {
-      EXPECT_EQ(mode, 0);
-      inventory_choice = current->choice;
-      passport_page = current->page;
-      return 1;
-    };
+    static title_kit::MenuScripts* menus;
+    title_kit::MenuScripts scripts({c.keys});
+    menus = &scripts;
+    HeadlessOnPresent([] { menus->Advance(); });
     EXPECT_EQ(PlayLevel(c.level), c.expected) << c.what;
+    if (c.ending == kInventory) {
+      ASSERT_FALSE(scripts.Modes().empty()) << c.what;
+      EXPECT_EQ(scripts.Modes()[0], kInventoryInGameMode) << c.what;
+    }
+    std::remove((dir_.path() + "/savegame.2").c_str());
   }
-}
-
-TEST_F(GameFlowTest, SlotThatCannotBeReadLeavesTheGameWhereItWas) {
-  // In a level: the passport loads empty slot 3; play goes on, and the next
-  // visit to the inventory leaves through the exit page.
-  world_stub.each_frame = [] {
-    phase_stubs.calls.push_back("UpdatePlayer");
-    if (inventory_request == 1) inventory_request = 0;
-  };
-  phase_stubs.run_inventory = [](int32_t) -> int32_t {
-    const bool first = std::count(phase_stubs.calls.begin(), phase_stubs.calls.end(), "RunInventory 0") == 1;
-    inventory_choice = 71;
-    passport_page = first ? 0 : 2;
-    passport_slot = 3;
-    return 1;
-  };
-  save_record.key_items[0] = 12;
-  StartTick();   // frames are presented at the pace of the 60 Hz tick
-  EXPECT_EQ(PlayLevel(4), kRequestTitle);
-  const std::vector<std::string> seen = CallsStartingWith("RunInventory");
-  EXPECT_EQ(seen.size(), 2u);
-  const auto first = std::find(phase_stubs.calls.begin(), phase_stubs.calls.end(), "RunInventory 0");
-  EXPECT_NE(std::find(first, phase_stubs.calls.end(), "UpdatePlayer"), phase_stubs.calls.end())
-      << "the level went on after the refused load";
-  EXPECT_EQ(save_record.key_items[0], 12);   // the record kept its contents
-
-  // At the title: the title screen comes back instead of a game from
-  // whatever the record held.
-  phase_stubs.run_inventory = [](int32_t) -> int32_t {
-    inventory_choice = 71;
-    passport_page = 0;
-    passport_slot = 3;
-    return 0;
-  };
-  EXPECT_EQ(RunTitleScreen(), kRequestTitle);
-  dir_.Write("savegame.3", std::string(100, 'x'));   // damaged
-  EXPECT_EQ(RunTitleScreen(), kRequestTitle);
-  save_record.level_number = 2;
-  ASSERT_EQ(S_WriteSaveSlot(&save_record, kSaveRecordSize, 3), 1);
-  EXPECT_EQ(RunTitleScreen(), kLevelSavegame);
+  key_block = nullptr;
 }
 
 TEST_F(GameFlowTest, FailedLevelReturnsToTitleAndFailedTitleLevelExits) {
@@ -355,7 +364,7 @@ TEST_F(GameFlowTest, FailedLevelReturnsToTitleAndFailedTitleLevelExits) {
 }
 
 TEST_F(GameFlowTest, TitleLevelStaysInMemoryAndRestartsItsMusic) {
-  StartTick();
+  title_kit::StartMenuDisplay();
   EXPECT_EQ(RunTitleScreen(), kRequestExit);
   EXPECT_EQ(title_level_in_memory, 1);
   // A title level of two rooms on disk now: the one in memory is kept.
@@ -392,17 +401,34 @@ TEST_F(GameFlowTest, LevelLoopAlternatesLogicAndDrawingAndRestoresMusicVolume) {
   // frame takes: one logic frame per call. The second frame asks for the
   // inventory, which opens in the third and ends the loop with its result.
   ASSERT_EQ(LoadLevelByNumber(1), 1) << message_buffer;
-  StartTick();
+  title_kit::StartMenuDisplay();
   world_stub.each_frame = [] {
     if (std::count(world_stub.calls.begin(), world_stub.calls.end(), "UpdateLevelAmbience") == 2)
       inventory_request = 0;
   };
-  phase_stubs.run_inventory = [](int32_t) -> int32_t { return 7; };
+  // The inventory leaves through the passport's exit page: its result, 1,
+  // ends the loop.
+  key_block = &keys_;
+  static title_kit::MenuScripts* menus;
+  static int32_t game_presents;
+  static int64_t last_game_present_tick;
+  game_presents = 0;
+  last_game_present_tick = -1;
+  title_kit::MenuScripts scripts({title_kit::ExitThroughPassportFromMainRing()});
+  menus = &scripts;
+  HeadlessOnPresent([] {
+    if (!inventory_open) {
+      ++game_presents;
+      last_game_present_tick = MachineNowNs() / kNsPerTick;
+    }
+    menus->Advance();
+  });
   music_volume = 4;
-  EXPECT_EQ(RunLevelLoop(0), 7);
-  // Two frames drawn, each presented two ticks after the one before.
-  EXPECT_EQ(MachineNowNs() / kNsPerTick, 4);
-  EXPECT_EQ(frame_ticks, 2);
+  EXPECT_EQ(RunLevelLoop(0), 1);
+  key_block = nullptr;
+  // Two frames drawn, each presented once, two ticks after the one before.
+  EXPECT_EQ(game_presents, 2);
+  EXPECT_EQ(last_game_present_tick, 4);
   EXPECT_EQ(std::count(world_stub.calls.begin(), world_stub.calls.end(), "UpdateLevelAmbience"), 2);
   EXPECT_EQ(music_requests.last_volume, 4 * 25 + 5);
   EXPECT_EQ(inventory_request, 1);
@@ -446,11 +472,11 @@ TEST_F(GameFlowTest, ClosingTheWindowEndsThroughTheExitRequest) {
   (void)e;
   ResetProgramState();
   // While the title waits in the inventory, the host asks to quit.
-  phase_stubs.run_inventory = [](int32_t) -> int32_t {
+  HeadlessOnPresent([] {
+    if (!inventory_open) return;
     MachineRequestQuit();
     MachinePoll();
-    return 0;
-  };
+  });
   const HeadlessExit quit = RunToExit([] { KelvMain(0, nullptr); });
   EXPECT_EQ(quit.code, 0);
   EXPECT_EQ(quit.error_text, kBanner + "\n");

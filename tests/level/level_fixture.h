@@ -12,7 +12,6 @@
 #include "objects/player.h"
 #include "platform/host/headless/headless.h"
 #include "platform/machine/files.h"
-#include "stubs/level_services_stub.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/machine_fixture.h"
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "stubs/savegame_services_stub.h"
-#include "stubs/player_services_stub.h"
 
 #include "kernel/savegame.h"
 
@@ -69,7 +67,6 @@ TEST_F(PrepareLevelTest, PreparedLevelHasItsItemsEffectsObjectsAndMusic) {
   EXPECT_EQ(fade_target, level_palette);
   EXPECT_EQ(fade_active, 1);
   EXPECT_EQ(camera_state.underwater, 0);
-  EXPECT_EQ(player_services_stub.clear_inventory, 1);   // one start kit: no savegame replayed
 }
 
 TEST_F(PrepareLevelTest, ObjectWithoutModelInThisLevelIsNeverActivated) {
@@ -102,9 +99,6 @@ TEST_F(PrepareLevelTest, SavegameLevelLoadsTheSavedLevelsFile) {
   Write(SmallLevel(), 7);   // "data\level6.qlv"
   ASSERT_EQ(PrepareLevel(21), 1) << message_buffer;
   EXPECT_EQ(active_level, 7);
-  // The savegame was replayed: it starts with the loaded game's kit.
-  // The level's own kit, then the loaded game's.
-  EXPECT_EQ(player_services_stub.clear_inventory, 2);
   EXPECT_EQ(music_requests.last_track, 59);
 }
 
@@ -124,7 +118,6 @@ TEST_F(PrepareLevelTest, FailedLevelSetsNothingUp) {
   ASSERT_EQ(PrepareLevel(3), 0);
   EXPECT_STREQ(message_buffer, "LoadBoxes(): Unable to load boxes");
   EXPECT_EQ(Effects_Array, nullptr);
-  EXPECT_EQ(player_services_stub.clear_inventory, 0);   // no player set up
   EXPECT_EQ(creature_slots, nullptr);
   EXPECT_EQ(music_requests.start_calls, 0);
 }

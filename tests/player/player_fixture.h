@@ -8,7 +8,6 @@
 #include "objects/player.h"
 #include "objects/player_routines.h"
 #include "platform/input.h"
-#include "stubs/player_services_stub.h"
 #include "tests/support/player_kit.h"
 #include "tests/world/world_fixture.h"
 

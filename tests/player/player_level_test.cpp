@@ -5,6 +5,7 @@
 // back field for field.
 #include <cstring>
 
+#include "frontend/inventory.h"
 #include "kernel/effects.h"
 #include "kernel/game_flow.h"
 #include "kernel/level.h"
@@ -13,9 +14,11 @@
 #include "kernel/object_ids.h"
 #include "kernel/savegame.h"
 #include "platform/cd_audio.h"
-#include "stubs/phase_stub.h"
-#include "stubs/savegame_services_stub.h"
+#include "platform/host/headless/headless.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 #include "tests/player/player_fixture.h"
+#include "tests/support/title_kit.h"
 
 namespace {
 
@@ -57,8 +60,13 @@ TEST_F(PlayerLevelTest, TheStartKitOfTheLevelFillsTheInventoryAndBody) {
   plan.AddItemOnSector(kObjMagnumsPickup, 0, 2, 2);   // a placed pickup of a gun held
   Start(plan, 1536, 1536);
 
-  EXPECT_EQ(savegame_stub.given,
-            (std::vector<int16_t>{84, 86, 91, 91, 85, 143, 93, 93, 94}));
+  // Pistols, magnums, two boxes of uzi ammunition, the shotgun, the
+  // artefact, two small medipacks and a large one.
+  const struct {
+    int16_t object;
+    int32_t count;
+  } held[] = {{84, 1}, {86, 1}, {91, 2}, {85, 1}, {143, 1}, {93, 2}, {94, 1}, {87, 0}};
+  for (const auto& h : held) EXPECT_EQ(CountInventoryItem(h.object), h.count) << h.object;
   EXPECT_EQ(player.pistol_ammo.shots, 1000);
   EXPECT_EQ(player.magnum_ammo.shots, 300);
   EXPECT_EQ(player.uzi_ammo.shots, 0);
@@ -151,10 +159,19 @@ TEST_F(PlayerLevelTest, DeathCountsTheTimerStopsTheMusicAndBringsTheGameOverPage
   EXPECT_EQ(p->anim, 8);
 
   // The logic loop opens the game-over page once the timer passes 300.
-  phase_stubs.calls.clear();
-  for (int i = 0; i < 320 && phase_stubs.calls.empty(); ++i) RunGameFrames(2, 0);
-  ASSERT_FALSE(phase_stubs.calls.empty());
-  EXPECT_EQ(phase_stubs.calls[0], "RunInventory 5");
+  // Its exit page is chosen with Enter.
+  static KeyboardBlock keys;
+  keys = KeyboardBlock{};
+  key_block = &keys;
+  static title_kit::MenuScripts* menus;
+  title_kit::MenuScripts scripts({{title_kit::KeyStep{0, 1, 80}, title_kit::KeyStep{title_kit::kKeyEnter, 1, 400}}});
+  menus = &scripts;
+  HeadlessOnPresent([] { menus->Advance(); });
+  title_kit::StartMenuDisplay();
+  for (int i = 0; i < 320 && scripts.Openings() == 0; ++i) RunGameFrames(2, 0);
+  HeadlessOnPresent(nullptr);
+  key_block = nullptr;
+  EXPECT_EQ(scripts.Modes(), std::vector<int32_t>{kInventoryGameOverMode});
   EXPECT_GT(player.death_timer, 300);
 }
 

@@ -1,10 +1,10 @@
 // The collision routines' probe set-ups per state, the weapons and
 // medipacks used from the inventory, the transformation death's mesh
 // schedule, the mirror twin, and the ways out of the water.
+#include "frontend/inventory.h"
 #include "kernel/collision.h"
 #include "kernel/level.h"
 #include "kernel/object_ids.h"
-#include "stubs/savegame_services_stub.h"
 #include "tests/player/player_fixture.h"
 
 namespace {
@@ -92,13 +92,13 @@ TEST_F(PlayerRoutinesTest, WeaponsAndMedipacksFromTheInventory) {
   };
   for (const auto& c : cases) {
     p->hit_points = c.hit_points_before;
-    PlayerServicesStubReset();
+    ClearInventory();
+    GiveInventoryItem(kObjSmallMedipack);
+    GiveInventoryItem(kObjLargeMedipack);
     UsePlayerItem(c.object);
     EXPECT_EQ(p->hit_points, c.hit_points_after) << c.object << " at " << c.hit_points_before;
-    EXPECT_EQ(player_services_stub.taken, c.taken >= 0 ? 1 : 0);
-    if (c.taken >= 0) {
-      EXPECT_EQ(player_services_stub.last_taken, c.taken);
-    }
+    EXPECT_EQ(CountInventoryItem(kObjSmallMedipack), c.taken == kObjSmallMedipack ? 0 : 1) << c.object;
+    EXPECT_EQ(CountInventoryItem(kObjLargeMedipack), c.taken == kObjLargeMedipack ? 0 : 1) << c.object;
   }
   UsePlayerItem(-5);   // outside the table: nothing
   UsePlayerItem(400);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/inventory.h"
 #include "kernel/game_flow.h"
 #include "kernel/level_order.h"
 #include "kernel/savegame.h"
@@ -18,8 +19,6 @@
 #include "platform/video.h"
 #include "render/display.h"
 #include "kernel/system.h"
-#include "stubs/phase_stub.h"
-#include "stubs/savegame_services_stub.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/pcx_writer.h"
 #include "tests/support/text_view.h"
@@ -125,7 +124,8 @@ TEST_F(LevelOrderTest, StatisticsShowTheCountsAndTheTimeTaken) {
 TEST_F(LevelOrderTest, StatisticsOpenTheNextLevelWithWhatThePlayerCarries) {
   ResetAllStartInfo();
   save_record.start[21].flags = kStartAvailable;
-  savegame_stub.inventory[93] = 2;
+  GiveInventoryItem(93);
+  GiveInventoryItem(93);
   ShowLevelStatistics(6);
   EXPECT_EQ(save_record.start[7].flags & kStartAvailable, kStartAvailable);
   EXPECT_EQ(save_record.start[7].small_medipacks, 2);

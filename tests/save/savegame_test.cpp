@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/inventory.h"
 #include "kernel/floor_data.h"
 #include "kernel/game_flow.h"
 #include "kernel/items.h"
@@ -15,8 +16,6 @@
 #include "objects/effect_objects.h"
 #include "objects/player.h"
 #include "platform/host/headless/headless.h"
-#include "stubs/savegame_services_stub.h"
-#include "stubs/player_services_stub.h"
 #include "tests/world/world_fixture.h"
 
 namespace {
@@ -82,11 +81,12 @@ TEST_F(SavegameTest, SavedLevelComesBackAfterWritingReadingAndPreparingTheLoaded
   fixed_cameras[1].flags = 0x0101;
   scripted_effect = 6;
   scripted_effect_timer = 33;
+  GiveInventoryItem(86);                 // magnums held
+  GiveInventoryItem(141);                // key items
+  GiveInventoryItem(141);
+  GiveInventoryItem(126);
   player.weapon = 2;
   player.magnum_ammo.shots = 44;
-  savegame_stub.inventory[86] = 1;       // magnums held
-  savegame_stub.inventory[141] = 2;      // key items
-  savegame_stub.inventory[126] = 1;
   SetGameTimer(999);
 
   BuildSavegame();
@@ -110,15 +110,14 @@ TEST_F(SavegameTest, SavedLevelComesBackAfterWritingReadingAndPreparingTheLoaded
   ASSERT_EQ(S_ReadSaveSlot(&save_record, kSaveRecordSize, 2), 1);
   SetSaveGroups(kCrate, kAll);
   SetSaveGroups(kGuard, kAll | kObjIntelligent);
-  savegame_stub = SavegameServicesStubRecord{};
-  PlayerServicesStubReset();
+  GiveInventoryItem(kInvKey1 + 1);   // held before the load: the loaded game's kit clears it
   ApplySavegame();
 
   // The loaded game's kit first (its inventory cleared), then the key items.
-  EXPECT_EQ(player_services_stub.clear_inventory, 1);
-  ASSERT_GE(savegame_stub.given.size(), 3u);
-  EXPECT_EQ(std::vector<int16_t>(savegame_stub.given.end() - 3, savegame_stub.given.end()),
-            (std::vector<int16_t>{141, 141, 126}));
+  EXPECT_EQ(CountInventoryItem(kInvKey1 + 1), 0);
+  EXPECT_EQ(CountInventoryItem(141), 2);
+  EXPECT_EQ(CountInventoryItem(126), 1);
+  EXPECT_EQ(keys_ring_count, 2);
   EXPECT_EQ(items[1].pose.x, 4096 + 1536);
   EXPECT_EQ(items[1].pose.z, 2560);
   EXPECT_EQ(items[1].pose.yaw, -200);
@@ -277,13 +276,12 @@ TEST_F(SavegameTest, StartKitsOfANewGameAndAfterCompletingIt) {
 }
 
 TEST_F(SavegameTest, StartKitFromWhatThePlayerCarries) {
-  savegame_stub.inventory[84] = 1;    // pistols
-  savegame_stub.inventory[87] = 1;    // uzis held: their shots count
-  savegame_stub.inventory[91] = 5;    // (uzi clips ignored while the uzis are held)
-  savegame_stub.inventory[90] = 3;    // magnum clips without the magnums
-  savegame_stub.inventory[89] = 2;    // shotgun shells without the shotgun
-  savegame_stub.inventory[93] = 4;
-  savegame_stub.inventory[94] = 1;
+  GiveInventoryItem(84);                            // pistols
+  GiveInventoryItem(87);                            // uzis held: their shots count
+  for (int i = 0; i < 3; ++i) GiveInventoryItem(90);   // magnum clips without the magnums
+  for (int i = 0; i < 2; ++i) GiveInventoryItem(89);   // shotgun shells without the shotgun
+  for (int i = 0; i < 4; ++i) GiveInventoryItem(93);
+  GiveInventoryItem(94);
   player.uzi_ammo.shots = 321;
   player.weapon = 3;
   player.hands = kHandsWeaponReady;

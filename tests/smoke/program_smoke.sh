@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Starts a program with the SDL dummy drivers in a fresh folder and checks
 # that it ends through its one exit path: the banner on the error stream,
-# exit code 0 for the normal end (empty message), non-zero for a fatal one.
-#   program_smoke.sh PROGRAM fatal|normal [DATA_WRITER]
+# exit code 0 for the normal end (empty message), non-zero for a fatal one;
+# or, for `waits`, that it is still running (the title menu waiting for the
+# player) after a few seconds, with nothing on the error stream.
+#   program_smoke.sh PROGRAM fatal|normal|waits [DATA_WRITER]
 set -u
 program="$1"
 expected="$2"
@@ -11,6 +13,13 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 if [ -n "$writer" ]; then "$writer" >/dev/null || exit 1; fi
+if [ "$expected" = waits ]; then
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s KILL 3 "$program" 2>"$work/stderr"
+  code=$?
+  if [ "$code" -ne 137 ]; then echo "ended with code $code instead of waiting:"; cat "$work/stderr"; exit 1; fi
+  if [ -s "$work/stderr" ]; then echo "waited, but wrote:"; cat "$work/stderr"; exit 1; fi
+  echo "still waiting after 3 seconds"; exit 0
+fi
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 "$program" 2>"$work/stderr"
 code=$?
 banner="Kelvarn Nov 21 1996 15:28:02 "

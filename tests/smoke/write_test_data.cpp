@@ -1,15 +1,12 @@
-// Writes a small title level and the two start-up pictures into data/ below
-// the current folder, so the programs can be started on data of our own making.
+// Writes a small title level (with the font and the ring items), a level 1
+// and the two start-up pictures into data/ below the current folder, so the
+// programs can be started on data of our own making.
 #include <cstdio>
 
-#include "kernel/game_flow.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/pcx_writer.h"
+#include "tests/support/title_kit.h"
 
 int main() {
-  level_writer::WriteLevelFile(".", kLevelTitle, level_writer::SmallLevel());
-  for (const char* picture : {"data/ostrelpc.pcx", "data/titleh.pcx"})
-    pcx_writer::WriteFile(".", picture, pcx_writer::Sized(640, 480));
-  std::printf("wrote the title level and the start-up pictures\n");
+  title_kit::WriteTitleData(".");
+  std::printf("wrote the title level, level 1 and the start-up pictures\n");
   return 0;
 }

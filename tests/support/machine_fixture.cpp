@@ -1,5 +1,8 @@
 #include "tests/support/machine_fixture.h"
 
+#include "frontend/inventory.h"
+#include "frontend/option_pages.h"
+#include "frontend/overlay.h"
 #include "frontend/text.h"
 #include "accel/accel.h"
 #include "kernel/camera.h"
@@ -26,14 +29,12 @@
 #include "render/room_list.h"
 #include "render/view_window.h"
 #include "render/water.h"
-#include "stubs/player_services_stub.h"
 #include "objects/player.h"
 #include "kernel/effects.h"
 #include "kernel/flip_map.h"
 #include "objects/doors.h"
 #include "objects/effect_objects.h"
 #include "objects/pickups.h"
-#include "stubs/world_front_end_stub.h"
 #include "kernel/floor_data.h"
 #include "kernel/game_flow.h"
 #include "kernel/game_pool.h"
@@ -60,9 +61,6 @@
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "stubs/input_services_stub.h"
-#include "stubs/level_services_stub.h"
-#include "stubs/phase_stub.h"
-#include "stubs/savegame_services_stub.h"
 #include "stubs/world_services_stub.h"
 
 void ResetProgramState() {
@@ -71,7 +69,6 @@ void ResetProgramState() {
   SystemReset();
   GameFlowReset();
   RandomReset();
-  PhaseStubsReset();
   InputReset();
   JoystickReset();
   MouseReset();
@@ -81,7 +78,6 @@ void ResetProgramState() {
   SettingsReset();
   SavegameReset();
   LevelOrderReset();
-  SavegameServicesStubReset();
   SoundReset();
   CDAudioReset();   // music_track, music_requests
   LogicReset();
@@ -92,13 +88,11 @@ void ResetProgramState() {
   DoorsReset();
   EffectObjectsReset();
   PickupsReset();
-  WorldFrontEndStubReset();
   WorldServicesStubReset();
   LevelReset();
   ObjectTypesReset();
   ItemsReset();
   EffectsReset();
-  LevelServicesStubReset();
   CameraReset();
   RoomListReset();
   SamplesReset();
@@ -108,7 +102,10 @@ void ResetProgramState() {
   ResetTextStrings();
   PlayerReset();
   CreatureSlotsReset();
-  PlayerServicesStubReset();
+  InventoryItemsReset();
+  OverlayReset();
+  InventoryLoopReset();
+  OptionPagesReset();
   MatrixReset();
   ViewWindowReset();
   ProjectionReset();

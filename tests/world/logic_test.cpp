@@ -24,7 +24,7 @@
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
 #include "platform/cd_audio.h"
-#include "stubs/phase_stub.h"
+#include "tests/support/title_kit.h"
 #include "tests/world/world_fixture.h"
 
 using namespace level_writer;
@@ -53,6 +53,25 @@ class LogicTest : public WorldTest {
     return n;
   }
   static int32_t FramesRun() { return GetGameTimer(); }
+  // Runs `body` while `keys` play into the inventory's frames; the modes of
+  // the inventory's openings are kept in menu_modes.
+  template <class F>
+  auto WithMenuKeys(std::vector<title_kit::KeyStep> keys, F body) {
+    key_block = &keys_;
+    keys_ = KeyboardBlock{};
+    static title_kit::MenuScripts* menus;
+    title_kit::MenuScripts scripts({std::move(keys)});
+    menus = &scripts;
+    HeadlessOnPresent([] { menus->Advance(); });
+    title_kit::StartMenuDisplay();
+    const auto result = body();
+    for (int32_t m : scripts.Modes()) menu_modes.push_back(m);
+    HeadlessOnPresent(nullptr);
+    key_block = nullptr;
+    return result;
+  }
+  std::vector<int32_t> menu_modes;
+  KeyboardBlock keys_{};
   // Demo input words, one per logic frame, as the level's demo data with the
   // header already read; the recording ends after the last.
   static void PlayDemoWords(std::vector<int32_t> words) {
@@ -179,50 +198,54 @@ TEST_F(LogicTest, InventorySaveAndLoadOpenInTheNextFrame) {
   for (const Case& c : cases) {
     ResetLevelTables();
     PrepareSmallLevel();
-    static std::vector<int32_t> modes;
-    modes.clear();
-    phase_stubs.run_inventory = [](int32_t mode) -> int32_t {
-      modes.push_back(mode);
-      return 0;
-    };
+    menu_modes.clear();
     PlayDemoWords({c.input});
     inventory_request = 1;
     RunGameFrames(2, 1);
     EXPECT_EQ(inventory_request, c.request) << c.input;
-    EXPECT_TRUE(modes.empty());
     PlayDemoWords({0});
-    RunGameFrames(2, 1);
-    EXPECT_EQ(modes, std::vector<int32_t>{c.mode}) << c.input;
+    // Esc closes the ring, or the passport that the save and load keys open.
+    using title_kit::KeyStep;
+    WithMenuKeys({KeyStep{0, 1, 30}, KeyStep{title_kit::kKeyEsc, 1, 40}, KeyStep{title_kit::kKeyEsc, 1, 40},
+                  KeyStep{title_kit::kKeyEsc, 1, 400}},
+                 [] { return RunGameFrames(2, 1); });
+    EXPECT_EQ(menu_modes, std::vector<int32_t>{c.mode}) << c.input;
     EXPECT_EQ(inventory_request, 1);
   }
 }
 
 TEST_F(LogicTest, APassportChoiceEndsTheLevelExceptASaveWhichGoesOn) {
+  using title_kit::KeyStep;
+  namespace tk = title_kit;
+  const KeyStep choose{tk::kKeyEnter, 1, 400};
+  const KeyStep down{tk::kKeyDown, 1, 4};
   struct Case {
     int32_t level;
     int32_t page;
+    bool saved_game;           // a savegame in slot 5 beforehand
+    std::vector<KeyStep> keys;
     int32_t result;
     bool saved;
   } cases[] = {
-      {1, 0, 7, false},   // load page: its result ends the loop
-      {1, 2, 7, false},   // exit page
-      {1, 1, 0, true},    // save page: saved, play goes on
-      {0, 1, 1, false},   // the home level's new-game page
+      // Load page: the list and its newest line; the choice ends the loop.
+      {1, 0, true, tk::PassportFromMainRing({KeyStep{tk::kKeyEnter, 1, 10}, choose}), 1, false},
+      {1, 2, false, tk::PassportFromMainRing({KeyStep{tk::kKeyRight, 1, 20}, choose}), 1, false},   // exit page
+      // Save page: the list, three lines down to slot 3; saved, play goes on.
+      {1, 1, false, tk::PassportFromMainRing({KeyStep{tk::kKeyEnter, 1, 10}, down, down, down, choose}), 0, true},
+      {0, 1, false, tk::PassportFromMainRing({choose}), 1, false},   // the home level's new-game page
   };
   for (const Case& c : cases) {
     ResetLevelTables();
     std::remove((dir_.path() + "/savegame.3").c_str());
+    std::remove((dir_.path() + "/savegame.5").c_str());
+    SavegameReset();
+    if (c.saved_game) tk::WriteNewestSave(5, 1);
+    else S_ScanSaveSlots(&save_record, kSaveRecordSize);
     PrepareSmallLevel();
     active_level = c.level;
-    passport_slot = 3;
-    static int32_t page;
-    page = c.page;
-    phase_stubs.run_inventory = [](int32_t) -> int32_t {
-      passport_page = page;
-      return 7;
-    };
     inventory_request = 0;
-    EXPECT_EQ(RunGameFrames(2, 0), c.result) << c.page;
+    EXPECT_EQ(WithMenuKeys(c.keys, [] { return RunGameFrames(2, 0); }), c.result) << c.page;
+    EXPECT_EQ(passport_page, c.page);
     // A save writes the slot the passport chose and then the settings.
     const std::string slot = dir_.Read("savegame.3");
     EXPECT_EQ(!slot.empty(), c.saved) << c.page;
@@ -239,23 +262,22 @@ TEST_F(LogicTest, APassportChoiceEndsTheLevelExceptASaveWhichGoesOn) {
 
 TEST_F(LogicTest, AfterDeathTheGameOverPageOpens) {
   PrepareSmallLevel();
-  static std::vector<int32_t> modes;
-  modes.clear();
-  phase_stubs.run_inventory = [](int32_t mode) -> int32_t {
-    modes.push_back(mode);
-    return modes.size() == 2 ? 9 : 0;
-  };
   player.death_timer = 61;   // past 60 but no input: not yet
   RunGameFrames(2, 0);
   EXPECT_EQ(inventory_request, 1);
   player.death_timer = 301;
   RunGameFrames(2, 0);
   EXPECT_EQ(inventory_request, 2);
-  RunGameFrames(2, 0);   // the page opens; nothing chosen, play goes on
-  EXPECT_EQ(modes, std::vector<int32_t>{5});
-  EXPECT_EQ(inventory_request, 1);
-  EXPECT_EQ(RunGameFrames(4, 0), 9);   // asked again, then the page's result
-  EXPECT_EQ(modes, (std::vector<int32_t>{5, 5}));
+  // The page opens with the passport already open; with no savegame it turns
+  // by itself past the load and save pages to the exit page, which cannot be
+  // cancelled (Esc is ignored) and is chosen.
+  using title_kit::KeyStep;
+  EXPECT_EQ(WithMenuKeys({KeyStep{0, 1, 80}, KeyStep{title_kit::kKeyEsc, 1, 20},
+                          KeyStep{title_kit::kKeyEnter, 1, 400}},
+                         [] { return RunGameFrames(2, 0); }),
+            1);
+  EXPECT_EQ(menu_modes, std::vector<int32_t>{5});
+  EXPECT_EQ(passport_page, 2);
   // The inventory stays shut while the player is dead.
   EXPECT_EQ(inventory_request, 1);
 

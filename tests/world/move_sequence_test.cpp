@@ -1,11 +1,11 @@
 #include <vector>
 
+#include "frontend/inventory.h"
 #include "kernel/game_flow.h"
 #include "kernel/items.h"
 #include "kernel/move_sequence.h"
 #include "kernel/sound_effects.h"
 #include "objects/player.h"
-#include "stubs/savegame_services_stub.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/sound_requests.h"
 
@@ -69,12 +69,14 @@ TEST_F(MoveSequenceTest, AForwardJumpEndsTheLevelAndABackJumpHandsOverTheWeapons
   Play(Join({Opening(), Turn(7, -4096, 17, 20), Finish(3)}));
   EXPECT_EQ(level_finished, 1);
   EXPECT_EQ(move_sequence_stage, 0);
-  EXPECT_TRUE(savegame_stub.given.empty());
+  EXPECT_EQ(main_ring_count, 1);   // nothing handed over
 
   level_finished = 0;
   Play(Join({Opening(), Turn(6, 8192, 9), Finish(25)}));
   EXPECT_EQ(level_finished, 0);
-  EXPECT_EQ(savegame_stub.given, (std::vector<int16_t>{85, 86, 87}));
+  EXPECT_EQ(CountInventoryItem(85), 1);
+  EXPECT_EQ(CountInventoryItem(86), 1);
+  EXPECT_EQ(CountInventoryItem(87), 1);
   EXPECT_EQ(player.shotgun_ammo.shots, 500 * 6);   // the shotgun counts pellets
   EXPECT_EQ(player.magnum_ammo.shots, 500);
   EXPECT_EQ(player.uzi_ammo.shots, 5000);
@@ -92,7 +94,7 @@ TEST_F(MoveSequenceTest, TheJumpWaitsForTheGroundToBeLeftAndOtherJumpsDoNothing)
   Play({{28, 0, 3}});                  // straight up: no effect
   EXPECT_EQ(move_sequence_stage, 0);
   EXPECT_EQ(level_finished, 0);
-  EXPECT_TRUE(savegame_stub.given.empty());
+  EXPECT_EQ(main_ring_count, 1);
 }
 
 TEST_F(MoveSequenceTest, AMoveOutOfOrderOrTooLittleTurnStartsAgain) {

@@ -10,7 +10,6 @@
 #include "objects/pickups.h"
 #include "objects/player.h"
 #include "platform/input.h"
-#include "stubs/phase_stub.h"
 #include "tests/support/player_kit.h"
 #include "tests/world_objects/objects_fixture.h"
 
@@ -165,15 +164,12 @@ TEST_F(ArtefactTest, TheReceptacleKillsWhoStandsOnItAndTradesItsObjectFromTheEdg
       {"standing on it", kOnIt, kStateStand, 0, -1, -1, kHandsFree, kTransformed},
       {"standing on it, hands busy", kOnIt, kStateStand, 0, -1, -1, kHandsBusy, kTransformed},
       {"walking over it", kOnIt, kStateWalk, kInputAction, -1, -1, kHandsFree, kNothing},
-      {"action at the edge, nothing chosen", kAtTheEdge, kStateStand, kInputAction, -1, -1, kHandsFree, kInventory},
-      {"action at the edge, its object chosen", kAtTheEdge, kStateStand, kInputAction, -1, 127, kHandsFree, kTraded},
       {"its object already chosen", kAtTheEdge, kStateStand, 0, 127, -1, kHandsFree, kTraded},
       {"a key chosen", kAtTheEdge, kStateStand, 0, 129, -1, kHandsFree, kNothing},
       {"action at the edge, hands busy", kAtTheEdge, kStateStand, kInputAction, -1, -1, kHandsBusy, kNothing},
       {"no action at the edge", kAtTheEdge, kStateStand, 0, -1, -1, kHandsFree, kNothing},
       {"action outside its box", kOutside, kStateStand, kInputAction, -1, -1, kHandsFree, kNothing},
   };
-  static int16_t chosen = -1;
   for (const Case& c : cases) {
     ResetLevelTables();
     const int16_t n = StartWith(128, kX + c.dx, -500, kZ);
@@ -181,19 +177,12 @@ TEST_F(ArtefactTest, TheReceptacleKillsWhoStandsOnItAndTradesItsObjectFromTheEdg
     p_->pose.yaw = 0x3000;   // nearest to east: the receptacle turns to face along it
     inventory_choice = c.choice;
     GiveInventoryItem(127);
-    chosen = c.chosen;
-    phase_stubs.run_inventory = [](int32_t) {
-      inventory_choice = chosen;
-      return 0;
-    };
-    const size_t calls = phase_stubs.calls.size();
+    // The cases that open the keys ring (action at the edge with hands free)
+    // need the inventory's key scripts and are played in the front end's
+    // tests; these never open it.
     CollisionProbe probe;
     ReceptacleCollision(n, p_, &probe);
 
-    EXPECT_EQ(phase_stubs.calls.size() > calls, c.outcome == kInventory || c.chosen != -1) << c.what;
-    if (c.outcome == kInventory || c.chosen != -1) {
-      EXPECT_EQ(phase_stubs.calls.back(), "RunInventory 2") << c.what;
-    }
     const bool traded = c.outcome == kTraded, transformed = c.outcome == kTransformed;
     EXPECT_EQ(CountInventoryItem(127), traded ? 0 : 1) << c.what;
     EXPECT_EQ(CountInventoryItem(110), traded ? 1 : 0) << c.what;

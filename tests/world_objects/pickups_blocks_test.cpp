@@ -3,6 +3,9 @@
 // player's swimming is not built on this branch, so her state is set), and
 // the block's floor and box bits.
 #include "frontend/inventory.h"
+#include "platform/host/headless/headless.h"
+#include "platform/platform.h"
+#include "tests/support/title_kit.h"
 #include "kernel/collision.h"
 #include "kernel/item_animation.h"
 #include "kernel/game_flow.h"
@@ -12,8 +15,6 @@
 #include "objects/pickups.h"
 #include "objects/player.h"
 #include "platform/input.h"
-#include "stubs/phase_stub.h"
-#include "stubs/savegame_services_stub.h"
 #include "tests/support/action_kit.h"
 #include "tests/support/player_kit.h"
 #include "tests/world_objects/objects_fixture.h"
@@ -21,6 +22,8 @@
 using namespace level_writer;
 
 namespace {
+
+using title_kit::KeyStep;
 
 using PickupsBlocksTest = ObjectsTest;
 
@@ -97,30 +100,42 @@ TEST_F(PickupsBlocksTest, AUsedKeyholeRefusesOncePerPlaceAndAWrongKeyIsRefused) 
   inventory_choice = -1;
   keys_ring_count = 0;
   LockCollision(hole, p, &probe);
-  EXPECT_EQ(phase_stubs.calls.back(), "RunInventory 2");
+  EXPECT_EQ(inventory_choice, -1);
   EXPECT_EQ(SoundsPlayed(2), 1);
   LockCollision(hole, p, &probe);   // the same place: no second refusal
   EXPECT_EQ(SoundsPlayed(2), 1);
-  // A wrong key always refuses, even where she stood.
-  inventory_choice = 134;
+  // A wrong key always refuses, even where she stood; the keys ring plays
+  // its keys.
+  static KeyboardBlock keys;
+  keys = KeyboardBlock{};
+  key_block = &keys;
+  static title_kit::MenuScripts* menus;
+  title_kit::MenuScripts scripts({{KeyStep{0, 1, 30}, KeyStep{title_kit::kKeyEnter, 1, 40}, KeyStep{title_kit::kKeyEnter, 1, 400}},
+                                  {KeyStep{0, 1, 30}, KeyStep{title_kit::kKeyEsc, 1, 400}}});
+  menus = &scripts;
+  HeadlessOnPresent([] { menus->Advance(); });
+  title_kit::StartMenuDisplay();
+  GiveInventoryItem(134);
   LockCollision(hole, p, &probe);
+  // The wrong key is refused (the choice is used up by the test).
+  EXPECT_EQ(inventory_choice, -1);
   EXPECT_EQ(SoundsPlayed(2), 2);
   EXPECT_EQ(p->current_state, kStateStand);
-  // The keys ring closed without a choice: nothing at all.
-  keys_ring_count = 2;
-  inventory_choice = -1;
-  p->pose.z += 10;
-  LockCollision(hole, p, &probe);
-  EXPECT_EQ(SoundsPlayed(2), 2);
+  EXPECT_EQ(scripts.Openings(), 1);
+  HeadlessOnPresent(nullptr);
+  key_block = nullptr;
 
   // Used: a refusal once, again only after she moved.
   SetItemStatus(&items[hole], kItemDeactivated);
+  p->pose.z += 10;
+  input_bits = kInputAction;   // the inventory took the keys it read
+  const int32_t before = SoundsPlayed(2);
   LockCollision(hole, p, &probe);
   LockCollision(hole, p, &probe);
-  EXPECT_EQ(SoundsPlayed(2), 3);
+  EXPECT_EQ(SoundsPlayed(2), before + 1);
   p->pose.z += 10;
   LockCollision(hole, p, &probe);
-  EXPECT_EQ(SoundsPlayed(2), 4);
+  EXPECT_EQ(SoundsPlayed(2), before + 2);
 }
 
 TEST_F(PickupsBlocksTest, APuzzleHoleTakesItsPieceAndBecomesItsFilledForm) {
@@ -162,12 +177,12 @@ TEST_F(PickupsBlocksTest, UnderwaterSheWalksToThePickupAndTakesItAtItsFrame) {
   while (p->frame != kUnderwaterPickUpFrame) AdvancePlayerAnimation(p);
   CollectibleCollision(pick, p, &probe);
   EXPECT_EQ(GetItemStatus(items[pick]), kItemInvisible);
-  EXPECT_EQ(savegame_stub.inventory[93], 1);
+  EXPECT_EQ(CountInventoryItem(93), 1);
   // At the surface nothing happens.
   player.water_state = kAtSurface;
   SetItemStatus(&items[pick], kItemInactive);
   CollectibleCollision(pick, p, &probe);
-  EXPECT_EQ(savegame_stub.inventory[93], 1);
+  EXPECT_EQ(CountInventoryItem(93), 1);
 }
 
 TEST_F(PickupsBlocksTest, ShiftingAFloorToTheCeilingAboveOpensTheSectorAndBack) {

@@ -4,6 +4,7 @@
 #include "frontend/inventory.h"
 #include "kernel/camera.h"
 #include "kernel/cutscene.h"
+#include "frontend/overlay.h"
 #include "kernel/floor_data.h"
 #include "kernel/object_types.h"
 #include "kernel/game_flow.h"
@@ -17,14 +18,13 @@
 #include "objects/movable_blocks.h"
 #include "objects/pickups.h"
 #include "objects/player.h"
+#include "platform/host/headless/headless.h"
 #include "platform/input.h"
-#include "stubs/phase_stub.h"
-#include "stubs/player_services_stub.h"
-#include "stubs/savegame_services_stub.h"
-#include "stubs/world_front_end_stub.h"
+#include "platform/platform.h"
 #include "tests/support/action_kit.h"
 #include "tests/support/cutscene_kit.h"
 #include "tests/support/player_kit.h"
+#include "tests/support/title_kit.h"
 #include "tests/world_objects/objects_fixture.h"
 
 using namespace level_writer;
@@ -205,20 +205,33 @@ TEST_F(ScenarioTest, VessaPicksUpAKeyAndUsesItAtTheKeyholeAndTheDoorBehindOpens)
   EXPECT_EQ(p->pose.x, 1636);   // placed 100 short of the key
   FramesWhile(0, [&] { return p->current_state == kStatePickUp; });
   EXPECT_EQ(GetItemStatus(items[key]), kItemInvisible);
-  EXPECT_EQ(savegame_stub.inventory[129], 1);
+  // The key lying about goes onto the keys ring in its inventory form.
+  EXPECT_EQ(CountInventoryItem(133), 1);
+  EXPECT_EQ(CountInventoryItem(129), 1);
+  EXPECT_EQ(keys_ring_count, 1);
   EXPECT_EQ(save_record.pickups, 1);
-  EXPECT_EQ(world_front_end_stub.last_icon, 129);
+  EXPECT_EQ(pickup_icons[0].sprite, object_types[129].first_mesh);
+  EXPECT_GT(pickup_icons[0].frames, 0);
   EXPECT_EQ(player.hands, kHandsFree);
 
-  // At the keyhole the inventory opens on the keys ring, and she picks the key.
-  phase_stubs.run_inventory = [](int32_t mode) -> int32_t {
-    EXPECT_EQ(mode, 2);
-    inventory_choice = 133;
-    return 0;
-  };
+  // At the keyhole the inventory opens on the keys ring, and Enter picks the key.
+  static KeyboardBlock keys;
+  keys = KeyboardBlock{};
+  key_block = &keys;
+  static title_kit::MenuScripts* menus;
+  title_kit::MenuScripts scripts({{title_kit::KeyStep{0, 1, 30}, title_kit::KeyStep{title_kit::kKeyEnter, 1, 40},
+                                   title_kit::KeyStep{title_kit::kKeyEnter, 1, 400}}});
+  menus = &scripts;
+  HeadlessOnPresent([] { menus->Advance(); });
+  title_kit::StartMenuDisplay();
   Frame(kInputAction);
+  HeadlessOnPresent(nullptr);
+  key_block = nullptr;
+  EXPECT_EQ(scripts.Modes(), std::vector<int32_t>{kInventoryKeysMode});
+  EXPECT_EQ(inventory_choice, -1);   // the key chosen on the ring was used here
   EXPECT_EQ(p->current_state, kStateUseKey);
-  EXPECT_EQ(player_services_stub.last_taken, 133);   // the key's inventory form
+  EXPECT_EQ(CountInventoryItem(133), 0);   // used up
+  EXPECT_EQ(keys_ring_count, 0);
   EXPECT_EQ(p->pose.x, 1136 + 362);
   FramesWhile(0, [&] { return p->current_state == kStateUseKey; });
   Frames(0, 2);

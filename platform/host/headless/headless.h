@@ -29,6 +29,10 @@ void HeadlessReset();
 // every keyboard byte and timer event due on the way, in order.
 void HeadlessAdvance(int64_t ns);
 void HeadlessSetWatchdog(int64_t limit_ns);
+// Runs `hook` after each HostPresent has recorded its frame (null: none):
+// a test that plays keys or looks at the screen frame by frame does it there.
+// HeadlessReset clears it.
+void HeadlessOnPresent(void (*hook)());
 
 // Scripted input: a key event at a virtual time (set-1 code, E0 keys + 0x80).
 void HeadlessKeyDown(uint16_t code, int64_t at_ns);

@@ -26,6 +26,7 @@ struct HeadlessState {
   std::vector<uint32_t> last_picture;
   std::vector<int16_t> audio;
   MachineTimeOfDay local_time;
+  void (*on_present)() = nullptr;
 };
 
 HeadlessState& state() {
@@ -60,6 +61,7 @@ void HeadlessAdvance(int64_t ns) {
 }
 
 void HeadlessSetWatchdog(int64_t limit_ns) { state().watchdog_ns = limit_ns; }
+void HeadlessOnPresent(void (*hook)()) { state().on_present = hook; }
 void HeadlessKeyDown(uint16_t code, int64_t at_ns) { KbcKeyDown(code, at_ns); }
 void HeadlessKeyUp(uint16_t code, int64_t at_ns) { KbcKeyUp(code, at_ns); }
 void HeadlessSetJoystick(int32_t ax, int32_t ay, int32_t bx, int32_t by, uint8_t buttons) {
@@ -104,11 +106,13 @@ void HostPresent() {
   ScanOut picture;
   if (!MonitorScanOut(&picture)) {
     s.frames.push_back({0, 0, 0, s.now_ns});
+    if (s.on_present) s.on_present();
     return;
   }
   s.frames.push_back({picture.width, picture.height,
                       HeadlessHashPixels(picture.pixels.data(), picture.pixels.size()), s.now_ns});
   if (s.keep_picture) s.last_picture = std::move(picture.pixels);
+  if (s.on_present) s.on_present();
 }
 
 void HostQueueAudio(const int16_t* samples, int frames, int) {
