@@ -6,6 +6,8 @@
 
 #include "platform/host/headless/headless.h"
 #include "platform/machine/files.h"
+#include "platform/machine/timer_service.h"
+#include "platform/platform.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -17,6 +19,9 @@ inline TempDir& FuzzDataDir() {
 inline void FuzzFreshProgram() {
   ResetProgramState();
   MachineSetDataRoot(FuzzDataDir().path());
+  // The 60 Hz tick the platform runs once started: frames are presented at
+  // its pace, and without it a drawn frame would wait for ever.
+  TimerAddEvent(60, TimerTick);
 }
 
 // The whole reset costs more than a small reader's run (the machine's video
@@ -38,6 +43,10 @@ void FuzzRun(F body) {
     body();
   } catch (const HeadlessExit&) {
     HeadlessReset();   // the exit freed the pool; the next input starts afresh
+  } catch (const HeadlessWatchdog&) {
+    // A page that waits for the player (the game-over inventory after a
+    // death in play) waits for keys no input gives: an accepted end.
+    FuzzFreshProgram();
   }
 }
 
