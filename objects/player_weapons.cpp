@@ -22,7 +22,7 @@
 #include "render/maths.h"
 #include "render/matrix.h"
 
-const WeaponSpec weapon_specs[5] = {
+const WeaponRow weapon_rows[5] = {
     {},
     {-10920, 10920, -10920, 10920, -30940, 10920, -14560, 14560, -10920, 30940, -14560, 14560, 1820, 1456, 650, 1,
      8192, 9, 3, 8},
@@ -45,8 +45,8 @@ bool held(int32_t bits) { return (input_bits & bits) != 0; }
 
 bool pistol_family(int32_t weapon) { return weapon >= kWeaponPistols && weapon <= kWeaponUzis; }
 
-const WeaponSpec& spec_of(int32_t weapon) {
-  return weapon_specs[weapon >= 0 && weapon <= kWeaponShotgun ? weapon : 0];
+const WeaponRow& spec_of(int32_t weapon) {
+  return weapon_rows[weapon >= 0 && weapon <= kWeaponShotgun ? weapon : 0];
 }
 
 int16_t* first_key_frame(int32_t object) {
@@ -216,9 +216,9 @@ void GetAimPoint(const Item* item, RoomPoint* out) {
   out->room = item->room;
 }
 
-void SelectTarget(const WeaponSpec& spec) {
+void SelectTarget(const WeaponRow& weapon_row) {
   const RoomPoint origin = aim_origin();
-  const int64_t reach = spec.reach;
+  const int64_t reach = weapon_row.reach;
   Item* best = nullptr;
   int32_t best_yaw = 0;
   int32_t guard = 0;
@@ -236,7 +236,7 @@ void SelectTarget(const WeaponSpec& spec) {
     aim_angles(origin, aim, angles);
     const int16_t yaw = int16_t(angles[0] - (player_item->pose.yaw + player.torso_yaw));
     const int16_t pitch = int16_t(angles[1] - (player_item->pose.pitch + player.torso_pitch));
-    if (!in_window(yaw, pitch, spec.lock_yaw_min, spec.lock_yaw_max, spec.lock_pitch_min, spec.lock_pitch_max)) {
+    if (!in_window(yaw, pitch, weapon_row.lock_yaw_min, weapon_row.lock_yaw_max, weapon_row.lock_pitch_min, weapon_row.lock_pitch_max)) {
       continue;
     }
     const int32_t size = yaw < 0 ? -yaw : yaw;
@@ -246,10 +246,10 @@ void SelectTarget(const WeaponSpec& spec) {
     }
   }
   player.target = best;
-  AimAtTarget(spec);
+  AimAtTarget(weapon_row);
 }
 
-void AimAtTarget(const WeaponSpec& spec) {
+void AimAtTarget(const WeaponRow& weapon_row) {
   if (!player.target) {
     player.left_arm.locked = player.right_arm.locked = 0;
     player.aim_yaw = player.aim_pitch = 0;
@@ -263,15 +263,15 @@ void AimAtTarget(const WeaponSpec& spec) {
   const int16_t yaw = int16_t(angles[0] - player_item->pose.yaw);
   const int16_t pitch = int16_t(angles[1] - player_item->pose.pitch);
   if (HasLineOfSight(&origin, &aim)) {
-    if (in_window(yaw, pitch, spec.lock_yaw_min, spec.lock_yaw_max, spec.lock_pitch_min, spec.lock_pitch_max)) {
+    if (in_window(yaw, pitch, weapon_row.lock_yaw_min, weapon_row.lock_yaw_max, weapon_row.lock_pitch_min, weapon_row.lock_pitch_max)) {
       player.left_arm.locked = player.right_arm.locked = 1;
     } else {
       if (player.left_arm.locked &&
-          !in_window(yaw, pitch, spec.left_yaw_min, spec.left_yaw_max, spec.left_pitch_min, spec.left_pitch_max)) {
+          !in_window(yaw, pitch, weapon_row.left_yaw_min, weapon_row.left_yaw_max, weapon_row.left_pitch_min, weapon_row.left_pitch_max)) {
         player.left_arm.locked = 0;
       }
-      if (player.right_arm.locked && !in_window(yaw, pitch, spec.right_yaw_min, spec.right_yaw_max,
-                                                spec.right_pitch_min, spec.right_pitch_max)) {
+      if (player.right_arm.locked && !in_window(yaw, pitch, weapon_row.right_yaw_min, weapon_row.right_yaw_max,
+                                                weapon_row.right_pitch_min, weapon_row.right_pitch_max)) {
         player.right_arm.locked = 0;
       }
     }
@@ -282,14 +282,14 @@ void AimAtTarget(const WeaponSpec& spec) {
   player.aim_pitch = pitch;
 }
 
-void SwingArmAim(const WeaponSpec& spec, int32_t left) {
+void SwingArmAim(const WeaponRow& weapon_row, int32_t left) {
   ArmAim& arm = left ? player.left_arm : player.right_arm;
   const int16_t want_yaw = arm.locked ? player.aim_yaw : int16_t(0);
   const int16_t want_pitch = arm.locked ? player.aim_pitch : int16_t(0);
-  const auto step = [&spec](int16_t& v, int16_t want) {
+  const auto step = [&weapon_row](int16_t& v, int16_t want) {
     const int32_t d = want - v;
-    if (d >= -spec.aim_rate && d <= spec.aim_rate) v = want;
-    else v = int16_t(v + (d > 0 ? spec.aim_rate : -spec.aim_rate));
+    if (d >= -weapon_row.aim_rate && d <= weapon_row.aim_rate) v = want;
+    else v = int16_t(v + (d > 0 ? weapon_row.aim_rate : -weapon_row.aim_rate));
   };
   step(arm.yaw, want_yaw);
   step(arm.pitch, want_pitch);
@@ -309,14 +309,14 @@ int32_t FireShot(int32_t weapon, Item* target, const Item* shooter, const int16_
   }
   --ammo.shots;
 
-  const WeaponSpec& spec = spec_of(weapon);
-  const RoomPoint origin{shooter->pose.x, shooter->pose.y - spec.muzzle_height, shooter->pose.z, shooter->room};
+  const WeaponRow& weapon_row = spec_of(weapon);
+  const RoomPoint origin{shooter->pose.x, shooter->pose.y - weapon_row.muzzle_height, shooter->pose.z, shooter->room};
   Pose view;
   view.x = origin.x;
   view.y = origin.y;
   view.z = origin.z;
-  view.pitch = int16_t(angles[1] + spread(NextLogicRandom(), spec.accuracy));
-  view.yaw = int16_t(angles[0] + spread(NextLogicRandom(), spec.accuracy));
+  view.pitch = int16_t(angles[1] + spread(NextLogicRandom(), weapon_row.accuracy));
+  view.yaw = int16_t(angles[0] + spread(NextLogicRandom(), weapon_row.accuracy));
   view.roll = 0;
   SetViewFromCamera(view);
   const int32_t fx = matrix_top->m[kM20], fy = matrix_top->m[kM21], fz = matrix_top->m[kM22];
@@ -342,7 +342,7 @@ int32_t FireShot(int32_t weapon, Item* target, const Item* shooter, const int16_
     ++ammo.hits;
     const RoomPoint hit{origin.x + ((fx * best_distance) >> 14), origin.y + ((fy * best_distance) >> 14),
                         origin.z + ((fz * best_distance) >> 14), shooter->room};
-    ApplyShotHit(target, &hit, spec.damage);
+    ApplyShotHit(target, &hit, weapon_row.damage);
     return 1;
   }
   ++ammo.misses;
@@ -431,12 +431,12 @@ void StowPistols(int32_t weapon) {
 }
 
 void UpdatePistols(int32_t weapon) {
-  const WeaponSpec& spec = spec_of(weapon);
-  if (held(kInputAction)) AimAtTarget(spec);
+  const WeaponRow& weapon_row = spec_of(weapon);
+  if (held(kInputAction)) AimAtTarget(weapon_row);
   else player.target = nullptr;
-  if (!player.target) SelectTarget(spec);
-  SwingArmAim(spec, 1);
-  SwingArmAim(spec, 0);
+  if (!player.target) SelectTarget(weapon_row);
+  SwingArmAim(weapon_row, 1);
+  SwingArmAim(weapon_row, 0);
 
   const ArmAim& l = player.left_arm;
   const ArmAim& r = player.right_arm;
@@ -454,7 +454,7 @@ void UpdatePistols(int32_t weapon) {
 }
 
 void StepPistolArms(int32_t weapon) {
-  const WeaponSpec& spec = spec_of(weapon);
+  const WeaponRow& weapon_row = spec_of(weapon);
   for (int32_t left = 0; left <= 1; ++left) {
     ArmAim& arm = left ? player.left_arm : player.right_arm;
     const bool active = arm.locked || (held(kInputAction) && !player.target);
@@ -465,13 +465,13 @@ void StepPistolArms(int32_t weapon) {
       } else if (f == kPistolAimed && held(kInputAction)) {
         const int16_t angles[2] = {int16_t(arm.yaw + player_item->pose.yaw), arm.pitch};
         if (FireShot(weapon, player.target, player_item, angles) != 0) {
-          arm.flash = spec.flash_frames;
-          play_at_player(spec.shot_sound);
+          arm.flash = weapon_row.flash_frames;
+          play_at_player(weapon_row.shot_sound);
         }
         f = kPistolRecoilFirst;
       } else if (f >= kPistolRecoilFirst) {
         ++f;
-        if (f == kPistolRecoilFirst + spec.recoil_frames) f = kPistolAimed;
+        if (f == kPistolRecoilFirst + weapon_row.recoil_frames) f = kPistolAimed;
       }
     } else if (f >= kPistolRecoilFirst) {
       f = kPistolAimed;
@@ -540,11 +540,11 @@ void StowLongGun() {
 }
 
 void UpdateLongGun() {
-  const WeaponSpec& spec = weapon_specs[kWeaponShotgun];
-  if (held(kInputAction)) AimAtTarget(spec);
+  const WeaponRow& weapon_row = weapon_rows[kWeaponShotgun];
+  if (held(kInputAction)) AimAtTarget(weapon_row);
   else player.target = nullptr;
-  if (!player.target) SelectTarget(spec);
-  SwingArmAim(spec, 1);
+  if (!player.target) SelectTarget(weapon_row);
+  SwingArmAim(weapon_row, 1);
   if (player.left_arm.locked) {
     player.torso_yaw = int16_t(player.left_arm.yaw / 2);
     player.torso_pitch = int16_t(player.left_arm.pitch / 2);
@@ -591,5 +591,5 @@ void FireLongGun() {
     const int16_t angles[2] = {int16_t(base_yaw + spread(r, 3640)), int16_t(base_pitch + spread(r2, 3640))};
     if (FireShot(kWeaponShotgun, player.target, player_item, angles) != 0) fired = true;
   }
-  if (fired) play_at_player(weapon_specs[kWeaponShotgun].shot_sound);
+  if (fired) play_at_player(weapon_rows[kWeaponShotgun].shot_sound);
 }

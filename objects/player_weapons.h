@@ -9,7 +9,7 @@ struct Item;
 struct RoomPoint;
 
 // Fixed parameters of one weapon (46 bytes as stored).
-struct WeaponSpec {
+struct WeaponRow {
   int16_t lock_yaw_min, lock_yaw_max, lock_pitch_min, lock_pitch_max;      // both arms lock
   int16_t left_yaw_min, left_yaw_max, left_pitch_min, left_pitch_max;      // the left arm keeps its lock
   int16_t right_yaw_min, right_yaw_max, right_pitch_min, right_pitch_max;  // the right arm keeps its lock
@@ -23,7 +23,7 @@ struct WeaponSpec {
   int16_t shot_sound;
 };
 // One row per WeaponType; row 0 all zero.
-extern const WeaponSpec weapon_specs[5];
+extern const WeaponRow weapon_rows[5];
 
 // Arm frames of the pistol family.
 constexpr int16_t kPistolAimed = 4;
@@ -47,11 +47,11 @@ void InitWeaponArms();
 // one third down from their top.
 void GetAimPoint(const Item* item, RoomPoint* out);
 // The live item nearest straight ahead within reach, sight and the lock window.
-void SelectTarget(const WeaponSpec& spec);
+void SelectTarget(const WeaponRow& weapon_row);
 // The aim toward the target, with both arms' locks.
-void AimAtTarget(const WeaponSpec& spec);
+void AimAtTarget(const WeaponRow& weapon_row);
 // One arm's aim one step toward the aim (locked) or straight ahead.
-void SwingArmAim(const WeaponSpec& spec, int32_t left);
+void SwingArmAim(const WeaponRow& weapon_row, int32_t left);
 // 1 hit, -1 miss (a ricochet), 0 out of ammunition. angles: yaw, pitch.
 int32_t FireShot(int32_t weapon, Item* target, const Item* shooter, const int16_t angles[2]);
 void ApplyShotHit(Item* target, const RoomPoint* point, int32_t damage);

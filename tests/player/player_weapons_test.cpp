@@ -126,7 +126,7 @@ TEST_F(PlayerWeaponsTest, PistolFireAndRecoilPerWeapon) {
     const std::vector<int16_t> expect = Cat({{1, 2, 3, 4, 24}, Range(25, int16_t(23 + c.recoil)), {4, 24}});
     EXPECT_EQ(left, expect);
     EXPECT_EQ(right, expect);
-    EXPECT_EQ(player.left_arm.flash, weapon_specs[c.weapon].flash_frames);
+    EXPECT_EQ(player.left_arm.flash, weapon_rows[c.weapon].flash_frames);
     // Released: the recoil drops to the aim, then the arms lower.
     input_bits = 0;
     StepPistolArms(c.weapon);
@@ -185,7 +185,7 @@ TEST_F(PlayerWeaponsTest, TargetChoiceSmallestYawInSightAndReach) {
     Wake(a, 10);
     Wake(b, 10);
     Wake(far, 0);
-    SelectTarget(weapon_specs[kWeaponPistols]);
+    SelectTarget(weapon_rows[kWeaponPistols]);
     SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
     const Item* want = c.expect == 0 ? &items[a] : c.expect == 1 ? &items[b] : nullptr;
     EXPECT_EQ(player.target, want);
@@ -200,17 +200,17 @@ TEST_F(PlayerWeaponsTest, ADeadOrOutOfSightTargetUnlocksAndTheArmsSwingBack) {
   Wake(a, 10);
   ArmPistols();
   player.target = &items[a];
-  AimAtTarget(weapon_specs[kWeaponPistols]);
+  AimAtTarget(weapon_rows[kWeaponPistols]);
   EXPECT_EQ(player.left_arm.locked, 1);
   EXPECT_EQ(player.right_arm.locked, 1);
   player.target = nullptr;
-  AimAtTarget(weapon_specs[kWeaponPistols]);
+  AimAtTarget(weapon_rows[kWeaponPistols]);
   EXPECT_EQ(player.left_arm.locked, 0);
   player.left_arm.yaw = 5000;
-  SwingArmAim(weapon_specs[kWeaponPistols], 1);
+  SwingArmAim(weapon_rows[kWeaponPistols], 1);
   EXPECT_EQ(player.left_arm.yaw, 5000 - 1820);
-  SwingArmAim(weapon_specs[kWeaponPistols], 1);
-  SwingArmAim(weapon_specs[kWeaponPistols], 1);
+  SwingArmAim(weapon_rows[kWeaponPistols], 1);
+  SwingArmAim(weapon_rows[kWeaponPistols], 1);
   EXPECT_EQ(player.left_arm.yaw, 0);
 }
 

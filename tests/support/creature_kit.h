@@ -60,7 +60,7 @@ struct BoxSpec {
 };
 // Replaces the plan's boxes, overlaps and zones by `specs`.
 void SetBoxes(level_writer::LevelPlan& plan, const std::vector<BoxSpec>& specs);
-// A box spec with the same zone z in every table and map.
+// A box described with the same zone z in every table and map.
 BoxSpec Box1(int32_t x_min, int32_t x_max, int32_t z_min, int32_t z_max, int16_t floor,
              std::vector<uint16_t> neighbours, int16_t zone = 1, uint16_t bits = 0);
 // Points every sector of `room` whose floor lies inside a box at that box
