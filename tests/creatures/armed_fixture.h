@@ -52,22 +52,38 @@ class ArmedTest : public CreatureTest {
     return count;
   }
   // Seeds the logic stream so that its next draws fall in the given
-  // inclusive ranges, one range a draw.
+  // inclusive ranges, one range a draw. When the last range is a single
+  // value the search runs back from the states that give it.
   static void SeedDraws(const std::vector<std::pair<int32_t, int32_t>>& ranges) {
-    for (uint32_t seed = 0; seed < 50000000u; ++seed) {
-      uint32_t s = seed;
-      bool fits = true;
+    constexpr uint32_t a = 1103515245u, c = 12345u;
+    const auto fits = [&](uint32_t seed) {
       for (const auto& [lo, hi] : ranges) {
-        s = s * 1103515245u + 12345u;
-        const int32_t v = int32_t((s >> 10) & 0x7fff);
-        if (v < lo || v > hi) {
-          fits = false;
-          break;
+        seed = seed * a + c;
+        const int32_t v = int32_t((seed >> 10) & 0x7fff);
+        if (v < lo || v > hi) return false;
+      }
+      return true;
+    };
+    const auto [last_lo, last_hi] = ranges.back();
+    if (last_lo == last_hi) {
+      uint32_t inverse = a;   // Newton's iteration for the inverse mod 2^32
+      for (int i = 0; i < 5; ++i) inverse *= 2u - a * inverse;
+      for (uint32_t hi = 0; hi < 128; ++hi) {
+        for (uint32_t lo = 0; lo < 1024; ++lo) {
+          uint32_t seed = (hi << 25) | (uint32_t(last_lo) << 10) | lo;
+          for (size_t k = 0; k < ranges.size(); ++k) seed = (seed - c) * inverse;
+          if (fits(seed)) {
+            SeedLogicRandom(int32_t(seed));
+            return;
+          }
         }
       }
-      if (fits) {
-        SeedLogicRandom(int32_t(seed));
-        return;
+    } else {
+      for (uint32_t seed = 0; seed < 50000000u; ++seed) {
+        if (fits(seed)) {
+          SeedLogicRandom(int32_t(seed));
+          return;
+        }
       }
     }
     ADD_FAILURE() << "no seed gives those draws";
