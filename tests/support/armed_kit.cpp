@@ -15,7 +15,7 @@ constexpr bool N = false;
 // Gunmen A and B differ only in the offset of their death.
 KitModel patrol(int16_t object, int16_t death) {
   return {object, 15,
-          {{0, 1, 10, 0, N}, {1, 2, 20, 12, N}, {2, 3, 16, 40, N}, {3, 4, 10, 0, N}, {4, 7, 8, 0, N, 3},
+          {{0, 1, 10, 0, N}, {1, 2, 20, 12, N}, {2, 3, 16, 40, N}, {3, 4, 10, 0, N}, {4, 7, 24, 0, N, 3},
            {5, 6, 20, 0, N}, {death, 5, 20, 0, D}}};
 }
 KitModel two_part(int16_t object) {
