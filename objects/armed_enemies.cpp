@@ -98,8 +98,13 @@ void remove_creature(int16_t number) {
 
 bool on_active_list(const Item& item) { return (item.status & kStatusOnActiveList) != 0; }
 
-// States 1 to 6 of gunmen A and B; state 7 (the shot) is each one's own.
-void patrol_states(CreatureFrame& f) {
+// A flash (when one was made) points where the head turned.
+void turn_flash(int16_t flash, int16_t head) {
+  if (flash != -1) Effects_Array[flash].pose.yaw = int16_t(Effects_Array[flash].pose.yaw + head);
+}
+
+// The states of gunmen A and B; `shoot` is each one's own state 7.
+void patrol_states(CreatureFrame& f, void (*shoot)(CreatureFrame&)) {
   Item* item = f.item;
   const CreatureView& v = f.view;
   const uint8_t mood = attitude(f);
@@ -140,14 +145,19 @@ void patrol_states(CreatureFrame& f) {
         item->goal_state = kStop;
       }
       break;
+    case kShoot:
+      shoot(f);
+      break;
     default:
       break;
   }
 }
 
-// States 1 to 4 of gunmen D and E: they walk while the player is within
-// `walk_range` (squared) and slow from a run within `run_range`.
-void marksman_states(CreatureFrame& f, int64_t walk_range, int64_t run_range) {
+// The states of gunmen D and E: they walk while the player is within
+// `walk_range` (squared) and slow from a run within `run_range`; `shoot`
+// is each one's own shot in state 6, counting its frames in `flags`.
+void marksman_states(CreatureFrame& f, int64_t walk_range, int64_t run_range,
+                     void (*shoot)(CreatureFrame&, int16_t& flags)) {
   Item* item = f.item;
   const CreatureView& v = f.view;
   const uint8_t mood = attitude(f);
@@ -180,6 +190,10 @@ void marksman_states(CreatureFrame& f, int64_t walk_range, int64_t run_range) {
     case kAim:
       flags_of(f) = 0;
       item->goal_state = !item->required_state && CanShootPlayer(item, &v) ? kFire : int16_t(kStop);
+      break;
+    case kFire:
+      shoot(f, flags_of(f));
+      if (mood == kAttitudeFlee) item->required_state = kRun;
       break;
     default:
       break;
@@ -232,8 +246,7 @@ int32_t ShotHitChance(int64_t distance_sq) {
 
 int32_t ShootAtPlayer(const Item* item, int64_t distance_sq, const BitePoint* gun, int16_t head) {
   const int32_t hit = distance_sq <= kShotRangeSq && NextLogicRandom() < ShotHitChance(distance_sq);
-  const int16_t flash = SpawnAtBitePoint(item, gun, hit ? ShotHitsPlayer : ShotMissesPlayer);
-  if (flash != -1) Effects_Array[flash].pose.yaw = int16_t(Effects_Array[flash].pose.yaw + head);
+  turn_flash(SpawnAtBitePoint(item, gun, hit ? ShotHitsPlayer : ShotMissesPlayer), head);
   return hit;
 }
 
@@ -288,16 +301,13 @@ void GunFlashControl(int16_t effect_number) {
 // ---- Gunman A ----
 
 void GunmanAStates(CreatureFrame& f) {
-  Item* item = f.item;
-  if (item->current_state != kShoot) {
-    patrol_states(f);
-    return;
-  }
-  if (!item->required_state) {
-    fire(f, kGunmanAGun, 50);
-    item->required_state = kAim;
-  }
-  if (attitude(f) == kAttitudeFlee) item->required_state = kStop;
+  patrol_states(f, [](CreatureFrame& g) {
+    if (!g.item->required_state) {
+      fire(g, kGunmanAGun, 50);
+      g.item->required_state = kAim;
+    }
+    if (attitude(g) == kAttitudeFlee) g.item->required_state = kStop;
+  });
 }
 
 void GunmanAControl(int16_t item_number) { gunman_frame(item_number, 0, GunmanAStates, 15, {}); }
@@ -305,17 +315,14 @@ void GunmanAControl(int16_t item_number) { gunman_frame(item_number, 0, GunmanAS
 // ---- Gunman B ----
 
 void GunmanBStates(CreatureFrame& f) {
-  Item* item = f.item;
-  if (item->current_state != kShoot) {
-    patrol_states(f);
-    return;
-  }
-  if (!item->required_state) {
-    fire(f, kGunmanBGuns[0], 25);
-    fire(f, kGunmanBGuns[1], 25);
-    item->required_state = kAim;
-  }
-  if (attitude(f) == kAttitudeFlee && NextLogicRandom() > 8192) item->required_state = kStop;
+  patrol_states(f, [](CreatureFrame& g) {
+    if (!g.item->required_state) {
+      fire(g, kGunmanBGuns[0], 25);
+      fire(g, kGunmanBGuns[1], 25);
+      g.item->required_state = kAim;
+    }
+    if (attitude(g) == kAttitudeFlee && NextLogicRandom() > 8192) g.item->required_state = kStop;
+  });
 }
 
 void GunmanBControl(int16_t item_number) {
@@ -471,24 +478,17 @@ void DrawGunmanC(Item* item) {
 // ---- Gunman D ----
 
 void GunmanDStates(CreatureFrame& f) {
-  Item* item = f.item;
-  if (item->current_state != kFire) {
-    marksman_states(f, kSq3072, kSq3072 - 1);
-    return;
-  }
-  int16_t& flags = flags_of(f);
-  if (flags == 0) {
-    fire(f, kGunmanDGuns[0], 70);
-  } else if (flags == 6) {
-    if (CanShootPlayer(item, &f.view)) {
-      fire(f, kGunmanDGuns[1], 70);
-    } else {
-      const int16_t flash = SpawnAtBitePoint(item, &kGunmanDGuns[1], SpawnGunFlash);
-      if (flash != -1) Effects_Array[flash].pose.yaw = int16_t(Effects_Array[flash].pose.yaw + f.head);
+  // One gun at the shot's first frame, the other six frames later (only a
+  // flash when the player is out of the line of fire by then).
+  marksman_states(f, kSq3072, kSq3072 - 1, [](CreatureFrame& g, int16_t& flags) {
+    if (flags == 0) {
+      fire(g, kGunmanDGuns[0], 70);
+    } else if (flags == 6) {
+      if (CanShootPlayer(g.item, &g.view)) fire(g, kGunmanDGuns[1], 70);
+      else turn_flash(SpawnAtBitePoint(g.item, &kGunmanDGuns[1], SpawnGunFlash), g.head);
     }
-  }
-  ++flags;
-  if (attitude(f) == kAttitudeFlee) item->required_state = kRun;
+    ++flags;
+  });
 }
 
 void GunmanDControl(int16_t item_number) {
@@ -503,18 +503,12 @@ void InitGunmanE(int16_t item_number) {
 }
 
 void GunmanEStates(CreatureFrame& f) {
-  Item* item = f.item;
-  if (item->current_state != kFire) {
-    marksman_states(f, kSq4096, kSq4096 - 1);
-    return;
-  }
-  int16_t& flags = flags_of(f);
-  if (flags == 0) {
+  marksman_states(f, kSq4096, kSq4096 - 1, [](CreatureFrame& g, int16_t& flags) {
+    if (flags) return;
     // Its aim is better: the chance is that of half the squared distance.
-    fire(f, kGunmanEGun, 150, f.view.distance_sq / 2);
+    fire(g, kGunmanEGun, 150, g.view.distance_sq / 2);
     flags = 1;
-  }
-  if (attitude(f) == kAttitudeFlee) item->required_state = kRun;
+  });
 }
 
 void GunmanEControl(int16_t item_number) {
