@@ -16,6 +16,7 @@
 #include "kernel/sectors.h"
 #include "kernel/floor_data.h"
 #include "objects/creature_ai.h"
+#include "objects/creature_frame.h"
 #include "objects/effect_objects.h"
 #include "objects/player.h"
 
@@ -35,6 +36,10 @@ constexpr int64_t kSq345 = 119025, kSq341 = 116281, kSq435 = 189225, kSq600 = 36
                   kSq768 = 589824, kSq1024 = 1048576, kSq1086 = 1179648, kSq1500 = 2250000,
                   kSq1536 = 2359296, kSq2048 = 4194304, kSq3072 = 9437184, kSq4096 = 16777216,
                   kSq5120 = 26214400;
+
+}  // namespace
+
+namespace creature_frame {
 
 Item* item_at(int16_t n) {
   if (!items || n < 0 || n >= kItemTableSize) return nullptr;
@@ -57,7 +62,7 @@ bool begin(int16_t number, CreatureFrame* f) {
 
 // Observe, choose the attitude and steer (with `limit`, or the record's
 // turn limit when it is 0).
-void think(CreatureFrame* f, int32_t violent, int16_t limit = 0) {
+void think(CreatureFrame* f, int32_t violent, int16_t limit) {
   ObservePlayer(f->item, &f->view);
   f->head = f->view.ahead ? f->view.bearing : 0;
   ChooseAttitude(f->item, &f->view, violent);
@@ -110,7 +115,7 @@ void die(CreatureFrame* f, int16_t state, int32_t offset) {
 // Changes the item into another form of the same creature: its object, the
 // other form's first animation and that animation's state as goal and
 // current state.
-void change_form(Item* item, int16_t object, int32_t anim_offset = 0) {
+void change_form(Item* item, int16_t object, int32_t anim_offset) {
   item->object = object;
   start_anim(item, first_anim(object) + anim_offset);
   if (anim_records && item->anim >= 0 && item->anim < anim_count)
@@ -138,6 +143,12 @@ void animate_body(int16_t number, Item* item) {
 }
 
 bool within(int16_t angle, int32_t half) { return angle >= -half && angle <= half; }
+
+}  // namespace creature_frame
+
+using namespace creature_frame;
+
+namespace {
 
 // The frame of most creatures: observe, choose and steer, then the state
 // machine while alive; once dead the death animation (the object's first
