@@ -43,7 +43,10 @@ void FillFlatSpans(uint8_t colour) {
   for (int32_t y = span_top; y < span_bottom; ++y) {
     const int32_t xl = std::max(edge_left[y].x >> 16, 0);
     const int32_t xr = std::min(edge_right[y].x >> 16, window_width);
-    if (xr > xl) std::memset(LineStart(y) + xl, colour, size_t(xr - xl));
+    if (xr > xl) {
+      std::memset(LineStart(y) + xl, colour, size_t(xr - xl));
+      raster_pixels += xr - xl;
+    }
   }
 }
 
@@ -53,6 +56,7 @@ void FillDarkenSpans(int32_t row) {
     const int32_t xl = std::max(edge_left[y].x >> 16, 0);
     const int32_t xr = std::min(edge_right[y].x >> 16, window_width);
     uint8_t* px = LineStart(y);
+    if (xr > xl) raster_pixels += xr - xl;
     for (int32_t x = xl; x < xr; ++x) px[x] = table[px[x]];
   }
 }
@@ -71,6 +75,7 @@ void FillGouraudSpans(uint8_t colour) {
     }
     xr = std::min(xr, window_width);
     uint8_t* px = LineStart(y);
+    raster_pixels += xr - xl;
     for (int32_t x = xl; x < xr; ++x) {
       px[x] = shades[std::clamp(shade >> 16, 0, 31)];
       shade += step;
@@ -84,6 +89,7 @@ namespace {
 template <bool kMasked>
 inline void AffineRun(uint8_t* px, int32_t count, const uint8_t* page, int32_t& u, int32_t& v,
                       int32_t du, int32_t dv, int32_t& shade, int32_t shade_step) {
+  raster_pixels += count;
   for (int32_t i = 0; i < count; ++i) {
     const uint8_t texel = Texel(page, u, v);
     if (!kMasked || texel != 0) px[i] = BrightnessRow(shade)[texel];
