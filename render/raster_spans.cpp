@@ -9,6 +9,7 @@
 
 #include "kernel/level.h"
 #include "render/raster.h"
+#include "render/raster_divide.h"
 #include "render/view_window.h"
 
 namespace {
@@ -35,6 +36,16 @@ inline int32_t FloatToFixed(float f) {
   if (!(f > -1.0e9f)) return -1000000000;
   if (!(f < 1.0e9f)) return 1000000000;
   return int32_t(f);
+}
+
+// 1 when a shade that starts at `shade` and takes `count` - 1 steps stays on
+// the brightness table's rows (shade >> 16 in 0..31) all the way: a linear
+// run that starts and ends on the table never leaves it, so its pixels need
+// no clamp.
+inline bool ShadeStaysOnTable(int32_t shade, int32_t step, int32_t count) {
+  const int64_t last = int64_t(shade) + int64_t(step) * (count - 1);
+  constexpr int64_t kEnd = int64_t(32) << 16;
+  return shade >= 0 && shade < kEnd && last >= 0 && last < kEnd;
 }
 
 }  // namespace
@@ -68,7 +79,7 @@ void FillGouraudSpans(uint8_t colour) {
     int32_t xr = edge_right[y].x >> 16;
     if (xr <= xl || xr <= 0 || xl >= window_width) continue;
     int32_t shade = edge_left[y].shade;
-    const int32_t step = (edge_right[y].shade - shade) / (xr - xl);
+    const int32_t step = StepDivide(WrappedDifference(edge_right[y].shade, shade), xr - xl);
     if (xl < 0) {
       shade = Advance(shade, step, -xl);
       xl = 0;
@@ -76,6 +87,14 @@ void FillGouraudSpans(uint8_t colour) {
     xr = std::min(xr, window_width);
     uint8_t* px = LineStart(y);
     raster_pixels += xr - xl;
+    if (ShadeStaysOnTable(shade, step, xr - xl)) {
+      uint32_t ss = uint32_t(shade);
+      for (int32_t x = xl; x < xr; ++x) {
+        px[x] = shades[ss >> 16];
+        ss += uint32_t(step);
+      }
+      continue;
+    }
     for (int32_t x = xl; x < xr; ++x) {
       px[x] = shades[std::clamp(shade >> 16, 0, 31)];
       shade += step;
@@ -85,18 +104,83 @@ void FillGouraudSpans(uint8_t colour) {
 
 namespace {
 
-// Draws `count` pixels from px with u, v and the shade stepping linearly.
+// Draws `count` pixels from px with u, v and the shade stepping linearly;
+// u, v and the shade are left `count` steps on (wrapping as 32-bit values).
 template <bool kMasked>
 inline void AffineRun(uint8_t* px, int32_t count, const uint8_t* page, int32_t& u, int32_t& v,
                       int32_t du, int32_t dv, int32_t& shade, int32_t shade_step) {
+  if (count <= 0) return;
   raster_pixels += count;
-  for (int32_t i = 0; i < count; ++i) {
-    const uint8_t texel = Texel(page, u, v);
-    if (!kMasked || texel != 0) px[i] = BrightnessRow(shade)[texel];
-    u += du;
-    v += dv;
-    shade += shade_step;
+  const uint32_t end_u = uint32_t(u) + uint32_t(du) * uint32_t(count);
+  const uint32_t end_v = uint32_t(v) + uint32_t(dv) * uint32_t(count);
+  const uint32_t end_shade = uint32_t(shade) + uint32_t(shade_step) * uint32_t(count);
+  if (ShadeStaysOnTable(shade, shade_step, count)) {
+    // Only bits 16..23 of u and v pick the texel, so they are kept in the
+    // top byte (u << 8, wrapping alike): the texel column is one shift, and
+    // the row is one shift and one mask. The shade row needs no clamp.
+    const uint8_t* const table = brightness_table;
+    uint32_t uu = uint32_t(u) << 8, vv = uint32_t(v) << 8, ss = uint32_t(shade);
+    const uint32_t duu = uint32_t(du) << 8, dvv = uint32_t(dv) << 8, dss = uint32_t(shade_step);
+    const auto texel_at = [&] {
+      const uint8_t texel = page[((vv >> 16) & 0xff00u) | (uu >> 24)];
+      uu += duu;
+      vv += dvv;
+      return texel;
+    };
+    // Eight pixels at a time; where the shade stays on one row over the
+    // eight (it moves slowly along most spans) the row is looked up once.
+    uint8_t* const end = px + count;
+    for (; end - px >= 8; px += 8) {
+      const uint32_t last = ss + 7 * dss;
+      if ((ss >> 16) == (last >> 16)) {
+        const uint8_t* const row = table + ((ss >> 8) & 0x1f00u);
+        const auto put = [&](uint8_t* at) {
+          const uint8_t texel = texel_at();
+          if (!kMasked || texel != 0) *at = row[texel];
+        };
+        put(px);
+        put(px + 1);
+        put(px + 2);
+        put(px + 3);
+        put(px + 4);
+        put(px + 5);
+        put(px + 6);
+        put(px + 7);
+        ss += 8 * dss;
+      } else {
+        const auto put = [&](uint8_t* at) {
+          const uint8_t texel = texel_at();
+          if (!kMasked || texel != 0) *at = table[((ss >> 8) & 0x1f00u) + texel];
+          ss += dss;
+        };
+        put(px);
+        put(px + 1);
+        put(px + 2);
+        put(px + 3);
+        put(px + 4);
+        put(px + 5);
+        put(px + 6);
+        put(px + 7);
+      }
+    }
+    for (; px < end; ++px) {
+      const uint8_t texel = texel_at();
+      if (!kMasked || texel != 0) *px = table[((ss >> 8) & 0x1f00u) + texel];
+      ss += dss;
+    }
+  } else {
+    uint32_t uu = uint32_t(u), vv = uint32_t(v), ss = uint32_t(shade);
+    for (int32_t i = 0; i < count; ++i) {
+      const uint8_t texel = Texel(page, int32_t(uu), int32_t(vv));
+      if (!kMasked || texel != 0) px[i] = BrightnessRow(int32_t(ss))[texel];
+      uu += uint32_t(du);
+      vv += uint32_t(dv);
+      ss += uint32_t(shade_step);
+    }
   }
+  u = int32_t(end_u);
+  v = int32_t(end_v);
+  shade = int32_t(end_shade);
 }
 
 template <bool kMasked>
@@ -108,9 +192,9 @@ void FillAffine(const uint8_t* page) {
     int32_t xr = r.x >> 16;
     if (xr <= xl) continue;
     const int32_t n = xr - xl;
-    const int32_t shade_step = (r.shade - l.shade) / n;
-    const int32_t u_step = (r.u - l.u) / n;
-    const int32_t v_step = (r.v - l.v) / n;
+    const int32_t shade_step = StepDivide(WrappedDifference(r.shade, l.shade), n);
+    const int32_t u_step = StepDivide(WrappedDifference(r.u, l.u), n);
+    const int32_t v_step = StepDivide(WrappedDifference(r.v, l.v), n);
     int32_t shade = l.shade, u = l.u, v = l.v;
     if (xl < 0) {
       shade = Advance(shade, shade_step, -xl);
@@ -133,7 +217,7 @@ void FillPerspective(const uint8_t* page) {
     if (xr <= xl) continue;
     const int32_t n = xr - xl;
     const float ds = (r.s - l.s) / float(n), dt = (r.t - l.t) / float(n), dw = (r.w - l.w) / float(n);
-    const int32_t shade_step = (r.shade - l.shade) / n;
+    const int32_t shade_step = StepDivide(WrappedDifference(r.shade, l.shade), n);
     float s = l.s, t = l.t, w = l.w;
     int32_t shade = l.shade;
     float end_s = r.s, end_t = r.t, end_w = r.w;
@@ -175,8 +259,8 @@ void FillPerspective(const uint8_t* page) {
     const int32_t rest = xr - x;
     const int32_t eu = FloatToFixed(end_s / end_w);
     const int32_t ev = FloatToFixed(end_t / end_w);
-    AffineRun<kMasked>(px + x, rest, page, u, v, int32_t((int64_t(eu) - u) / rest),
-                       int32_t((int64_t(ev) - v) / rest), shade, shade_step);
+    AffineRun<kMasked>(px + x, rest, page, u, v, StepDivide(int64_t(eu) - u, rest),
+                       StepDivide(int64_t(ev) - v, rest), shade, shade_step);
   }
 }
 
