@@ -167,4 +167,57 @@ TEST_F(FastPathTest, GouraudFillerDrawsThePerPixelRule) {
   }
 }
 
+// ---- Edge walks against the 64-bit rule ----
+
+// What every edge must store on line y: values start one step below the
+// upper end and step by the integer quotient of the whole difference.
+struct ReferenceEdge {
+  int64_t x, shade, u, v;
+};
+ReferenceEdge ReferenceAt(const RasterVertex& top, const RasterVertex& bottom, int32_t x_bias, int32_t y) {
+  const int64_t dy = bottom.y - top.y, n = y - top.y + 1;
+  ReferenceEdge e;
+  e.x = int64_t(top.x) * 65536 + x_bias + n * ((int64_t(bottom.x - top.x) * 65536) / dy);
+  e.shade = int64_t(top.shade) * 256 + n * ((int64_t(bottom.shade - top.shade) * 256) / dy);
+  e.u = int64_t(top.u) * 256 + n * ((int64_t(bottom.u - top.u) * 256) / dy);
+  e.v = int64_t(top.v) * 256 + n * ((int64_t(bottom.v - top.v) * 256) / dy);
+  return e;
+}
+
+TEST_F(FastPathTest, AffineEdgesStoreTheSteppedValues) {
+  // Triangles with one vertex far off the window in x (steep and shallow
+  // edges alike), shades and texture coordinates over their whole ranges.
+  for (int round = 0; round < 300; ++round) {
+    RasterVertex tri[3];
+    for (RasterVertex& p : tri) {
+      p = RasterVertex{};
+      p.x = round % 4 == 0 ? Pick(-32768, 32767) : Pick(-50, kWidth + 50);
+      p.y = Pick(-20, kHeight + 20);
+      p.shade = Pick(0, 8191);
+      p.u = Pick(0, 65535);
+      p.v = Pick(0, 65535);
+    }
+    // Wound so that the edge going down the screen is the right one.
+    const int64_t cross = int64_t(tri[2].x - tri[1].x) * (tri[0].y - tri[1].y) -
+                          int64_t(tri[0].x - tri[1].x) * (tri[2].y - tri[1].y);
+    if (cross < 0) std::swap(tri[0], tri[2]);
+    if (!BuildAffineEdges(tri, 3)) continue;
+    const RasterVertex* p = &tri[2];
+    for (const RasterVertex& k : tri) {
+      const bool right = p->y < k.y;
+      const RasterVertex& top = right ? *p : k;
+      const RasterVertex& bottom = right ? k : *p;
+      const EdgeRecord* table = right ? edge_right : edge_left;
+      for (int32_t y = std::max(top.y, 0); p->y != k.y && y < std::min(bottom.y, kHeight); ++y) {
+        const ReferenceEdge e = ReferenceAt(top, bottom, right ? 65535 : 1, y);
+        ASSERT_EQ(table[y].x, int32_t(std::clamp<int64_t>(e.x, INT32_MIN, INT32_MAX))) << round << " line " << y;
+        ASSERT_EQ(table[y].shade, e.shade) << round << " line " << y;
+        ASSERT_EQ(table[y].u, e.u) << round << " line " << y;
+        ASSERT_EQ(table[y].v, e.v) << round << " line " << y;
+      }
+      p = &k;
+    }
+  }
+}
+
 }  // namespace
