@@ -107,7 +107,7 @@ namespace {
 // Draws `count` pixels from px with u, v and the shade stepping linearly;
 // u, v and the shade are left `count` steps on (wrapping as 32-bit values).
 template <bool kMasked>
-inline void AffineRun(uint8_t* px, int32_t count, const uint8_t* page, int32_t& u, int32_t& v,
+[[gnu::always_inline]] inline void AffineRun(uint8_t* px, int32_t count, const uint8_t* page, int32_t& u, int32_t& v,
                       int32_t du, int32_t dv, int32_t& shade, int32_t shade_step) {
   if (count <= 0) return;
   raster_pixels += count;
@@ -242,23 +242,31 @@ void FillPerspective(const uint8_t* page) {
     int32_t v = FloatToFixed(t / w);
     uint8_t* px = LineStart(y);
     int32_t x = xl;
-    // Exact coordinates every 16 pixels, linear steps between them.
-    while (x + 16 < xr) {
+    // The exact coordinates at the right end, and every 16 pixels, with
+    // linear steps between them. Each division pair is started before the
+    // 16 pixels ahead of it are drawn, so that it costs no waiting.
+    const int32_t eu = FloatToFixed(end_s / end_w);
+    const int32_t ev = FloatToFixed(end_t / end_w);
+    int32_t nu = 0, nv = 0;
+    const auto next_exact = [&] {
       s += ds16;
       t += dt16;
       w += dw16;
-      const int32_t nu = FloatToFixed(s / w);
-      const int32_t nv = FloatToFixed(t / w);
+      nu = FloatToFixed(s / w);
+      nv = FloatToFixed(t / w);
+    };
+    if (x + 16 < xr) next_exact();
+    while (x + 16 < xr) {
       int32_t cu = u, cv = v;
-      AffineRun<kMasked>(px + x, 16, page, cu, cv, (nu - u) >> 4, (nv - v) >> 4, shade, shade_step);
+      const int32_t du = (nu - u) >> 4, dv = (nv - v) >> 4;
       u = nu;
       v = nv;
+      if (x + 32 < xr) next_exact();
+      AffineRun<kMasked>(px + x, 16, page, cu, cv, du, dv, shade, shade_step);
       x += 16;
     }
     // The last 1 to 16 pixels end at the exact values of the right edge.
     const int32_t rest = xr - x;
-    const int32_t eu = FloatToFixed(end_s / end_w);
-    const int32_t ev = FloatToFixed(end_t / end_w);
     AffineRun<kMasked>(px + x, rest, page, u, v, StepDivide(int64_t(eu) - u, rest),
                        StepDivide(int64_t(ev) - v, rest), shade, shade_step);
   }
