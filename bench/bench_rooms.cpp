@@ -242,6 +242,6 @@ void BM_PlaySceneFrame640x480(benchmark::State& state) {
       pixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   game_pool_release();
 }
-BENCHMARK(BM_PlaySceneFrame640x480)->Arg(500)->Arg(1500)->Arg(5000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PlaySceneFrame640x480)->Arg(500)->Arg(1500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -127,47 +127,21 @@ template <bool kMasked>
       vv += dvv;
       return texel;
     };
-    // Eight pixels at a time; where the shade stays on one row over the
-    // eight (it moves slowly along most spans) the row is looked up once.
+    // Four pixels at a time, each looking its row up (a test for a row
+    // that stays put would mispredict on spans whose shade moves fast).
     uint8_t* const end = px + count;
-    for (; end - px >= 8; px += 8) {
-      const uint32_t last = ss + 7 * dss;
-      if ((ss >> 16) == (last >> 16)) {
-        const uint8_t* const row = table + ((ss >> 8) & 0x1f00u);
-        const auto put = [&](uint8_t* at) {
-          const uint8_t texel = texel_at();
-          if (!kMasked || texel != 0) *at = row[texel];
-        };
-        put(px);
-        put(px + 1);
-        put(px + 2);
-        put(px + 3);
-        put(px + 4);
-        put(px + 5);
-        put(px + 6);
-        put(px + 7);
-        ss += 8 * dss;
-      } else {
-        const auto put = [&](uint8_t* at) {
-          const uint8_t texel = texel_at();
-          if (!kMasked || texel != 0) *at = table[((ss >> 8) & 0x1f00u) + texel];
-          ss += dss;
-        };
-        put(px);
-        put(px + 1);
-        put(px + 2);
-        put(px + 3);
-        put(px + 4);
-        put(px + 5);
-        put(px + 6);
-        put(px + 7);
-      }
-    }
-    for (; px < end; ++px) {
+    const auto put = [&](uint8_t* at) {
       const uint8_t texel = texel_at();
-      if (!kMasked || texel != 0) *px = table[((ss >> 8) & 0x1f00u) + texel];
+      if (!kMasked || texel != 0) *at = table[((ss >> 8) & 0x1f00u) + texel];
       ss += dss;
+    };
+    for (; end - px >= 4; px += 4) {
+      put(px);
+      put(px + 1);
+      put(px + 2);
+      put(px + 3);
     }
+    for (; px < end; ++px) put(px);
   } else {
     uint32_t uu = uint32_t(u), vv = uint32_t(v), ss = uint32_t(shade);
     for (int32_t i = 0; i < count; ++i) {
