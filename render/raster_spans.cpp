@@ -105,15 +105,11 @@ void FillGouraudSpans(uint8_t colour) {
 namespace {
 
 // Draws `count` pixels from px with u, v and the shade stepping linearly;
-// u, v and the shade are left `count` steps on (wrapping as 32-bit values).
+// the shade is left `count` steps on (wrapping as a 32-bit value).
 template <bool kMasked>
-[[gnu::always_inline]] inline void AffineRun(uint8_t* px, int32_t count, const uint8_t* page, int32_t& u, int32_t& v,
-                      int32_t du, int32_t dv, int32_t& shade, int32_t shade_step) {
+[[gnu::always_inline]] inline void AffineRun(uint8_t* px, int32_t count, const uint8_t* page, int32_t u, int32_t v,
+                                             int32_t du, int32_t dv, int32_t& shade, int32_t shade_step) {
   if (count <= 0) return;
-  raster_pixels += count;
-  const uint32_t end_u = uint32_t(u) + uint32_t(du) * uint32_t(count);
-  const uint32_t end_v = uint32_t(v) + uint32_t(dv) * uint32_t(count);
-  const uint32_t end_shade = uint32_t(shade) + uint32_t(shade_step) * uint32_t(count);
   if (ShadeStaysOnTable(shade, shade_step, count)) {
     // Only bits 16..23 of u and v pick the texel, so they are kept in the
     // top byte (u << 8, wrapping alike): the texel column is one shift, and
@@ -142,6 +138,7 @@ template <bool kMasked>
       put(px + 3);
     }
     for (; px < end; ++px) put(px);
+    shade = int32_t(ss);
   } else {
     uint32_t uu = uint32_t(u), vv = uint32_t(v), ss = uint32_t(shade);
     for (int32_t i = 0; i < count; ++i) {
@@ -151,10 +148,8 @@ template <bool kMasked>
       vv += uint32_t(dv);
       ss += uint32_t(shade_step);
     }
+    shade = int32_t(ss);
   }
-  u = int32_t(end_u);
-  v = int32_t(end_v);
-  shade = int32_t(end_shade);
 }
 
 template <bool kMasked>
@@ -177,7 +172,9 @@ void FillAffine(const uint8_t* page) {
       xl = 0;
     }
     xr = std::min(xr, window_width);
-    if (xr > xl) AffineRun<kMasked>(LineStart(y) + xl, xr - xl, page, u, v, u_step, v_step, shade, shade_step);
+    if (xr <= xl) continue;
+    raster_pixels += xr - xl;
+    AffineRun<kMasked>(LineStart(y) + xl, xr - xl, page, u, v, u_step, v_step, shade, shade_step);
   }
 }
 
@@ -211,6 +208,7 @@ void FillPerspective(const uint8_t* page) {
       xr = window_width;
     }
     if (xr <= xl) continue;
+    raster_pixels += xr - xl;
     const float ds16 = ds * 16.0f, dt16 = dt * 16.0f, dw16 = dw * 16.0f;
     int32_t u = FloatToFixed(s / w);
     int32_t v = FloatToFixed(t / w);
@@ -231,7 +229,7 @@ void FillPerspective(const uint8_t* page) {
     };
     if (x + 16 < xr) next_exact();
     while (x + 16 < xr) {
-      int32_t cu = u, cv = v;
+      const int32_t cu = u, cv = v;
       const int32_t du = (nu - u) >> 4, dv = (nv - v) >> 4;
       u = nu;
       v = nv;
