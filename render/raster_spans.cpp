@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kernel/level.h"
 #include "render/raster.h"
 #include "render/raster_divide.h"
@@ -104,6 +108,9 @@ void FillGouraudSpans(uint8_t colour) {
 
 namespace {
 
+// Runs at least this long compute their texel indices four at a time.
+constexpr int32_t kVectorRunPixels = 32;
+
 // Draws `count` pixels from px with u, v and the shade stepping linearly;
 // the shade is left `count` steps on (wrapping as a 32-bit value).
 template <bool kMasked>
@@ -131,6 +138,45 @@ template <bool kMasked>
       if (!kMasked || texel != 0) *at = table[((ss >> 8) & 0x1f00u) + texel];
       ss += dss;
     };
+#if defined(__SSE2__)
+    // On long runs, the texel index and the row offset of four pixels at
+    // once, packed in one 32-bit lane each (texel index low, row x 256
+    // high); the look-ups stay scalar, the baseline having no gather.
+    // Shorter runs (the 16 pixels of a perspective piece among them) do
+    // better without setting the lanes up.
+    if (end - px >= kVectorRunPixels) {
+      const auto lanes = [](uint32_t start, uint32_t step) {
+        return _mm_setr_epi32(int32_t(start), int32_t(start + step), int32_t(start + 2 * step),
+                              int32_t(start + 3 * step));
+      };
+      __m128i u4 = lanes(uu, duu), v4 = lanes(vv, dvv), s4 = lanes(ss, dss);
+      const __m128i du4 = _mm_set1_epi32(int32_t(4 * duu)), dv4 = _mm_set1_epi32(int32_t(4 * dvv)),
+                    ds4 = _mm_set1_epi32(int32_t(4 * dss));
+      const __m128i texel_rows = _mm_set1_epi32(0xff00), shade_rows = _mm_set1_epi32(0x1f00);
+      alignas(16) uint32_t packed[4];
+      const auto put_packed = [&](uint8_t* at, uint32_t p) {
+        const uint8_t texel = page[p & 0xffffu];
+        if (!kMasked || texel != 0) *at = table[(p >> 16) + texel];
+      };
+      int32_t steps = 0;
+      for (; end - px >= 4; px += 4, ++steps) {
+        const __m128i index = _mm_or_si128(_mm_srli_epi32(u4, 24), _mm_and_si128(_mm_srli_epi32(v4, 16), texel_rows));
+        const __m128i row = _mm_and_si128(_mm_srli_epi32(s4, 8), shade_rows);
+        _mm_store_si128(reinterpret_cast<__m128i*>(packed), _mm_or_si128(index, _mm_slli_epi32(row, 16)));
+        put_packed(px, packed[0]);
+        put_packed(px + 1, packed[1]);
+        put_packed(px + 2, packed[2]);
+        put_packed(px + 3, packed[3]);
+        u4 = _mm_add_epi32(u4, du4);
+        v4 = _mm_add_epi32(v4, dv4);
+        s4 = _mm_add_epi32(s4, ds4);
+      }
+      const uint32_t done = uint32_t(steps) * 4u;
+      uu += duu * done;
+      vv += dvv * done;
+      ss += dss * done;
+    }
+#endif
     for (; end - px >= 4; px += 4) {
       put(px);
       put(px + 1);
