@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "render/raster.h"
+#include "render/raster_divide.h"
 #include "render/view_window.h"
 
 EdgeRecord edge_left[kEdgeTableLines];
@@ -24,27 +25,55 @@ enum EdgeValues { kEdgeX = 0, kEdgeShade = 1, kEdgeTexture = 2, kEdgePerspective
 inline int32_t Clamp32(int64_t v) {
   return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
+inline int32_t Clamp32(int32_t v) { return v; }
+
+inline bool Fits16(int32_t v) { return v >= -32768 && v <= 32767; }
+inline bool FitsU16(int32_t v) { return uint32_t(v) <= 65535u; }
+
+// An edge whose values are as the draw list's records give them (int16
+// positions, shades and 16-bit texture coordinates) never leaves 32-bit
+// range while it is walked: every value runs between its two ends and every
+// step is at most the whole difference. Such edges are walked in 32 bits
+// with no clamp; anything else in 64 bits, clamped.
+template <int kValues>
+bool EdgeFits32(const RasterVertex& top, const RasterVertex& bottom) {
+  if (!Fits16(top.x) || !Fits16(bottom.x) || !Fits16(bottom.x - top.x)) return false;
+  if ((kValues & kEdgeShade) && !(FitsU16(top.shade) && FitsU16(bottom.shade))) return false;
+  if ((kValues & kEdgeTexture) && !(FitsU16(top.u) && FitsU16(bottom.u) && FitsU16(top.v) && FitsU16(bottom.v)))
+    return false;
+  return true;
+}
 
 // Walks one edge from `top` (smaller y) to `bottom` into `table`, starting x
 // at top.x + x_bias/65536, and stores lines top.y .. bottom.y - 1 that lie in
-// the window's lines 0 .. `lines` - 1.
-template <int kValues>
+// the window's lines 0 .. `lines` - 1. Int is int32_t (for an edge that
+// EdgeFits32) or int64_t.
+template <int kValues, typename Int>
 void WalkEdge(const RasterVertex& top, const RasterVertex& bottom, int32_t x_bias, EdgeRecord* table,
               int32_t lines) {
   const int32_t dy = bottom.y - top.y;
-  const int64_t x_step = (int64_t(bottom.x - top.x) * 65536) / dy;
-  int64_t x = int64_t(top.x) * 65536 + x_bias;
-  int64_t shade = 0, shade_step = 0, u = 0, u_step = 0, v = 0, v_step = 0;
+  int32_t y = top.y;
+  const int32_t end = std::min(bottom.y, lines);
+  if (end <= std::max(y, 0)) return;
+  // In 32 bits the steps divide through the reciprocal table (the same
+  // quotients); 64-bit steps may not fit 32 bits and divide.
+  const auto step = [dy](int64_t difference) -> Int {
+    if constexpr (sizeof(Int) == 4) return StepDivide(difference, dy);
+    return difference / dy;
+  };
+  const Int x_step = step(int64_t(bottom.x - top.x) * 65536);
+  Int x = Int(int64_t(top.x) * 65536 + x_bias);
+  Int shade = 0, shade_step = 0, u = 0, u_step = 0, v = 0, v_step = 0;
   float s = 0, s_step = 0, t = 0, t_step = 0, w = 0, w_step = 0;
   if (kValues & kEdgeShade) {
-    shade = int64_t(top.shade) * 256;
-    shade_step = (int64_t(bottom.shade) * 256 - shade) / dy;
+    shade = Int(top.shade) * 256;
+    shade_step = step(int64_t(bottom.shade) * 256 - int64_t(top.shade) * 256);
   }
   if (kValues & kEdgeTexture) {
-    u = int64_t(top.u) * 256;
-    u_step = (int64_t(bottom.u) * 256 - u) / dy;
-    v = int64_t(top.v) * 256;
-    v_step = (int64_t(bottom.v) * 256 - v) / dy;
+    u = Int(top.u) * 256;
+    u_step = step(int64_t(bottom.u) * 256 - int64_t(top.u) * 256);
+    v = Int(top.v) * 256;
+    v_step = step(int64_t(bottom.v) * 256 - int64_t(top.v) * 256);
   }
   if (kValues & kEdgePerspective) {
     const float count = float(dy);
@@ -55,15 +84,14 @@ void WalkEdge(const RasterVertex& top, const RasterVertex& bottom, int32_t x_bia
     w = top.w;
     w_step = (bottom.w - top.w) / count;
   }
-  int32_t y = top.y;
-  const int32_t end = std::min(bottom.y, lines);
   if (y < 0) {
-    // Lines above the window are stepped over in one go.
+    // Lines above the window are stepped over in one go (fewer than dy, so
+    // every value stays between its ends).
     const int64_t skip = -int64_t(y);
-    x += x_step * skip;
-    shade += shade_step * skip;
-    u += u_step * skip;
-    v += v_step * skip;
+    x = Int(x + int64_t(x_step) * skip);
+    shade = Int(shade + int64_t(shade_step) * skip);
+    u = Int(u + int64_t(u_step) * skip);
+    v = Int(v + int64_t(v_step) * skip);
     s += s_step * float(skip);
     t += t_step * float(skip);
     w += w_step * float(skip);
@@ -95,6 +123,15 @@ void WalkEdge(const RasterVertex& top, const RasterVertex& bottom, int32_t x_bia
 }
 
 template <int kValues>
+void WalkAnyEdge(const RasterVertex& top, const RasterVertex& bottom, int32_t x_bias, EdgeRecord* table,
+                 int32_t lines) {
+  if (EdgeFits32<kValues>(top, bottom))
+    WalkEdge<kValues, int32_t>(top, bottom, x_bias, table, lines);
+  else
+    WalkEdge<kValues, int64_t>(top, bottom, x_bias, table, lines);
+}
+
+template <int kValues>
 int32_t BuildEdges(const RasterVertex* vertices, int32_t count) {
   if (count < 3) return 0;
   const int32_t lines = std::min(window_height, kEdgeTableLines);
@@ -104,10 +141,10 @@ int32_t BuildEdges(const RasterVertex* vertices, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     const RasterVertex* k = &vertices[i];
     if (p->y < k->y) {
-      WalkEdge<kValues>(*p, *k, 65535, edge_right, lines);
+      WalkAnyEdge<kValues>(*p, *k, 65535, edge_right, lines);
       top = std::min(top, p->y);
     } else if (p->y > k->y) {
-      WalkEdge<kValues>(*k, *p, 1, edge_left, lines);
+      WalkAnyEdge<kValues>(*k, *p, 1, edge_left, lines);
       bottom = std::max(bottom, p->y);
     }
     p = k;

@@ -110,7 +110,10 @@ void RasterDarken(const int16_t* f) {
   if (BuildFlatEdges(v, n)) FillDarkenSpans(f[0] & 31);
 }
 
+int64_t raster_pixels;
+
 void RasterReset() {
+  raster_pixels = 0;
   span_top = span_bottom = 0;
   for (EdgeRecord& e : edge_left) e = EdgeRecord{};
   for (EdgeRecord& e : edge_right) e = EdgeRecord{};

@@ -7,8 +7,13 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kernel/level.h"
 #include "render/raster.h"
+#include "render/raster_divide.h"
 #include "render/view_window.h"
 
 namespace {
@@ -37,13 +42,26 @@ inline int32_t FloatToFixed(float f) {
   return int32_t(f);
 }
 
+// 1 when a shade that starts at `shade` and takes `count` - 1 steps stays on
+// the brightness table's rows (shade >> 16 in 0..31) all the way: a linear
+// run that starts and ends on the table never leaves it, so its pixels need
+// no clamp.
+inline bool ShadeStaysOnTable(int32_t shade, int32_t step, int32_t count) {
+  const int64_t last = int64_t(shade) + int64_t(step) * (count - 1);
+  constexpr int64_t kEnd = int64_t(32) << 16;
+  return shade >= 0 && shade < kEnd && last >= 0 && last < kEnd;
+}
+
 }  // namespace
 
 void FillFlatSpans(uint8_t colour) {
   for (int32_t y = span_top; y < span_bottom; ++y) {
     const int32_t xl = std::max(edge_left[y].x >> 16, 0);
     const int32_t xr = std::min(edge_right[y].x >> 16, window_width);
-    if (xr > xl) std::memset(LineStart(y) + xl, colour, size_t(xr - xl));
+    if (xr > xl) {
+      std::memset(LineStart(y) + xl, colour, size_t(xr - xl));
+      raster_pixels += xr - xl;
+    }
   }
 }
 
@@ -53,6 +71,7 @@ void FillDarkenSpans(int32_t row) {
     const int32_t xl = std::max(edge_left[y].x >> 16, 0);
     const int32_t xr = std::min(edge_right[y].x >> 16, window_width);
     uint8_t* px = LineStart(y);
+    if (xr > xl) raster_pixels += xr - xl;
     for (int32_t x = xl; x < xr; ++x) px[x] = table[px[x]];
   }
 }
@@ -64,13 +83,22 @@ void FillGouraudSpans(uint8_t colour) {
     int32_t xr = edge_right[y].x >> 16;
     if (xr <= xl || xr <= 0 || xl >= window_width) continue;
     int32_t shade = edge_left[y].shade;
-    const int32_t step = (edge_right[y].shade - shade) / (xr - xl);
+    const int32_t step = StepDivide(WrappedDifference(edge_right[y].shade, shade), xr - xl);
     if (xl < 0) {
       shade = Advance(shade, step, -xl);
       xl = 0;
     }
     xr = std::min(xr, window_width);
     uint8_t* px = LineStart(y);
+    raster_pixels += xr - xl;
+    if (ShadeStaysOnTable(shade, step, xr - xl)) {
+      uint32_t ss = uint32_t(shade);
+      for (int32_t x = xl; x < xr; ++x) {
+        px[x] = shades[ss >> 16];
+        ss += uint32_t(step);
+      }
+      continue;
+    }
     for (int32_t x = xl; x < xr; ++x) {
       px[x] = shades[std::clamp(shade >> 16, 0, 31)];
       shade += step;
@@ -80,16 +108,93 @@ void FillGouraudSpans(uint8_t colour) {
 
 namespace {
 
-// Draws `count` pixels from px with u, v and the shade stepping linearly.
+// Runs at least this long compute their texel indices four at a time.
+constexpr int32_t kVectorRunPixels = 32;
+
+// Draws `count` pixels from px with u, v and the shade stepping linearly;
+// the shade is left `count` steps on (wrapping as a 32-bit value).
 template <bool kMasked>
-inline void AffineRun(uint8_t* px, int32_t count, const uint8_t* page, int32_t& u, int32_t& v,
-                      int32_t du, int32_t dv, int32_t& shade, int32_t shade_step) {
-  for (int32_t i = 0; i < count; ++i) {
-    const uint8_t texel = Texel(page, u, v);
-    if (!kMasked || texel != 0) px[i] = BrightnessRow(shade)[texel];
-    u += du;
-    v += dv;
-    shade += shade_step;
+[[gnu::always_inline]] inline void AffineRun(uint8_t* px, int32_t count, const uint8_t* page, int32_t u, int32_t v,
+                                             int32_t du, int32_t dv, int32_t& shade, int32_t shade_step) {
+  if (count <= 0) return;
+  if (ShadeStaysOnTable(shade, shade_step, count)) {
+    // Only bits 16..23 of u and v pick the texel, so they are kept in the
+    // top byte (u << 8, wrapping alike): the texel column is one shift, and
+    // the row is one shift and one mask. The shade row needs no clamp.
+    const uint8_t* const table = brightness_table;
+    uint32_t uu = uint32_t(u) << 8, vv = uint32_t(v) << 8, ss = uint32_t(shade);
+    const uint32_t duu = uint32_t(du) << 8, dvv = uint32_t(dv) << 8, dss = uint32_t(shade_step);
+    const auto texel_at = [&] {
+      const uint8_t texel = page[((vv >> 16) & 0xff00u) | (uu >> 24)];
+      uu += duu;
+      vv += dvv;
+      return texel;
+    };
+    // Four pixels at a time, each looking its row up (a test for a row
+    // that stays put would mispredict on spans whose shade moves fast).
+    uint8_t* const end = px + count;
+    const auto put = [&](uint8_t* at) {
+      const uint8_t texel = texel_at();
+      if (!kMasked || texel != 0) *at = table[((ss >> 8) & 0x1f00u) + texel];
+      ss += dss;
+    };
+#if defined(__SSE2__)
+    // On long runs, the texel index and the row offset of four pixels at
+    // once, packed in one 32-bit lane each (texel index low, row x 256
+    // high); the look-ups stay scalar, the baseline having no gather.
+    // Shorter runs (the 16 pixels of a perspective piece among them) do
+    // better without setting the lanes up.
+    if (end - px >= kVectorRunPixels) {
+      const auto lanes = [](uint32_t start, uint32_t step) {
+        return _mm_setr_epi32(int32_t(start), int32_t(start + step), int32_t(start + 2 * step),
+                              int32_t(start + 3 * step));
+      };
+      __m128i u4 = lanes(uu, duu), v4 = lanes(vv, dvv), s4 = lanes(ss, dss);
+      const __m128i du4 = _mm_set1_epi32(int32_t(4 * duu)), dv4 = _mm_set1_epi32(int32_t(4 * dvv)),
+                    ds4 = _mm_set1_epi32(int32_t(4 * dss));
+      const __m128i texel_rows = _mm_set1_epi32(0xff00), shade_rows = _mm_set1_epi32(0x1f00);
+      alignas(16) uint32_t packed[4];
+      const auto put_packed = [&](uint8_t* at, uint32_t p) {
+        const uint8_t texel = page[p & 0xffffu];
+        if (!kMasked || texel != 0) *at = table[(p >> 16) + texel];
+      };
+      int32_t steps = 0;
+      for (; end - px >= 4; px += 4, ++steps) {
+        const __m128i index = _mm_or_si128(_mm_srli_epi32(u4, 24), _mm_and_si128(_mm_srli_epi32(v4, 16), texel_rows));
+        const __m128i row = _mm_and_si128(_mm_srli_epi32(s4, 8), shade_rows);
+        _mm_store_si128(reinterpret_cast<__m128i*>(packed), _mm_or_si128(index, _mm_slli_epi32(row, 16)));
+        put_packed(px, packed[0]);
+        put_packed(px + 1, packed[1]);
+        put_packed(px + 2, packed[2]);
+        put_packed(px + 3, packed[3]);
+        u4 = _mm_add_epi32(u4, du4);
+        v4 = _mm_add_epi32(v4, dv4);
+        s4 = _mm_add_epi32(s4, ds4);
+      }
+      const uint32_t done = uint32_t(steps) * 4u;
+      uu += duu * done;
+      vv += dvv * done;
+      ss += dss * done;
+    }
+#endif
+    for (; end - px >= 4; px += 4) {
+      put(px);
+      put(px + 1);
+      put(px + 2);
+      put(px + 3);
+    }
+    for (; px < end; ++px) put(px);
+    shade = int32_t(ss);
+  } else {
+    uint32_t uu = uint32_t(u), vv = uint32_t(v), ss = uint32_t(shade);
+    for (int32_t i = 0; i < count; ++i) {
+      const uint8_t texel = Texel(page, int32_t(uu), int32_t(vv));
+      if (!kMasked || texel != 0) px[i] = BrightnessRow(int32_t(ss))[texel];
+      uu += uint32_t(du);
+      vv += uint32_t(dv);
+      ss += uint32_t(shade_step);
+    }
+    shade = int32_t(ss);
   }
 }
 
@@ -102,9 +207,9 @@ void FillAffine(const uint8_t* page) {
     int32_t xr = r.x >> 16;
     if (xr <= xl) continue;
     const int32_t n = xr - xl;
-    const int32_t shade_step = (r.shade - l.shade) / n;
-    const int32_t u_step = (r.u - l.u) / n;
-    const int32_t v_step = (r.v - l.v) / n;
+    const int32_t shade_step = StepDivide(WrappedDifference(r.shade, l.shade), n);
+    const int32_t u_step = StepDivide(WrappedDifference(r.u, l.u), n);
+    const int32_t v_step = StepDivide(WrappedDifference(r.v, l.v), n);
     int32_t shade = l.shade, u = l.u, v = l.v;
     if (xl < 0) {
       shade = Advance(shade, shade_step, -xl);
@@ -113,7 +218,9 @@ void FillAffine(const uint8_t* page) {
       xl = 0;
     }
     xr = std::min(xr, window_width);
-    if (xr > xl) AffineRun<kMasked>(LineStart(y) + xl, xr - xl, page, u, v, u_step, v_step, shade, shade_step);
+    if (xr <= xl) continue;
+    raster_pixels += xr - xl;
+    AffineRun<kMasked>(LineStart(y) + xl, xr - xl, page, u, v, u_step, v_step, shade, shade_step);
   }
 }
 
@@ -127,7 +234,7 @@ void FillPerspective(const uint8_t* page) {
     if (xr <= xl) continue;
     const int32_t n = xr - xl;
     const float ds = (r.s - l.s) / float(n), dt = (r.t - l.t) / float(n), dw = (r.w - l.w) / float(n);
-    const int32_t shade_step = (r.shade - l.shade) / n;
+    const int32_t shade_step = StepDivide(WrappedDifference(r.shade, l.shade), n);
     float s = l.s, t = l.t, w = l.w;
     int32_t shade = l.shade;
     float end_s = r.s, end_t = r.t, end_w = r.w;
@@ -147,30 +254,39 @@ void FillPerspective(const uint8_t* page) {
       xr = window_width;
     }
     if (xr <= xl) continue;
+    raster_pixels += xr - xl;
     const float ds16 = ds * 16.0f, dt16 = dt * 16.0f, dw16 = dw * 16.0f;
     int32_t u = FloatToFixed(s / w);
     int32_t v = FloatToFixed(t / w);
     uint8_t* px = LineStart(y);
     int32_t x = xl;
-    // Exact coordinates every 16 pixels, linear steps between them.
-    while (x + 16 < xr) {
+    // The exact coordinates at the right end, and every 16 pixels, with
+    // linear steps between them. Each division pair is started before the
+    // 16 pixels ahead of it are drawn, so that it costs no waiting.
+    const int32_t eu = FloatToFixed(end_s / end_w);
+    const int32_t ev = FloatToFixed(end_t / end_w);
+    int32_t nu = 0, nv = 0;
+    const auto next_exact = [&] {
       s += ds16;
       t += dt16;
       w += dw16;
-      const int32_t nu = FloatToFixed(s / w);
-      const int32_t nv = FloatToFixed(t / w);
-      int32_t cu = u, cv = v;
-      AffineRun<kMasked>(px + x, 16, page, cu, cv, (nu - u) >> 4, (nv - v) >> 4, shade, shade_step);
+      nu = FloatToFixed(s / w);
+      nv = FloatToFixed(t / w);
+    };
+    if (x + 16 < xr) next_exact();
+    while (x + 16 < xr) {
+      const int32_t cu = u, cv = v;
+      const int32_t du = (nu - u) >> 4, dv = (nv - v) >> 4;
       u = nu;
       v = nv;
+      if (x + 32 < xr) next_exact();
+      AffineRun<kMasked>(px + x, 16, page, cu, cv, du, dv, shade, shade_step);
       x += 16;
     }
     // The last 1 to 16 pixels end at the exact values of the right edge.
     const int32_t rest = xr - x;
-    const int32_t eu = FloatToFixed(end_s / end_w);
-    const int32_t ev = FloatToFixed(end_t / end_w);
-    AffineRun<kMasked>(px + x, rest, page, u, v, int32_t((int64_t(eu) - u) / rest),
-                       int32_t((int64_t(ev) - v) / rest), shade, shade_step);
+    AffineRun<kMasked>(px + x, rest, page, u, v, StepDivide(int64_t(eu) - u, rest),
+                       StepDivide(int64_t(ev) - v, rest), shade, shade_step);
   }
 }
 

@@ -37,6 +37,7 @@ void RasterSprite(const int16_t* f) {
   // held within the table.
   const uint8_t* table = &brightness_table[uint32_t(std::clamp(row, 0, 31)) * 256u];
   const bool plain = row == 16;
+  if (x_end > x1 && y_end > y1) raster_pixels += int64_t(x_end - x1) * (y_end - y1);
   for (int32_t y = y1; y < y_end; ++y, v += v_step) {
     const uint8_t* texels = page + ((st.v + uint32_t(v >> 16)) & 255u) * 256u;
     uint8_t* px = window_origin + int64_t(y) * screen_pitch;
