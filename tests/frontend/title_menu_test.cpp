@@ -177,4 +177,67 @@ TEST_F(TitleMenuTest, SaveAndLoadThroughThePassportFromInsideALevel) {
   EXPECT_EQ(shots_before_load, 77);
 }
 
+
+// A slot the list shows but that cannot be read when it is chosen (damaged
+// behind the program's back after the start-up scan) is refused: in a level
+// play goes on with the game as it was, at the title the title menu comes
+// back, and the program still ends normally.
+TEST_F(TitleMenuTest, AnUnreadableSlotIsRefusedInTheLevelAndAtTheTitle) {
+  static int32_t shots_after_refusal = -1, level_after_refusal = -1;
+  const std::string damaged(100, 'x');
+  KeyStep damage{0, 1, 10, [this, damaged] {
+                   player.uzi_ammo.shots = 5;
+                   dir_.Write("savegame.0", damaged);
+                 }};
+  KeyStep after_refusal{0, 1, 1, [] {
+                          shots_after_refusal = player.uzi_ammo.shots;
+                          level_after_refusal = active_level;
+                        }};
+  const HeadlessExit e = Run({
+      KeyStep{0, 1, 20},
+      Key(tk::kKeyEnter, 40),
+      Key(tk::kKeyEnter, 70),                         // new game: level 1
+      Key(tk::kKeyEsc, 30),
+      Key(tk::kKeyDown, 30),
+      Key(tk::kKeyEnter, 40),                         // the save page
+      Key(tk::kKeyEnter, 10),
+      Key(tk::kKeyEnter, 70),                         // saved in slot 1, play goes on
+      damage,
+      Key(tk::kKeyEsc, 30),
+      Key(tk::kKeyDown, 30),
+      Key(tk::kKeyEnter, 40),                         // the load page
+      Key(tk::kKeyEnter, 10),
+      Shot("load_list_in_level", 1),
+      Key(tk::kKeyEnter, 80),                         // refused: the level goes on
+      after_refusal,
+      Key(tk::kKeyEsc, 30),
+      Key(tk::kKeyDown, 30),
+      Key(tk::kKeyEnter, 40),
+      Key(tk::kKeyRight, 20),
+      Key(tk::kKeyRight, 20),
+      Key(tk::kKeyEnter, 70),                         // exit to the title
+      Key(tk::kKeyEnter, 40),                         // the title's load page
+      Key(tk::kKeyEnter, 10),
+      Shot("load_list_at_title", 1),
+      Key(tk::kKeyEnter, 80),                         // refused: the title menu again
+      Key(tk::kKeyEnter, 40),
+      Shot("title_passport_after_refusal", 1),
+      Key(tk::kKeyRight, 20),
+      Key(tk::kKeyRight, 20),
+      Key(tk::kKeyEnter, 60),                         // exit the game
+  });
+  EXPECT_EQ(e.code, 0) << e.error_text;
+  const std::string saved_line = std::string(level_titles[1]) + " 1";
+  for (const char* list : {"load_list_in_level", "load_list_at_title"}) {
+    const auto& lines = texts_at[list];
+    EXPECT_NE(std::find(lines.begin(), lines.end(), saved_line), lines.end()) << list;
+  }
+  // No game was loaded from the damaged slot: level 1 ran once, then the title.
+  EXPECT_EQ(levels_shown, (std::vector<int32_t>{0, kLevelTitle, 1, kLevelTitle}));   // 0: the start-up pictures
+  EXPECT_EQ(level_after_refusal, 1);
+  EXPECT_EQ(shots_after_refusal, 5) << "the game was changed by the refused load";
+  EXPECT_EQ(texts_at["title_passport_after_refusal"].at(0), "Load Game");
+  EXPECT_EQ(dir_.Read("savegame.0"), damaged) << "the refused slot was rewritten";
+}
+
 }  // namespace
