@@ -120,12 +120,12 @@ TEST_F(TitleMenuTest, NewGameFromTheTitleThenExitToTitleAndExitTheGame) {
   EXPECT_EQ(texts_at["passport_save"], (V{"Save Game", "OPTION", "[", "["}));
   EXPECT_EQ(texts_at["passport_exit_to_title"], (V{"Exit to Title", "OPTION", "[", "["}));
   EXPECT_EQ(texts_at["passport_exit_game"], V{"Exit Game"});
-  ExpectShot("title_ring", 0xae072bb7525d47d8ull);
-  ExpectShot("title_turned", 0x94179fd740690bdaull);
-  ExpectShot("passport_new_game", 0x2dcf4a93b6961bd2ull);
-  ExpectShot("main_ring", 0xe0699bfdda6dc781ull);
-  ExpectShot("passport_save", 0xbd02e4c7f7a10940ull);
-  ExpectShot("passport_exit_game", 0xb14dd94d5afd1f27ull);
+  ExpectShot("title_ring", 0x4ab9861f66e7f5f8ull);
+  ExpectShot("title_turned", 0xcc3cc34416a35392ull);
+  ExpectShot("passport_new_game", 0x4941705b6fb1f1d3ull);
+  ExpectShot("main_ring", 0x293a076552c1fd1ull);
+  ExpectShot("passport_save", 0x2350c10964c76885ull);
+  ExpectShot("passport_exit_game", 0x221a5f1188e83accull);
 }
 
 TEST_F(TitleMenuTest, SaveAndLoadThroughThePassportFromInsideALevel) {
