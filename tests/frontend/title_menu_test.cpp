@@ -54,6 +54,16 @@ class TitleMenuTest : public MachineTest {
     return s;
   }
   static KeyStep Key(uint8_t key, int32_t wait = 24) { return KeyStep{key, 1, wait, nullptr}; }
+  // From a level: the passport's exit page, back to the title.
+  static std::vector<KeyStep> ExitToTitleFromLevel() {
+    return {Key(tk::kKeyEsc, 30),   Key(tk::kKeyDown, 30),  Key(tk::kKeyEnter, 40),
+            Key(tk::kKeyRight, 20), Key(tk::kKeyRight, 20), Key(tk::kKeyEnter, 70)};
+  }
+  static std::vector<KeyStep> Joined(std::initializer_list<std::vector<KeyStep>> parts) {
+    std::vector<KeyStep> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  }
   HeadlessExit Run(std::vector<KeyStep> steps) {
     KeyScript s(std::move(steps));
     script = &s;
@@ -133,7 +143,7 @@ TEST_F(TitleMenuTest, SaveAndLoadThroughThePassportFromInsideALevel) {
   auto set_shots = [](int32_t n) { return [n] { player.uzi_ammo.shots = n; }; };
   KeyStep after_save{0, 1, 10, [] { player.uzi_ammo.shots = 5; }};
   KeyStep after_load{0, 1, 1, [] { shots_before_load = player.uzi_ammo.shots; }};
-  const HeadlessExit e = Run({
+  const HeadlessExit e = Run(Joined({{
       KeyStep{0, 1, 20},
       Key(tk::kKeyEnter, 40),
       KeyStep{tk::kKeyEnter, 1, 70, set_shots(77)},   // new game; the player carries 77 shots
@@ -152,17 +162,12 @@ TEST_F(TitleMenuTest, SaveAndLoadThroughThePassportFromInsideALevel) {
       Shot("load_list", 1),
       Key(tk::kKeyEnter, 80),                         // the saved game loads
       after_load,
-      Key(tk::kKeyEsc, 30),
-      Key(tk::kKeyDown, 30),
-      Key(tk::kKeyEnter, 40),
-      Key(tk::kKeyRight, 20),
-      Key(tk::kKeyRight, 20),
-      Key(tk::kKeyEnter, 70),                         // exit to the title
+  }, ExitToTitleFromLevel(), {
       Key(tk::kKeyEnter, 40),
       Key(tk::kKeyRight, 20),
       Key(tk::kKeyRight, 20),
       Key(tk::kKeyEnter, 60),                         // exit the game
-  });
+  }}));
   EXPECT_EQ(e.code, 0) << e.error_text;
   const std::string saved_line = std::string(level_titles[1]) + " 1";
   const auto& list = texts_at["save_list"];
@@ -193,7 +198,7 @@ TEST_F(TitleMenuTest, AnUnreadableSlotIsRefusedInTheLevelAndAtTheTitle) {
                           shots_after_refusal = player.uzi_ammo.shots;
                           level_after_refusal = active_level;
                         }};
-  const HeadlessExit e = Run({
+  const HeadlessExit e = Run(Joined({{
       KeyStep{0, 1, 20},
       Key(tk::kKeyEnter, 40),
       Key(tk::kKeyEnter, 70),                         // new game: level 1
@@ -210,12 +215,7 @@ TEST_F(TitleMenuTest, AnUnreadableSlotIsRefusedInTheLevelAndAtTheTitle) {
       Shot("load_list_in_level", 1),
       Key(tk::kKeyEnter, 80),                         // refused: the level goes on
       after_refusal,
-      Key(tk::kKeyEsc, 30),
-      Key(tk::kKeyDown, 30),
-      Key(tk::kKeyEnter, 40),
-      Key(tk::kKeyRight, 20),
-      Key(tk::kKeyRight, 20),
-      Key(tk::kKeyEnter, 70),                         // exit to the title
+  }, ExitToTitleFromLevel(), {
       Key(tk::kKeyEnter, 40),                         // the title's load page
       Key(tk::kKeyEnter, 10),
       Shot("load_list_at_title", 1),
@@ -225,7 +225,7 @@ TEST_F(TitleMenuTest, AnUnreadableSlotIsRefusedInTheLevelAndAtTheTitle) {
       Key(tk::kKeyRight, 20),
       Key(tk::kKeyRight, 20),
       Key(tk::kKeyEnter, 60),                         // exit the game
-  });
+  }}));
   EXPECT_EQ(e.code, 0) << e.error_text;
   const std::string saved_line = std::string(level_titles[1]) + " 1";
   for (const char* list : {"load_list_in_level", "load_list_at_title"}) {
