@@ -89,6 +89,10 @@ bool BoardReadFront(uint32_t* rgb);
 // What the monitor shows: the board's front buffer through its gamma ramp
 // when the board is open with pass-through off, else the VGA card's scan-out.
 bool MonitorScanOut(ScanOut* out);
+// The same into memory the caller holds, rows `pitch` pixels apart: the size
+// first (false when the monitor shows text), then the pixels.
+bool MonitorScanOutSize(int* width, int* height);
+void MonitorScanOutInto(uint32_t* pixels, int pitch);
 
 // Counters for tests and benchmarks (since the board opened).
 struct BoardCounters {

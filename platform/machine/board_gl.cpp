@@ -137,6 +137,8 @@ struct Board {
         u_palette = -1, u_levels = -1, u_bilinear = -1, u_key_on = -1, u_key = -1, u_bias = -1;
   BoardCounters counters;
   std::vector<uint8_t> read_rows;
+  float ramp_gamma = 0.0f;   // the gamma `ramp` was made for (0: none yet)
+  uint8_t ramp[256] = {};
 };
 
 Board board;
@@ -520,18 +522,42 @@ bool BoardReadFront(uint32_t* rgb) {
   return true;
 }
 
+bool MonitorScanOutSize(int* width, int* height) {
+  if (BoardPassThroughOn()) return VideoScanOutSize(width, height);
+  *width = kBoardWidth;
+  *height = kBoardHeight;
+  return true;
+}
+
+void MonitorScanOutInto(uint32_t* pixels, int pitch) {
+  if (BoardPassThroughOn()) {
+    VideoScanOutInto(pixels, pitch);
+    return;
+  }
+  // The gamma ramp is made again only when the gamma changed (a fade).
+  if (board.ramp_gamma != board.gamma) {
+    board.ramp_gamma = board.gamma;
+    for (int i = 0; i < 256; ++i)
+      board.ramp[i] = uint8_t(std::lround(255.0 * std::pow(double(i) / 255.0, 1.0 / double(board.gamma))));
+  }
+  const uint8_t* ramp = board.ramp;
+  read_front_rgba(board.read_rows);
+  for (int y = 0; y < kBoardHeight; ++y) {
+    const uint8_t* row = &board.read_rows[size_t(kBoardHeight - 1 - y) * kBoardWidth * 4];
+    uint32_t* dst = pixels + size_t(y) * size_t(pitch);
+    for (int x = 0; x < kBoardWidth; ++x)
+      dst[x] = 0xFF000000u | (uint32_t(ramp[row[x * 4]]) << 16) | (uint32_t(ramp[row[x * 4 + 1]]) << 8) |
+               ramp[row[x * 4 + 2]];
+  }
+}
+
 bool MonitorScanOut(ScanOut* out) {
-  if (BoardPassThroughOn()) return VideoScanOut(out);
-  out->width = kBoardWidth;
-  out->height = kBoardHeight;
-  out->pixels.resize(size_t(kBoardWidth) * kBoardHeight);
-  uint8_t ramp[256];
-  for (int i = 0; i < 256; ++i)
-    ramp[i] = uint8_t(std::lround(255.0 * std::pow(double(i) / 255.0, 1.0 / double(board.gamma))));
-  BoardReadFront(out->pixels.data());
-  for (uint32_t& p : out->pixels)
-    p = 0xFF000000u | (uint32_t(ramp[(p >> 16) & 0xFF]) << 16) | (uint32_t(ramp[(p >> 8) & 0xFF]) << 8) |
-        ramp[p & 0xFF];
+  int width = 0, height = 0;
+  if (!MonitorScanOutSize(&width, &height)) return false;
+  out->width = width;
+  out->height = height;
+  out->pixels.resize(size_t(width) * size_t(height));
+  MonitorScanOutInto(out->pixels.data(), width);
   return true;
 }
 

@@ -60,6 +60,20 @@ uint32_t direct_pixel(const VesaModeInfo& m, uint16_t v) {
          (channel(m.green_size, m.green_pos) << 8) | channel(m.blue_size, m.blue_pos);
 }
 
+// One row of an 8-bit mode through the colour table, four pixels a step.
+void scan_row(const uint8_t* row, const uint32_t* colours, uint32_t* dst, int width) {
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    const uint32_t a = colours[row[x]], b = colours[row[x + 1]];
+    const uint32_t c = colours[row[x + 2]], d = colours[row[x + 3]];
+    dst[x] = a;
+    dst[x + 1] = b;
+    dst[x + 2] = c;
+    dst[x + 3] = d;
+  }
+  for (; x < width; ++x) dst[x] = colours[row[x]];
+}
+
 }  // namespace
 
 VesaModeInfo VesaStandardMode(uint16_t mode, uint16_t granularity_kb, bool window_b) {
@@ -205,33 +219,51 @@ uint8_t* VesaWindow(uint8_t window) {
 const std::vector<VesaBankMove>& VesaBankMoves() { return card().moves; }
 void VesaClearBankMoves() { card().moves.clear(); }
 
-bool VideoScanOut(ScanOut* out) {
+bool VideoScanOutSize(int* width, int* height) {
   const VideoCard& c = card();
-  const uint8_t* mem = c.memory.data();
   if (c.vesa_mode_active) {
-    const VesaModeInfo& m = c.vesa_mode;
-    out->width = m.width;
-    out->height = m.height;
-    out->pixels.resize(size_t(m.width) * m.height);
-    for (int y = 0; y < m.height; ++y) {
-      const uint8_t* row = mem + c.display_start + size_t(y) * m.bytes_per_line;
-      if (row + m.bytes_per_line > mem + kVideoMemorySize) row = mem;   // wrapped display start
-      uint32_t* dst = &out->pixels[size_t(y) * m.width];
-      for (int x = 0; x < m.width; ++x) {
-        if (m.bits_per_pixel == 8)
-          dst[x] = dac_pixel(c.dac, row[x]);
-        else
-          dst[x] = direct_pixel(m, uint16_t(row[2 * x] | (row[2 * x + 1] << 8)));
-      }
-    }
+    *width = c.vesa_mode.width;
+    *height = c.vesa_mode.height;
     return true;
   }
   if (c.bios_mode == 0x13) {
-    out->width = 320;
-    out->height = 200;
-    out->pixels.resize(320 * 200);
-    for (int i = 0; i < 320 * 200; ++i) out->pixels[i] = dac_pixel(c.dac, mem[i]);
+    *width = 320;
+    *height = 200;
     return true;
   }
   return false;
+}
+
+void VideoScanOutInto(uint32_t* pixels, int pitch) {
+  const VideoCard& c = card();
+  const uint8_t* mem = c.memory.data();
+  // The DAC once per picture, not once per pixel: the 8-bit modes are then
+  // one table look-up per pixel.
+  uint32_t colours[256];
+  for (int i = 0; i < 256; ++i) colours[i] = dac_pixel(c.dac, uint8_t(i));
+  if (c.vesa_mode_active) {
+    const VesaModeInfo& m = c.vesa_mode;
+    for (int y = 0; y < m.height; ++y) {
+      const uint8_t* row = mem + c.display_start + size_t(y) * m.bytes_per_line;
+      if (row + m.bytes_per_line > mem + kVideoMemorySize) row = mem;   // wrapped display start
+      uint32_t* dst = pixels + size_t(y) * size_t(pitch);
+      if (m.bits_per_pixel == 8)
+        scan_row(row, colours, dst, m.width);
+      else
+        for (int x = 0; x < m.width; ++x) dst[x] = direct_pixel(m, uint16_t(row[2 * x] | (row[2 * x + 1] << 8)));
+    }
+    return;
+  }
+  if (c.bios_mode == 0x13)
+    for (int y = 0; y < 200; ++y) scan_row(mem + y * 320, colours, pixels + size_t(y) * size_t(pitch), 320);
+}
+
+bool VideoScanOut(ScanOut* out) {
+  int width = 0, height = 0;
+  if (!VideoScanOutSize(&width, &height)) return false;
+  out->width = width;
+  out->height = height;
+  out->pixels.resize(size_t(width) * size_t(height));
+  VideoScanOutInto(out->pixels.data(), width);
+  return true;
 }

@@ -75,6 +75,11 @@ struct ScanOut {
   std::vector<uint32_t> pixels;
 };
 bool VideoScanOut(ScanOut* out);
+// The same written straight into memory the caller holds (a host's locked
+// texture): the size first (false in text mode), then the pixels, rows
+// `pitch` pixels apart (pitch >= width).
+bool VideoScanOutSize(int* width, int* height);
+void VideoScanOutInto(uint32_t* pixels, int pitch);
 // Counts changes that need a new picture on the host (memory writes are not
 // tracked; the DAC and the mode are).
 uint32_t VideoDacGeneration();

@@ -54,6 +54,16 @@ class TitleMenuTest : public MachineTest {
     return s;
   }
   static KeyStep Key(uint8_t key, int32_t wait = 24) { return KeyStep{key, 1, wait, nullptr}; }
+  // From a level: the passport's exit page, back to the title.
+  static std::vector<KeyStep> ExitToTitleFromLevel() {
+    return {Key(tk::kKeyEsc, 30),   Key(tk::kKeyDown, 30),  Key(tk::kKeyEnter, 40),
+            Key(tk::kKeyRight, 20), Key(tk::kKeyRight, 20), Key(tk::kKeyEnter, 70)};
+  }
+  static std::vector<KeyStep> Joined(std::initializer_list<std::vector<KeyStep>> parts) {
+    std::vector<KeyStep> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  }
   HeadlessExit Run(std::vector<KeyStep> steps) {
     KeyScript s(std::move(steps));
     script = &s;
@@ -120,12 +130,12 @@ TEST_F(TitleMenuTest, NewGameFromTheTitleThenExitToTitleAndExitTheGame) {
   EXPECT_EQ(texts_at["passport_save"], (V{"Save Game", "OPTION", "[", "["}));
   EXPECT_EQ(texts_at["passport_exit_to_title"], (V{"Exit to Title", "OPTION", "[", "["}));
   EXPECT_EQ(texts_at["passport_exit_game"], V{"Exit Game"});
-  ExpectShot("title_ring", 0xae072bb7525d47d8ull);
-  ExpectShot("title_turned", 0x94179fd740690bdaull);
-  ExpectShot("passport_new_game", 0x2dcf4a93b6961bd2ull);
-  ExpectShot("main_ring", 0xe0699bfdda6dc781ull);
-  ExpectShot("passport_save", 0xbd02e4c7f7a10940ull);
-  ExpectShot("passport_exit_game", 0xb14dd94d5afd1f27ull);
+  ExpectShot("title_ring", 0x4ab9861f66e7f5f8ull);
+  ExpectShot("title_turned", 0xcc3cc34416a35392ull);
+  ExpectShot("passport_new_game", 0x4941705b6fb1f1d3ull);
+  ExpectShot("main_ring", 0x293a076552c1fd1ull);
+  ExpectShot("passport_save", 0x2350c10964c76885ull);
+  ExpectShot("passport_exit_game", 0x221a5f1188e83accull);
 }
 
 TEST_F(TitleMenuTest, SaveAndLoadThroughThePassportFromInsideALevel) {
@@ -133,7 +143,7 @@ TEST_F(TitleMenuTest, SaveAndLoadThroughThePassportFromInsideALevel) {
   auto set_shots = [](int32_t n) { return [n] { player.uzi_ammo.shots = n; }; };
   KeyStep after_save{0, 1, 10, [] { player.uzi_ammo.shots = 5; }};
   KeyStep after_load{0, 1, 1, [] { shots_before_load = player.uzi_ammo.shots; }};
-  const HeadlessExit e = Run({
+  const HeadlessExit e = Run(Joined({{
       KeyStep{0, 1, 20},
       Key(tk::kKeyEnter, 40),
       KeyStep{tk::kKeyEnter, 1, 70, set_shots(77)},   // new game; the player carries 77 shots
@@ -152,17 +162,12 @@ TEST_F(TitleMenuTest, SaveAndLoadThroughThePassportFromInsideALevel) {
       Shot("load_list", 1),
       Key(tk::kKeyEnter, 80),                         // the saved game loads
       after_load,
-      Key(tk::kKeyEsc, 30),
-      Key(tk::kKeyDown, 30),
-      Key(tk::kKeyEnter, 40),
-      Key(tk::kKeyRight, 20),
-      Key(tk::kKeyRight, 20),
-      Key(tk::kKeyEnter, 70),                         // exit to the title
+  }, ExitToTitleFromLevel(), {
       Key(tk::kKeyEnter, 40),
       Key(tk::kKeyRight, 20),
       Key(tk::kKeyRight, 20),
       Key(tk::kKeyEnter, 60),                         // exit the game
-  });
+  }}));
   EXPECT_EQ(e.code, 0) << e.error_text;
   const std::string saved_line = std::string(level_titles[1]) + " 1";
   const auto& list = texts_at["save_list"];
@@ -175,6 +180,64 @@ TEST_F(TitleMenuTest, SaveAndLoadThroughThePassportFromInsideALevel) {
   // the player's record as it was saved (the 5 shots after the save are gone).
   EXPECT_EQ(levels_shown, (std::vector<int32_t>{0, kLevelTitle, 1, kLevelTitle}));   // 0: the start-up pictures
   EXPECT_EQ(shots_before_load, 77);
+}
+
+
+// A slot the list shows but that cannot be read when it is chosen (damaged
+// behind the program's back after the start-up scan) is refused: in a level
+// play goes on with the game as it was, at the title the title menu comes
+// back, and the program still ends normally.
+TEST_F(TitleMenuTest, AnUnreadableSlotIsRefusedInTheLevelAndAtTheTitle) {
+  static int32_t shots_after_refusal = -1, level_after_refusal = -1;
+  const std::string damaged(100, 'x');
+  KeyStep damage{0, 1, 10, [this, damaged] {
+                   player.uzi_ammo.shots = 5;
+                   dir_.Write("savegame.0", damaged);
+                 }};
+  KeyStep after_refusal{0, 1, 1, [] {
+                          shots_after_refusal = player.uzi_ammo.shots;
+                          level_after_refusal = active_level;
+                        }};
+  const HeadlessExit e = Run(Joined({{
+      KeyStep{0, 1, 20},
+      Key(tk::kKeyEnter, 40),
+      Key(tk::kKeyEnter, 70),                         // new game: level 1
+      Key(tk::kKeyEsc, 30),
+      Key(tk::kKeyDown, 30),
+      Key(tk::kKeyEnter, 40),                         // the save page
+      Key(tk::kKeyEnter, 10),
+      Key(tk::kKeyEnter, 70),                         // saved in slot 1, play goes on
+      damage,
+      Key(tk::kKeyEsc, 30),
+      Key(tk::kKeyDown, 30),
+      Key(tk::kKeyEnter, 40),                         // the load page
+      Key(tk::kKeyEnter, 10),
+      Shot("load_list_in_level", 1),
+      Key(tk::kKeyEnter, 80),                         // refused: the level goes on
+      after_refusal,
+  }, ExitToTitleFromLevel(), {
+      Key(tk::kKeyEnter, 40),                         // the title's load page
+      Key(tk::kKeyEnter, 10),
+      Shot("load_list_at_title", 1),
+      Key(tk::kKeyEnter, 80),                         // refused: the title menu again
+      Key(tk::kKeyEnter, 40),
+      Shot("title_passport_after_refusal", 1),
+      Key(tk::kKeyRight, 20),
+      Key(tk::kKeyRight, 20),
+      Key(tk::kKeyEnter, 60),                         // exit the game
+  }}));
+  EXPECT_EQ(e.code, 0) << e.error_text;
+  const std::string saved_line = std::string(level_titles[1]) + " 1";
+  for (const char* list : {"load_list_in_level", "load_list_at_title"}) {
+    const auto& lines = texts_at[list];
+    EXPECT_NE(std::find(lines.begin(), lines.end(), saved_line), lines.end()) << list;
+  }
+  // No game was loaded from the damaged slot: level 1 ran once, then the title.
+  EXPECT_EQ(levels_shown, (std::vector<int32_t>{0, kLevelTitle, 1, kLevelTitle}));   // 0: the start-up pictures
+  EXPECT_EQ(level_after_refusal, 1);
+  EXPECT_EQ(shots_after_refusal, 5) << "the game was changed by the refused load";
+  EXPECT_EQ(texts_at["title_passport_after_refusal"].at(0), "Load Game");
+  EXPECT_EQ(dir_.Read("savegame.0"), damaged) << "the refused slot was rewritten";
 }
 
 }  // namespace

@@ -80,6 +80,62 @@ TEST_F(VideoTest, ScanOutShowsMode13ThroughTheDac) {
   EXPECT_EQ(PortIn8(0x3C9), 32);
 }
 
+// The scan-out into a host's texture memory: every pixel through its DAC
+// entry (each of the 256, widened from 6 bits), rows a pitch apart, the
+// padding after each row left alone; widths that are not a multiple of the
+// four-pixel step included. The plain scan-out gives the same pixels.
+TEST_F(VideoTest, ScanOutIntoPitchedMemoryMatchesTheDacPixelByPixel) {
+  for (int i = 0; i < 256; ++i) DacSet(uint8_t(i), uint8_t(i & 63), uint8_t((i * 5) & 63), uint8_t(63 - (i & 63)));
+  auto expected = [](uint8_t index) {
+    auto widen = [](uint32_t v) { return (v << 2) | (v >> 4); };
+    return 0xFF000000u | (widen(index & 63u) << 16) | (widen((index * 5u) & 63u) << 8) | widen(63u - (index & 63u));
+  };
+  VesaModeInfo odd = VesaStandardMode(0x101);
+  odd.mode = 0x150;
+  odd.width = 318;   // not a multiple of 4
+  odd.height = 3;
+  odd.bytes_per_line = 320;
+  VideoCardConfig config;
+  config.modes = {VesaStandardMode(0x101), odd};
+  VideoConfigure(config);
+  struct Case {
+    const char* what;
+    uint16_t vesa_mode;   // 0: BIOS mode 0x13
+    int width, height, line;
+  } cases[] = {{"640x480", 0x101, 640, 480, 640}, {"mode 0x13", 0, 320, 200, 320}, {"318 wide", 0x150, 318, 3, 320}};
+  for (const Case& c : cases) {
+    if (c.vesa_mode != 0)
+      ASSERT_EQ(VesaSetMode(c.vesa_mode), kVesaOk) << c.what;
+    else
+      BiosSetVideoMode(0x13);
+    for (int i = 0; i < c.line * c.height; ++i) VideoMemory()[i] = uint8_t(i * 31 + i / c.line);
+    int width = 0, height = 0;
+    ASSERT_TRUE(VideoScanOutSize(&width, &height)) << c.what;
+    ASSERT_EQ(width, c.width) << c.what;
+    ASSERT_EQ(height, c.height) << c.what;
+    const int pitch = width + 3;
+    std::vector<uint32_t> texture(size_t(pitch) * size_t(height), 0x12345678u);
+    VideoScanOutInto(texture.data(), pitch);
+    ScanOut plain;
+    ASSERT_TRUE(VideoScanOut(&plain)) << c.what;
+    int wrong = 0, padding_touched = 0, plain_differs = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const uint32_t got = texture[size_t(y) * pitch + x];
+        wrong += got != expected(VideoMemory()[y * c.line + x]);
+        plain_differs += got != plain.pixels[size_t(y) * width + x];
+      }
+      for (int x = width; x < pitch; ++x) padding_touched += texture[size_t(y) * pitch + x] != 0x12345678u;
+    }
+    EXPECT_EQ(wrong, 0) << c.what;
+    EXPECT_EQ(padding_touched, 0) << c.what;
+    EXPECT_EQ(plain_differs, 0) << c.what;
+  }
+  BiosSetVideoMode(3);
+  int width = 0, height = 0;
+  EXPECT_FALSE(VideoScanOutSize(&width, &height)) << "text mode has no picture";
+}
+
 TEST_F(VideoTest, ScanOutOfDirectColourModes) {
   ASSERT_EQ(VesaSetMode(0x111), kVesaOk);
   // Full red in RGB565 at (1, 0): 0xF800.

@@ -180,16 +180,20 @@ void LevelPlan::AddBoxesUnderWalkableSectors() {
     }
 }
 
-int16_t LevelPlan::AddMesh(int16_t h) {
-  mesh_pointers.push_back(int32_t(mesh_words.size() * 2));
+namespace {
+
+// A cube of half size h: its eight corners, then `lighting` (a vertex shade
+// list or a normal list), then its six flat quads in colours 10 to 15.
+std::vector<int16_t> CubeMeshWords(int16_t h, const std::vector<int16_t>& lighting) {
   const int16_t m = int16_t(-h);
-  const std::vector<int16_t> words = {
+  std::vector<int16_t> words = {
       0, 0, 0, int16_t(h * 2), 0,                      // centre, radius, flags
       8,                                               // vertices
       m, m, m, h, m, m, h, m, h, m, m, h,
       m, h, m, h, h, m, h, h, h, m, h, h,
-      -8,                                              // vertex shades
-      4096, 4096, 4096, 4096, 4096, 4096, 4096, 4096,
+  };
+  words.insert(words.end(), lighting.begin(), lighting.end());
+  const std::vector<int16_t> faces = {
       0,                                               // textured quads
       0,                                               // textured triangles
       6,                                               // flat quads
@@ -197,6 +201,27 @@ int16_t LevelPlan::AddMesh(int16_t h) {
       2, 3, 7, 6, 13, 0, 3, 7, 4, 14, 1, 2, 6, 5, 15,
       0,                                               // flat triangles
   };
+  words.insert(words.end(), faces.begin(), faces.end());
+  return words;
+}
+
+}  // namespace
+
+int16_t LevelPlan::AddMesh(int16_t h) {
+  mesh_pointers.push_back(int32_t(mesh_words.size() * 2));
+  const std::vector<int16_t> words = CubeMeshWords(h, {-8,   // vertex shades
+                                                       4096, 4096, 4096, 4096, 4096, 4096, 4096, 4096});
+  mesh_words.insert(mesh_words.end(), words.begin(), words.end());
+  return int16_t(mesh_pointers.size() - 1);
+}
+
+int16_t LevelPlan::AddLitMesh(int16_t h) {
+  mesh_pointers.push_back(int32_t(mesh_words.size() * 2));
+  // Each corner's normal points out along its diagonal, 16384 long.
+  constexpr int16_t n = 9459, o = -9459;
+  const std::vector<int16_t> words = CubeMeshWords(h, {8,   // normals
+                                                       o, o, o, n, o, o, n, o, n, o, o, n,
+                                                       o, n, o, n, n, o, n, n, n, o, n, n});
   mesh_words.insert(mesh_words.end(), words.begin(), words.end());
   return int16_t(mesh_pointers.size() - 1);
 }

@@ -146,6 +146,9 @@ struct LevelPlan {
   void AddCommands(int16_t anim, int16_t count, const std::vector<int16_t>& words);
   // A cube mesh; returns its mesh pointer index.
   int16_t AddMesh(int16_t half_size = 128);
+  // The same cube with a normal at each corner instead of vertex shades, so
+  // that a directional light (the inventory ring's) shades its faces.
+  int16_t AddLitMesh(int16_t half_size = 128);
   void AddStatic(int32_t id, int16_t mesh, uint16_t flags = 0);
   // `count` sprites on page 0 as a sprite sequence for `id`; returns the first sprite.
   int16_t AddSprites(int32_t id, int16_t count);

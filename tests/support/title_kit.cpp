@@ -31,13 +31,15 @@ constexpr RingModel kRingModels[] = {
 };
 
 // A small model of cubes side by side, one looping animation of `frames`
-// key frames that turn each cube a little further.
+// key frames that turn each cube a little further. The cubes carry normals,
+// as ring items do, so that the ring's light shades them: vertex shades
+// added to the ring's own shade would leave them at the darkest shade.
 void AddRingModel(level_writer::LevelPlan& plan, const RingModel& m) {
   level_writer::ModelPlan model;
   model.object = m.object;
   model.mesh_count = m.meshes;
   model.first_mesh = int16_t(plan.mesh_pointers.size());
-  for (int16_t i = 0; i < m.meshes; ++i) plan.AddMesh(kRingMeshHalfSize);
+  for (int16_t i = 0; i < m.meshes; ++i) plan.AddLitMesh(kRingMeshHalfSize);
   model.bone_index = int32_t(plan.bones.size());
   for (int16_t i = 1; i < m.meshes; ++i) plan.bones.insert(plan.bones.end(), {0, 2 * kRingMeshHalfSize + 8, 0, 0});
   model.frame_offset = int32_t(plan.frames.size() * 2);

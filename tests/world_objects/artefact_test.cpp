@@ -9,8 +9,11 @@
 #include "kernel/item_animation.h"
 #include "objects/pickups.h"
 #include "objects/player.h"
+#include "platform/host/headless/headless.h"
 #include "platform/input.h"
+#include "platform/platform.h"
 #include "tests/support/player_kit.h"
+#include "tests/support/title_kit.h"
 #include "tests/world_objects/objects_fixture.h"
 
 using namespace level_writer;
@@ -151,25 +154,44 @@ TEST_F(ArtefactTest, OnlyTheArtefactToPickUpIsGivenAndOnlyAtItsFrame) {
 TEST_F(ArtefactTest, TheReceptacleKillsWhoStandsOnItAndTradesItsObjectFromTheEdge) {
   constexpr int32_t kOnIt = 300, kAtTheEdge = 600, kOutside = 800;
   enum Outcome : uint8_t { kNothing, kInventory, kTraded, kTransformed };
+  // What the player does in the keys ring when it opens (it holds the
+  // receptacle's object, then a key): nothing (it must not open), leave it,
+  // use the first item, or turn to the key and use that.
+  enum Ring : uint8_t { kNotOpened, kLeave, kUseFirst, kUseSecond };
   struct Case {
     const char* what;
     int32_t dx;            // her x from the receptacle's (she is west of it)
     int16_t state;
     int32_t input;
     int16_t choice;        // already chosen in the inventory
-    int16_t chosen;        // chosen when the inventory opens
+    Ring ring;
     int16_t hands;
     Outcome outcome;
   } cases[] = {
-      {"standing on it", kOnIt, kStateStand, 0, -1, -1, kHandsFree, kTransformed},
-      {"standing on it, hands busy", kOnIt, kStateStand, 0, -1, -1, kHandsBusy, kTransformed},
-      {"walking over it", kOnIt, kStateWalk, kInputAction, -1, -1, kHandsFree, kNothing},
-      {"its object already chosen", kAtTheEdge, kStateStand, 0, 127, -1, kHandsFree, kTraded},
-      {"a key chosen", kAtTheEdge, kStateStand, 0, 129, -1, kHandsFree, kNothing},
-      {"action at the edge, hands busy", kAtTheEdge, kStateStand, kInputAction, -1, -1, kHandsBusy, kNothing},
-      {"no action at the edge", kAtTheEdge, kStateStand, 0, -1, -1, kHandsFree, kNothing},
-      {"action outside its box", kOutside, kStateStand, kInputAction, -1, -1, kHandsFree, kNothing},
+      {"standing on it", kOnIt, kStateStand, 0, -1, kNotOpened, kHandsFree, kTransformed},
+      {"standing on it, hands busy", kOnIt, kStateStand, 0, -1, kNotOpened, kHandsBusy, kTransformed},
+      {"walking over it", kOnIt, kStateWalk, kInputAction, -1, kNotOpened, kHandsFree, kNothing},
+      {"action at the edge, the ring left", kAtTheEdge, kStateStand, kInputAction, -1, kLeave, kHandsFree, kInventory},
+      {"action at the edge, its object used", kAtTheEdge, kStateStand, kInputAction, -1, kUseFirst, kHandsFree,
+       kTraded},
+      {"action at the edge, a key used", kAtTheEdge, kStateStand, kInputAction, -1, kUseSecond, kHandsFree,
+       kInventory},
+      {"its object already chosen", kAtTheEdge, kStateStand, 0, 127, kNotOpened, kHandsFree, kTraded},
+      {"a key chosen", kAtTheEdge, kStateStand, 0, 129, kNotOpened, kHandsFree, kNothing},
+      {"action at the edge, hands busy", kAtTheEdge, kStateStand, kInputAction, -1, kNotOpened, kHandsBusy, kNothing},
+      {"no action at the edge", kAtTheEdge, kStateStand, 0, -1, kNotOpened, kHandsFree, kNothing},
+      {"action outside its box", kOutside, kStateStand, kInputAction, -1, kNotOpened, kHandsFree, kNothing},
   };
+  using title_kit::KeyStep;
+  const std::vector<KeyStep> scripts[] = {
+      {},
+      {KeyStep{0, 1, 30}, KeyStep{title_kit::kKeyEsc, 1, 400}},
+      {KeyStep{0, 1, 30}, KeyStep{title_kit::kKeyEnter, 1, 40}, KeyStep{title_kit::kKeyEnter, 1, 400}},
+      {KeyStep{0, 1, 30}, KeyStep{title_kit::kKeyRight, 1, 30}, KeyStep{title_kit::kKeyEnter, 1, 40},
+       KeyStep{title_kit::kKeyEnter, 1, 400}},
+  };
+  static KeyboardBlock keys;
+  static title_kit::MenuScripts* menus = nullptr;
   for (const Case& c : cases) {
     ResetLevelTables();
     const int16_t n = StartWith(128, kX + c.dx, -500, kZ);
@@ -177,11 +199,25 @@ TEST_F(ArtefactTest, TheReceptacleKillsWhoStandsOnItAndTradesItsObjectFromTheEdg
     p_->pose.yaw = 0x3000;   // nearest to east: the receptacle turns to face along it
     inventory_choice = c.choice;
     GiveInventoryItem(127);
-    // The cases that open the keys ring (action at the edge with hands free)
-    // need the inventory's key scripts and are played in the front end's
-    // tests; these never open it.
+    GiveInventoryItem(129);
+    // The inventory, when it opens, plays its keys ring on the real menus.
+    keys = KeyboardBlock{};
+    key_block = &keys;
+    title_kit::MenuScripts ring({scripts[c.ring]});
+    menus = &ring;
+    HeadlessOnPresent([] { menus->Advance(); });
+    title_kit::StartMenuDisplay();
     CollisionProbe probe;
     ReceptacleCollision(n, p_, &probe);
+    HeadlessOnPresent(nullptr);
+    key_block = nullptr;
+    menus = nullptr;
+    EXPECT_EQ(ring.Openings(), c.ring == kNotOpened ? 0 : 1) << c.what;
+    if (c.ring != kNotOpened && ring.Openings() == 1) {
+      EXPECT_EQ(ring.Modes()[0], kInventoryKeysMode) << c.what;
+    }
+    EXPECT_EQ(CountInventoryItem(129), 1) << c.what << ": the key stays";
+
 
     const bool traded = c.outcome == kTraded, transformed = c.outcome == kTransformed;
     EXPECT_EQ(CountInventoryItem(127), traded ? 0 : 1) << c.what;

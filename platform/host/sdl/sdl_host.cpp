@@ -1,6 +1,8 @@
-// The real host: an SDL2 window showing the virtual card's scan-out at 4:3,
-// the keyboard as set-1 scan codes, a game controller on the game port, real
-// time and audio through a ring of steady depth.
+// The real host: an SDL2 window showing the monitor's scan-out at 4:3 (black
+// bars around it when the window has another shape), full screen on
+// Alt+Enter, no mouse pointer over the picture; the keyboard as set-1 scan
+// codes, a game controller on the game port, real time and audio through a
+// ring of steady depth.
 #include <SDL.h>
 
 #include <csignal>
@@ -9,6 +11,7 @@
 #include <ctime>
 
 #include "platform/host/sdl/sdl_keymap.h"
+#include "platform/host/sdl/window_fit.h"
 #include "platform/machine/audio_ring.h"
 #include "platform/machine/board.h"
 #include "platform/machine/clock.h"
@@ -34,7 +37,7 @@ struct SdlHost {
   uint64_t counter_rate = 1;
   uint32_t presented_dac_generation = 0;
   int64_t last_present_ns = 0;
-  ScanOut picture;
+  FullScreenKey full_screen_key;
   SDL_Window* gl_window = nullptr;   // hidden: the board draws into its own buffers
   SDL_GLContext gl_context = nullptr;
   bool gl_tried = false;
@@ -51,6 +54,15 @@ void on_signal(int) { MachineRequestQuit(); }
 // handles window events; the board's drawing must find its own again.
 void restore_board_context() {
   if (host.gl_context != nullptr && BoardIsOpen()) SDL_GL_MakeCurrent(host.gl_window, host.gl_context);
+}
+
+// Full screen at the desktop's own size (no mode change, so switching back
+// and forth is quick and leaves the desktop as it was).
+void toggle_full_screen() {
+  if (host.window == nullptr) return;
+  const bool full = (SDL_GetWindowFlags(host.window) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(host.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  host.presented_dac_generation = ~0u;   // show the picture at its new size
 }
 
 void ensure_started() {
@@ -153,7 +165,9 @@ void HostStartup(const char* window_title) {
   }
   host.renderer = SDL_CreateRenderer(host.window, -1, 0);
   if (host.renderer == nullptr) host.renderer = SDL_CreateRenderer(host.window, -1, SDL_RENDERER_SOFTWARE);
-  if (host.renderer) SDL_RenderSetLogicalSize(host.renderer, 640, 480);   // the 4:3 monitor
+  // The game ran full screen on its PC and never drew a pointer: none shows
+  // over the window either.
+  SDL_ShowCursor(SDL_DISABLE);
   // A controller already connected must be on the port before the program
   // asks which axes answer.
   for (int i = 0; i < SDL_NumJoysticks(); ++i) open_controller(i);
@@ -187,6 +201,10 @@ void HostPollEvents() {
       case SDL_KEYUP: {
         const uint16_t code = SdlScancodeToSet1(ev.key.keysym.scancode);
         if (code == 0) break;
+        const HostKeyAction action = host.full_screen_key.Filter(
+            code, ev.type == SDL_KEYDOWN, (ev.key.keysym.mod & KMOD_ALT) != 0, ev.key.repeat != 0);
+        if (action == HostKeyAction::kToggleFullScreen) toggle_full_screen();
+        if (action != HostKeyAction::kPass) break;
         if (ev.type == SDL_KEYDOWN)
           KbcKeyDown(code, now);   // auto-repeat arrives as repeated make codes
         else if (code != kKbcPause)
@@ -209,7 +227,8 @@ void HostPollEvents() {
         break;
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) KbcReleaseAll(now);
-        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) host.presented_dac_generation = ~0u;
+        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          host.presented_dac_generation = ~0u;
         break;
       default:
         break;
@@ -228,19 +247,28 @@ void HostPresent() {
   if (host.renderer == nullptr) return;
   SDL_SetRenderDrawColor(host.renderer, 0, 0, 0, 255);
   SDL_RenderClear(host.renderer);
-  if (MonitorScanOut(&host.picture)) {
-    if (host.texture == nullptr || host.texture_w != host.picture.width ||
-        host.texture_h != host.picture.height) {
+  int width = 0, height = 0;
+  if (MonitorScanOutSize(&width, &height)) {
+    if (host.texture == nullptr || host.texture_w != width || host.texture_h != height) {
       if (host.texture) SDL_DestroyTexture(host.texture);
-      host.texture = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_STREAMING, host.picture.width,
-                                       host.picture.height);
-      host.texture_w = host.picture.width;
-      host.texture_h = host.picture.height;
+      host.texture = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                       width, height);
+      host.texture_w = width;
+      host.texture_h = height;
     }
-    if (host.texture) {
-      SDL_UpdateTexture(host.texture, nullptr, host.picture.pixels.data(), host.picture.width * 4);
-      SDL_RenderCopy(host.renderer, host.texture, nullptr, nullptr);   // stretched to 4:3
+    // The picture goes straight into the texture's memory: no copy of it
+    // is made on the way.
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (host.texture && SDL_LockTexture(host.texture, nullptr, &pixels, &pitch) == 0) {
+      restore_board_context();   // the board's picture is read through its own context
+      MonitorScanOutInto(static_cast<uint32_t*>(pixels), pitch / 4);
+      SDL_UnlockTexture(host.texture);
+      int out_w = 0, out_h = 0;
+      SDL_GetRendererOutputSize(host.renderer, &out_w, &out_h);
+      const FitRect fit = FitFourByThree(out_w, out_h);
+      const SDL_Rect to{fit.x, fit.y, fit.w, fit.h};
+      SDL_RenderCopy(host.renderer, host.texture, nullptr, &to);
     }
   }
   SDL_RenderPresent(host.renderer);

@@ -1,0 +1,40 @@
+#include "platform/host/sdl/window_fit.h"
+
+#include <cstdint>
+
+FitRect FitFourByThree(int width, int height) {
+  if (width <= 0 || height <= 0) return {};
+  FitRect r;
+  // Compared in 64 bits: a drawable of any size cannot overflow the test.
+  if (int64_t(width) * 3 > int64_t(height) * 4) {
+    r.h = height;
+    r.w = int(int64_t(height) * 4 / 3);
+  } else {
+    r.w = width;
+    r.h = int(int64_t(width) * 3 / 4);
+  }
+  r.x = (width - r.w) / 2;
+  r.y = (height - r.h) / 2;
+  return r;
+}
+
+HostKeyAction FullScreenKey::Filter(uint16_t set1_code, bool down, bool alt_held, bool repeat) {
+  int which;
+  if (set1_code == 0x1C)
+    which = 0;
+  else if (set1_code == 0x80 + 0x1C)
+    which = 1;
+  else
+    return HostKeyAction::kPass;
+  if (!down) {
+    const bool kept = kept_[which];
+    kept_[which] = false;
+    return kept ? HostKeyAction::kSwallow : HostKeyAction::kPass;
+  }
+  if (kept_[which]) return HostKeyAction::kSwallow;   // its auto-repeat
+  if (alt_held && !repeat) {
+    kept_[which] = true;
+    return HostKeyAction::kToggleFullScreen;
+  }
+  return HostKeyAction::kPass;
+}

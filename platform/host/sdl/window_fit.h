@@ -1,0 +1,34 @@
+// How the SDL host fits the game's picture into its window: the old monitor
+// showed every mode at 4:3, so the picture keeps 4:3 at any window size, as
+// large as fits, centred, with black bars (letterbox or pillarbox) around it.
+// And the full-screen key: Alt+Enter switches between window and full screen
+// and is the host's own, so the game never sees that Enter.
+// Both are plain functions of their inputs, testable without a window.
+#pragma once
+#include <cstdint>
+
+struct FitRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const FitRect&) const = default;
+};
+
+// The largest 4:3 rectangle centred in a drawable area of width x height
+// pixels (an empty rectangle when the area is empty).
+FitRect FitFourByThree(int width, int height);
+
+enum class HostKeyAction {
+  kPass,               // the key goes to the game's keyboard
+  kSwallow,            // the host keeps it
+  kToggleFullScreen,   // the host keeps it and switches window / full screen
+};
+
+// Follows the Enter keys (main and keypad, as set-1 codes) so that the whole
+// press that toggled full screen, auto-repeat and release included, stays
+// with the host, while every other key, and Enter without Alt, passes.
+class FullScreenKey {
+ public:
+  HostKeyAction Filter(uint16_t set1_code, bool down, bool alt_held, bool repeat);
+
+ private:
+  bool kept_[2] = {false, false};   // main Enter, keypad Enter
+};

@@ -1,0 +1,279 @@
+// The SDL host's window as a player meets it: the picture keeps 4:3 at any
+// window size (black bars beside or above it), on the VGA card's picture and
+// on the accelerator board's alike; Alt+Enter switches to full screen and
+// back without the game ever seeing that Enter; no mouse pointer shows over
+// the window. The fitting and the key filter are plain functions, tested
+// first without a window; the rest runs on the real host (under Xvfb when
+// it is installed, else on SDL's dummy video driver) and looks at
+// screenshots, which it keeps as PPM files for a person to look at.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/host/sdl/window_fit.h"
+#include "platform/machine/board.h"
+#include "platform/machine/host.h"
+#include "platform/machine/keyboard_controller.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/video.h"
+#include "tests/smoke/window_screenshot_x11.h"
+
+namespace {
+
+TEST(WindowFit, KeepsFourByThreeCentredAtAnyWindowSize) {
+  struct Case {
+    int width, height;
+    FitRect fit;
+  } cases[] = {
+      {640, 480, {0, 0, 640, 480}},          // the start size's shape: no bars
+      {960, 720, {0, 0, 960, 720}},
+      {1920, 1080, {240, 0, 1440, 1080}},    // wide screen: bars left and right
+      {1280, 1024, {0, 32, 1280, 960}},      // 5:4: bars above and below
+      {800, 800, {0, 100, 800, 600}},
+      {641, 480, {0, 0, 640, 480}},          // one column over: the odd one on the right
+      {643, 480, {1, 0, 640, 480}},
+      {100, 1000, {0, 462, 100, 75}},        // tall and narrow
+      {3, 2, {0, 0, 2, 2}},                  // tiny: 4:3 of 2 rows rounds down
+      {1, 1, {0, 0, 1, 0}},
+      {0, 480, {}},                          // minimised: nothing to draw into
+      {640, 0, {}},
+      {-5, 10, {}},
+      {2000000000, 3, {999999998, 0, 4, 3}},   // no overflow in the comparison
+  };
+  for (const Case& c : cases) {
+    const FitRect r = FitFourByThree(c.width, c.height);
+    EXPECT_EQ(r, c.fit) << c.width << "x" << c.height << " gave " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+    if (r.w > 0 && r.h > 0) {
+      EXPECT_LE(r.x + r.w, c.width);
+      EXPECT_LE(r.y + r.h, c.height);
+    }
+  }
+}
+
+TEST(FullScreenKeyFilter, AltEnterIsTheHostsWholePressAndEverythingElsePasses) {
+  constexpr uint16_t kEnter = 0x1C, kPadEnter = 0x80 + 0x1C, kAlt = 0x38, kSpace = 0x39;
+  using A = HostKeyAction;
+  struct Step {
+    const char* what;
+    uint16_t code;
+    bool down, alt, repeat;
+    A action;
+  } steps[] = {
+      {"Alt alone goes to the game", kAlt, true, true, false, A::kPass},
+      {"Alt+Enter toggles", kEnter, true, true, false, A::kToggleFullScreen},
+      {"its auto-repeat stays with the host", kEnter, true, true, true, A::kSwallow},
+      {"and still after Alt is let go", kEnter, true, false, true, A::kSwallow},
+      {"its release too", kEnter, false, false, false, A::kSwallow},
+      {"Enter alone goes to the game", kEnter, true, false, false, A::kPass},
+      {"so does its repeat with Alt now held", kEnter, true, true, true, A::kPass},
+      {"and its release", kEnter, false, true, false, A::kPass},
+      {"keypad Enter with Alt toggles", kPadEnter, true, true, false, A::kToggleFullScreen},
+      {"main Enter meanwhile is its own key", kEnter, true, false, false, A::kPass},
+      {"main Enter released", kEnter, false, false, false, A::kPass},
+      {"keypad Enter released", kPadEnter, false, false, false, A::kSwallow},
+      {"Alt+Space is the game's", kSpace, true, true, false, A::kPass},
+      {"a release never seen pressed passes", kPadEnter, false, false, false, A::kPass},
+  };
+  FullScreenKey filter;
+  for (const Step& s : steps) EXPECT_EQ(filter.Filter(s.code, s.down, s.alt, s.repeat), s.action) << s.what;
+}
+
+// --- the real window ---
+
+SDL_Window* ProgramWindow() {
+  for (uint32_t id = 1; id < 16; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id))
+      if ((SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN) == 0) return w;
+  return nullptr;
+}
+
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;   // 0xRRGGBB
+  uint32_t At(int x, int y) const { return pixels[size_t(y) * width + x] & 0xFFFFFF; }
+};
+
+bool Take(Shot* shot) {
+  SDL_Window* window = ProgramWindow();
+  if (window == nullptr) return false;
+  if (X11WindowScreenshot(window, &shot->width, &shot->height, &shot->pixels)) return true;
+  SDL_Renderer* renderer = SDL_GetRenderer(window);
+  if (renderer == nullptr || SDL_GetRendererOutputSize(renderer, &shot->width, &shot->height) != 0) return false;
+  shot->pixels.resize(size_t(shot->width) * shot->height);
+  return SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels.data(),
+                              shot->width * 4) == 0;
+}
+
+void Keep(const Shot& shot, const std::string& name) {
+  WriteScreenshotPpm(shot.width, shot.height, shot.pixels, name.c_str());
+  if (const char* dir = std::getenv("KELV_SCREENSHOT_DIR"))
+    WriteScreenshotPpm(shot.width, shot.height, shot.pixels, (std::string(dir) + "/" + name).c_str());
+}
+
+// Lets the window settle: events polled, the picture presented again.
+void Settle() {
+  for (int i = 0; i < 20; ++i) {
+    HostPollEvents();
+    HostPresent();
+    SDL_Delay(10);
+  }
+}
+
+class SdlWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { HostStartup("Kelvarn"); }
+};
+
+// The card's picture filled with one colour through the DAC.
+void ShowWhiteMode13() {
+  BiosSetVideoMode(0x13);
+  DacSet(1, 63, 63, 63);
+  for (int i = 0; i < 320 * 200; ++i) VideoMemory()[i] = 1;
+}
+
+// Where the picture lies in a shot: its bounding box of non-black pixels,
+// and whether every pixel outside it is black.
+struct Found {
+  int left = 0, top = 0, right = -1, bottom = -1;
+  bool outside_black = true;
+};
+Found PictureIn(const Shot& shot) {
+  Found f;
+  f.left = shot.width;
+  f.top = shot.height;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x)
+      if (shot.At(x, y) != 0) {
+        f.left = std::min(f.left, x);
+        f.right = std::max(f.right, x);
+        f.top = std::min(f.top, y);
+        f.bottom = std::max(f.bottom, y);
+      }
+  return f;
+}
+
+void ExpectFourByThree(const Shot& shot, const char* what) {
+  const FitRect fit = FitFourByThree(shot.width, shot.height);
+  const Found f = PictureIn(shot);
+  // The scaled picture may soften its edge by a pixel.
+  EXPECT_NEAR(f.left, fit.x, 1) << what;
+  EXPECT_NEAR(f.top, fit.y, 1) << what;
+  EXPECT_NEAR(f.right, fit.x + fit.w - 1, 1) << what;
+  EXPECT_NEAR(f.bottom, fit.y + fit.h - 1, 1) << what;
+  EXPECT_EQ(shot.At(fit.x + fit.w / 2, fit.y + fit.h / 2), 0xFFFFFFu) << what;
+}
+
+TEST_F(SdlWindowTest, NoMousePointerShowsOverTheWindow) {
+  ASSERT_NE(ProgramWindow(), nullptr);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+}
+
+TEST_F(SdlWindowTest, ThePictureKeepsFourByThreeInAWideAndATallWindow) {
+  SDL_Window* window = ProgramWindow();
+  ASSERT_NE(window, nullptr);
+  ShowWhiteMode13();   // 320x200: shown at 4:3 like every mode of the old monitor
+  struct Case {
+    const char* name;
+    int width, height;
+  } cases[] = {{"window_wide.ppm", 1000, 500}, {"window_tall.ppm", 600, 700}};
+  for (const Case& c : cases) {
+    SDL_SetWindowSize(window, c.width, c.height);
+    Settle();
+    Shot shot;
+    ASSERT_TRUE(Take(&shot));
+    Keep(shot, c.name);
+    if (shot.width != c.width || shot.height != c.height)
+      GTEST_SKIP() << "the display gave the window " << shot.width << "x" << shot.height;
+    ExpectFourByThree(shot, c.name);
+  }
+}
+
+TEST_F(SdlWindowTest, TheBoardsPictureKeepsFourByThreeToo) {
+  SDL_Window* window = ProgramWindow();
+  ASSERT_NE(window, nullptr);
+  if (!BoardOpen()) GTEST_SKIP() << "no OpenGL 3.3 context for the board here";
+  BoardPassThrough(false);
+  BoardClear(0xFFFFFF, 255, 0xFFFF);
+  BoardSwap(1);   // shows the board's front buffer
+  SDL_SetWindowSize(window, 1000, 500);
+  Settle();
+  Shot shot;
+  ASSERT_TRUE(Take(&shot));
+  Keep(shot, "window_wide_board.ppm");
+  BoardPassThrough(true);
+  BoardClose();
+  if (shot.width != 1000 || shot.height != 500) GTEST_SKIP() << "the display sized the window itself";
+  ExpectFourByThree(shot, "the board's picture");
+}
+
+// The keyboard bytes the game's handler receives.
+uint8_t bytes_seen[64];
+int byte_count = 0;
+void RecordByte() {
+  if (byte_count < 64) bytes_seen[byte_count++] = KbcDataPort();
+}
+
+void PushKey(SDL_Scancode key, bool down, Uint16 mod) {
+  SDL_Event ev{};
+  ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  ev.key.keysym.scancode = key;
+  ev.key.keysym.mod = mod;
+  ev.key.windowID = SDL_GetWindowID(ProgramWindow());
+  SDL_PushEvent(&ev);
+}
+
+std::vector<uint8_t> DeliveredBytes() {
+  HostPollEvents();
+  for (int i = 0; i < 100 && KbcDeliverNextDue(HostNowNs() + 1000000000LL); ++i) {
+  }
+  return std::vector<uint8_t>(bytes_seen, bytes_seen + byte_count);
+}
+
+bool FullScreen() { return (SDL_GetWindowFlags(ProgramWindow()) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+TEST_F(SdlWindowTest, AltEnterTogglesFullScreenAndTheGameNeverSeesThatEnter) {
+  ASSERT_NE(ProgramWindow(), nullptr);
+  KbcSetIrqHandler(RecordByte);
+  byte_count = 0;
+  ShowWhiteMode13();
+  ASSERT_FALSE(FullScreen());
+
+  PushKey(SDL_SCANCODE_LALT, true, KMOD_LALT);
+  PushKey(SDL_SCANCODE_RETURN, true, KMOD_LALT);
+  PushKey(SDL_SCANCODE_RETURN, false, KMOD_LALT);
+  PushKey(SDL_SCANCODE_LALT, false, KMOD_NONE);
+  // Alt reaches the game (it may be one of its keys); the Enter does not.
+  EXPECT_EQ(DeliveredBytes(), (std::vector<uint8_t>{0x38, 0xB8}));
+  EXPECT_TRUE(FullScreen()) << "Alt+Enter did not switch to full screen";
+  Settle();
+  // SDL sizes its output to the desktop; the X window follows only where a
+  // window manager runs, so the picture itself is looked at in the real
+  // program (the window keeps its 4:3 picture at any size, as above).
+  int out_w = 0, out_h = 0;
+  ASSERT_EQ(SDL_GetRendererOutputSize(SDL_GetRenderer(ProgramWindow()), &out_w, &out_h), 0);
+  SDL_DisplayMode desktop{};
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+  EXPECT_EQ(out_w, desktop.w);
+  EXPECT_EQ(out_h, desktop.h);
+
+  byte_count = 0;
+  PushKey(SDL_SCANCODE_RETURN, true, KMOD_RALT);
+  PushKey(SDL_SCANCODE_RETURN, false, KMOD_RALT);
+  EXPECT_EQ(DeliveredBytes(), std::vector<uint8_t>{}) << "right Alt serves as well";
+  EXPECT_FALSE(FullScreen()) << "Alt+Enter again did not bring the window back";
+
+  // Enter without Alt is the game's key, as ever.
+  byte_count = 0;
+  PushKey(SDL_SCANCODE_RETURN, true, KMOD_NONE);
+  PushKey(SDL_SCANCODE_RETURN, false, KMOD_NONE);
+  EXPECT_EQ(DeliveredBytes(), (std::vector<uint8_t>{0x1C, 0x9C}));
+  EXPECT_FALSE(FullScreen());
+  KbcSetIrqHandler(nullptr);
+}
+
+}  // namespace
