@@ -77,6 +77,14 @@ int16_t AnimOf(const LevelPlan& plan, int16_t object, int16_t offset) {
 int16_t AddCreature(LevelPlan& plan, int16_t object) {
   const KitModel* kit = FindModel(object);
   if (!kit) return -1;
+  const int16_t first = AddModel(plan, *kit);
+  if (object == 17) plan.AddCommands(int16_t(first + 2), 1, {kAnimDeactivate});
+  return first;
+}
+
+int16_t AddModel(LevelPlan& plan, const KitModel& model_kit) {
+  const KitModel* kit = &model_kit;
+  const int16_t object = kit->object;
   level_writer::ModelPlan model;
   model.object = object;
   model.mesh_count = kit->meshes;
@@ -135,7 +143,6 @@ int16_t AddCreature(LevelPlan& plan, int16_t object) {
                            int16_t(model.first_anim + b.offset), entry.first_frame});
     }
   }
-  if (object == 17) plan.AddCommands(int16_t(model.first_anim + 2), 1, {kAnimDeactivate});
   plan.models.push_back(model);
   return model.first_anim;
 }
