@@ -692,15 +692,18 @@ void FlyingBossSecondStates(FlyingBossFrame& b) {
       if (b.shoot) item->goal_state = kShoot;
       break;
     case kDefeated:
-      if (b.counter >= 480) {
+      if (item->required_state == kShoot) {
+        // Told to rise, it keeps asking, with its 200 hit points, until the
+        // lying animation lets it get up (the animation's own loop may
+        // have reset the goal meanwhile).
         item->goal_state = kShoot;
+      } else if (b.counter >= 480) {
+        item->goal_state = item->required_state = kShoot;
         b.f.data->flags = 0;
         b.counter = 0;
         item->hit_points = 200;
         S_StartMusicTrack(kBossReturnMusic);
-      } else if (item->goal_state == kDefeated) {
-        // Told to rise, it keeps its 200 hit points while the lying
-        // animation reaches the point where it can get up.
+      } else {
         item->hit_points = kNoHitPoints;
       }
       break;

@@ -24,8 +24,10 @@ class BossTest : public CreatureTest {
   // facing +z; the player stands `ahead` units in front of it (+z), `side`
   // to its right (+x).
   int16_t One(int16_t object, int32_t ahead = 4096, int32_t side = 0, int16_t x_size = 8, int16_t z_size = 10) {
-    const int16_t model = object == kObjWinglessBrute || object == kObjGroundBrute ? int16_t(kObjWingedBrute) : object;
-    level_writer::LevelPlan plan = BossRoom(x_size, z_size, {model});
+    // A wingless brute takes the winged one's whole entry: the level holds both.
+    const bool wingless = object == kObjWinglessBrute || object == kObjGroundBrute;
+    level_writer::LevelPlan plan =
+        BossRoom(x_size, z_size, wingless ? std::vector<int16_t>{kObjWingedBrute, object} : std::vector<int16_t>{object});
     const int16_t n = plan.AddItemOnSector(object, 0, 1, 1);
     Start(plan, 1536 + side, 1536 + ahead);
     Wake(n, 0);

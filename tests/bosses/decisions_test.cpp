@@ -350,7 +350,9 @@ TEST_F(BossDecisionsTest, FlyingBossSecondFight) {
       {.state = 4, .counter = 7, .goal = 5, .counter_after = 0},
       {.state = 6, .counter = 7, .goal = 5, .counter_after = 0},
       {.state = 5, .flags = kFlyingBossAloft | 479, .counter = 479},
-      {.state = 5, .flags = kFlyingBossAloft | 480, .counter = 480, .goal = 8, .flags_after = 0, .counter_after = 0},
+      {.state = 5, .flags = kFlyingBossAloft | 480, .counter = 480, .goal = 8, .required_after = 8, .flags_after = 0,
+       .counter_after = 0},
+      {.state = 5, .required = 8, .counter = 3, .goal = 8},      // risen, waiting to get up
   }, [&item](CreatureFrame& f, const Row& r) {
     FlyingBossFrame b;
     b.f = f;
@@ -367,7 +369,7 @@ TEST_F(BossDecisionsTest, FlyingBossSecondFight) {
     // calls for its music; the states that end the first fight lay it down
     // and clear the item's trigger flags.
     if (s == 5) {
-      EXPECT_EQ(item.hit_points, r.counter >= 480 ? 200 : kNoHitPoints);
+      EXPECT_EQ(item.hit_points, r.counter >= 480 ? 200 : r.required == 8 ? 150 : kNoHitPoints);
       EXPECT_EQ(music_requests.last_track, r.counter >= 480 ? 54 : -1);
     } else {
       EXPECT_EQ(item.hit_points, 150);

@@ -39,8 +39,11 @@ const std::vector<KitModel>& models() {
 }  // namespace
 
 int16_t AddBoss(level_writer::LevelPlan& plan, int16_t object) {
-  for (const KitModel& m : models()) {
-    if (m.object != object) continue;
+  // The wingless brutes are laid out as the winged one.
+  const int16_t layout = object == 21 || object == 22 ? int16_t(20) : object;
+  for (KitModel m : models()) {
+    if (m.object != layout) continue;
+    m.object = object;
     const int16_t first = creature_kit::AddModel(plan, m);
     for (const creature_kit::KitAnim& a : m.anims)
       if (a.death) plan.AddCommands(int16_t(first + a.offset), 1, {kAnimDeactivate});

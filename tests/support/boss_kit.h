@@ -5,8 +5,8 @@
 // end in a deactivate command, so the death handling runs).
 //
 // Offsets and states:
-//   20 winged brute (21 meshes; 21 and 22 use it too): states 1-13 at
-//      offsets 0-12.
+//   20 winged brute (21 meshes; 21 and 22 are laid out alike): states
+//      1-13 at offsets 0-12.
 //   23 centaur (18 meshes): stop 0, shoot 1, run 2, aim 3, strike 4,
 //      rearing in the statue 7 (40 frames), death 8.
 //   33 flying boss (10 meshes): stop 0, fly 1, walk 2, aim 3, lying 4,
@@ -21,7 +21,7 @@
 
 namespace boss_kit {
 
-// Adds the model of `object` (20, 23, 24, 33 or 34); returns its first
+// Adds the model of `object` (20-24, 33 or 34); returns its first
 // animation number, -1 for another object.
 int16_t AddBoss(level_writer::LevelPlan& plan, int16_t object);
 
