@@ -12,6 +12,7 @@ namespace {
 using creature_kit::KitModel;
 constexpr bool D = true;    // a death: holds its last frame, then deactivates
 constexpr bool N = false;
+constexpr int16_t kLift = 800;
 
 // offset, state, frames, speed, death, next
 const std::vector<KitModel>& models() {
@@ -44,7 +45,12 @@ int16_t AddBoss(level_writer::LevelPlan& plan, int16_t object) {
   for (KitModel m : models()) {
     if (m.object != layout) continue;
     m.object = object;
+    const size_t frames = plan.frames.size();
     const int16_t first = creature_kit::AddModel(plan, m);
+    // Lift the body so that the missile points, which lie well below
+    // their meshes on a real model, come out above the floor.
+    const size_t frame_words = 10 + size_t(m.meshes) * 2;
+    for (size_t f = frames; f + frame_words <= plan.frames.size(); f += frame_words) plan.frames[f + 7] = -kLift;
     for (const creature_kit::KitAnim& a : m.anims)
       if (a.death) plan.AddCommands(int16_t(first + a.offset), 1, {kAnimDeactivate});
     return first;

@@ -2,7 +2,9 @@
 // centaur, the two bosses and the mummy as their control routines expect to
 // find them, laid out as the creature kit lays out its own (every state at
 // the offset the routines start directly; deaths hold their last frame and
-// end in a deactivate command, so the death handling runs).
+// end in a deactivate command, so the death handling runs). Every mesh
+// hangs 800 above the item's origin (the key frames' root offset), so
+// that the missile points come out above the floor.
 //
 // Offsets and states:
 //   20 winged brute (21 meshes; 21 and 22 are laid out alike): states
