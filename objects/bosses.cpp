@@ -17,6 +17,7 @@
 #include "kernel/sound_effects.h"
 #include "kernel/triggers.h"
 #include "objects/creature_ai.h"
+#include "objects/creature_frame.h"
 #include "objects/creature_slots.h"
 #include "objects/effect_objects.h"
 #include "objects/player.h"
@@ -62,20 +63,6 @@ constexpr int64_t kShotRangeSq = 51380223;
 Item* item_at(int16_t n) { return items && n >= 0 && n < kItemTableSize ? &items[n] : nullptr; }
 Effect* effect_at(int16_t n) { return Effects_Array && n >= 0 && n < kEffectCount ? &Effects_Array[n] : nullptr; }
 
-// A paused creature asks for a slot; false when it stays without one, or
-// has no AI record to think with.
-bool begin(int16_t number, CreatureFrame* f) {
-  f->number = number;
-  f->item = item_at(number);
-  if (!f->item) return false;
-  if (GetItemStatus(*f->item) == kItemInvisible) {
-    if (!UnpauseBaddie(number, 0)) return false;
-    SetItemStatus(f->item, kItemActive);
-  }
-  f->data = CreatureOf(f->item);
-  return f->data != nullptr;
-}
-
 void set_lot(CreatureData* data, int16_t step, int16_t drop, int16_t fly) {
   data->search.step = step;
   data->search.drop = drop;
@@ -86,38 +73,12 @@ void ground_lot(CreatureData* data) { set_lot(data, 256, -256, 0); }
 bool touching(const Item& item, uint32_t mask) { return (item.touch_bits & mask) != 0; }
 bool within(int32_t angle, int32_t lo, int32_t hi) { return angle >= lo && angle <= hi; }
 
-void hurt_player(int32_t damage) {
-  if (!player_item) return;
-  player_item->hit_points = int16_t(player_item->hit_points - damage);
-  player_item->status |= kStatusHit;
-}
-// A strike: blood at the point, and the damage.
-void strike(const Item* item, const BitePoint& point, int32_t damage) {
-  SpawnAtBitePoint(item, &point, SpawnBlood);
-  hurt_player(damage);
-}
-
 // The player is ahead, below 7168 away and in plain view at chest height.
 bool can_shoot_player(const Item& item, const CreatureView& v) {
   if (!player_item || !v.ahead || v.distance_sq > kShotRangeSq) return false;
   const RoomPoint from{item.pose.x, item.pose.y - 768, item.pose.z, item.room};
   RoomPoint to{player_item->pose.x, player_item->pose.y - 768, player_item->pose.z, player_item->room};
   return HasLineOfSight(&from, &to) != 0;
-}
-
-void start_anim(Item* item, int32_t anim) {
-  if (!anim_records || anim < 0 || anim >= anim_count) return;
-  item->anim = int16_t(anim);
-  item->frame = anim_records[anim].first_frame;
-}
-
-// Unless already in `state`: the death animation (first + offset) in it.
-void die(CreatureFrame* f, int16_t state, int32_t offset) {
-  f->turn = 0;
-  f->head = 0;
-  if (f->item->current_state == state) return;
-  start_anim(f->item, object_types[f->item->object].first_anim + offset);
-  f->item->current_state = state;
 }
 
 // The body bursts apart and the item goes for good. MoveCreature has
@@ -212,18 +173,18 @@ void UpdateMissile(int16_t effect_number) {
     const int64_t dy = int64_t(fx->pose.y) - player_item->pose.y;
     const int64_t dz = int64_t(fx->pose.z) - player_item->pose.z;
     const int64_t d2 = dx * dx + dy * dy + dz * dz;
-    if (d2 < kSplashRangeSq) hurt_player(int32_t((kSplashRangeSq - d2) * kSplashDamage / kSplashRangeSq));
+    if (d2 < kSplashRangeSq) HurtPlayer(int32_t((kSplashRangeSq - d2) * kSplashDamage / kSplashRangeSq));
     return;
   }
   if (room != fx->room) RelinkEffectToRoom(effect_number, room);
   if (!player_item || !IsNearPlayer(&fx->pose, kMissileReach)) return;
 
   if (fx->object == kObjMissileA) {
-    hurt_player(30);
+    HurtPlayer(30);
     fx->object = kObjBlood;
     mn_play_effect(kSoundMissileHit, &fx->pose, 0);
   } else {
-    hurt_player(100);
+    HurtPlayer(100);
     fx->object = kObjSmoke;
     if (player_item->hit_points > 0) {
       mn_play_effect(kSoundPlayerHurt, &player_item->pose, 0);
@@ -290,7 +251,7 @@ void WingedBruteStates(CreatureFrame& f, const BruteSides& sides) {
       break;
     case kPounce:
       if (!item->required_state && touch) {
-        strike(item, kWingedBruteStrike, 150);
+        BitePlayer(item, kWingedBruteStrike, 150);
         item->required_state = kStop;
       }
       break;
@@ -310,13 +271,13 @@ void WingedBruteStates(CreatureFrame& f, const BruteSides& sides) {
       break;
     case kRunStrike:
       if (!item->required_state && touch) {
-        strike(item, kWingedBruteStrike, 100);
+        BitePlayer(item, kWingedBruteStrike, 100);
         item->required_state = kRun;
       }
       break;
     case kStrike:
       if (!item->required_state && touch) {
-        strike(item, kWingedBruteStrike, 200);
+        BitePlayer(item, kWingedBruteStrike, 200);
         item->required_state = kStop;
       }
       break;
@@ -351,7 +312,7 @@ void WingedBruteStates(CreatureFrame& f, const BruteSides& sides) {
 void WingedBruteControl(int16_t item_number) {
   enum : int16_t { kFly = 13 };
   CreatureFrame f;
-  if (!begin(item_number, &f)) return;
+  if (!BeginCreatureFrame(item_number, &f) || !f.data) return;
   Item* item = f.item;
   CreatureData* data = f.data;
   if (item->hit_points > 0) {
@@ -449,7 +410,7 @@ void CentaurStates(CreatureFrame& f, bool can_shoot) {
       break;
     case kStrike:
       if (!item->required_state && touching(*item, kCentaurTouch)) {
-        strike(item, kCentaurStrike, 200);
+        BitePlayer(item, kCentaurStrike, 200);
         item->required_state = kStop;
       }
       break;
@@ -461,16 +422,13 @@ void CentaurStates(CreatureFrame& f, bool can_shoot) {
 void UpdateCentaur(int16_t item_number) {
   enum : int16_t { kDeath = 5 };
   CreatureFrame f;
-  if (!begin(item_number, &f)) return;
+  if (!BeginCreatureFrame(item_number, &f) || !f.data) return;
   Item* item = f.item;
   if (item->hit_points > 0) {
-    ObservePlayer(item, &f.view);
-    f.head = f.view.ahead ? f.view.bearing : 0;
-    ChooseAttitude(item, &f.view, 1);
-    f.turn = SteerCreature(item, 728);
+    ThinkCreature(&f, 1, 728);
     CentaurStates(f, can_shoot_player(*item, f.view));
   } else {
-    die(&f, kDeath, 8);
+    StartCreatureDeath(&f, kDeath, 8);
   }
   LeanCreature(item, 0);
   TurnCreatureHead(item, f.head);
@@ -492,7 +450,7 @@ void giant_boss_seize(const Item* boss) {
   Item* p = player_item;
   if (p->room != boss->room) RelinkItemToRoom(player.item_number, boss->room);
   p->pose = Pose{boss->pose.x, boss->pose.y, boss->pose.z, 0, boss->pose.yaw, 0};
-  start_anim(p, object_types[kObjPlayerBody].first_anim);
+  StartItemAnimation(p, object_types[kObjPlayerBody].first_anim);
   p->current_state = p->goal_state = kStateSeized;
   p->status &= uint16_t(~kStatusFalling);
   p->hit_points = -1;
@@ -512,7 +470,7 @@ void GiantBossStates(CreatureFrame& f, int16_t g) {
   CreatureData* data = f.data;
   const CreatureView& v = f.view;
   const int32_t player_hp = player_item ? player_item->hit_points : 0;
-  if (item->touch_bits) hurt_player(5);
+  if (item->touch_bits) HurtPlayer(5);
   switch (item->current_state) {
     case kStop:
       if (player_hp <= 0) break;
@@ -543,7 +501,7 @@ void GiantBossStates(CreatureFrame& f, int16_t g) {
     case kFist:
     case kSweep:
       if (!data->flags && touching(*item, item->current_state == kFist ? kGiantBossFistTouch : kGiantBossSweepTouch)) {
-        hurt_player(500);
+        HurtPlayer(500);
         data->flags = 1;
       }
       break;
@@ -573,7 +531,7 @@ void GiantBossStates(CreatureFrame& f, int16_t g) {
 void GiantBossControl(int16_t item_number) {
   enum : int16_t { kStop = 1, kFall = 9, kDeath = 10 };
   CreatureFrame f;
-  if (!begin(item_number, &f)) return;
+  if (!BeginCreatureFrame(item_number, &f) || !f.data) return;
   Item* item = f.item;
   if (item->hit_points > 0) {
     ObservePlayer(item, &f.view);
@@ -583,7 +541,7 @@ void GiantBossControl(int16_t item_number) {
         ArcTangent2(f.data->goal_z - item->pose.z, f.data->goal_x - item->pose.x) - item->pose.yaw);
     GiantBossStates(f, g);
   } else {
-    die(&f, kDeath, 13);
+    StartCreatureDeath(&f, kDeath, 13);
   }
   LeanCreature(item, 0);
   TurnCreatureHead(item, f.head);
@@ -727,7 +685,7 @@ void FlyingBossControl(int16_t item_number) {
   enum : int16_t { kFly = 2, kDying = 9 };
   FlyingBossFrame b;
   CreatureFrame& f = b.f;
-  if (!begin(item_number, &f)) return;
+  if (!BeginCreatureFrame(item_number, &f) || !f.data) return;
   Item* item = f.item;
   CreatureData* data = f.data;
   b.aim = int16_t(data->head_turn * 7 / 8);
@@ -764,10 +722,7 @@ void FlyingBossControl(int16_t item_number) {
     FlyingBossFirstStates(b);
   } else {
     ground_lot(data);
-    ObservePlayer(item, &f.view);
-    f.head = f.view.ahead ? f.view.bearing : 0;
-    ChooseAttitude(item, &f.view, 1);
-    f.turn = SteerCreature(item, 1092);
+    ThinkCreature(&f, 1, 1092);
     b.shoot = aim_window(f.view) && can_shoot_player(*item, f.view);
     if (flying_boss_turn) {
       item->pose.yaw = int16_t(item->pose.yaw + flying_boss_turn);
