@@ -26,6 +26,8 @@
 #include "render/key_frames.h"
 #include "render/maths.h"
 
+// KEPT: neither reset at a level's start nor saved; a flying boss met again
+// starts with what the last one left.
 int16_t flying_boss_turn = 0;
 
 const BitePoint kWingedBruteStrike{-27, 98, 0, 10};
@@ -644,6 +646,7 @@ void FlyingBossSecondStates(FlyingBossFrame& b) {
     case kWalk:
       b.f.lean = b.f.turn;
       if (b.counter >= 20) {
+        // KEPT: walking it shoots without the shot's sound and its nod.
         SpawnAtBitePoint(item, &kFlyingBossMissile, SpawnMissileA);
         b.counter = 0;
       }
@@ -673,6 +676,8 @@ void FlyingBossSecondStates(FlyingBossFrame& b) {
     case kAim:
     case kVolley:
       item->goal_state = kDefeated;
+      // KEPT: the item's own flags (trigger code bits included), not the AI
+      // record's, are cleared as it is beaten.
       item->flags = 0;
       b.counter = 0;
       break;

@@ -125,6 +125,49 @@ TEST_F(ReturnTest, OnlyTheWingedBruteFliesAndTheGroundBruteNeverShoots) {
   }
 }
 
+TEST_F(ReturnTest, AWingedBruteTakesOffForAPlayerItCannotReachOrShoot) {
+  // Two boxes down a hall, in one zone or two; the brute in the near one
+  // (facing down the hall, or away), the player in the far one, straight
+  // ahead of it or off to its right.
+  struct Row {
+    uint8_t mood;
+    bool away;        // the brute faces away from the player
+    int32_t side;     // the player's offset to the brute's right
+    bool same_zone;
+    bool takes_off;
+  } rows[] = {
+      {kAttitudeHunt, false, 0, false, false},     // ahead and hunted: it walks round
+      {kAttitudeWander, false, 0, false, true},
+      {kAttitudeHunt, true, 0, false, true},       // out of sight behind it
+      {kAttitudeProwl, true, 0, false, true},
+      {kAttitudeHunt, false, 600, false, false},   // it can shoot her from here
+      {kAttitudeWander, false, 600, false, false},
+      {kAttitudeWander, false, 0, true, false},    // it can walk to her
+      {kAttitudeFlee, false, 0, true, true},       // fleeing it always flies
+  };
+  for (const int16_t object : {kObjWingedBrute, kObjWinglessBrute}) {
+    int index = 0;
+    for (const Row& r : rows) {
+      ResetLevelTables();
+      level_writer::LevelPlan plan = BossRoom(4, 12, {kObjWingedBrute, object});
+      creature_kit::SetBoxes(plan, {creature_kit::Box1(1024, 3072, 1024, 6144, 0, {}, 1),
+                                    creature_kit::Box1(1024, 3072, 6144, 11264, 0, {}, int16_t(r.same_zone ? 1 : 2))});
+      creature_kit::AssignSectorBoxes(plan, 0);
+      const int16_t n = plan.AddItemOnSector(object, 0, 1, 2);
+      Start(plan, 1536 + r.side, 9000);
+      CreatureData* data = Wake(n, int16_t(r.away ? -32768 : 0));
+      Item& brute = items[n];
+      brute.current_state = brute.goal_state = 1;
+      data->attitude = r.mood;
+      WingedBruteControl(n);
+      const bool flies = r.takes_off && object == kObjWingedBrute;
+      EXPECT_EQ((data->flags & kBruteFlying) != 0, flies) << object << " row " << index;
+      EXPECT_EQ(brute.goal_state == 13, flies) << object << " row " << index;
+      ++index;
+    }
+  }
+}
+
 TEST_F(ReturnTest, AWinglessBruteHidesItsWings) {
   level_writer::LevelPlan plan = BossRoom(8, 8, {kObjWingedBrute, kObjWinglessBrute});
   const int16_t winged = plan.AddItemOnSector(kObjWingedBrute, 0, 2, 2);
