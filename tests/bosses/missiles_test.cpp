@@ -100,6 +100,29 @@ TEST_F(MissileTest, InFlightItMovesAlongItsAngles) {
   EXPECT_EQ(player_item->hit_points, 1000);
 }
 
+class MissileRoomsTest : public BossTest {};
+
+TEST_F(MissileRoomsTest, AMissileThatFliesThroughADoorwayChangesRoom) {
+  level_writer::LevelPlan plan;
+  player_kit::AddPlayerKit(plan);
+  // Room A: a corridor along z; room B: a corridor along x, joined at A's
+  // far end.
+  const int16_t a = plan.AddRoom(0, 0, 3, 8, 0, -2048);
+  const int16_t b = plan.AddRoom(1024, 5120, 8, 3, 0, -2048);
+  plan.AddDoorway(a, b, 6);
+  Start(plan, 7 * 1024 + 512, 6656, 0, b);
+  const int16_t n = SpawnEffect(a);
+  Effect& fx = Effects_Array[n];
+  fx.pose = Pose{1536, -500, 6656, 0, 16384, 0};
+  fx.room = a;
+  fx.object = kObjMissileB;
+  fx.speed = 220;
+  for (int i = 0; i < 4; ++i) UpdateMissile(n);
+  EXPECT_EQ(fx.object, kObjMissileB) << "still in flight";
+  EXPECT_GT(fx.pose.x, 2048);
+  EXPECT_EQ(fx.room, b);
+}
+
 TEST_F(MissileTest, ADirectHitCostsThirtyOrAHundred) {
   struct Case {
     int16_t object;

@@ -2,6 +2,8 @@
 // below 200 hit points it lies for 480 frames out of reach, then rises with
 // 200 and calls for its music; and the winged brutes' take-off and shots
 // decided from where the player really stands.
+#include "kernel/camera.h"
+#include "kernel/level.h"
 #include "kernel/object_types.h"
 #include "objects/creature_slots.h"
 #include "platform/cd_audio.h"
@@ -166,6 +168,31 @@ TEST_F(ReturnTest, AWingedBruteTakesOffForAPlayerItCannotReachOrShoot) {
       ++index;
     }
   }
+}
+
+TEST_F(ReturnTest, TheGiantBossLandsWithAShakeAfterItStepsOff) {
+  const int16_t n = One(kObjGiantBoss, 4096, 0, 10, 10);
+  Item& boss = items[n];
+  boss.current_state = boss.goal_state = 8;
+  GiantBossControl(n);   // steps off: falling
+  EXPECT_NE(boss.status & kStatusFalling, 0);
+  boss.current_state = boss.goal_state = 9;
+  boss.anim = int16_t(object_types[kObjGiantBoss].first_anim + 8);
+  boss.frame = anim_records[boss.anim].first_frame;
+  boss.pose.y = boss.floor - 1500;
+  boss.fall_speed = 0;
+  camera_state.bounce = 0;
+  int32_t frames = 0;
+  for (; frames < 100 && (boss.status & kStatusFalling); ++frames) {
+    const int32_t x = boss.pose.x, z = boss.pose.z;
+    GiantBossControl(n);
+    EXPECT_EQ(boss.pose.x, x) << "falling it only drops";
+    EXPECT_EQ(boss.pose.z, z);
+  }
+  EXPECT_GT(frames, 10);
+  EXPECT_EQ(boss.pose.y, boss.floor);
+  EXPECT_EQ(boss.goal_state, 1);
+  EXPECT_EQ(camera_state.bounce, -500);
 }
 
 TEST_F(ReturnTest, AWinglessBruteHidesItsWings) {
