@@ -62,7 +62,6 @@ constexpr int64_t kSq300 = 90000, kSq600 = 360000, kSq1536 = 2359296, kSq2250 = 
 // Line of fire reaches below 7168.
 constexpr int64_t kShotRangeSq = 51380223;
 
-Item* item_at(int16_t n) { return items && n >= 0 && n < kItemTableSize ? &items[n] : nullptr; }
 Effect* effect_at(int16_t n) { return Effects_Array && n >= 0 && n < kEffectCount ? &Effects_Array[n] : nullptr; }
 
 void set_lot(CreatureData* data, int16_t step, int16_t drop, int16_t fly) {
@@ -72,7 +71,8 @@ void set_lot(CreatureData* data, int16_t step, int16_t drop, int16_t fly) {
 }
 void ground_lot(CreatureData* data) { set_lot(data, 256, -256, 0); }
 
-bool touching(const Item& item, uint32_t mask) { return (item.touch_bits & mask) != 0; }
+using creature_frame::hurt_player;
+using creature_frame::touching;
 bool within(int32_t angle, int32_t lo, int32_t hi) { return angle >= lo && angle <= hi; }
 
 // The player is ahead, below 7168 away and in plain view at chest height.
@@ -175,18 +175,18 @@ void UpdateMissile(int16_t effect_number) {
     const int64_t dy = int64_t(fx->pose.y) - player_item->pose.y;
     const int64_t dz = int64_t(fx->pose.z) - player_item->pose.z;
     const int64_t d2 = dx * dx + dy * dy + dz * dz;
-    if (d2 < kSplashRangeSq) HurtPlayer(int32_t((kSplashRangeSq - d2) * kSplashDamage / kSplashRangeSq));
+    if (d2 < kSplashRangeSq) hurt_player(int16_t((kSplashRangeSq - d2) * kSplashDamage / kSplashRangeSq));
     return;
   }
   if (room != fx->room) RelinkEffectToRoom(effect_number, room);
   if (!player_item || !IsNearPlayer(&fx->pose, kMissileReach)) return;
 
   if (fx->object == kObjMissileA) {
-    HurtPlayer(30);
+    hurt_player(30);
     fx->object = kObjBlood;
     mn_play_effect(kSoundMissileHit, &fx->pose, 0);
   } else {
-    HurtPlayer(100);
+    hurt_player(100);
     fx->object = kObjSmoke;
     if (player_item->hit_points > 0) {
       mn_play_effect(kSoundPlayerHurt, &player_item->pose, 0);
@@ -206,7 +206,7 @@ void UpdateMissile(int16_t effect_number) {
 
 void InitWinglessBrute(int16_t item_number) {
   PrepareCreature(item_number);
-  if (Item* item = item_at(item_number)) item->mesh_bits = ~0x1f8000u;   // meshes 15-20: the wings
+  if (Item* item = creature_frame::item_at(item_number)) item->mesh_bits = ~0x1f8000u;   // meshes 15-20: the wings
 }
 
 void WingedBruteStates(CreatureFrame& f, const BruteSides& sides) {
@@ -253,7 +253,7 @@ void WingedBruteStates(CreatureFrame& f, const BruteSides& sides) {
       break;
     case kPounce:
       if (!item->required_state && touch) {
-        BitePlayer(item, kWingedBruteStrike, 150);
+        creature_frame::bite(item, kWingedBruteStrike, 150);
         item->required_state = kStop;
       }
       break;
@@ -273,13 +273,13 @@ void WingedBruteStates(CreatureFrame& f, const BruteSides& sides) {
       break;
     case kRunStrike:
       if (!item->required_state && touch) {
-        BitePlayer(item, kWingedBruteStrike, 100);
+        creature_frame::bite(item, kWingedBruteStrike, 100);
         item->required_state = kRun;
       }
       break;
     case kStrike:
       if (!item->required_state && touch) {
-        BitePlayer(item, kWingedBruteStrike, 200);
+        creature_frame::bite(item, kWingedBruteStrike, 200);
         item->required_state = kStop;
       }
       break;
@@ -314,7 +314,7 @@ void WingedBruteStates(CreatureFrame& f, const BruteSides& sides) {
 void WingedBruteControl(int16_t item_number) {
   enum : int16_t { kFly = 13 };
   CreatureFrame f;
-  if (!BeginCreatureFrame(item_number, &f) || !f.data) return;
+  if (!creature_frame::begin(item_number, &f) || !f.data) return;
   Item* item = f.item;
   CreatureData* data = f.data;
   if (item->hit_points > 0) {
@@ -412,7 +412,7 @@ void CentaurStates(CreatureFrame& f, bool can_shoot) {
       break;
     case kStrike:
       if (!item->required_state && touching(*item, kCentaurTouch)) {
-        BitePlayer(item, kCentaurStrike, 200);
+        creature_frame::bite(item, kCentaurStrike, 200);
         item->required_state = kStop;
       }
       break;
@@ -424,13 +424,13 @@ void CentaurStates(CreatureFrame& f, bool can_shoot) {
 void UpdateCentaur(int16_t item_number) {
   enum : int16_t { kDeath = 5 };
   CreatureFrame f;
-  if (!BeginCreatureFrame(item_number, &f) || !f.data) return;
+  if (!creature_frame::begin(item_number, &f) || !f.data) return;
   Item* item = f.item;
   if (item->hit_points > 0) {
-    ThinkCreature(&f, 1, 728);
+    creature_frame::think(&f, 1, 728);
     CentaurStates(f, can_shoot_player(*item, f.view));
   } else {
-    StartCreatureDeath(&f, kDeath, 8);
+    creature_frame::die(&f, kDeath, 8);
   }
   LeanCreature(item, 0);
   TurnCreatureHead(item, f.head);
@@ -452,7 +452,7 @@ void giant_boss_seize(const Item* boss) {
   Item* p = player_item;
   if (p->room != boss->room) RelinkItemToRoom(player.item_number, boss->room);
   p->pose = Pose{boss->pose.x, boss->pose.y, boss->pose.z, 0, boss->pose.yaw, 0};
-  StartItemAnimation(p, object_types[kObjPlayerBody].first_anim);
+  creature_frame::start_anim(p, object_types[kObjPlayerBody].first_anim);
   p->current_state = p->goal_state = kStateSeized;
   p->status &= uint16_t(~kStatusFalling);
   p->hit_points = -1;
@@ -472,7 +472,7 @@ void GiantBossStates(CreatureFrame& f, int16_t g) {
   CreatureData* data = f.data;
   const CreatureView& v = f.view;
   const int32_t player_hp = player_item ? player_item->hit_points : 0;
-  if (item->touch_bits) HurtPlayer(5);
+  if (item->touch_bits) hurt_player(5);
   switch (item->current_state) {
     case kStop:
       if (player_hp <= 0) break;
@@ -503,7 +503,7 @@ void GiantBossStates(CreatureFrame& f, int16_t g) {
     case kFist:
     case kSweep:
       if (!data->flags && touching(*item, item->current_state == kFist ? kGiantBossFistTouch : kGiantBossSweepTouch)) {
-        HurtPlayer(500);
+        hurt_player(500);
         data->flags = 1;
       }
       break;
@@ -533,7 +533,7 @@ void GiantBossStates(CreatureFrame& f, int16_t g) {
 void GiantBossControl(int16_t item_number) {
   enum : int16_t { kStop = 1, kFall = 9, kDeath = 10 };
   CreatureFrame f;
-  if (!BeginCreatureFrame(item_number, &f) || !f.data) return;
+  if (!creature_frame::begin(item_number, &f) || !f.data) return;
   Item* item = f.item;
   if (item->hit_points > 0) {
     ObservePlayer(item, &f.view);
@@ -543,7 +543,7 @@ void GiantBossControl(int16_t item_number) {
         ArcTangent2(f.data->goal_z - item->pose.z, f.data->goal_x - item->pose.x) - item->pose.yaw);
     GiantBossStates(f, g);
   } else {
-    StartCreatureDeath(&f, kDeath, 13);
+    creature_frame::die(&f, kDeath, 13);
   }
   LeanCreature(item, 0);
   TurnCreatureHead(item, f.head);
@@ -690,7 +690,7 @@ void FlyingBossControl(int16_t item_number) {
   enum : int16_t { kFly = 2, kDying = 9 };
   FlyingBossFrame b;
   CreatureFrame& f = b.f;
-  if (!BeginCreatureFrame(item_number, &f) || !f.data) return;
+  if (!creature_frame::begin(item_number, &f) || !f.data) return;
   Item* item = f.item;
   CreatureData* data = f.data;
   b.aim = int16_t(data->head_turn * 7 / 8);
@@ -727,7 +727,7 @@ void FlyingBossControl(int16_t item_number) {
     FlyingBossFirstStates(b);
   } else {
     ground_lot(data);
-    ThinkCreature(&f, 1, 1092);
+    creature_frame::think(&f, 1, 1092);
     b.shoot = aim_window(f.view) && can_shoot_player(*item, f.view);
     if (flying_boss_turn) {
       item->pose.yaw = int16_t(item->pose.yaw + flying_boss_turn);

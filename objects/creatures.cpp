@@ -37,9 +37,36 @@ constexpr int64_t kSq345 = 119025, kSq341 = 116281, kSq435 = 189225, kSq600 = 36
                   kSq1536 = 2359296, kSq2048 = 4194304, kSq3072 = 9437184, kSq4096 = 16777216,
                   kSq5120 = 26214400;
 
+}  // namespace
+
+namespace creature_frame {
+
 Item* item_at(int16_t n) {
   if (!items || n < 0 || n >= kItemTableSize) return nullptr;
   return &items[n];
+}
+
+// A paused creature asks for a slot; false when it stays without one (or the
+// item does not exist).
+bool begin(int16_t number, CreatureFrame* f) {
+  f->number = number;
+  f->item = item_at(number);
+  if (!f->item) return false;
+  if (GetItemStatus(*f->item) == kItemInvisible) {
+    if (!UnpauseBaddie(number, 0)) return false;
+    SetItemStatus(f->item, kItemActive);
+  }
+  f->data = CreatureOf(f->item);
+  return true;
+}
+
+// Observe, choose the attitude and steer (with `limit`, or the record's
+// turn limit when it is 0).
+void think(CreatureFrame* f, int32_t violent, int16_t limit) {
+  ObservePlayer(f->item, &f->view);
+  f->head = f->view.ahead ? f->view.bearing : 0;
+  ChooseAttitude(f->item, &f->view, violent);
+  f->turn = SteerCreature(f->item, limit ? limit : (f->data ? f->data->turn_limit : 0));
 }
 
 void finish(CreatureFrame* f) {
@@ -55,14 +82,42 @@ void set_turn_limit(CreatureFrame* f, int16_t limit) {
 bool touching(const Item& item, uint32_t mask) { return (item.touch_bits & mask) != 0; }
 bool player_dead() { return !player_item || player_item->hit_points <= 0; }
 
+void hurt_player(int16_t damage) {
+  if (!player_item) return;
+  player_item->hit_points = int16_t(player_item->hit_points - damage);
+  player_item->status |= kStatusHit;
+}
+// Blood at the bite point, and the damage.
+void bite(const Item* item, const BitePoint& point, int16_t damage) {
+  SpawnAtBitePoint(item, &point, SpawnBlood);
+  hurt_player(damage);
+}
+
+// Starts animation `anim` of the item at its first frame (an animation the
+// level does not hold is left alone).
+void start_anim(Item* item, int32_t anim) {
+  if (!anim_records || anim < 0 || anim >= anim_count) return;
+  item->anim = int16_t(anim);
+  item->frame = anim_records[anim].first_frame;
+}
 int32_t first_anim(int16_t object) { return object_types[object].first_anim; }
+
+// The death animation: unless the creature is already in `state`, the
+// animation first + offset and the current state `state`.
+void die(CreatureFrame* f, int16_t state, int32_t offset) {
+  f->turn = 0;
+  f->head = 0;
+  if (f->item->current_state == state) return;
+  start_anim(f->item, first_anim(f->item->object) + offset);
+  f->item->current_state = state;
+}
 
 // Changes the item into another form of the same creature: its object, the
 // other form's first animation and that animation's state as goal and
 // current state.
-void change_form(Item* item, int16_t object, int32_t anim_offset = 0) {
+void change_form(Item* item, int16_t object, int32_t anim_offset) {
   item->object = object;
-  StartItemAnimation(item, first_anim(object) + anim_offset);
+  start_anim(item, first_anim(object) + anim_offset);
   if (anim_records && item->anim >= 0 && item->anim < anim_count)
     item->current_state = item->goal_state = anim_records[item->anim].state;
 }
@@ -89,6 +144,12 @@ void animate_body(int16_t number, Item* item) {
 
 bool within(int16_t angle, int32_t half) { return angle >= -half && angle <= half; }
 
+}  // namespace creature_frame
+
+using namespace creature_frame;
+
+namespace {
+
 // The frame of most creatures: observe, choose and steer, then the state
 // machine while alive; once dead the death animation (the object's first
 // plus the offset `death_offset` gives, drawn only on entering it) in
@@ -97,12 +158,12 @@ template <class DeathOffset>
 void common_frame(int16_t number, int32_t violent, void (*states)(CreatureFrame&), int16_t death_state,
                   DeathOffset death_offset) {
   CreatureFrame f;
-  if (!BeginCreatureFrame(number, &f)) return;
+  if (!begin(number, &f)) return;
   if (f.item->hit_points > 0) {
-    ThinkCreature(&f, violent);
+    think(&f, violent);
     states(f);
   } else {
-    StartCreatureDeath(&f, death_state, f.item->current_state != death_state ? death_offset(*f.item) : 0);
+    die(&f, death_state, f.item->current_state != death_state ? death_offset(*f.item) : 0);
   }
   finish(&f);
 }
@@ -176,7 +237,7 @@ void LeaperStates(CreatureFrame& f) {
     case kLeap:
       f.lean = f.turn;
       if (!item->required_state && touching(*item, kLeaperTouch)) {
-        BitePlayer(item, kLeaperBite, 50);
+        bite(item, kLeaperBite, 50);
         item->required_state = kRun;
       }
       item->goal_state = kRun;
@@ -201,7 +262,7 @@ void LeaperStates(CreatureFrame& f) {
       break;
     case kBite:
       if (!item->required_state && touching(*item, kLeaperTouch) && v.ahead) {
-        BitePlayer(item, kLeaperBite, 100);
+        bite(item, kLeaperBite, 100);
         item->required_state = kCrouch;
       }
       break;
@@ -228,7 +289,7 @@ void SmallFlyerStates(CreatureFrame& f) {
       break;
     case kAttack:
       if (item->touch_bits) {
-        BitePlayer(item, kSmallFlyerBite, 2);
+        bite(item, kSmallFlyerBite, 2);
       } else {
         item->goal_state = kFly;
         if (f.data) f.data->attitude = kAttitudeWander;
@@ -242,10 +303,10 @@ void SmallFlyerStates(CreatureFrame& f) {
 void SmallFlyerControl(int16_t item_number) {
   enum : int16_t { kStart = 1, kFly = 2, kAttack = 3, kFall = 4, kDeath = 5 };
   CreatureFrame f;
-  if (!BeginCreatureFrame(item_number, &f)) return;
+  if (!begin(item_number, &f)) return;
   Item* item = f.item;
   if (item->hit_points > 0) {
-    ThinkCreature(&f, 0, 3640);
+    think(&f, 0, 3640);
     SmallFlyerStates(f);
   } else {
     if (item->pose.y < item->floor) {
@@ -315,7 +376,7 @@ void RearingBruteStates(CreatureFrame& f) {
       break;
     case kRun:
       set_turn_limit(&f, 910);
-      if (touching(*item, kRearingBruteTouch)) HurtPlayer(3);
+      if (touching(*item, kRearingBruteTouch)) hurt_player(3);
       if (mood == kAttitudeWander || dead_player) {
         item->goal_state = kStop;
       } else if (v.ahead && !item->required_state) {
@@ -343,13 +404,13 @@ void RearingBruteStates(CreatureFrame& f) {
       break;
     case kAttack:
       if (!item->required_state && touching(*item, kRearingBruteTouch)) {
-        BitePlayer(item, kRearingBruteBite, 200);
+        bite(item, kRearingBruteBite, 200);
         item->required_state = kStop;
       }
       break;
     case kSwipe:
       if (!item->required_state && touching(*item, kRearingBruteTouch)) {
-        HurtPlayer(400);
+        hurt_player(400);
         item->required_state = kRear;
       }
       break;
@@ -362,12 +423,12 @@ void RearingBruteControl(int16_t item_number) {
   enum : int16_t { kWalk = 0, kStop = 1, kStand = 2, kRun = 3, kRear = 4, kRoar = 5, kAttack = 6, kSwipe = 7,
                    kEat = 8, kDeath = 9 };
   CreatureFrame f;
-  if (!BeginCreatureFrame(item_number, &f)) return;
+  if (!begin(item_number, &f)) return;
   Item* item = f.item;
   int16_t no_record = 0;   // without a record there is nothing to remember
   int16_t& flags = f.data ? f.data->flags : no_record;
   if (item->hit_points > 0) {
-    ThinkCreature(&f, 1);
+    think(&f, 1);
     RearingBruteStates(f);
   } else {
     f.turn = SteerCreature(item, 182);
@@ -390,7 +451,7 @@ void RearingBruteControl(int16_t item_number) {
       case kDeath:
         // It falls on the player when it died rearing.
         if (flags && touching(*item, kRearingBruteTouch)) {
-          HurtPlayer(200);
+          hurt_player(200);
           flags = 0;
         }
         break;
@@ -444,13 +505,13 @@ void PouncerStates(CreatureFrame& f) {
     case kLunge:
     case kRunBite:
       if (!item->required_state && v.ahead && touch) {
-        BitePlayer(item, kPouncerBite, 100);
+        bite(item, kPouncerBite, 100);
         item->required_state = item->current_state == kLunge ? kStop : kRun;
       }
       break;
     case kBite:
       if (!item->required_state && touch) {
-        BitePlayer(item, kPouncerBite, 100);
+        bite(item, kPouncerBite, 100);
         item->required_state = kStop;
       }
       break;
@@ -503,13 +564,13 @@ void StalkerStates(CreatureFrame& f) {
       break;
     case kSwipe:
       if (!item->required_state && touch) {
-        HurtPlayer(150);
+        hurt_player(150);
         item->required_state = kStop;
       }
       break;
     case kBite:
       if (!item->required_state && touch) {
-        BitePlayer(item, kStalkerBite, 250);
+        bite(item, kStalkerBite, 250);
         item->required_state = kStop;
       }
       break;
@@ -542,7 +603,7 @@ void SmallBiterLandStates(CreatureFrame& f) {
     case kLeapBite:
     case kBite:
       if (!item->required_state && v.ahead && touch) {
-        BitePlayer(item, kSmallBiterBite, 20);
+        bite(item, kSmallBiterBite, 20);
         item->required_state = item->current_state == kLeapBite ? kRun : kStop;
       }
       break;
@@ -567,15 +628,15 @@ void SmallBiterLandStates(CreatureFrame& f) {
 void SmallBiterLandControl(int16_t item_number) {
   enum : int16_t { kStop = 1, kLeapBite = 2, kRun = 3, kBite = 4, kDeath = 5, kSniff = 6 };
   CreatureFrame f;
-  if (!BeginCreatureFrame(item_number, &f)) return;
+  if (!begin(item_number, &f)) return;
   Item* item = f.item;
   if (item->hit_points > 0) {
-    ThinkCreature(&f, 0, 1092);
+    think(&f, 0, 1092);
     SmallBiterLandStates(f);
   } else if (item->current_state != kDeath) {
-    StartCreatureDeath(&f, kDeath, 8);
+    die(&f, kDeath, 8);
   } else {
-    StartCreatureDeath(&f, kDeath, 0);
+    die(&f, kDeath, 0);
   }
   LeanCreature(item, 0);
   TurnCreatureHead(item, f.head);
@@ -598,7 +659,7 @@ void SmallBiterSwimStates(CreatureFrame& f) {
       break;
     case kBite:
       if (!item->required_state && v.ahead && touch) {
-        BitePlayer(item, kSmallBiterBite, 20);
+        bite(item, kSmallBiterBite, 20);
         item->required_state = kSwim;
       }
       item->goal_state = 0;
@@ -611,7 +672,7 @@ void SmallBiterSwimStates(CreatureFrame& f) {
 void SmallBiterSwimControl(int16_t item_number) {
   enum : int16_t { kSwim = 1, kBite = 2, kDeath = 3 };
   CreatureFrame f;
-  if (!BeginCreatureFrame(item_number, &f)) return;
+  if (!begin(item_number, &f)) return;
   Item* item = f.item;
   if (item->hit_points <= 0) {
     int32_t surface = water_surface(*item);
@@ -622,7 +683,7 @@ void SmallBiterSwimControl(int16_t item_number) {
       return;
     }
     if (item->current_state != kDeath) {
-      StartItemAnimation(item, first_anim(kObjSmallBiterSwim) + 2);
+      start_anim(item, first_anim(kObjSmallBiterSwim) + 2);
       item->current_state = kDeath;
     }
     TurnCreatureHead(item, 0);
@@ -639,7 +700,7 @@ void SmallBiterSwimControl(int16_t item_number) {
     }
     return;
   }
-  ThinkCreature(&f, 1, 546);
+  think(&f, 1, 546);
   SmallBiterSwimStates(f);
   TurnCreatureHead(item, f.head);
   const int32_t surface = water_surface(*item);
@@ -669,7 +730,7 @@ void AmphibianSwimStates(CreatureFrame& f) {
         item->required_state = 0;
       if (v.in_reach && item->touch_bits) {
         if (!item->required_state) {
-          BitePlayer(item, kAmphibianBite, 100);
+          bite(item, kAmphibianBite, 100);
           item->required_state = kSwim;
         }
       } else {
@@ -684,11 +745,11 @@ void AmphibianSwimStates(CreatureFrame& f) {
 void AmphibianSwimControl(int16_t item_number) {
   enum : int16_t { kSwim = 1, kBite = 2, kDeath = 3 };
   CreatureFrame f;
-  if (!BeginCreatureFrame(item_number, &f)) return;
+  if (!begin(item_number, &f)) return;
   Item* item = f.item;
   if (item->hit_points <= 0) {
     if (item->current_state != kDeath) {
-      StartItemAnimation(item, first_anim(kObjAmphibianSwim) + 4);
+      start_anim(item, first_anim(kObjAmphibianSwim) + 4);
       item->current_state = kDeath;
       item->hit_points = kNoHitPoints;
     }
@@ -707,7 +768,7 @@ void AmphibianSwimControl(int16_t item_number) {
     animate_body(item_number, item);
     return;
   }
-  ThinkCreature(&f, 1, 546);
+  think(&f, 1, 546);
   AmphibianSwimStates(f);
   TurnCreatureHead(item, f.head);
   const int32_t surface = water_surface(*item);
@@ -755,7 +816,7 @@ void AmphibianLandStates(CreatureFrame& f) {
       break;
     case kBite:
       if (!item->required_state) {
-        BitePlayer(item, kAmphibianBite, 100);
+        bite(item, kAmphibianBite, 100);
         item->required_state = kStop;
       }
       break;
@@ -767,7 +828,7 @@ void AmphibianLandStates(CreatureFrame& f) {
 void AmphibianLandControl(int16_t item_number) {
   enum : int16_t { kStop = 1, kRun = 2, kWalk = 3, kFastTurn = 4, kBite = 5, kDeath = 7 };
   CreatureFrame f;
-  if (!BeginCreatureFrame(item_number, &f)) return;
+  if (!begin(item_number, &f)) return;
   Item* item = f.item;
   if (item->hit_points > 0) {
     if (f.data) {
@@ -779,9 +840,9 @@ void AmphibianLandControl(int16_t item_number) {
     else f.turn = SteerCreature(item, 546);
     AmphibianLandStates(f);
   } else if (item->current_state != kDeath) {
-    StartCreatureDeath(&f, kDeath, 11);
+    die(&f, kDeath, 11);
   } else {
-    StartCreatureDeath(&f, kDeath, 0);
+    die(&f, kDeath, 0);
   }
   if (f.data) TurnCreatureHead(item, f.head);
   if (item->room >= 0 && item->room < room_count && (rooms[item->room].flags & kRoomWater)) {
@@ -803,7 +864,7 @@ void GiantStates(CreatureFrame& f) {
   Item* item = f.item;
   const CreatureView& v = f.view;
   const uint8_t mood = attitude(f);
-  if (item->touch_bits) HurtPlayer(item->current_state == kRun ? 10 : 1);
+  if (item->touch_bits) hurt_player(item->current_state == kRun ? 10 : 1);
   int16_t flags = mood != kAttitudeFlee && !v.ahead && within(v.facing, 16383);
   if (!flags && v.distance_sq > kSq1500 && v.distance_sq < kSq4096 && v.in_reach) flags = 1;
   if (f.data) f.data->flags = flags;
@@ -836,7 +897,7 @@ void GiantStates(CreatureFrame& f) {
       break;
     case kAttack:
       if (touching(*item, kGiantSeizeTouch)) {
-        HurtPlayer(10000);
+        hurt_player(10000);
         item->goal_state = kKill;
         SeizePlayer(item);
       }
@@ -850,10 +911,10 @@ void GiantStates(CreatureFrame& f) {
 void GiantControl(int16_t item_number) {
   enum : int16_t { kStop = 1, kWalk = 2, kRun = 3, kDeath = 5, kRoar = 6, kAttack = 7, kKill = 8 };
   CreatureFrame f;
-  if (!BeginCreatureFrame(item_number, &f)) return;
+  if (!begin(item_number, &f)) return;
   Item* item = f.item;
   if (item->hit_points > 0) {
-    ThinkCreature(&f, 1);
+    think(&f, 1);
     GiantStates(f);
   } else {
     item->goal_state = item->current_state == kStop ? kDeath : kStop;
@@ -873,7 +934,7 @@ void SeizePlayer(Item* creature) {
   Item* p = player_item;
   if (p->room != creature->room) RelinkItemToRoom(player.item_number, creature->room);
   p->pose = Pose{creature->pose.x, creature->pose.y, creature->pose.z, 0, creature->pose.yaw, 0};
-  StartItemAnimation(p, first_anim(kObjPlayerBody) + 1);
+  start_anim(p, first_anim(kObjPlayerBody) + 1);
   p->status &= uint16_t(~kStatusFalling);
   p->current_state = p->goal_state = kStateSeized;
   RestoreBodyMeshes();

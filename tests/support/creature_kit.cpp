@@ -82,8 +82,8 @@ int16_t AddCreature(LevelPlan& plan, int16_t object) {
   return first;
 }
 
-int16_t AddModel(LevelPlan& plan, const KitModel& model_kit) {
-  const KitModel* kit = &model_kit;
+int16_t AddModel(LevelPlan& plan, const KitModel& kit_model) {
+  const KitModel* kit = &kit_model;
   const int16_t object = kit->object;
   level_writer::ModelPlan model;
   model.object = object;

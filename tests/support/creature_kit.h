@@ -46,7 +46,7 @@ struct KitModel {
 const KitModel* FindModel(int16_t object);
 // Adds the model of `object`; returns its first animation number.
 int16_t AddCreature(level_writer::LevelPlan& plan, int16_t object);
-// Adds a model laid out as the kit lays out its own; returns its first
+// Adds a model laid out as the kit's own (any object); returns its first
 // animation number.
 int16_t AddModel(level_writer::LevelPlan& plan, const KitModel& model);
 // The animation number of `offset` within object's model, once added.
