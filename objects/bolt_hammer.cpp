@@ -17,6 +17,7 @@
 #include "kernel/sectors.h"
 #include "kernel/sound_effects.h"
 #include "kernel/triggers.h"
+#include "objects/bosses.h"
 #include "objects/effect_objects.h"
 #include "objects/movable_blocks.h"
 #include "objects/player.h"
@@ -327,6 +328,22 @@ void HammerBlockCollision(int16_t item_number, Item* player, CollisionProbe* pro
 }
 
 // ---- Trail shot -----------------------------------------------------------
+
+int16_t SpawnTrailShot(int32_t x, int32_t y, int32_t z, int16_t, int16_t heading, int16_t room) {
+  const int16_t n = SpawnEffect(room);
+  if (n < 0) return -1;
+  Effect& fx = Effects_Array[n];
+  fx.pose = Pose{x, y, z, 0, heading, 0};
+  fx.room = room;
+  fx.object = kEffectTrailShot;
+  fx.speed = 400;
+  fx.fall_speed = 0;
+  fx.counter = 0;
+  fx.frame = 0;
+  fx.shade = 4096;
+  AimMissile(n);
+  return n;
+}
 
 void TrailShotControl(int16_t fx_number) {
   if (!Effects_Array || fx_number < 0 || fx_number >= kEffectCount) return;

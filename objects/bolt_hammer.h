@@ -34,3 +34,6 @@ void HammerControl(int16_t item_number);
 void HammerHeadCollision(int16_t item_number, Item* player_item, CollisionProbe* probe);
 void HammerBlockCollision(int16_t item_number, Item* player_item, CollisionProbe* probe);
 void TrailShotControl(int16_t item_number);
+// The first link of a trail shot at the point, aimed at the player; the
+// effect's number, or -1 when none is free. Nothing in the game fires one.
+int16_t SpawnTrailShot(int32_t x, int32_t y, int32_t z, int16_t speed, int16_t heading, int16_t room);

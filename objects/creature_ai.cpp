@@ -679,10 +679,13 @@ void LeanCreature(Item* item, int16_t tilt) {
 }
 
 void TurnCreatureHead(Item* item, int16_t angle) {
+  // A creature's head turn, or the lone head turn of a figure that only
+  // watches (the mummy).
   CreatureData* data = CreatureOf(item);
-  if (!data) return;
-  const int32_t change = std::clamp(int32_t(angle) - data->head_turn, -910, 910);
-  data->head_turn = int16_t(std::clamp(data->head_turn + change, -16384, 16384));
+  int16_t* head = data ? &data->head_turn : (item ? item->data.Get<int16_t>() : nullptr);
+  if (!head) return;
+  const int32_t change = std::clamp(int32_t(angle) - *head, -910, 910);
+  *head = int16_t(std::clamp(*head + change, -16384, 16384));
 }
 
 int16_t SpawnAtBitePoint(const Item* item, const BitePoint* bite, SpawnRoutine spawn) {

@@ -1,5 +1,7 @@
-// Body-part bursts and the statues that hatch a creature.
+// Body-part bursts, the statues that hatch a creature, and the mummy.
 #include "objects/statues_mummy.h"
+
+#include <algorithm>
 
 #include "kernel/effects.h"
 #include "kernel/floor_data.h"
@@ -12,6 +14,7 @@
 #include "kernel/sectors.h"
 #include "kernel/sound_effects.h"
 #include "kernel/system.h"
+#include "objects/creature_ai.h"
 #include "objects/creature_slots.h"
 #include "objects/effect_objects.h"
 #include "objects/player.h"
@@ -270,4 +273,38 @@ void UpdateCentaurStatue(int16_t item_number) {
   UnpauseBaddie(n, 1);
   SetItemStatus(centaur, kItemActive);
   mn_play_effect(kSoundBurst, &centaur->pose, 0);
+}
+
+// ---- Mummy ----
+
+void PrepareMummy(int16_t item_number) {
+  Item* mummy = item_at(item_number);
+  if (!mummy) return;
+  mummy->touch_bits = 0;
+  mummy->mesh_bits = ~0x7800u;   // meshes 11-14 stay hidden
+  int16_t* head = game_malloc_records<int16_t>(1, 2, kMemMummyHeadTurn);
+  *head = 0;
+  mummy->data.Set(head, head, 1);
+}
+
+void UpdateMummy(int16_t item_number) {
+  enum : int16_t { kStand = 1, kFall = 2 };
+  Item* mummy = item_at(item_number);
+  if (!mummy) return;
+  int16_t head = 0;
+  if (mummy->current_state == kStand) {
+    // It watches the player as far as its neck lets it.
+    if (player_item) {
+      const int32_t heading = ArcTangent2(player_item->pose.z - mummy->pose.z, player_item->pose.x - mummy->pose.x);
+      const int16_t bearing = int16_t(heading - mummy->pose.yaw);
+      head = int16_t(std::clamp<int32_t>(bearing, -16384, 16384));
+    }
+    if (mummy->hit_points <= 0 || mummy->touch_bits) mummy->goal_state = kFall;
+  }
+  TurnCreatureHead(mummy, head);
+  AdvanceItemAnimation(mummy);
+  if (GetItemStatus(*mummy) == kItemDeactivated) {
+    DeactivateItem(item_number);
+    mummy->hit_points = kNoHitPoints;
+  }
 }

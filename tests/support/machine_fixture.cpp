@@ -32,6 +32,7 @@
 #include "objects/player.h"
 #include "kernel/effects.h"
 #include "kernel/flip_map.h"
+#include "objects/bosses.h"
 #include "objects/doors.h"
 #include "objects/effect_objects.h"
 #include "objects/pickups.h"
@@ -102,6 +103,7 @@ void ResetProgramState() {
   ResetTextStrings();
   PlayerReset();
   CreatureSlotsReset();
+  BossesReset();
   InventoryItemsReset();
   OverlayReset();
   InventoryLoopReset();
