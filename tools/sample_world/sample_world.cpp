@@ -170,6 +170,7 @@ level_writer::LevelPlan TitleLevel() {
   const std::array<uint8_t, 768> palette = PicturePalette();
   for (size_t i = 0; i < palette.size(); ++i) plan.palette[i] = uint8_t(palette[i] >> 2);
   ShadeFromPalette(plan);
+  AddSounds(plan);   // the rings' sounds, and the installer's card test
   return plan;
 }
 
