@@ -1,7 +1,7 @@
 // Level 1 of the sample world played to its end as a player would: steering
 // by what she sees (turn until facing the way, walk until there), pulling
-// the lever, climbing the slope for the key, using it at the keyhole from
-// the inventory's keys ring, and walking up the step into the pool hall to
+// the lever, climbing the slope for the key, using it at the keyhole on the
+// court's north wall from the inventory's keys ring, and walking up the step into the pool hall to
 // the trigger that ends the level. Input words go in one logic frame at a
 // time through the demo input, which stands in for the keys.
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ class PlaythroughTest : public MachineTest {
   static int32_t YawError(int16_t target) { return int16_t(uint16_t(target - player_item->pose.yaw)); }
   // Turns on the spot until facing `target`, then lets her settle.
   void TurnTo(int16_t target) {
-    for (int32_t n = 0; n < 200 && std::abs(YawError(target)) > 0x300; ++n)
+    for (int32_t n = 0; n < 200 && std::abs(YawError(target)) > 0x100; ++n)
       Frame(kInputWalk | (YawError(target) > 0 ? kInputRight : kInputLeft));
     Frames(0, 12);
   }
@@ -80,7 +80,7 @@ class PlaythroughTest : public MachineTest {
 };
 
 TEST_F(PlaythroughTest, VessaWalksThroughLevelOneToItsEnd) {
-  // The lever behind her at the start opens the door east.
+  // The lever on the wall she faces at the start opens the door east.
   Frame(kInputAction);
   Frames(0, 90);
   ASSERT_EQ(items[6].current_state, 1) << "the door is open";
@@ -95,19 +95,18 @@ TEST_F(PlaythroughTest, VessaWalksThroughLevelOneToItsEnd) {
   Frames(0, 80);
   EXPECT_EQ(CountInventoryItem(133), 1) << "the key; she stands at " << p_->pose.x << " " << p_->pose.z;
 
-  // Back down the slope, south to the middle row, east through the door to
-  // the keyhole's square in the court.
+  // Back down the slope, south to the middle row, east through the door
+  // into the court and north up to the keyhole.
   TurnTo(kWest);
   ASSERT_TRUE(GoUntil(kWalk, [&] { return p_->pose.x <= 2560; }));
   TurnTo(kSouth);
   ASSERT_TRUE(GoUntil(kWalk, [&] { return p_->pose.z >= 3584; }));
   TurnTo(kEast);
-  ASSERT_TRUE(GoUntil(kInputForward, [&] { return p_->pose.x >= 6656 - 150; }));
+  ASSERT_TRUE(GoUntil(kInputForward, [&] { return p_->pose.x >= 6656 - 400; }));
+  ASSERT_TRUE(GoUntil(kWalk, [&] { return p_->pose.x >= 6656 - 40; }));
   ASSERT_EQ(p_->room, 1);
   TurnTo(kNorth);
-  ASSERT_TRUE(GoUntil(kWalk, [&] { return p_->pose.z <= 1536; }));
-  TurnTo(kEast);
-  ASSERT_TRUE(GoUntil(kWalk, [&] { return p_->pose.x >= 6656; }));
+  ASSERT_TRUE(GoUntil(kWalk, [&] { return p_->pose.z <= 1480; }));
 
   // At the keyhole the inventory opens on the keys ring: Enter uses the key.
   static KeyboardBlock keys;
@@ -123,7 +122,8 @@ TEST_F(PlaythroughTest, VessaWalksThroughLevelOneToItsEnd) {
   HeadlessOnPresent(nullptr);
   key_block = nullptr;
   Frames(0, 90);
-  EXPECT_EQ(CountInventoryItem(133), 0) << "the key is used";
+  EXPECT_EQ(CountInventoryItem(133), 0) << "the key is used; she stands at " << p_->pose.x << " " << p_->pose.z
+                                        << " yaw " << p_->pose.yaw << " openings " << scripts.Openings();
   ASSERT_EQ(items[9].current_state, 1) << "the far door is open";
 
   // South to the middle row, east through the far door and up the step

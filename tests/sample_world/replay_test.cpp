@@ -170,11 +170,11 @@ TEST_F(ReplayTest, OneChangedInputWordPartsTheReplayAtItsOwnFrame) {
   const Stored stored = ReadStored();
   ASSERT_FALSE(stored.frames.empty()) << "no stored list at " << kStoredList;
   sample_world::WriteSampleWorld(dir_.path());
-  // The walk east along the hall, frame 150: she stops there instead.
-  constexpr int32_t kChanged = 150;
+  // Frame 10 pulls the lever; without that word she stands still there.
+  constexpr int32_t kChanged = 10;
   level_writer::LevelPlan plan = sample_world::LevelOne();
   const size_t at = size_t(kDemoHeaderWords + kChanged) * 4;
-  ASSERT_EQ(LoadI32(plan.demo.data() + at), kInputForward | kInputWalk);
+  ASSERT_EQ(LoadI32(plan.demo.data() + at), kInputAction);
   StoreU32(plan.demo.data() + at, 0);
   level_writer::WriteLevelBytes(dir_.path(), 1, sample_world::LevelBytes(plan));
 

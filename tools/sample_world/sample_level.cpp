@@ -26,7 +26,7 @@ using level_writer::RoomPlan;
 using level_writer::Trigger;
 using level_writer::TriggerAction;
 
-constexpr int16_t kYawEast = 0x4000;
+constexpr int16_t kYawEast = 0x4000, kYawWest = -0x4000, kYawNorth = -0x8000;
 constexpr int16_t kWallFloor = -127;
 constexpr int16_t kRoomSize = 7;   // sectors a side, the outer ring walls
 constexpr int32_t kCeiling = -3072;
@@ -37,8 +37,9 @@ constexpr int32_t kCourtX = (kRoomSize - 2) * 1024;
 constexpr int32_t kPoolHallX = 2 * kCourtX;
 constexpr int32_t kPoolFloor = 1536;
 
-// Where the player starts: the middle row of the hall, facing east along it.
-constexpr int32_t kStartX = 1536, kStartZ = 3 * 1024 + 512;
+// Where the player starts: the middle row of the hall, at its west end,
+// facing the lever on the west wall.
+constexpr int32_t kStartX = 1024 + 400, kStartZ = 3 * 1024 + 512;
 
 bool Solid(const RoomPlan& room, int32_t sx, int32_t sz) {
   if (sx < 0 || sz < 0 || sx >= room.x_size || sz >= room.z_size) return true;
@@ -180,6 +181,41 @@ int16_t AddFacing(LevelPlan& plan, int16_t object, int16_t room, int32_t x, int3
   return n;
 }
 
+// A box mesh from (x0, y0, z0) to (x1, y1, z1) in flat colour `colour`.
+int16_t AddBoxMesh(LevelPlan& plan, int16_t x0, int16_t y0, int16_t z0, int16_t x1, int16_t y1, int16_t z1,
+                   int16_t colour) {
+  plan.mesh_pointers.push_back(int32_t(plan.mesh_words.size() * 2));
+  const int16_t r = int16_t(std::max({x1 - x0, y1 - y0, z1 - z0}));
+  const std::vector<int16_t> words = {
+      int16_t((x0 + x1) / 2), int16_t((y0 + y1) / 2), int16_t((z0 + z1) / 2), r, 0,   // sphere, flags
+      8,                                                                              // vertices
+      x0, y0, z0, x1, y0, z0, x1, y0, z1, x0, y0, z1,
+      x0, y1, z0, x1, y1, z0, x1, y1, z1, x0, y1, z1,
+      -8, 4096, 4096, 4096, 4096, 4096, 4096, 4096, 4096,                             // vertex shades
+      0, 0,                                                                           // textured quads, triangles
+      6,                                                                              // flat quads
+      0, 1, 2, 3, colour, 4, 5, 6, 7, colour, 0, 1, 5, 4, colour,
+      2, 3, 7, 6, colour, 0, 3, 7, 4, colour, 1, 2, 6, 5, colour,
+      0,                                                                              // flat triangles
+  };
+  plan.mesh_words.insert(plan.mesh_words.end(), words.begin(), words.end());
+  return int16_t(plan.mesh_pointers.size() - 1);
+}
+
+// Levers and keyholes are worked from 312 to 512 units in front of their
+// origin, facing the way they face: their meshes are drawn that far ahead,
+// on the wall she faces, instead of at the origin behind her.
+constexpr int32_t kWallReach = 400;   // the player's distance from the origin
+constexpr int32_t kWallOffset = 780;  // the wall's distance from the origin
+void MountOnWall(LevelPlan& plan, int32_t object, int16_t colour, int16_t height) {
+  for (const auto& m : plan.models) {
+    if (m.object != object) continue;
+    const int16_t mesh = AddBoxMesh(plan, -60, int16_t(-700 - height), kWallOffset - 60, 60, -700,
+                                    kWallOffset + 10, colour);
+    for (int16_t i = 0; i < m.mesh_count; ++i) plan.mesh_pointers[size_t(m.first_mesh + i)] = plan.mesh_pointers[size_t(mesh)];
+  }
+}
+
 // The sprite of every pickup the level holds, where the kits gave it none.
 void EnsureSprite(LevelPlan& plan, int32_t object) {
   for (const auto& s : plan.sprite_sequences)
@@ -200,8 +236,8 @@ int16_t BuildHall(LevelPlan& plan, bool with_door) {
   SetFloor(hall, 1, 5, -512);          // the ledge, a climb up from the floor
   SetFloor(hall, 2, 5, -512);
 
-  AddFacing(plan, kObjPlayer, kHall, kStartX, 0, kStartZ, kYawEast);
-  const int16_t lever = AddFacing(plan, 55, kHall, 1136, 0, kStartZ, kYawEast);
+  AddFacing(plan, kObjPlayer, kHall, kStartX, 0, kStartZ, kYawWest);
+  const int16_t lever = AddFacing(plan, 55, kHall, kStartX + kWallReach, 0, kStartZ, kYawWest);
   plan.AddItemOnSector(129, kHall, 5, 1);               // the key, on the platform
   plan.AddItemOnSector(kObjSmallMedipack, kHall, 1, 5); // on the ledge
   plan.SetFloorData(kHall, 1, 5, {Trigger(kTriggerPlain, 0x3e00 | kTriggerOnce, {Act(kActionSecret, 0)})});
@@ -223,6 +259,8 @@ LevelPlan BaseLevel(Surfaces* tex) {
   LevelPlan plan;
   player_kit::AddPlayerKit(plan);
   action_kit::AddActionKit(plan);
+  MountOnWall(plan, 55, 52, 260);   // the lever: a tall orange handle
+  MountOnWall(plan, 137, 51, 120);  // the keyhole: a gold plate
   trap_kit::AddTrapModel(plan, 37);
   EnsureSprite(plan, kObjSmallMedipack);
   EnsureSprite(plan, kObjLargeMedipack);
@@ -284,8 +322,8 @@ LevelPlan LevelOne() {
 
   const int16_t door = BuildHall(plan, true);
   (void)door;
-  plan.AddItemOnSector(kObjShotgunAmmo, kCourt, 3, 3);   // on the way
-  const int16_t keyhole = AddFacing(plan, 137, kCourt, kCourtX + 1024 + 112, 0, 1536, kYawEast);
+  plan.AddItem(kObjShotgunAmmo, kCourt, 8480, 0, 3328);  // on the way
+  const int16_t keyhole = AddFacing(plan, 137, kCourt, kCourtX + 1536, 0, 1024 + 400 + kWallReach, kYawNorth);
   const int16_t far_door = AddFacing(plan, 57, kCourt, kCourtX + (kRoomSize - 2) * 1024 + 952, 0, 3 * 1024 + 6, -0x4000);
   plan.SetFloorData(kCourt, 1, 1, {Trigger(kTriggerKey, 0x3e00, {Act(kActionObject, keyhole), Act(kActionObject, far_door)})});
   plan.AddItemOnSector(7, kPoolHall, 5, 5);                  // a creature by the pool
@@ -299,19 +337,20 @@ LevelPlan LevelOne() {
   return plan;
 }
 
+constexpr int32_t kTurnAbout = 93;   // frames of a walking turn from west to east
 std::vector<int32_t> WalkRecording() {
   struct Span {
     int32_t input, frames;
   };
   constexpr int32_t kWalk = kInputForward | kInputWalk;
-  // Pull the lever, walk east through the door it opens into the court,
-  // stop by the ammunition and pick it up, then look about.
+  // Pull the lever, turn about, walk east through the door it opens into
+  // the court, stop by the ammunition and pick it up, then look about.
   const Span spans[] = {
-      {0, 10}, {kInputAction, 1}, {0, 90}, {kWalk, 150}, {kInputForward, 104},
-      {0, 20}, {kWalk, 22},
+      {0, 10}, {kInputAction, 1}, {0, 90}, {kInputLeft | kInputWalk, kTurnAbout}, {0, 20}, {kWalk, 150}, {kInputForward, 104},
+      {0, 20}, {kWalk, 31},
       {0, 20}, {kInputAction, 1}, {0, 80}, {kInputLeft, 30}, {kWalk, 40}, {0, 20},
   };
-  std::vector<int32_t> words = {kStartX, 0, kStartZ, 0, kYawEast, 0, kHall};
+  std::vector<int32_t> words = {kStartX, 0, kStartZ, 0, kYawWest, 0, kHall};
   for (const Span& s : spans) words.insert(words.end(), size_t(s.frames), s.input);
   words.push_back(-1);
   return words;
