@@ -14,6 +14,7 @@
 #include "tests/support/pcx_writer.h"
 #include "tests/support/sound_writer.h"
 #include "tests/support/title_kit.h"
+#include "tools/sample_world/sample_font.h"
 #include "tools/sample_world/sample_world_art.h"
 
 namespace sample_world {
@@ -256,8 +257,18 @@ std::vector<uint8_t> LevelBytes(const level_writer::LevelPlan& plan) {
   return bytes;
 }
 
+// The title level's bytes with the font on its one texture page: ink from
+// the pictures' gold ramp, over a dark shadow.
+std::vector<uint8_t> TitleLevelBytes() {
+  level_writer::LevelLayout layout;
+  std::vector<uint8_t> bytes = level_writer::WriteLevel(TitleLevel(), &layout);
+  const std::vector<uint8_t> page = FontPage(31, 130);
+  std::copy(page.begin(), page.end(), bytes.begin() + std::ptrdiff_t(layout.section_start[2] + 4));
+  return bytes;
+}
+
 void WriteSampleWorld(const std::string& root) {
-  level_writer::WriteLevelFile(root, kLevelTitle, TitleLevel());
+  level_writer::WriteLevelBytes(root, kLevelTitle, TitleLevelBytes());
   WritePicture(root, "data/ostrelpc.pcx", 1);
   WritePicture(root, "data/titleh.pcx", 4);
   level_writer::WriteLevelBytes(root, 0, LevelBytes(TrainingLevel()));
