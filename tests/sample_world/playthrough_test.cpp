@@ -109,21 +109,14 @@ TEST_F(PlaythroughTest, VessaWalksThroughLevelOneToItsEnd) {
   ASSERT_TRUE(GoUntil(kWalk, [&] { return p_->pose.z <= 1480; }));
 
   // At the keyhole the inventory opens on the keys ring: Enter uses the key.
-  static KeyboardBlock keys;
-  keys = KeyboardBlock{};
-  key_block = &keys;
-  static title_kit::MenuScripts* menus;
-  title_kit::MenuScripts scripts({{title_kit::KeyStep{0, 1, 30}, title_kit::KeyStep{title_kit::kKeyEnter, 1, 40},
-                                   title_kit::KeyStep{title_kit::kKeyEnter, 1, 400}}});
-  menus = &scripts;
-  HeadlessOnPresent([] { menus->Advance(); });
-  title_kit::StartMenuDisplay();
-  Frame(kInputAction);
-  HeadlessOnPresent(nullptr);
-  key_block = nullptr;
+  const std::vector<int32_t> modes = title_kit::PlayWithMenuKeys(
+      {title_kit::KeyStep{0, 1, 30}, title_kit::KeyStep{title_kit::kKeyEnter, 1, 40},
+       title_kit::KeyStep{title_kit::kKeyEnter, 1, 400}},
+      [&] { Frame(kInputAction); });
+  EXPECT_EQ(modes, std::vector<int32_t>{kInventoryKeysMode});
   Frames(0, 90);
   EXPECT_EQ(CountInventoryItem(133), 0) << "the key is used; she stands at " << p_->pose.x << " " << p_->pose.z
-                                        << " yaw " << p_->pose.yaw << " openings " << scripts.Openings();
+                                       ;
   ASSERT_EQ(items[9].current_state, 1) << "the far door is open";
 
   // South to the middle row, east through the far door and up the step

@@ -8,6 +8,7 @@
 #include "kernel/savegame.h"
 #include "kernel/system.h"
 #include "render/display.h"
+#include "platform/host/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/support/png_writer.h"
 
@@ -38,6 +39,21 @@ void MenuScripts::Advance() {
   }
   was_open_ = open;
   if (open && openings_ >= 1 && size_t(openings_) <= scripts_.size()) scripts_[size_t(openings_ - 1)].Advance();
+}
+
+std::vector<int32_t> PlayWithMenuKeys(std::vector<KeyStep> steps, const std::function<void()>& play) {
+  static KeyboardBlock keys;
+  keys = KeyboardBlock{};
+  key_block = &keys;
+  static MenuScripts* menus;
+  MenuScripts scripts({std::move(steps)});
+  menus = &scripts;
+  HeadlessOnPresent([] { menus->Advance(); });
+  StartMenuDisplay();
+  play();
+  HeadlessOnPresent(nullptr);
+  key_block = nullptr;
+  return scripts.Modes();
 }
 
 void StartMenuDisplay() {

@@ -26,7 +26,7 @@ using level_writer::RoomPlan;
 using level_writer::Trigger;
 using level_writer::TriggerAction;
 
-constexpr int16_t kYawEast = 0x4000, kYawWest = -0x4000, kYawNorth = -0x8000;
+constexpr int16_t kYawWest = -0x4000, kYawNorth = -0x8000;
 constexpr int16_t kWallFloor = -127;
 constexpr int16_t kRoomSize = 7;   // sectors a side, the outer ring walls
 constexpr int32_t kCeiling = -3072;
@@ -181,27 +181,6 @@ int16_t AddFacing(LevelPlan& plan, int16_t object, int16_t room, int32_t x, int3
   return n;
 }
 
-// A box mesh from (x0, y0, z0) to (x1, y1, z1) in flat colour `colour`.
-int16_t AddBoxMesh(LevelPlan& plan, int16_t x0, int16_t y0, int16_t z0, int16_t x1, int16_t y1, int16_t z1,
-                   int16_t colour) {
-  plan.mesh_pointers.push_back(int32_t(plan.mesh_words.size() * 2));
-  const int16_t r = int16_t(std::max({x1 - x0, y1 - y0, z1 - z0}));
-  const std::vector<int16_t> words = {
-      int16_t((x0 + x1) / 2), int16_t((y0 + y1) / 2), int16_t((z0 + z1) / 2), r, 0,   // sphere, flags
-      8,                                                                              // vertices
-      x0, y0, z0, x1, y0, z0, x1, y0, z1, x0, y0, z1,
-      x0, y1, z0, x1, y1, z0, x1, y1, z1, x0, y1, z1,
-      -8, 4096, 4096, 4096, 4096, 4096, 4096, 4096, 4096,                             // vertex shades
-      0, 0,                                                                           // textured quads, triangles
-      6,                                                                              // flat quads
-      0, 1, 2, 3, colour, 4, 5, 6, 7, colour, 0, 1, 5, 4, colour,
-      2, 3, 7, 6, colour, 0, 3, 7, 4, colour, 1, 2, 6, 5, colour,
-      0,                                                                              // flat triangles
-  };
-  plan.mesh_words.insert(plan.mesh_words.end(), words.begin(), words.end());
-  return int16_t(plan.mesh_pointers.size() - 1);
-}
-
 // Levers and keyholes are worked from 312 to 512 units in front of their
 // origin, facing the way they face: their meshes are drawn that far ahead,
 // on the wall she faces, instead of at the origin behind her.
@@ -210,7 +189,7 @@ constexpr int32_t kWallOffset = 780;  // the wall's distance from the origin
 void MountOnWall(LevelPlan& plan, int32_t object, int16_t colour, int16_t height) {
   for (const auto& m : plan.models) {
     if (m.object != object) continue;
-    const int16_t mesh = AddBoxMesh(plan, -60, int16_t(-700 - height), kWallOffset - 60, 60, -700,
+    const int16_t mesh = player_kit::AddBoxMesh(plan, -60, int16_t(-700 - height), kWallOffset - 60, 60, -700,
                                     kWallOffset + 10, colour);
     for (int16_t i = 0; i < m.mesh_count; ++i) plan.mesh_pointers[size_t(m.first_mesh + i)] = plan.mesh_pointers[size_t(mesh)];
   }
