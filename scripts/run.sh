@@ -20,11 +20,15 @@ if [ "$program" != install ] && [ -z "$(find . -maxdepth 2 -ipath ./data/title.q
   world="$root/build/sample-world"
   generator="$root/build/release/tools/make_sample_world"
   if [ ! -f "$world/.written" ] || [ "$generator" -nt "$world/.written" ]; then
+    # Written whole beside it first; savegames and settings the game left
+    # in the old world stay.
     rm -rf "$world.new"
     "$generator" "$world.new" >/dev/null
-    touch "$world.new/.written"
-    rm -rf "$world"
-    mv "$world.new" "$world"
+    mkdir -p "$world"
+    cp -R "$world.new/." "$world/"
+    rm -rf "$world.new"
+    rm -f "$world"/*.3df   # texture caches of the world before
+    touch "$world/.written"
   fi
   echo "No game data in this folder: playing the sample world in $world"
   cd "$world"
