@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and runs it from the current
-# folder (the folder that holds data/ and fmv/).
+# folder (the folder that holds data/ and fmv/), or on the sample world when
+# the current folder holds no game data.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -11,4 +12,25 @@ program="${KELV_PROGRAM:-kelv}"
 target="$program"
 [ "$program" = install ] && target=install_program
 cmake --build "$root/build/release" --target "$target" -j"$(nproc)"
+# Without game data here, the game plays the sample world: a small world of
+# our own, written once into the build folder (again when its generator is
+# newer than it) and played from there.
+if [ "$program" != install ] && [ -z "$(find . -maxdepth 2 -ipath ./data/title.qlv -print -quit 2>/dev/null)" ]; then
+  cmake --build "$root/build/release" --target make_sample_world -j"$(nproc)" >/dev/null
+  world="$root/build/sample-world"
+  generator="$root/build/release/tools/make_sample_world"
+  if [ ! -f "$world/.written" ] || [ "$generator" -nt "$world/.written" ]; then
+    # Written whole beside it first; savegames and settings the game left
+    # in the old world stay.
+    rm -rf "$world.new"
+    "$generator" "$world.new" >/dev/null
+    mkdir -p "$world"
+    cp -R "$world.new/." "$world/"
+    rm -rf "$world.new"
+    rm -f "$world"/*.3df   # texture caches of the world before
+    touch "$world/.written"
+  fi
+  echo "No game data in this folder: playing the sample world in $world"
+  cd "$world"
+fi
 exec "$root/build/release/programs/$program"

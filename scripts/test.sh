@@ -13,6 +13,12 @@ cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDeb
 cmake --build "$root/build/release" -j"$jobs"
 ctest --test-dir "$root/build/release" --output-on-failure -j"$jobs"
 
+echo "== the sample world in a real window (kelv, kelvsw)"
+# The generator and the recorded walk's replay run in ctest above; here the
+# game plays the generated world: title menu, New Game, level 1.
+"$root/scripts/sample_world_smoke.sh" "$root/build/release" kelv
+"$root/scripts/sample_world_smoke.sh" "$root/build/release" kelvsw
+
 echo "== AddressSanitizer + UBSan build and tests"
 cmake -S "$root" -B "$root/build/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELV_SANITIZE=ON -DKELV_BENCH=OFF >/dev/null
 cmake --build "$root/build/sanitize" -j"$jobs"

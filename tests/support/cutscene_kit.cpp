@@ -1,6 +1,6 @@
 #include "tests/support/cutscene_kit.h"
 
-#include "tests/support/render_fixture.h"
+#include "tests/support/mesh_builders.h"
 
 namespace cutscene_kit {
 

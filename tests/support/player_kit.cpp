@@ -401,4 +401,9 @@ void RemoveStateChange(LevelPlan& plan, int16_t anim, int16_t goal_state) {
   }
 }
 
+int16_t AddBoxMesh(LevelPlan& plan, int16_t x0, int16_t y0, int16_t z0, int16_t x1, int16_t y1, int16_t z1,
+                   int16_t colour) {
+  return add_box_mesh(plan, x0, y0, z0, x1, y1, z1, colour);
+}
+
 }  // namespace player_kit

@@ -78,6 +78,10 @@ int32_t ArmRaise(int32_t object, int32_t frame);
 // Adds the kit to `plan`: objects 0, 1-4 (gun models), 5, 6 and the start
 // kit's pickups as sprites. Call before adding items.
 void AddPlayerKit(level_writer::LevelPlan& plan);
+// A box mesh from (x0, y0, z0) to (x1, y1, z1) in flat colour `colour`, as
+// the kit builds Vessa's body; returns its mesh pointer index.
+int16_t AddBoxMesh(level_writer::LevelPlan& plan, int16_t x0, int16_t y0, int16_t z0, int16_t x1, int16_t y1,
+                   int16_t z1, int16_t colour);
 // Removes the state change of `anim` toward `goal_state` (a hand-trimmed graph).
 void RemoveStateChange(level_writer::LevelPlan& plan, int16_t anim, int16_t goal_state);
 

@@ -68,6 +68,11 @@ class MenuScripts {
   std::vector<int32_t> modes_;
 };
 
+// Runs `play` (logic frames that open the inventory, say) with `steps`
+// played into a fresh key table while the inventory is open for the first
+// time, on the start-up display; returns inventory_mode at each opening.
+std::vector<int32_t> PlayWithMenuKeys(std::vector<KeyStep> steps, const std::function<void()>& play);
+
 // The program's start-up display and its 60 Hz tick, which the frame present
 // shows through and paces its frames by, for a test that plays the menus
 // inside a level without running the program.

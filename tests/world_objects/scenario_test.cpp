@@ -215,19 +215,11 @@ TEST_F(ScenarioTest, VessaPicksUpAKeyAndUsesItAtTheKeyholeAndTheDoorBehindOpens)
   EXPECT_EQ(player.hands, kHandsFree);
 
   // At the keyhole the inventory opens on the keys ring, and Enter picks the key.
-  static KeyboardBlock keys;
-  keys = KeyboardBlock{};
-  key_block = &keys;
-  static title_kit::MenuScripts* menus;
-  title_kit::MenuScripts scripts({{title_kit::KeyStep{0, 1, 30}, title_kit::KeyStep{title_kit::kKeyEnter, 1, 40},
-                                   title_kit::KeyStep{title_kit::kKeyEnter, 1, 400}}});
-  menus = &scripts;
-  HeadlessOnPresent([] { menus->Advance(); });
-  title_kit::StartMenuDisplay();
-  Frame(kInputAction);
-  HeadlessOnPresent(nullptr);
-  key_block = nullptr;
-  EXPECT_EQ(scripts.Modes(), std::vector<int32_t>{kInventoryKeysMode});
+  const std::vector<int32_t> modes = title_kit::PlayWithMenuKeys(
+      {title_kit::KeyStep{0, 1, 30}, title_kit::KeyStep{title_kit::kKeyEnter, 1, 40},
+       title_kit::KeyStep{title_kit::kKeyEnter, 1, 400}},
+      [] { Frame(kInputAction); });
+  EXPECT_EQ(modes, std::vector<int32_t>{kInventoryKeysMode});
   EXPECT_EQ(inventory_choice, -1);   // the key chosen on the ring was used here
   EXPECT_EQ(p->current_state, kStateUseKey);
   EXPECT_EQ(CountInventoryItem(133), 0);   // used up

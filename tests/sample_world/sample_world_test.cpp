@@ -1,0 +1,116 @@
+// The sample world as the programs read it: every level loads in the game
+// and the title level in the installer's reader without a message, the
+// pictures, the movie with its sound, the sound settings and the music
+// track are taken, and the generator writes the same bytes every time.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "frontend/text.h"
+#include "install/setup_level.h"
+#include "kernel/game_flow.h"
+#include "kernel/game_pool.h"
+#include "kernel/items.h"
+#include "kernel/level.h"
+#include "kernel/object_ids.h"
+#include "kernel/object_types.h"
+#include "kernel/system.h"
+#include "movie/movie_glue.h"
+#include "objects/player.h"
+#include "platform/host/headless/headless.h"
+#include "platform/machine/cd_tracks.h"
+#include "platform/machine/timer_service.h"
+#include "platform/platform.h"
+#include "platform/sound.h"
+#include "render/pcx.h"
+#include "tests/support/machine_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tools/sample_world/sample_world.h"
+
+namespace {
+
+std::map<std::string, std::string> FilesBelow(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    files[std::filesystem::relative(entry.path(), root).string()] = bytes.str();
+  }
+  return files;
+}
+
+class SampleWorldTest : public MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    ASSERT_TRUE(game_pool_allocate());
+    sample_world::WriteSampleWorld(dir_.path());
+  }
+};
+
+TEST_F(SampleWorldTest, EveryLevelLoadsInTheGameWithoutAMessage) {
+  for (int32_t level : {0, 1, 2, 3, 16, kLevelTitle}) {
+    message_buffer[0] = '\0';
+    ASSERT_EQ(LoadLevelByNumber(level), 1) << level << ": " << message_buffer;
+    EXPECT_STREQ(message_buffer, "") << level;
+    if (level == kLevelTitle || level == 16) continue;
+    // A player to steer, standing on the floor of her room.
+    player.item_number = -1;
+    ASSERT_EQ(LoadLevelByNumber(level), 1) << level;
+    ASSERT_GE(player.item_number, 0) << level;
+    EXPECT_EQ(items[player.item_number].object, kObjPlayer) << level;
+    EXPECT_EQ(items[player.item_number].room, 0) << level;
+  }
+  // Level 1 carries the recorded walk whole.
+  ASSERT_EQ(LoadLevelByNumber(1), 1);
+  EXPECT_EQ(demo_byte_count, int32_t(sample_world::WalkRecording().size() * 4));
+}
+
+TEST_F(SampleWorldTest, TheTitleLevelLoadsInTheInstallersReaderWithItsFontAndTestSound) {
+  message_buffer[0] = '\0';
+  ASSERT_EQ(LoadSetupLevel(), 1) << message_buffer;
+  EXPECT_STREQ(message_buffer, "");
+  EXPECT_LT(object_types[kFontObject].mesh_count, 0) << "the font's sprite sequence";
+  EXPECT_GE(sample_lookup[205], 0) << "the sound card test's effect";
+}
+
+TEST_F(SampleWorldTest, PicturesMovieSoundSettingsAndMusicAreTaken) {
+  TimerAddEvent(60, TimerTick);
+  ASSERT_EQ(StartSoundDevice(5), 1) << "hmiset.cfg names a card the machine offers";
+  const size_t audio_before = HeadlessAudio().size();
+  movie_plays.clear();
+  EXPECT_EQ(S_PlayMovie(0, 1), 1);
+  ASSERT_EQ(movie_plays.size(), 1u);
+  EXPECT_EQ(movie_plays[0].error, kRplOk);
+  EXPECT_EQ(movie_plays[0].frames_decoded, 30);
+  int32_t loud = 0;
+  for (size_t i = audio_before; i < HeadlessAudio().size(); ++i) loud += std::abs(HeadlessAudio()[i]) > 2000;
+  EXPECT_GT(loud, 1000) << "the movie's hum reached the speakers";
+
+  const std::vector<CdTrackFile> tracks = CdFindTrackFiles();
+  ASSERT_EQ(tracks.size(), 1u);
+  EXPECT_EQ(tracks[0].track, 2) << "the title music";
+  EXPECT_GT(tracks[0].frames, tracks[0].rate * 10) << "long enough to loop gently";
+
+  S_SetupSystem();
+  EXPECT_EQ(S_LoadPcxScreen("data\\ostrelpc"), 1);
+  EXPECT_EQ(S_LoadPcxScreen("data\\titleh"), 1);
+}
+
+TEST_F(SampleWorldTest, TheGeneratorWritesTheSameBytesEveryTime) {
+  TempDir again;
+  sample_world::WriteSampleWorld(again.path());
+  const auto first = FilesBelow(dir_.path());
+  const auto second = FilesBelow(again.path());
+  EXPECT_EQ(first.size(), 11u);
+  ASSERT_EQ(first.size(), second.size());
+  for (const auto& [name, bytes] : first) EXPECT_TRUE(second.count(name) && second.at(name) == bytes) << name;
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+// A readable font for the title level: the text's 110 glyphs drawn from 5 x 7
+// bitmaps into their 16 x 16 cells of a texture page, where the font's
+// sprites look for them (glyph g at ((g % 16) * 16, (g / 16) * 16)).
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace sample_world {
+
+// A 256 x 256 page: colour 0 (see-through) but for the glyphs, in `ink`
+// with a `shadow` one texel down and right.
+std::vector<uint8_t> FontPage(uint8_t ink, uint8_t shadow);
+
+}  // namespace sample_world

@@ -1,0 +1,287 @@
+#include "tools/sample_world/sample_world.h"
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "kernel/game_flow.h"
+#include "movie/movie_glue.h"
+#include "tests/support/cutscene_kit.h"
+#include "tests/support/movie_encoder.h"
+#include "tests/support/movie_file_writer.h"
+#include "tests/support/pcx_writer.h"
+#include "tests/support/sound_writer.h"
+#include "tests/support/title_kit.h"
+#include "tools/sample_world/sample_font.h"
+#include "tools/sample_world/sample_world_art.h"
+
+namespace sample_world {
+
+namespace {
+
+constexpr int32_t kSampleRate = 11025;
+constexpr double kPi = 3.14159265358979323846;
+
+void WriteBytes(const std::string& root, const std::string& relative, const std::string& bytes) {
+  const std::filesystem::path path = std::filesystem::path(root) / relative;
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+// A small deterministic noise in -1..1.
+double Noise(uint32_t i) {
+  uint32_t h = i * 2654435761u;
+  h = (h ^ (h >> 15)) * 2246822519u;
+  h ^= h >> 13;
+  return double(h & 0xffff) / 32767.5 - 1.0;
+}
+
+// 8-bit unsigned samples from a function of time in seconds.
+template <class F>
+std::vector<uint8_t> Synth(double seconds, F f) {
+  std::vector<uint8_t> out(size_t(seconds * kSampleRate));
+  for (size_t i = 0; i < out.size(); ++i) {
+    const double v = std::clamp(f(double(i) / kSampleRate, uint32_t(i)), -1.0, 1.0);
+    out[i] = uint8_t(128 + std::lround(v * 120));
+  }
+  return out;
+}
+
+// The sound effects: a footfall, a splash, a shot and a soft click.
+enum Sample : int16_t { kStep, kSplash, kShot, kClick, kSampleCount };
+
+std::vector<uint8_t> SampleImage(Sample s) {
+  std::vector<uint8_t> data;
+  switch (s) {
+    case kStep:
+      data = Synth(0.09, [](double t, uint32_t i) {
+        return std::exp(-t * 60) * (0.7 * std::sin(2 * kPi * 90 * t) + 0.3 * Noise(i));
+      });
+      break;
+    case kSplash:
+      data = Synth(0.5, [](double t, uint32_t i) {
+        return std::exp(-t * 7) * (0.6 * Noise(i) + 0.4 * Noise(i / 3)) * std::min(1.0, t * 80);
+      });
+      break;
+    case kShot:
+      data = Synth(0.25, [](double t, uint32_t i) {
+        return std::exp(-t * 25) * (0.8 * Noise(i) + 0.2 * std::sin(2 * kPi * 60 * t));
+      });
+      break;
+    default:
+      data = Synth(0.08, [](double t, uint32_t) { return std::exp(-t * 50) * 0.5 * std::sin(2 * kPi * 1200 * t); });
+      break;
+  }
+  return sound_writer::Wave(8, 1, kSampleRate, data);
+}
+
+// Every effect plays one of the samples: the footfalls, landings and
+// thuds the step, the water's effects the splash, the guns' the shot, the
+// rest (menus, pickups, objects) the click.
+Sample SampleFor(int32_t effect) {
+  switch (effect) {
+    case 0: case 4: case 70:
+      return kStep;
+    case 33: case 34: case 35: case 36:
+      return kSplash;
+    case 8: case 44: case 45: case 104: case 150:
+      return kShot;
+    default:
+      return kClick;
+  }
+}
+
+void AddSounds(level_writer::LevelPlan& plan) {
+  plan.sound.lookup.fill(-1);
+  plan.sound.infos.clear();
+  plan.sound.data.clear();
+  plan.sound.offsets.clear();
+  for (int16_t s = 0; s < kSampleCount; ++s) {
+    plan.sound.offsets.push_back(int32_t(plan.sound.data.size()));
+    const std::vector<uint8_t> image = SampleImage(Sample(s));
+    plan.sound.data.insert(plan.sound.data.end(), image.begin(), image.end());
+    const int16_t volume = s == kClick ? 12000 : 26000;
+    const int16_t info[4] = {s, volume, 0, 0};
+    for (int16_t w : info) {
+      plan.sound.infos.push_back(uint8_t(uint16_t(w)));
+      plan.sound.infos.push_back(uint8_t(uint16_t(w) >> 8));
+    }
+  }
+  for (int32_t e = 0; e < 256; ++e) plan.sound.lookup[size_t(e)] = SampleFor(e);
+}
+
+// The pictures' colours, which the title level shows them in: 0..31 a gold
+// ramp (the ring items' cubes are drawn in 10..15), 32..127 the sky, blue
+// to amber, 128..191 the ridge, dark, 192..255 the ring, gold. 8 bits each.
+std::array<uint8_t, 768> PicturePalette() {
+  std::array<uint8_t, 768> palette{};
+  for (int32_t i = 0; i < 256; ++i) {
+    double r, g, b;
+    if (i < 32) {
+      const double t = i / 31.0;
+      r = 40 + 215 * t, g = 30 + 180 * t, b = 10 + 90 * t;
+    } else if (i < 128) {
+      const double t = (i - 32) / 95.0;
+      r = 30 + 200 * t, g = 40 + 120 * t, b = 110 - 40 * t;
+    } else if (i < 192) {
+      const double t = (i - 128) / 63.0;
+      r = 20 + 30 * t, g = 16 + 20 * t, b = 28 + 24 * t;
+    } else {
+      const double t = (i - 192) / 63.0;
+      r = 120 + 135 * t, g = 90 + 120 * t, b = 20 + 60 * t;
+    }
+    palette[size_t(i * 3)] = uint8_t(r);
+    palette[size_t(i * 3 + 1)] = uint8_t(g);
+    palette[size_t(i * 3 + 2)] = uint8_t(b);
+  }
+  return palette;
+}
+
+// A 640 x 480 picture: a dusk sky over a dark ridge, a ring of gold in it.
+void WritePicture(const std::string& root, const std::string& name, int32_t ridge_seed) {
+  pcx_writer::PcxPlan pcx = pcx_writer::Sized(640, 480);
+  const std::array<uint8_t, 768> palette = PicturePalette();
+  pcx.palette.assign(palette.begin(), palette.end());
+  for (int32_t y = 0; y < 480; ++y) {
+    for (int32_t x = 0; x < 640; ++x) {
+      const double ridge = 330 + 40 * std::sin(x / 70.0 + ridge_seed) + 18 * std::sin(x / 23.0 + 2 * ridge_seed);
+      const double dx = x - 320, dy = y - 200;
+      const double d = std::sqrt(dx * dx + dy * dy);
+      uint8_t c;
+      if (y > ridge) {
+        c = uint8_t(128 + std::clamp(int32_t((480 - y) / 3), 0, 63));
+      } else if (d > 90 && d < 104) {
+        c = uint8_t(192 + std::clamp(int32_t(63 - std::abs(d - 97) * 8), 0, 63));
+      } else {
+        c = uint8_t(32 + std::clamp(int32_t(y * 95 / 400), 0, 95));
+      }
+      pcx.pixels[size_t(y * 640 + x)] = c;
+    }
+  }
+  pcx_writer::WriteFile(root, name, pcx);
+}
+
+// The title level of the title kit in the pictures' colours.
+level_writer::LevelPlan TitleLevel() {
+  level_writer::LevelPlan plan = title_kit::TitleLevel();
+  const std::array<uint8_t, 768> palette = PicturePalette();
+  for (size_t i = 0; i < palette.size(); ++i) plan.palette[i] = uint8_t(palette[i] >> 2);
+  ShadeFromPalette(plan);
+  AddSounds(plan);   // the rings' sounds, and the installer's card test
+  return plan;
+}
+
+// The opening movie: a gold ring rising over the ridge, with a low hum.
+std::string OpeningMovie() {
+  constexpr int32_t kWidth = 160, kHeight = 120, kPerChunk = 5, kChunks = 6;
+  MovieFilePlan plan = DefaultMoviePlan(kWidth, kHeight, kPerChunk);
+  MovieEncoderOptions options;
+  options.books = CodebookUse::kCodebook2Only;
+  MovieEncoder encoder(kWidth, kHeight, options);
+  auto rgb = [](int32_t r, int32_t g, int32_t b) { return uint16_t((r << 10) | (g << 5) | b); };
+  const int32_t sound_per_chunk = kSampleRate * kPerChunk * 2 / 25;   // 12.5 frames a second
+  uint32_t sample = 0;
+  for (int32_t c = 0; c < kChunks; ++c) {
+    MovieFileChunk chunk;
+    for (int32_t f = 0; f < kPerChunk; ++f) {
+      const int32_t frame = c * kPerChunk + f;
+      MoviePicture picture;
+      picture.width = kWidth;
+      picture.height = kHeight;
+      picture.pixels.resize(size_t(kWidth * kHeight));
+      const int32_t ring_y = 100 - frame * 2;
+      // Every 2 x 2 cell one colour, as the encoder takes it.
+      for (int32_t y = 0; y < kHeight; y += 2) {
+        for (int32_t x = 0; x < kWidth; x += 2) {
+          const int32_t ridge = 80 + int32_t(8 * std::sin(x / 14.0));
+          const int32_t dx = x - 80, dy = y - ring_y;
+          const int32_t d2 = dx * dx + dy * dy;
+          uint16_t colour;
+          if (y > ridge) colour = rgb(3, 2, 4);
+          else if (d2 > 18 * 18 && d2 < 23 * 23) colour = rgb(31, 25, 8);
+          else colour = rgb(4 + y * 20 / kHeight + frame / 3, 5 + y * 12 / kHeight, 14 - y * 6 / kHeight);
+          for (int32_t yy = 0; yy < 2; ++yy)
+            for (int32_t xx = 0; xx < 2; ++xx) picture.pixels[size_t((y + yy) * kWidth + x + xx)] = colour;
+        }
+      }
+      const std::vector<uint8_t> bytes = encoder.EncodeFrame(picture);
+      chunk.video.insert(chunk.video.end(), bytes.begin(), bytes.end());
+    }
+    for (int32_t i = 0; i < sound_per_chunk; ++i, ++sample) {
+      const double t = double(sample) / kSampleRate;
+      const double v = 0.35 * std::sin(2 * kPi * 110 * t) + 0.2 * std::sin(2 * kPi * 165 * t);
+      chunk.sound.push_back(uint8_t(128 + std::lround(v * std::min(1.0, t * 2) * 120)));
+    }
+    plan.chunks.push_back(chunk);
+  }
+  return WriteMovieFile(plan);
+}
+
+// The title music: a slow arpeggio of soft bell tones, 16-bit mono.
+std::string TitleMusic() {
+  constexpr int32_t kRate = 22050;
+  constexpr double kNotes[] = {220.0, 261.63, 329.63, 392.0, 329.63, 261.63, 196.0, 246.94};
+  constexpr double kNoteSeconds = 0.75;
+  const size_t frames = size_t(kRate * kNoteSeconds * 16);
+  std::vector<uint8_t> data(frames * 2);
+  for (size_t i = 0; i < frames; ++i) {
+    const double t = double(i) / kRate;
+    const size_t n = size_t(t / kNoteSeconds);
+    const double local = t - double(n) * kNoteSeconds;
+    const double f = kNotes[n % 8] * (n >= 8 ? 0.5 : 1.0);
+    double v = std::exp(-local * 3) * (0.5 * std::sin(2 * kPi * f * t) + 0.15 * std::sin(4 * kPi * f * t));
+    v += 0.12 * std::sin(2 * kPi * 55 * t);   // a low drone under it
+    const int16_t s = int16_t(std::lround(std::clamp(v, -1.0, 1.0) * 20000));
+    data[i * 2] = uint8_t(uint16_t(s));
+    data[i * 2 + 1] = uint8_t(uint16_t(s) >> 8);
+  }
+  return sound_writer::AsString(sound_writer::Wave(16, 1, kRate, data));
+}
+
+}  // namespace
+
+std::vector<uint8_t> LevelBytes(const level_writer::LevelPlan& plan) {
+  level_writer::LevelPlan with_sound = plan;
+  AddSounds(with_sound);
+  level_writer::LevelLayout layout;
+  std::vector<uint8_t> bytes = level_writer::WriteLevel(with_sound, &layout);
+  // Section 2: the page count, then the pages; ours are painted.
+  const std::vector<uint8_t> page = TexturePage();
+  const size_t first = layout.section_start[2] + 4;
+  for (int32_t p = 0; p < with_sound.texture_pages; ++p)
+    std::copy(page.begin(), page.end(), bytes.begin() + std::ptrdiff_t(first + size_t(p) * page.size()));
+  return bytes;
+}
+
+// The title level's bytes with the font on its one texture page: ink from
+// the pictures' gold ramp, over a dark shadow.
+std::vector<uint8_t> TitleLevelBytes() {
+  level_writer::LevelLayout layout;
+  std::vector<uint8_t> bytes = level_writer::WriteLevel(TitleLevel(), &layout);
+  const std::vector<uint8_t> page = FontPage(31, 130);
+  std::copy(page.begin(), page.end(), bytes.begin() + std::ptrdiff_t(layout.section_start[2] + 4));
+  return bytes;
+}
+
+void WriteSampleWorld(const std::string& root) {
+  level_writer::WriteLevelBytes(root, kLevelTitle, TitleLevelBytes());
+  WritePicture(root, "data/ostrelpc.pcx", 1);
+  WritePicture(root, "data/titleh.pcx", 4);
+  level_writer::WriteLevelBytes(root, 0, LevelBytes(TrainingLevel()));
+  const std::vector<uint8_t> level_one = LevelBytes(LevelOne());
+  for (int32_t level : {1, 2, 3}) level_writer::WriteLevelBytes(root, level, level_one);
+  level_writer::WriteLevelFile(root, 16,
+                               cutscene_kit::CutSceneLevel(cutscene_kit::kActorX, cutscene_kit::kActorZ,
+                                                           cutscene_kit::CircleKeys(90)));
+  std::string movie = fmv_file_names[0];
+  std::replace(movie.begin(), movie.end(), '\\', '/');
+  WriteBytes(root, movie, OpeningMovie());
+  WriteBytes(root, "data/track02.wav", TitleMusic());
+  WriteBytes(root, "hmiset.cfg", sound_writer::Hmiset(0xE016, 0x220, 1, 5));
+}
+
+}  // namespace sample_world

@@ -1,0 +1,29 @@
+// The sample world's look: a palette of colour ramps with the player's and
+// the kits' flat colours in it, brightness rows made from that palette, and
+// one texture page of stone, brick, wood and water tiles with the pickups'
+// sprites along its top.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "tests/support/level_writer.h"
+
+namespace sample_world {
+
+// Object texture numbers of the room surfaces.
+struct Surfaces {
+  int16_t floor_a = 0, floor_b = 0, wall = 0, ceiling = 0, pool = 0;
+};
+
+// The brightness table from the plan's palette: row 16 keeps each colour,
+// the rows before it brighten and those after it darken, each to the
+// nearest colour of the palette.
+void ShadeFromPalette(level_writer::LevelPlan& plan);
+// Sets the plan's palette and brightness table.
+void PaintPalette(level_writer::LevelPlan& plan);
+// Adds the object textures of the surfaces (page 0).
+Surfaces AddSurfaceTextures(level_writer::LevelPlan& plan);
+// The 256 x 256 texels of the texture page.
+std::vector<uint8_t> TexturePage();
+
+}  // namespace sample_world
