@@ -15,6 +15,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // FrameFlags, the first word of a FrameHeader.
@@ -85,9 +86,15 @@ uint64_t BitReaderPosition(const BitReader& reader);
 // Reads sit on the decoders' hottest path; they are forced inline.
 #define KELV_MOVIE_INLINE [[gnu::always_inline]] inline
 
-inline uint64_t LoadLittleEndian64(const uint8_t* p) {
-  return uint64_t(p[0]) | uint64_t(p[1]) << 8 | uint64_t(p[2]) << 16 | uint64_t(p[3]) << 24 |
-         uint64_t(p[4]) << 32 | uint64_t(p[5]) << 40 | uint64_t(p[6]) << 48 | uint64_t(p[7]) << 56;
+KELV_MOVIE_INLINE uint64_t LoadLittleEndian64(const uint8_t* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);   // one load
+    return v;
+  } else {
+    return uint64_t(p[0]) | uint64_t(p[1]) << 8 | uint64_t(p[2]) << 16 | uint64_t(p[3]) << 24 |
+           uint64_t(p[4]) << 32 | uint64_t(p[5]) << 40 | uint64_t(p[6]) << 48 | uint64_t(p[7]) << 56;
+  }
 }
 
 KELV_MOVIE_INLINE void BitReaderRefill(BitReader* r) {
@@ -127,8 +134,24 @@ KELV_MOVIE_INLINE uint64_t ReadBitsWide(BitReader* r, uint32_t n) {
 // The next n bits (0 to 32).
 KELV_MOVIE_INLINE uint32_t ReadBits(BitReader* r, uint32_t n) { return uint32_t(ReadBitsWide(r, n)); }
 
+// Puts the reader at bit `position` of its data (at most the data's length in
+// bits), as if everything before it had been read.
+void BitReaderSeek(BitReader* reader, uint64_t position);
+
 // ---------------------------------------------------------------------------
 // Frame start: the gate, the codebook updates and the depths.
+
+// How a reference reads, for one choice before it and its first two stream
+// bits: the choice after it, where its index starts, how many bits it takes
+// in all, and the codebook it names. The twelve steps follow from the depths;
+// with them a reference costs one table look-up on the bit reader's path.
+struct ReferenceStep {
+  uint8_t choice = 0;        // the choice after the reference
+  uint8_t index_shift = 0;   // choice bits before the index: 1 or 2
+  uint8_t length = 0;        // choice bits and index bits
+  uint8_t book = 0;          // the codebook the choice names
+  uint32_t index_mask = 0;   // 2^depth - 1
+};
 
 // What a frame decoder knows of the frame once its codebook updates are in.
 struct FrameContext {
@@ -136,7 +159,12 @@ struct FrameContext {
   uint32_t block_count = 0;
   const CodebookEntry* codebook[3] = {nullptr, nullptr, nullptr};
   uint8_t depth[3] = {0, 0, 0};
+  ReferenceStep steps[12];   // by choice x 4 + first two bits; see PrepareReferenceSteps
 };
+
+// Fills `steps` from `depth` (each at most 31); StartFrame does it for the
+// frames it starts.
+void PrepareReferenceSteps(FrameContext* frame);
 
 enum class FrameStart {
   kSkip,     // none of the draw bits: nothing read, nothing changed
@@ -156,10 +184,31 @@ bool CodebookDepthsFit(const CodebookSet& set, uint32_t block_count);
 
 // Reads `count` entries (4-bit pattern, colour 1, colour 2: 34 bits each) into
 // `book` through the decoder's entry builder. False when the stream ran out.
+constexpr uint32_t kCodebookEntryBits = 34;
+
 template <class Build>
 bool ReadCodebookEntries(BitReader* r, CodebookEntry* book, uint32_t count, Build& build) {
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint64_t fields = ReadBitsWide(r, 34);
+  // Entries lie at fixed steps of 34 bits, so while a whole 8-byte load fits
+  // in the data each entry is read straight from its own place, none waiting
+  // for the one before it. The rest go through the reader.
+  const uint64_t position = BitReaderPosition(*r);
+  const uint64_t bytes = uint64_t(r->end - r->start);
+  uint32_t direct = 0;
+  if (bytes >= 8 && (bytes - 7) * 8 > position) {
+    // Entry i may be loaded directly while (position + 34 i) / 8 + 8 <= bytes.
+    const uint64_t fitting = ((bytes - 7) * 8 - position + kCodebookEntryBits - 1) / kCodebookEntryBits;
+    direct = fitting < count ? uint32_t(fitting) : count;
+  }
+  if (direct > 0) {
+    for (uint32_t i = 0; i < direct; ++i) {
+      const uint64_t at = position + uint64_t(i) * kCodebookEntryBits;
+      const uint64_t fields = LoadLittleEndian64(r->start + (at >> 3)) >> (at & 7);
+      book[i] = build(uint32_t(fields & 0xF), uint32_t(fields >> 4) & 0x7FFF, uint32_t(fields >> 19) & 0x7FFF);
+    }
+    BitReaderSeek(r, position + uint64_t(direct) * kCodebookEntryBits);
+  }
+  for (uint32_t i = direct; i < count; ++i) {
+    const uint64_t fields = ReadBitsWide(r, kCodebookEntryBits);
     if (r->overrun) return false;
     book[i] = build(uint32_t(fields & 0xF), uint32_t(fields >> 4) & 0x7FFF, uint32_t(fields >> 19) & 0x7FFF);
   }
@@ -203,6 +252,7 @@ FrameStart StartFrame(uint32_t flags, BitReader* r, CodebookSet* set, uint32_t b
     frame->codebook[i] = set->codebook[i];
     frame->depth[i] = set->depth[i];
   }
+  PrepareReferenceSteps(frame);
   return FrameStart::kDecode;
 }
 
@@ -263,12 +313,11 @@ KELV_MOVIE_INLINE const CodebookEntry* ReadReference(BlockLoopState* s, const Fr
     // Enough bits at hand: the whole reference from the cache at once, without
     // branches on the stream's bits (they are as good as random).
     const uint64_t bits = r->cache;
-    s->choice = kChoiceAfter[s->choice][bits & 3];
-    const uint32_t used = 1 + uint32_t(bits & 1);
-    const uint32_t depth = f.depth[kCodebookOfChoice[s->choice]];
-    index = size_t((bits >> used) & ((uint64_t(1) << depth) - 1));
-    r->cache >>= used + depth;
-    r->cache_bits -= used + depth;
+    const ReferenceStep& step = f.steps[s->choice * 4 + uint32_t(bits & 3)];
+    s->choice = step.choice;
+    index = size_t((bits >> step.index_shift) & step.index_mask);
+    r->cache >>= step.length;
+    r->cache_bits -= step.length;
   } else {
     // Near the end of the data: field by field, so a short stream shows.
     if (ReadBits(r, 1)) s->choice = kNextChoice[s->choice][ReadBits(r, 1)];

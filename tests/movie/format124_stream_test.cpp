@@ -151,6 +151,7 @@ struct TaggedCodebooks {
     f.depth[0] = d0;
     f.depth[1] = d1;
     f.depth[2] = d2;
+    PrepareReferenceSteps(&f);
     return f;
   }
   MovieCodebooks store;
