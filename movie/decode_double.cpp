@@ -49,7 +49,11 @@ struct BuildEntry565 {
 };
 
 // Where sub-block k's top row starts, from the block's place.
-inline uint32_t CellPlace(uint32_t k) { return (k >> 2) * kDoubleBlockRowStep + (k & 3) * 8; }
+constexpr uint32_t CellPlace(uint32_t k) { return (k >> 2) * kDoubleBlockRowStep + (k & 3) * 8; }
+constexpr uint16_t kCellPlace[16] = {
+    CellPlace(0),  CellPlace(1),  CellPlace(2),  CellPlace(3),  CellPlace(4),  CellPlace(5),
+    CellPlace(6),  CellPlace(7),  CellPlace(8),  CellPlace(9),  CellPlace(10), CellPlace(11),
+    CellPlace(12), CellPlace(13), CellPlace(14), CellPlace(15)};
 
 // One cell row at double size: each pixel twice, 8 bytes little-endian.
 KELV_MOVIE_INLINE void StoreLittleEndian64(uint8_t* p, uint64_t v) {
@@ -84,7 +88,7 @@ struct DoubleOutput {
   static constexpr uint32_t kReach = kDoubleBlockReach;
 
   KELV_MOVIE_INLINE static void Whole(uint8_t* block, uint32_t k, const CodebookEntry& e) {
-    StoreDoubledCell(block + CellPlace(k), e);
+    StoreDoubledCell(block + kCellPlace[k & 15], e);
   }
   static void ThisBank(uint8_t* window, uint32_t place, uint32_t k, const CodebookEntry& e) {
     const uint32_t top = place + CellPlace(k);

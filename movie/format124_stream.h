@@ -112,6 +112,20 @@ KELV_MOVIE_INLINE void BitReaderRefill(BitReader* r) {
   }
 }
 
+// Tops the cache up to 56 bits or more, away from the data's end. The hot
+// loops call it at fixed places (each reference, each block's start, each
+// stage 2) rather than when a field finds the cache short: whether it is
+// short depends on the stream's bits, a branch the processor cannot foresee.
+// BitReaderTopUpNear is the same for a caller that knows 8 bytes remain.
+KELV_MOVIE_INLINE void BitReaderTopUpNear(BitReader* r) {
+  r->cache |= LoadLittleEndian64(r->next) << r->cache_bits;
+  r->next += (63 - r->cache_bits) >> 3;
+  r->cache_bits |= 56;
+}
+KELV_MOVIE_INLINE void BitReaderTopUp(BitReader* r) {
+  if (r->end - r->next >= 8) BitReaderTopUpNear(r);
+}
+
 // The next n bits (0 to 56) as a number, the first of them its lowest bit.
 // A refill leaves at least 56 bits in the cache unless the data ends first.
 KELV_MOVIE_INLINE uint64_t ReadBitsWide(BitReader* r, uint32_t n) {
@@ -278,6 +292,7 @@ void BlockLoopStart(BlockLoopState* state, const uint8_t* data, size_t bytes);
 // False when the stream ran out.
 KELV_MOVIE_INLINE bool ReadAdvance(BlockLoopState* s) {
   BitReader* r = &s->reader;
+  BitReaderTopUp(r);   // the advance and the block's first bits
   uint32_t advance = s->advance_base;
   if (ReadBits(r, 1)) {
     const uint32_t v = ReadBits(r, 3);
@@ -306,12 +321,25 @@ inline constexpr uint8_t kCodebookOfChoice[3] = {1, 0, 2};
 // The most bits a reference takes: two choice bits and an index of up to 31.
 constexpr uint32_t kLongestReference = 2 + 31;
 
-KELV_MOVIE_INLINE const CodebookEntry* ReadReference(BlockLoopState* s, const FrameContext& f) {
+// Where each choice's references point while one block is decoded: choice 0
+// at the block's group of codebook 1, choice 1 at codebook 0, choice 2 at
+// codebook 2.
+struct ChoiceBooks {
+  const CodebookEntry* base[3];
+};
+KELV_MOVIE_INLINE ChoiceBooks BooksOfBlock(const BlockLoopState& s, const FrameContext& f) {
+  return {{f.codebook[1] + (size_t(s.block_index) << f.depth[1]), f.codebook[0], f.codebook[2]}};
+}
+
+KELV_MOVIE_INLINE const CodebookEntry* ReadReferenceIn(BlockLoopState* s, const FrameContext& f,
+                                                       const ChoiceBooks& books) {
   BitReader* r = &s->reader;
   size_t index;
-  if (r->cache_bits >= kLongestReference || (BitReaderRefill(r), r->cache_bits >= kLongestReference)) {
-    // Enough bits at hand: the whole reference from the cache at once, without
-    // branches on the stream's bits (they are as good as random).
+  if (r->end - r->next >= 8) {
+    // Away from the data's end: topped up, the cache holds 56 bits or more,
+    // and the whole reference comes from it at once, without branches on the
+    // stream's bits (they are as good as random).
+    BitReaderTopUpNear(r);
     const uint64_t bits = r->cache;
     const ReferenceStep& step = f.steps[s->choice * 4 + uint32_t(bits & 3)];
     s->choice = step.choice;
@@ -323,9 +351,11 @@ KELV_MOVIE_INLINE const CodebookEntry* ReadReference(BlockLoopState* s, const Fr
     if (ReadBits(r, 1)) s->choice = kNextChoice[s->choice][ReadBits(r, 1)];
     index = ReadBits(r, f.depth[kCodebookOfChoice[s->choice]]);
   }
-  const uint32_t book = kCodebookOfChoice[s->choice];
-  const size_t group = (size_t(s->block_index) << f.depth[1]) & (size_t(0) - size_t(s->choice == 0));
-  return f.codebook[book] + group + index;
+  return books.base[s->choice] + index;
+}
+
+KELV_MOVIE_INLINE const CodebookEntry* ReadReference(BlockLoopState* s, const FrameContext& f) {
+  return ReadReferenceIn(s, f, BooksOfBlock(*s, f));
 }
 
 // A mask in mask-bit order as a mask in raster order (bit k = raster k): the
@@ -342,41 +372,61 @@ constexpr uint32_t MaskToRasterOrder(uint32_t m) {
 // list of (reference, raster number) closed by a 1 bit. False when the stream
 // ran out; nothing is drawn from a reference that ran out.
 template <class Put>
-bool DecodeBlockSyntax(BlockLoopState* s, const FrameContext& f, Put&& put) {
+KELV_MOVIE_INLINE bool DecodeBlockFields(BlockLoopState* s, const FrameContext& f, Put& put) {
   BitReader* r = &s->reader;
+  const ChoiceBooks books = BooksOfBlock(*s, f);
   uint32_t covered = 0;
   if (ReadBits(r, 1) == 0) {
     for (;;) {
-      const CodebookEntry* entry = ReadReference(s, f);
+      const CodebookEntry* entry = ReadReferenceIn(s, f, books);
       const uint32_t field = ReadBits(r, 17);
       if (r->overrun) return false;
       const uint32_t mask = field & 0xFFFF;
       covered |= mask;
-      for (uint32_t m = mask; m != 0; m &= m - 1) put(kMaskBitToRaster[std::countr_zero(m)], *entry);
+      // One entry on many sub-blocks: the order among them does not matter.
+      for (uint32_t m = MaskToRasterOrder(mask); m != 0; m &= m - 1) put(uint32_t(std::countr_zero(m)), *entry);
       if (field & 0x10000) break;
     }
   }
+  BitReaderTopUp(r);   // stage 2's bit, selector and nibbles: at most 21 bits
   if (ReadBits(r, 1) == 0) {
+    // The quarters whose selector bit is clear take the next nibbles, in
+    // order; the others are all ones. Read as one field, without a branch
+    // per quarter.
     const uint32_t q = ReadBits(r, 4);
+    uint32_t nibbles = ReadBits(r, 4 * (4 - uint32_t(std::popcount(q))));
     uint32_t m = 0;
     for (uint32_t quarter = 0; quarter < 4; ++quarter) {
-      const uint32_t nibble = (q >> quarter) & 1 ? 0xF : ReadBits(r, 4);
+      const uint32_t given = (q >> quarter) & 1;
+      const uint32_t nibble = given ? 0xF : nibbles & 0xF;
+      nibbles >>= given ? 0 : 4;
       m |= nibble << (4 * quarter);
     }
     if (r->overrun) return false;
     covered ^= m;
     for (uint32_t left = MaskToRasterOrder(covered); left != 0; left &= left - 1) {
-      const CodebookEntry* entry = ReadReference(s, f);
+      const CodebookEntry* entry = ReadReferenceIn(s, f, books);
       if (r->overrun) return false;
       put(uint32_t(std::countr_zero(left)), *entry);
     }
   } else if (f.flags & kFramePositionedList) {
     while (ReadBits(r, 1) == 0) {
-      const CodebookEntry* entry = ReadReference(s, f);
+      const CodebookEntry* entry = ReadReferenceIn(s, f, books);
       const uint32_t k = ReadBits(r, 4);
       if (r->overrun) return false;
       put(k, *entry);
     }
   }
   return !r->overrun;
+}
+
+template <class Put>
+KELV_MOVIE_INLINE bool DecodeBlockSyntax(BlockLoopState* state, const FrameContext& f, Put&& put) {
+  // The loop state is worked on in a local: pixel stores may alias anything,
+  // so a state reached through a pointer would be read back from memory
+  // after every one of them.
+  BlockLoopState local = *state;
+  const bool ok = DecodeBlockFields(&local, f, put);
+  *state = local;
+  return ok;
 }
