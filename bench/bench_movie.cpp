@@ -6,9 +6,9 @@
 // block decoded at double size in 0.1 ms or less.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <vector>
 
+#include "bench/plain_copy.h"
 #include "movie-decoders/decode_normal.h"
 #include "movie/decode_double.h"
 #include "platform/machine/video.h"
@@ -130,17 +130,7 @@ void DecodeMovie(benchmark::State& state, Decoder decoder, bool banked, bool rgb
 }
 
 // The floor: one plain copy of the whole 640x480 16-bit screen.
-void BM_PlainCopy640x480Screen(benchmark::State& state) {
-  std::vector<uint8_t> from(kScreenBytes, 0x3C), to(kScreenBytes);
-  int64_t copied = 0;
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size());
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-    ++copied;
-  }
-  state.counters["frames_per_second"] = benchmark::Counter(double(copied), benchmark::Counter::kIsRate);
-}
+void BM_PlainCopy640x480Screen(benchmark::State& state) { PlainCopyFrames(state, kScreenBytes); }
 
 void BM_DecodeDouble_Linear555_FewBlocks(benchmark::State& s) {
   DecodeMovie(s, Decoder::kDouble, false, false, Frames::kFewBlocks);
