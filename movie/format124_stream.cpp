@@ -49,6 +49,7 @@ bool CodebookDepthsFit(const CodebookSet& set, uint32_t block_count) {
 }
 
 void PrepareReferenceSteps(FrameContext* frame) {
+  frame->longest_step = 0;
   for (uint32_t before = 0; before < 3; ++before) {
     for (uint32_t bits = 0; bits < 4; ++bits) {
       ReferenceStep& step = frame->steps[before * 4 + bits];
@@ -58,6 +59,7 @@ void PrepareReferenceSteps(FrameContext* frame) {
       const uint32_t depth = frame->depth[step.book];
       step.length = uint8_t(step.index_shift + depth);
       step.index_mask = uint32_t((uint64_t(1) << depth) - 1);
+      if (step.length > frame->longest_step) frame->longest_step = step.length;
     }
   }
 }

@@ -174,6 +174,7 @@ struct FrameContext {
   const CodebookEntry* codebook[3] = {nullptr, nullptr, nullptr};
   uint8_t depth[3] = {0, 0, 0};
   ReferenceStep steps[12];   // by choice x 4 + first two bits; see PrepareReferenceSteps
+  uint8_t longest_step = 0;  // the most bits any reference of the frame takes
 };
 
 // Fills `steps` from `depth` (each at most 31); StartFrame does it for the
@@ -331,21 +332,28 @@ KELV_MOVIE_INLINE ChoiceBooks BooksOfBlock(const BlockLoopState& s, const FrameC
   return {{f.codebook[1] + (size_t(s.block_index) << f.depth[1]), f.codebook[0], f.codebook[2]}};
 }
 
+// A reference whose bits the cache is known to hold: taken at once, without
+// branches on the stream's bits (they are as good as random).
+KELV_MOVIE_INLINE const CodebookEntry* ReadCachedReference(BlockLoopState* s, const FrameContext& f,
+                                                           const ChoiceBooks& books) {
+  BitReader* r = &s->reader;
+  const uint64_t bits = r->cache;
+  const ReferenceStep& step = f.steps[s->choice * 4 + uint32_t(bits & 3)];
+  s->choice = step.choice;
+  const size_t index = size_t((bits >> step.index_shift) & step.index_mask);
+  r->cache >>= step.length;
+  r->cache_bits -= step.length;
+  return books.base[s->choice] + index;
+}
+
 KELV_MOVIE_INLINE const CodebookEntry* ReadReferenceIn(BlockLoopState* s, const FrameContext& f,
                                                        const ChoiceBooks& books) {
   BitReader* r = &s->reader;
   size_t index;
   if (r->end - r->next >= 8) {
-    // Away from the data's end: topped up, the cache holds 56 bits or more,
-    // and the whole reference comes from it at once, without branches on the
-    // stream's bits (they are as good as random).
+    // Away from the data's end: topped up, the cache holds 56 bits or more.
     BitReaderTopUpNear(r);
-    const uint64_t bits = r->cache;
-    const ReferenceStep& step = f.steps[s->choice * 4 + uint32_t(bits & 3)];
-    s->choice = step.choice;
-    index = size_t((bits >> step.index_shift) & step.index_mask);
-    r->cache >>= step.length;
-    r->cache_bits -= step.length;
+    return ReadCachedReference(s, f, books);
   } else {
     // Near the end of the data: field by field, so a short stream shows.
     if (ReadBits(r, 1)) s->choice = kNextChoice[s->choice][ReadBits(r, 1)];
@@ -404,12 +412,40 @@ KELV_MOVIE_INLINE bool DecodeBlockFields(BlockLoopState* s, const FrameContext& 
     }
     if (r->overrun) return false;
     covered ^= m;
-    for (uint32_t left = MaskToRasterOrder(covered); left != 0; left &= left - 1) {
+    uint32_t left = MaskToRasterOrder(covered);
+    // Two references to a top-up while both fit in the 56 bits it leaves:
+    // half the refills on the bit reader's path.
+    if (2u * f.longest_step <= 56) {
+      while (left != 0 && r->end - r->next >= 8) {
+        BitReaderTopUpNear(r);
+        const CodebookEntry* first = ReadCachedReference(s, f, books);
+        put(uint32_t(std::countr_zero(left)), *first);
+        left &= left - 1;
+        if (left == 0) break;
+        const CodebookEntry* second = ReadCachedReference(s, f, books);
+        put(uint32_t(std::countr_zero(left)), *second);
+        left &= left - 1;
+      }
+    }
+    for (; left != 0; left &= left - 1) {
       const CodebookEntry* entry = ReadReferenceIn(s, f, books);
       if (r->overrun) return false;
       put(uint32_t(std::countr_zero(left)), *entry);
     }
   } else if (f.flags & kFramePositionedList) {
+    // Two placements (end bit, reference, raster number) to a top-up while
+    // both fit in the 56 bits it leaves.
+    if (2u * (f.longest_step + 5u) <= 56) {
+      while (r->end - r->next >= 8) {
+        BitReaderTopUpNear(r);
+        if (ReadBits(r, 1) != 0) return !r->overrun;
+        const CodebookEntry* first = ReadCachedReference(s, f, books);
+        put(ReadBits(r, 4), *first);
+        if (ReadBits(r, 1) != 0) return !r->overrun;
+        const CodebookEntry* second = ReadCachedReference(s, f, books);
+        put(ReadBits(r, 4), *second);
+      }
+    }
     while (ReadBits(r, 1) == 0) {
       const CodebookEntry* entry = ReadReferenceIn(s, f, books);
       const uint32_t k = ReadBits(r, 4);
