@@ -319,8 +319,6 @@ inline constexpr uint8_t kNextChoice[3][2] = {{1, 2}, {2, 0}, {0, 1}};
 // first two bits (bit 0 clear: kept; set: bit 1 is c).
 inline constexpr uint8_t kChoiceAfter[3][4] = {{0, 1, 0, 2}, {1, 2, 1, 0}, {2, 0, 2, 1}};
 inline constexpr uint8_t kCodebookOfChoice[3] = {1, 0, 2};
-// The most bits a reference takes: two choice bits and an index of up to 31.
-constexpr uint32_t kLongestReference = 2 + 31;
 
 // Where each choice's references point while one block is decoded: choice 0
 // at the block's group of codebook 1, choice 1 at codebook 0, choice 2 at
