@@ -1,11 +1,14 @@
 // Decoding speed of the direct movie decoders: a 320x240 movie drawn at
 // double size (640x480), and the same movie and a 640x480 one at normal
 // size, onto a linear screen and through the VESA bank window. Reported as
-// frames per second; the goal is a 320x240 frame in 0.2 ms or less.
+// time and frames per second, beside a plain copy of the 640x480 16-bit
+// screen in the same run. The goal: a 320x240 frame that redraws every
+// block decoded at double size in 0.1 ms or less.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "bench/plain_copy.h"
 #include "movie-decoders/decode_normal.h"
 #include "movie/decode_double.h"
 #include "platform/machine/video.h"
@@ -24,6 +27,7 @@ int32_t HeightOf(Decoder d) { return d == Decoder::kNormalFullScreen ? 480 : kHe
 
 enum class Frames {
   kDelta,          // the first frame codes every block, the others about a fifth of them
+  kFewBlocks,      // the first frame codes every block, the others one block in 25
   kEveryBlock,     // every frame codes every block of a picture of random cells
   kEveryBlockSmallBook,   // every block, cells from a set of 512: codebook updates of movie size
 };
@@ -51,7 +55,8 @@ MoviePicture CellsFromASmallSet(int32_t width, int32_t height, uint32_t seed) {
 std::vector<std::vector<uint8_t>> MakeMovie(Decoder decoder, Frames kind) {
   const int32_t width = WidthOf(decoder), height = HeightOf(decoder);
   const uint32_t blocks = uint32_t(width / 8 * (height / 8));
-  const bool every_block = kind != Frames::kDelta;
+  const bool every_block = kind != Frames::kDelta && kind != Frames::kFewBlocks;
+  const uint32_t change_every = kind == Frames::kFewBlocks ? 25 : 5;
   MovieEncoderOptions options;
   options.skip_unchanged = !every_block;
   if (decoder != Decoder::kDouble) options.rule = PatternRule::kPlain;
@@ -66,7 +71,7 @@ std::vector<std::vector<uint8_t>> MakeMovie(Decoder decoder, Frames kind) {
   for (uint32_t f = 0; f < 8; ++f) {
     if (f > 0) {
       std::vector<uint32_t> changed;
-      for (uint32_t b = f; b < blocks; b += 5) changed.push_back(b);
+      for (uint32_t b = f; b < blocks; b += change_every) changed.push_back(b);
       picture = ChangeBlocks(picture, changed, 1000 + f);
     }
     frames.push_back(encoder.EncodeFrame(picture));
@@ -107,11 +112,15 @@ void DecodeMovie(benchmark::State& state, Decoder decoder, bool banked, bool rgb
   const Decode decode = decoder == Decoder::kDouble ? (rgb565 ? DecodeFrameDouble565 : DecodeFrameDouble)
                                                     : (rgb565 ? DecodeFrameNormal565 : DecodeFrameNormal);
   MovieCodebooks books;
-  size_t next = 0;
+  // With few blocks changing, only the frames after the first are timed:
+  // the first draws the whole picture.
+  const size_t first_timed = kind == Frames::kFewBlocks ? 1 : 0;
+  if (first_timed == 1) decode(frames[0].data() + 8, frames[0].size() - 8, screen.data(), &books.set, &list);
+  size_t next = first_timed;
   int64_t decoded = 0;
   for (auto _ : state) {
     const std::vector<uint8_t>& frame = frames[next];
-    next = (next + 1) % frames.size();
+    next = next + 1 < frames.size() ? next + 1 : first_timed;
     decode(frame.data() + 8, frame.size() - 8, screen.data(), &books.set, &list);
     if (banked) VesaClearBankMoves();
     ++decoded;
@@ -120,6 +129,12 @@ void DecodeMovie(benchmark::State& state, Decoder decoder, bool banked, bool rgb
   state.counters["frames_per_second"] = benchmark::Counter(double(decoded), benchmark::Counter::kIsRate);
 }
 
+// The floor: one plain copy of the whole 640x480 16-bit screen.
+void BM_PlainCopy640x480Screen(benchmark::State& state) { PlainCopyFrames(state, kScreenBytes); }
+
+void BM_DecodeDouble_Linear555_FewBlocks(benchmark::State& s) {
+  DecodeMovie(s, Decoder::kDouble, false, false, Frames::kFewBlocks);
+}
 void BM_DecodeDouble_Linear555_Delta(benchmark::State& s) {
   DecodeMovie(s, Decoder::kDouble, false, false, Frames::kDelta);
 }
@@ -142,6 +157,9 @@ void BM_DecodeDouble_Linear555_EveryBlockRandom(benchmark::State& s) {
   DecodeMovie(s, Decoder::kDouble, false, false, Frames::kEveryBlock);
 }
 
+void BM_DecodeNormal_Linear555_FewBlocks(benchmark::State& s) {
+  DecodeMovie(s, Decoder::kNormal, false, false, Frames::kFewBlocks);
+}
 void BM_DecodeNormal_Linear555_Delta(benchmark::State& s) {
   DecodeMovie(s, Decoder::kNormal, false, false, Frames::kDelta);
 }
@@ -161,6 +179,8 @@ void BM_DecodeNormalFullScreen_Linear565_EveryBlockRandom(benchmark::State& s) {
   DecodeMovie(s, Decoder::kNormalFullScreen, false, true, Frames::kEveryBlock);
 }
 
+BENCHMARK(BM_PlainCopy640x480Screen);
+BENCHMARK(BM_DecodeDouble_Linear555_FewBlocks);
 BENCHMARK(BM_DecodeDouble_Linear555_Delta);
 BENCHMARK(BM_DecodeDouble_Linear565_Delta);
 BENCHMARK(BM_DecodeDouble_Banked555_Delta);
@@ -168,6 +188,7 @@ BENCHMARK(BM_DecodeDouble_Banked565_EveryBlockSmallBook);
 BENCHMARK(BM_DecodeDouble_Linear555_EveryBlockSmallBook);
 BENCHMARK(BM_DecodeDouble_Banked565_EveryBlockRandom);
 BENCHMARK(BM_DecodeDouble_Linear555_EveryBlockRandom);
+BENCHMARK(BM_DecodeNormal_Linear555_FewBlocks);
 BENCHMARK(BM_DecodeNormal_Linear555_Delta);
 BENCHMARK(BM_DecodeNormal_Banked565_Delta);
 BENCHMARK(BM_DecodeNormal_Banked555_EveryBlockSmallBook);

@@ -4,9 +4,9 @@
 // run, a plain copy of one such picture for scale.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <vector>
 
+#include "bench/plain_copy.h"
 #include "movie-decoders/generic_output.h"
 #include "tests/support/movie_encoder.h"
 #include "tests/support/movie_writer.h"
@@ -76,17 +76,7 @@ void BM_GenericFrame640x480_EffectsAndOperations(benchmark::State& s) {
 }
 
 // The floor: copying one 640x480 picture of 16-bit pixels.
-void BM_PlainCopy640x480(benchmark::State& bench) {
-  std::vector<uint8_t> from(size_t(kWidth) * kHeight * 2, 0x3C), to(from.size());
-  int64_t copied = 0;
-  for (auto _ : bench) {
-    std::memcpy(to.data(), from.data(), from.size());
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-    ++copied;
-  }
-  bench.counters["frames_per_second"] = benchmark::Counter(double(copied), benchmark::Counter::kIsRate);
-}
+void BM_PlainCopy640x480(benchmark::State& bench) { PlainCopyFrames(bench, size_t(kWidth) * kHeight * 2); }
 
 BENCHMARK(BM_PlainCopy640x480);
 BENCHMARK(BM_GenericFrame640x480_NoImage);

@@ -16,6 +16,21 @@ void BitReaderStart(BitReader* reader, const uint8_t* data, size_t bytes) {
   reader->overrun = false;
 }
 
+void BitReaderSeek(BitReader* reader, uint64_t position) {
+  const uint64_t bytes = uint64_t(reader->end - reader->start);
+  if (position > bytes * 8) position = bytes * 8;
+  reader->next = reader->start + (position >> 3);
+  reader->cache = 0;
+  reader->cache_bits = 0;
+  const uint32_t within = uint32_t(position & 7);
+  if (within != 0) {
+    // The byte holding the position is in the data: the refill takes it.
+    BitReaderRefill(reader);
+    reader->cache >>= within;
+    reader->cache_bits -= within;
+  }
+}
+
 uint64_t BitReaderPosition(const BitReader& reader) {
   return uint64_t(reader.next - reader.start) * 8 - reader.cache_bits;
 }
@@ -31,6 +46,22 @@ bool CodebookDepthsFit(const CodebookSet& set, uint32_t block_count) {
   // Codebook 1: the last block's group must end inside the codebook.
   const uint64_t groups = block_count == 0 ? 1 : block_count;
   return (groups << set.depth[1]) <= set.capacity[1];
+}
+
+void PrepareReferenceSteps(FrameContext* frame) {
+  frame->longest_step = 0;
+  for (uint32_t before = 0; before < 3; ++before) {
+    for (uint32_t bits = 0; bits < 4; ++bits) {
+      ReferenceStep& step = frame->steps[before * 4 + bits];
+      step.choice = kChoiceAfter[before][bits];
+      step.index_shift = uint8_t(1 + (bits & 1));
+      step.book = kCodebookOfChoice[step.choice];
+      const uint32_t depth = frame->depth[step.book];
+      step.length = uint8_t(step.index_shift + depth);
+      step.index_mask = uint32_t((uint64_t(1) << depth) - 1);
+      if (step.length > frame->longest_step) frame->longest_step = step.length;
+    }
+  }
 }
 
 void BlockLoopStart(BlockLoopState* state, const uint8_t* data, size_t bytes) {

@@ -15,6 +15,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // FrameFlags, the first word of a FrameHeader.
@@ -85,9 +86,15 @@ uint64_t BitReaderPosition(const BitReader& reader);
 // Reads sit on the decoders' hottest path; they are forced inline.
 #define KELV_MOVIE_INLINE [[gnu::always_inline]] inline
 
-inline uint64_t LoadLittleEndian64(const uint8_t* p) {
-  return uint64_t(p[0]) | uint64_t(p[1]) << 8 | uint64_t(p[2]) << 16 | uint64_t(p[3]) << 24 |
-         uint64_t(p[4]) << 32 | uint64_t(p[5]) << 40 | uint64_t(p[6]) << 48 | uint64_t(p[7]) << 56;
+KELV_MOVIE_INLINE uint64_t LoadLittleEndian64(const uint8_t* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);   // one load
+    return v;
+  } else {
+    return uint64_t(p[0]) | uint64_t(p[1]) << 8 | uint64_t(p[2]) << 16 | uint64_t(p[3]) << 24 |
+           uint64_t(p[4]) << 32 | uint64_t(p[5]) << 40 | uint64_t(p[6]) << 48 | uint64_t(p[7]) << 56;
+  }
 }
 
 KELV_MOVIE_INLINE void BitReaderRefill(BitReader* r) {
@@ -103,6 +110,20 @@ KELV_MOVIE_INLINE void BitReaderRefill(BitReader* r) {
       r->cache_bits += 8;
     }
   }
+}
+
+// Tops the cache up to 56 bits or more, away from the data's end. The hot
+// loops call it at fixed places (each reference, each block's start, each
+// stage 2) rather than when a field finds the cache short: whether it is
+// short depends on the stream's bits, a branch the processor cannot foresee.
+// BitReaderTopUpNear is the same for a caller that knows 8 bytes remain.
+KELV_MOVIE_INLINE void BitReaderTopUpNear(BitReader* r) {
+  r->cache |= LoadLittleEndian64(r->next) << r->cache_bits;
+  r->next += (63 - r->cache_bits) >> 3;
+  r->cache_bits |= 56;
+}
+KELV_MOVIE_INLINE void BitReaderTopUp(BitReader* r) {
+  if (r->end - r->next >= 8) BitReaderTopUpNear(r);
 }
 
 // The next n bits (0 to 56) as a number, the first of them its lowest bit.
@@ -127,8 +148,24 @@ KELV_MOVIE_INLINE uint64_t ReadBitsWide(BitReader* r, uint32_t n) {
 // The next n bits (0 to 32).
 KELV_MOVIE_INLINE uint32_t ReadBits(BitReader* r, uint32_t n) { return uint32_t(ReadBitsWide(r, n)); }
 
+// Puts the reader at bit `position` of its data (at most the data's length in
+// bits), as if everything before it had been read.
+void BitReaderSeek(BitReader* reader, uint64_t position);
+
 // ---------------------------------------------------------------------------
 // Frame start: the gate, the codebook updates and the depths.
+
+// How a reference reads, for one choice before it and its first two stream
+// bits: the choice after it, where its index starts, how many bits it takes
+// in all, and the codebook it names. The twelve steps follow from the depths;
+// with them a reference costs one table look-up on the bit reader's path.
+struct ReferenceStep {
+  uint8_t choice = 0;        // the choice after the reference
+  uint8_t index_shift = 0;   // choice bits before the index: 1 or 2
+  uint8_t length = 0;        // choice bits and index bits
+  uint8_t book = 0;          // the codebook the choice names
+  uint32_t index_mask = 0;   // 2^depth - 1
+};
 
 // What a frame decoder knows of the frame once its codebook updates are in.
 struct FrameContext {
@@ -136,7 +173,13 @@ struct FrameContext {
   uint32_t block_count = 0;
   const CodebookEntry* codebook[3] = {nullptr, nullptr, nullptr};
   uint8_t depth[3] = {0, 0, 0};
+  ReferenceStep steps[12];   // by choice x 4 + first two bits; see PrepareReferenceSteps
+  uint8_t longest_step = 0;  // the most bits any reference of the frame takes
 };
+
+// Fills `steps` from `depth` (each at most 31); StartFrame does it for the
+// frames it starts.
+void PrepareReferenceSteps(FrameContext* frame);
 
 enum class FrameStart {
   kSkip,     // none of the draw bits: nothing read, nothing changed
@@ -156,10 +199,31 @@ bool CodebookDepthsFit(const CodebookSet& set, uint32_t block_count);
 
 // Reads `count` entries (4-bit pattern, colour 1, colour 2: 34 bits each) into
 // `book` through the decoder's entry builder. False when the stream ran out.
+constexpr uint32_t kCodebookEntryBits = 34;
+
 template <class Build>
 bool ReadCodebookEntries(BitReader* r, CodebookEntry* book, uint32_t count, Build& build) {
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint64_t fields = ReadBitsWide(r, 34);
+  // Entries lie at fixed steps of 34 bits, so while a whole 8-byte load fits
+  // in the data each entry is read straight from its own place, none waiting
+  // for the one before it. The rest go through the reader.
+  const uint64_t position = BitReaderPosition(*r);
+  const uint64_t bytes = uint64_t(r->end - r->start);
+  uint32_t direct = 0;
+  if (bytes >= 8 && (bytes - 7) * 8 > position) {
+    // Entry i may be loaded directly while (position + 34 i) / 8 + 8 <= bytes.
+    const uint64_t fitting = ((bytes - 7) * 8 - position + kCodebookEntryBits - 1) / kCodebookEntryBits;
+    direct = fitting < count ? uint32_t(fitting) : count;
+  }
+  if (direct > 0) {
+    for (uint32_t i = 0; i < direct; ++i) {
+      const uint64_t at = position + uint64_t(i) * kCodebookEntryBits;
+      const uint64_t fields = LoadLittleEndian64(r->start + (at >> 3)) >> (at & 7);
+      book[i] = build(uint32_t(fields & 0xF), uint32_t(fields >> 4) & 0x7FFF, uint32_t(fields >> 19) & 0x7FFF);
+    }
+    BitReaderSeek(r, position + uint64_t(direct) * kCodebookEntryBits);
+  }
+  for (uint32_t i = direct; i < count; ++i) {
+    const uint64_t fields = ReadBitsWide(r, kCodebookEntryBits);
     if (r->overrun) return false;
     book[i] = build(uint32_t(fields & 0xF), uint32_t(fields >> 4) & 0x7FFF, uint32_t(fields >> 19) & 0x7FFF);
   }
@@ -203,6 +267,7 @@ FrameStart StartFrame(uint32_t flags, BitReader* r, CodebookSet* set, uint32_t b
     frame->codebook[i] = set->codebook[i];
     frame->depth[i] = set->depth[i];
   }
+  PrepareReferenceSteps(frame);
   return FrameStart::kDecode;
 }
 
@@ -228,6 +293,7 @@ void BlockLoopStart(BlockLoopState* state, const uint8_t* data, size_t bytes);
 // False when the stream ran out.
 KELV_MOVIE_INLINE bool ReadAdvance(BlockLoopState* s) {
   BitReader* r = &s->reader;
+  BitReaderTopUp(r);   // the advance and the block's first bits
   uint32_t advance = s->advance_base;
   if (ReadBits(r, 1)) {
     const uint32_t v = ReadBits(r, 3);
@@ -253,30 +319,49 @@ inline constexpr uint8_t kNextChoice[3][2] = {{1, 2}, {2, 0}, {0, 1}};
 // first two bits (bit 0 clear: kept; set: bit 1 is c).
 inline constexpr uint8_t kChoiceAfter[3][4] = {{0, 1, 0, 2}, {1, 2, 1, 0}, {2, 0, 2, 1}};
 inline constexpr uint8_t kCodebookOfChoice[3] = {1, 0, 2};
-// The most bits a reference takes: two choice bits and an index of up to 31.
-constexpr uint32_t kLongestReference = 2 + 31;
 
-KELV_MOVIE_INLINE const CodebookEntry* ReadReference(BlockLoopState* s, const FrameContext& f) {
+// Where each choice's references point while one block is decoded: choice 0
+// at the block's group of codebook 1, choice 1 at codebook 0, choice 2 at
+// codebook 2.
+struct ChoiceBooks {
+  const CodebookEntry* base[3];
+};
+KELV_MOVIE_INLINE ChoiceBooks BooksOfBlock(const BlockLoopState& s, const FrameContext& f) {
+  return {{f.codebook[1] + (size_t(s.block_index) << f.depth[1]), f.codebook[0], f.codebook[2]}};
+}
+
+// A reference whose bits the cache is known to hold: taken at once, without
+// branches on the stream's bits (they are as good as random).
+KELV_MOVIE_INLINE const CodebookEntry* ReadCachedReference(BlockLoopState* s, const FrameContext& f,
+                                                           const ChoiceBooks& books) {
+  BitReader* r = &s->reader;
+  const uint64_t bits = r->cache;
+  const ReferenceStep& step = f.steps[s->choice * 4 + uint32_t(bits & 3)];
+  s->choice = step.choice;
+  const size_t index = size_t((bits >> step.index_shift) & step.index_mask);
+  r->cache >>= step.length;
+  r->cache_bits -= step.length;
+  return books.base[s->choice] + index;
+}
+
+KELV_MOVIE_INLINE const CodebookEntry* ReadReferenceIn(BlockLoopState* s, const FrameContext& f,
+                                                       const ChoiceBooks& books) {
   BitReader* r = &s->reader;
   size_t index;
-  if (r->cache_bits >= kLongestReference || (BitReaderRefill(r), r->cache_bits >= kLongestReference)) {
-    // Enough bits at hand: the whole reference from the cache at once, without
-    // branches on the stream's bits (they are as good as random).
-    const uint64_t bits = r->cache;
-    s->choice = kChoiceAfter[s->choice][bits & 3];
-    const uint32_t used = 1 + uint32_t(bits & 1);
-    const uint32_t depth = f.depth[kCodebookOfChoice[s->choice]];
-    index = size_t((bits >> used) & ((uint64_t(1) << depth) - 1));
-    r->cache >>= used + depth;
-    r->cache_bits -= used + depth;
+  if (r->end - r->next >= 8) {
+    // Away from the data's end: topped up, the cache holds 56 bits or more.
+    BitReaderTopUpNear(r);
+    return ReadCachedReference(s, f, books);
   } else {
     // Near the end of the data: field by field, so a short stream shows.
     if (ReadBits(r, 1)) s->choice = kNextChoice[s->choice][ReadBits(r, 1)];
     index = ReadBits(r, f.depth[kCodebookOfChoice[s->choice]]);
   }
-  const uint32_t book = kCodebookOfChoice[s->choice];
-  const size_t group = (size_t(s->block_index) << f.depth[1]) & (size_t(0) - size_t(s->choice == 0));
-  return f.codebook[book] + group + index;
+  return books.base[s->choice] + index;
+}
+
+KELV_MOVIE_INLINE const CodebookEntry* ReadReference(BlockLoopState* s, const FrameContext& f) {
+  return ReadReferenceIn(s, f, BooksOfBlock(*s, f));
 }
 
 // A mask in mask-bit order as a mask in raster order (bit k = raster k): the
@@ -293,41 +378,89 @@ constexpr uint32_t MaskToRasterOrder(uint32_t m) {
 // list of (reference, raster number) closed by a 1 bit. False when the stream
 // ran out; nothing is drawn from a reference that ran out.
 template <class Put>
-bool DecodeBlockSyntax(BlockLoopState* s, const FrameContext& f, Put&& put) {
+KELV_MOVIE_INLINE bool DecodeBlockFields(BlockLoopState* s, const FrameContext& f, Put& put) {
   BitReader* r = &s->reader;
+  const ChoiceBooks books = BooksOfBlock(*s, f);
   uint32_t covered = 0;
   if (ReadBits(r, 1) == 0) {
     for (;;) {
-      const CodebookEntry* entry = ReadReference(s, f);
+      const CodebookEntry* entry = ReadReferenceIn(s, f, books);
       const uint32_t field = ReadBits(r, 17);
       if (r->overrun) return false;
       const uint32_t mask = field & 0xFFFF;
       covered |= mask;
-      for (uint32_t m = mask; m != 0; m &= m - 1) put(kMaskBitToRaster[std::countr_zero(m)], *entry);
+      // One entry on many sub-blocks: the order among them does not matter.
+      for (uint32_t m = MaskToRasterOrder(mask); m != 0; m &= m - 1) put(uint32_t(std::countr_zero(m)), *entry);
       if (field & 0x10000) break;
     }
   }
+  BitReaderTopUp(r);   // stage 2's bit, selector and nibbles: at most 21 bits
   if (ReadBits(r, 1) == 0) {
+    // The quarters whose selector bit is clear take the next nibbles, in
+    // order; the others are all ones. Read as one field, without a branch
+    // per quarter.
     const uint32_t q = ReadBits(r, 4);
+    uint32_t nibbles = ReadBits(r, 4 * (4 - uint32_t(std::popcount(q))));
     uint32_t m = 0;
     for (uint32_t quarter = 0; quarter < 4; ++quarter) {
-      const uint32_t nibble = (q >> quarter) & 1 ? 0xF : ReadBits(r, 4);
+      const uint32_t given = (q >> quarter) & 1;
+      const uint32_t nibble = given ? 0xF : nibbles & 0xF;
+      nibbles >>= given ? 0 : 4;
       m |= nibble << (4 * quarter);
     }
     if (r->overrun) return false;
     covered ^= m;
-    for (uint32_t left = MaskToRasterOrder(covered); left != 0; left &= left - 1) {
-      const CodebookEntry* entry = ReadReference(s, f);
+    uint32_t left = MaskToRasterOrder(covered);
+    // Two references to a top-up while both fit in the 56 bits it leaves:
+    // half the refills on the bit reader's path.
+    if (2u * f.longest_step <= 56) {
+      while (left != 0 && r->end - r->next >= 8) {
+        BitReaderTopUpNear(r);
+        const CodebookEntry* first = ReadCachedReference(s, f, books);
+        put(uint32_t(std::countr_zero(left)), *first);
+        left &= left - 1;
+        if (left == 0) break;
+        const CodebookEntry* second = ReadCachedReference(s, f, books);
+        put(uint32_t(std::countr_zero(left)), *second);
+        left &= left - 1;
+      }
+    }
+    for (; left != 0; left &= left - 1) {
+      const CodebookEntry* entry = ReadReferenceIn(s, f, books);
       if (r->overrun) return false;
       put(uint32_t(std::countr_zero(left)), *entry);
     }
   } else if (f.flags & kFramePositionedList) {
+    // Two placements (end bit, reference, raster number) to a top-up while
+    // both fit in the 56 bits it leaves.
+    if (2u * (f.longest_step + 5u) <= 56) {
+      while (r->end - r->next >= 8) {
+        BitReaderTopUpNear(r);
+        if (ReadBits(r, 1) != 0) return !r->overrun;
+        const CodebookEntry* first = ReadCachedReference(s, f, books);
+        put(ReadBits(r, 4), *first);
+        if (ReadBits(r, 1) != 0) return !r->overrun;
+        const CodebookEntry* second = ReadCachedReference(s, f, books);
+        put(ReadBits(r, 4), *second);
+      }
+    }
     while (ReadBits(r, 1) == 0) {
-      const CodebookEntry* entry = ReadReference(s, f);
+      const CodebookEntry* entry = ReadReferenceIn(s, f, books);
       const uint32_t k = ReadBits(r, 4);
       if (r->overrun) return false;
       put(k, *entry);
     }
   }
   return !r->overrun;
+}
+
+template <class Put>
+KELV_MOVIE_INLINE bool DecodeBlockSyntax(BlockLoopState* state, const FrameContext& f, Put&& put) {
+  // The loop state is worked on in a local: pixel stores may alias anything,
+  // so a state reached through a pointer would be read back from memory
+  // after every one of them.
+  BlockLoopState local = *state;
+  const bool ok = DecodeBlockFields(&local, f, put);
+  *state = local;
+  return ok;
 }

@@ -20,7 +20,9 @@ void WorldServicesStubReset() {
 // and the tests' end-of-frame hook around it, which the logic, flow and
 // demo tests still steer the frame with.
 void UpdateLevelAmbience() {
-  world_stub.calls.push_back("UpdateLevelAmbience");
+  // The game runs this too, every logic frame: the log stops growing at its
+  // limit, so a long game neither allocates per frame nor grows.
+  if (world_stub.calls.size() < kWorldStubCallLimit) world_stub.calls.push_back("UpdateLevelAmbience");
   PlayLevelAmbience();
   if (world_stub.each_frame) world_stub.each_frame();
 }

@@ -1,16 +1,20 @@
 // What the stand-ins for the routines that the logic loop, the animation step
 // and the floor triggers call were asked, and what they answer, for tests.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 struct Item;
 
+constexpr size_t kWorldStubCallLimit = 256;
+
 struct WorldServicesStubRecord {
   // Order of the per-frame calls: "CheckMoveSequence", "PollCD",
   // "UpdateCamera", "UpdateLevelAmbience"; tests add their own control
   // routines' names.
+  // The stand-ins stop adding at kWorldStubCallLimit entries.
   std::vector<std::string> calls;
   void (*each_frame)() = nullptr;           // run inside UpdateLevelAmbience, the frame's last step
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -151,6 +152,7 @@ struct TaggedCodebooks {
     f.depth[0] = d0;
     f.depth[1] = d1;
     f.depth[2] = d2;
+    PrepareReferenceSteps(&f);
     return f;
   }
   MovieCodebooks store;
@@ -510,6 +512,42 @@ TEST(FrameStart, UpdateCutShortStopsWithoutReadingPastTheData) {
     EXPECT_EQ(Start(cut, &books, 1, &seen, &f), FrameStart::kStop) << keep;
     EXPECT_LT(seen.size(), 40u);
     EXPECT_EQ(books.set.depth[2], 0);
+  }
+}
+
+TEST(FrameStart, EntriesUpToTheCutAreReadWholeAndInOrder) {
+  // Entries lie at fixed 34-bit steps and are read straight from the data
+  // while whole 8-byte loads fit, then bit by bit: at every cut near the end
+  // each entry wholly inside the data reaches the builder exactly as written
+  // and none beyond it does. A codebook-0 update in front shifts the phase.
+  for (bool shifted : {false, true}) {
+    uint32_t flags = 0x800000 | kFrameUpdateCodebook2;
+    if (shifted) flags |= kFrameUpdateCodebook0;
+    Format124FrameWriter w(flags);
+    if (shifted) w.UpdateCodebook0(0, {{3, 0x0123, 0x3210}});
+    std::vector<MovieEntry> written;
+    for (uint16_t i = 0; i < 37; ++i) written.push_back({uint8_t(i % 16), uint16_t(0x1000 + i), uint16_t(0x7FFF - i)});
+    w.UpdateCodebook2(written);
+    const std::vector<uint8_t> full = w.Finish();
+    const size_t stream_bytes = full.size() - 8;
+    const uint64_t before_book2 = shifted ? 4 + 34 + 20 : 20;
+    for (size_t keep = 0; keep <= stream_bytes; ++keep) {
+      MovieCodebooks books;
+      std::vector<RawEntry> seen;
+      FrameContext f;
+      const std::vector<uint8_t> cut(full.begin(), full.begin() + long(8 + keep));
+      const FrameStart result = Start(cut, &books, 1, &seen, &f);
+      const uint64_t bits = uint64_t(keep) * 8;
+      const size_t whole = bits < before_book2 ? 0 : std::min<size_t>(37, size_t((bits - before_book2) / 34));
+      EXPECT_EQ(result, whole == 37 ? FrameStart::kDecode : FrameStart::kStop) << shifted << " " << keep;
+      const size_t from = shifted && bits >= 4 + 34 ? 1 : 0;   // the codebook-0 entry comes first
+      ASSERT_EQ(seen.size(), from + whole) << shifted << " " << keep;
+      for (size_t i = 0; i < whole; ++i) {
+        EXPECT_EQ(seen[from + i].pattern, written[i].pattern) << keep << " " << i;
+        EXPECT_EQ(seen[from + i].colour1, written[i].colour1) << keep << " " << i;
+        EXPECT_EQ(seen[from + i].colour2, written[i].colour2) << keep << " " << i;
+      }
+    }
   }
 }
 
