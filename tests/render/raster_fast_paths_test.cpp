@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -187,6 +188,10 @@ class FastPathTest : public ::testing::Test {
     span_bottom = kHeight;
   }
 
+  void CheckTextured(void (*reference)(std::vector<uint8_t>&, int32_t, int32_t, const uint8_t*, bool),
+                     void (*plain)(const uint8_t*), void (*masked_filler)(const uint8_t*),
+                     const std::function<void()>& more);
+
   std::vector<uint8_t> Background() {
     std::vector<uint8_t> b(size_t(kWidth * kHeight));
     for (size_t i = 0; i < b.size(); ++i) b[i] = uint8_t(200 + i % 13);
@@ -194,46 +199,43 @@ class FastPathTest : public ::testing::Test {
   }
 };
 
-TEST_F(FastPathTest, AffineFillersDrawThePerPixelRule) {
+using Reference = void (*)(std::vector<uint8_t>&, int32_t, int32_t, const uint8_t*, bool);
+using Filler = void (*)(const uint8_t*);
+
+// Both forms of a textured filler, 20 rounds each, against the reference;
+// `more` sets further values of the random spans.
+void FastPathTest::CheckTextured(Reference reference, Filler plain, Filler masked_filler,
+                                 const std::function<void()>& more) {
   for (const bool masked : {false, true}) {
     for (int round = 0; round < 20; ++round) {
       RandomSpans();
+      more();
       std::vector<uint8_t> expected = Background();
       screen_.pixels = expected;
-      for (int32_t y = 0; y < kHeight; ++y) ReferenceAffine(expected, kWidth, y, texture_pages[0], masked);
-      if (masked)
-        FillAffineSpansMasked(texture_pages[0]);
-      else
-        FillAffineSpans(texture_pages[0]);
+      for (int32_t y = 0; y < kHeight; ++y) reference(expected, kWidth, y, texture_pages[0], masked);
+      (masked ? masked_filler : plain)(texture_pages[0]);
       ASSERT_EQ(screen_.pixels, expected) << "masked " << masked << " round " << round;
     }
   }
 }
 
+TEST_F(FastPathTest, AffineFillersDrawThePerPixelRule) {
+  CheckTextured(ReferenceAffine, FillAffineSpans, FillAffineSpansMasked, [] {});
+}
+
 TEST_F(FastPathTest, PerspectiveFillersDrawThePerPixelRule) {
-  for (const bool masked : {false, true}) {
-    for (int round = 0; round < 20; ++round) {
-      RandomSpans();
-      // Depths from near the eye to far, some lines with w crossing 0 or
-      // zero at an end (huge and undefined quotients).
-      for (int32_t y = 0; y < kHeight; ++y) {
-        for (EdgeRecord* e : {&edge_left[y], &edge_right[y]}) {
-          const float w = y % 7 == 0 ? float(Pick(-2, 2)) / 4.0f : float(Pick(1, 4000)) / 256.0f;
-          e->w = w;
-          e->s = float(Pick(-(1 << 23), 1 << 23)) * w;
-          e->t = float(Pick(-(1 << 23), 1 << 23)) * w;
-        }
+  // Depths from near the eye to far, some lines with w crossing 0 or zero
+  // at an end (huge and undefined quotients).
+  CheckTextured(ReferencePerspective, FillPerspectiveSpans, FillPerspectiveSpansMasked, [this] {
+    for (int32_t y = 0; y < kHeight; ++y) {
+      for (EdgeRecord* e : {&edge_left[y], &edge_right[y]}) {
+        const float w = y % 7 == 0 ? float(Pick(-2, 2)) / 4.0f : float(Pick(1, 4000)) / 256.0f;
+        e->w = w;
+        e->s = float(Pick(-(1 << 23), 1 << 23)) * w;
+        e->t = float(Pick(-(1 << 23), 1 << 23)) * w;
       }
-      std::vector<uint8_t> expected = Background();
-      screen_.pixels = expected;
-      for (int32_t y = 0; y < kHeight; ++y) ReferencePerspective(expected, kWidth, y, texture_pages[0], masked);
-      if (masked)
-        FillPerspectiveSpansMasked(texture_pages[0]);
-      else
-        FillPerspectiveSpans(texture_pages[0]);
-      ASSERT_EQ(screen_.pixels, expected) << "masked " << masked << " round " << round;
     }
-  }
+  });
 }
 
 TEST_F(FastPathTest, GouraudFillerDrawsThePerPixelRule) {
