@@ -1,5 +1,6 @@
 #include "render/draw_list.h"
 
+#include <cstring>
 #include <utility>
 
 #include "accel/accel.h"
@@ -71,12 +72,72 @@ void S_FlushDrawList() {
   RenderDrawList();
 }
 
+namespace {
+
+// Lists shorter than this go straight to the quicksort.
+constexpr int32_t kRadixSortMinimum = 64;
+constexpr int32_t kRadixBits = 11;
+constexpr int32_t kRadixPasses = 3;   // 33 bits cover the key
+constexpr uint32_t kRadixMask = (1u << kRadixBits) - 1;
+
+// Sort scratch, static so that a frame allocates nothing: each entry as
+// (sort key << 32 | position), twice for the passes, the counts of each
+// pass, and the entries in their new order.
+uint64_t radix_items[kDrawListSize];
+uint64_t radix_spare[kDrawListSize];
+uint32_t radix_counts[kRadixPasses][1u << kRadixBits];
+DrawListEntry sorted_entries[kDrawListSize];
+
+// Sorts the list far to near when no two keys are equal, and says whether
+// it did. A list without equal keys has one far-to-near order, which every
+// sort finds; the quicksort's order among equal keys is its own, so a list
+// with any is left as it was for the quicksort. Scene keys are depths
+// scaled far past the list's length, so equal keys are rare.
+bool RadixSortDistinctKeys() {
+  const int32_t n = draw_list_count;
+  std::memset(radix_counts, 0, sizeof radix_counts);
+  for (int32_t i = 0; i < n; ++i) {
+    // Flipping every bit but the sign turns far to near (signed, larger
+    // first) into ascending unsigned order.
+    const uint32_t k = uint32_t(draw_list[i].key) ^ 0x7fffffffu;
+    radix_items[i] = uint64_t(k) << 32 | uint32_t(i);
+    for (int32_t pass = 0; pass < kRadixPasses; ++pass) ++radix_counts[pass][(k >> (pass * kRadixBits)) & kRadixMask];
+  }
+  uint64_t* from = radix_items;
+  uint64_t* to = radix_spare;
+  for (int32_t pass = 0; pass < kRadixPasses; ++pass) {
+    uint32_t* counts = radix_counts[pass];
+    const int32_t shift = 32 + pass * kRadixBits;
+    // A pass whose digit is the same for every entry moves nothing.
+    if (counts[(from[0] >> shift) & kRadixMask] == uint32_t(n)) continue;
+    uint32_t start = 0;
+    for (uint32_t d = 0; d <= kRadixMask; ++d) {
+      const uint32_t c = counts[d];
+      counts[d] = start;
+      start += c;
+    }
+    for (int32_t i = 0; i < n; ++i) to[counts[(from[i] >> shift) & kRadixMask]++] = from[i];
+    std::swap(from, to);
+  }
+  for (int32_t i = 1; i < n; ++i)
+    if ((from[i] >> 32) == (from[i - 1] >> 32)) return false;
+  for (int32_t i = 0; i < n; ++i) sorted_entries[i] = draw_list[uint32_t(from[i])];
+  std::memcpy(draw_list, sorted_entries, size_t(n) * sizeof(DrawListEntry));
+  return true;
+}
+
+}  // namespace
+
 void SortDrawList() {
   // Of two equal keys the later entry becomes the farther one and is drawn
   // first. The addition wraps rather than overflowing for keys near the top.
   for (int32_t i = 0; i < draw_list_count; ++i)
     draw_list[i].key = int32_t(uint32_t(draw_list[i].key) + uint32_t(i));
-  if (draw_list_count > 1) QuickSortDrawList(0, draw_list_count - 1);
+  if (draw_list_count < 2) return;
+  // The quicksort's comparisons are branches that mispredict about half the
+  // time; long lists with distinct keys take the radix sort's fixed passes.
+  if (draw_list_count >= kRadixSortMinimum && RadixSortDistinctKeys()) return;
+  QuickSortDrawList(0, draw_list_count - 1);
 }
 
 void QuickSortDrawList(int32_t first, int32_t last) {

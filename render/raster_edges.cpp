@@ -8,6 +8,11 @@
 // each line is stored. A pixel column belongs to the span from left x >> 16 up
 // to, not including, right x >> 16.
 #include <algorithm>
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "render/raster.h"
 #include "render/raster_divide.h"
@@ -97,6 +102,21 @@ void WalkEdge(const RasterVertex& top, const RasterVertex& bottom, int32_t x_bia
     w += w_step * float(skip);
     y = 0;
   }
+#if defined(__SSE2__)
+  if constexpr (kValues == (kEdgeShade | kEdgeTexture) && sizeof(Int) == 4) {
+    // x, shade, u and v are the record's first four words: one add and one
+    // store a line (the 32-bit walk wraps no value, so the lanes' wrapping
+    // adds give the same words).
+    static_assert(offsetof(EdgeRecord, shade) == 4 && offsetof(EdgeRecord, u) == 8 && offsetof(EdgeRecord, v) == 12);
+    __m128i values = _mm_setr_epi32(int32_t(x), int32_t(shade), int32_t(u), int32_t(v));
+    const __m128i steps = _mm_setr_epi32(int32_t(x_step), int32_t(shade_step), int32_t(u_step), int32_t(v_step));
+    for (; y < end; ++y) {
+      values = _mm_add_epi32(values, steps);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(&table[y].x), values);
+    }
+    return;
+  }
+#endif
   for (; y < end; ++y) {
     x += x_step;
     EdgeRecord& e = table[y];

@@ -224,6 +224,87 @@ void FillAffine(const uint8_t* page) {
   }
 }
 
+// The floats of one perspective span: s, t and w at the current point and
+// at the right end, their steps per pixel, and the texel coordinates they
+// give. Two forms compute the same IEEE values operation for operation: with
+// SSE2 (part of the x86-64 baseline) the three or four divisions of a step
+// go in one packed division; elsewhere they are scalar.
+#if defined(__SSE2__)
+class PerspectiveFloats {
+ public:
+  PerspectiveFloats(const EdgeRecord& l, const EdgeRecord& r, int32_t n)
+      : at_(_mm_setr_ps(l.s, l.t, l.w, 0.0f)),
+        end_(_mm_setr_ps(r.s, r.t, r.w, 0.0f)),
+        step_(_mm_div_ps(_mm_sub_ps(end_, at_), _mm_set1_ps(float(n)))) {}
+  void SkipLeft(int32_t pixels) { at_ = _mm_add_ps(at_, _mm_mul_ps(step_, _mm_set1_ps(float(pixels)))); }
+  void CutRight(int32_t pixels) { end_ = _mm_sub_ps(end_, _mm_mul_ps(step_, _mm_set1_ps(float(pixels)))); }
+  // u, v here and at the right end.
+  void Ends(int32_t& u, int32_t& v, int32_t& eu, int32_t& ev) {
+    step16_ = _mm_mul_ps(step_, _mm_set1_ps(16.0f));
+    const __m128 num = _mm_movelh_ps(at_, end_);                                  // s, t, end s, end t
+    const __m128 den = _mm_shuffle_ps(at_, end_, _MM_SHUFFLE(2, 2, 2, 2));        // w, w, end w, end w
+    const __m128i q = ToFixed(_mm_div_ps(num, den));
+    u = _mm_cvtsi128_si32(q);
+    v = _mm_cvtsi128_si32(_mm_shuffle_epi32(q, _MM_SHUFFLE(1, 1, 1, 1)));
+    eu = _mm_cvtsi128_si32(_mm_shuffle_epi32(q, _MM_SHUFFLE(2, 2, 2, 2)));
+    ev = _mm_cvtsi128_si32(_mm_shuffle_epi32(q, _MM_SHUFFLE(3, 3, 3, 3)));
+  }
+  // Moves 16 pixels on; u, v there.
+  void Next16(int32_t& u, int32_t& v) {
+    at_ = _mm_add_ps(at_, step16_);
+    const __m128i q = ToFixed(_mm_div_ps(at_, _mm_shuffle_ps(at_, at_, _MM_SHUFFLE(2, 2, 2, 2))));
+    u = _mm_cvtsi128_si32(q);
+    v = _mm_cvtsi128_si32(_mm_shuffle_epi32(q, _MM_SHUFFLE(1, 1, 1, 1)));
+  }
+
+ private:
+  // FloatToFixed in four lanes: max() takes its second operand for a NaN,
+  // so NaN goes to the low bound as there.
+  static __m128i ToFixed(__m128 f) {
+    return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(f, _mm_set1_ps(-1.0e9f)), _mm_set1_ps(1.0e9f)));
+  }
+  __m128 at_, end_, step_, step16_ = _mm_setzero_ps();
+};
+#else
+class PerspectiveFloats {
+ public:
+  PerspectiveFloats(const EdgeRecord& l, const EdgeRecord& r, int32_t n)
+      : s_(l.s), t_(l.t), w_(l.w), end_s_(r.s), end_t_(r.t), end_w_(r.w),
+        ds_((r.s - l.s) / float(n)), dt_((r.t - l.t) / float(n)), dw_((r.w - l.w) / float(n)) {}
+  void SkipLeft(int32_t pixels) {
+    const float skip = float(pixels);
+    s_ += ds_ * skip;
+    t_ += dt_ * skip;
+    w_ += dw_ * skip;
+  }
+  void CutRight(int32_t pixels) {
+    const float cut = float(pixels);
+    end_s_ -= ds_ * cut;
+    end_t_ -= dt_ * cut;
+    end_w_ -= dw_ * cut;
+  }
+  void Ends(int32_t& u, int32_t& v, int32_t& eu, int32_t& ev) {
+    ds16_ = ds_ * 16.0f;
+    dt16_ = dt_ * 16.0f;
+    dw16_ = dw_ * 16.0f;
+    u = FloatToFixed(s_ / w_);
+    v = FloatToFixed(t_ / w_);
+    eu = FloatToFixed(end_s_ / end_w_);
+    ev = FloatToFixed(end_t_ / end_w_);
+  }
+  void Next16(int32_t& u, int32_t& v) {
+    s_ += ds16_;
+    t_ += dt16_;
+    w_ += dw16_;
+    u = FloatToFixed(s_ / w_);
+    v = FloatToFixed(t_ / w_);
+  }
+
+ private:
+  float s_, t_, w_, end_s_, end_t_, end_w_, ds_, dt_, dw_, ds16_ = 0, dt16_ = 0, dw16_ = 0;
+};
+#endif
+
 template <bool kMasked>
 void FillPerspective(const uint8_t* page) {
   for (int32_t y = span_top; y < span_bottom; ++y) {
@@ -233,53 +314,35 @@ void FillPerspective(const uint8_t* page) {
     int32_t xr = r.x >> 16;
     if (xr <= xl) continue;
     const int32_t n = xr - xl;
-    const float ds = (r.s - l.s) / float(n), dt = (r.t - l.t) / float(n), dw = (r.w - l.w) / float(n);
+    PerspectiveFloats f(l, r, n);
     const int32_t shade_step = StepDivide(WrappedDifference(r.shade, l.shade), n);
-    float s = l.s, t = l.t, w = l.w;
     int32_t shade = l.shade;
-    float end_s = r.s, end_t = r.t, end_w = r.w;
     if (xl < 0) {
-      const float skip = float(-xl);
-      s += ds * skip;
-      t += dt * skip;
-      w += dw * skip;
+      f.SkipLeft(-xl);
       shade = Advance(shade, shade_step, -xl);
       xl = 0;
     }
     if (xr > window_width) {
-      const float cut = float(xr - window_width);
-      end_s -= ds * cut;
-      end_t -= dt * cut;
-      end_w -= dw * cut;
+      f.CutRight(xr - window_width);
       xr = window_width;
     }
     if (xr <= xl) continue;
     raster_pixels += xr - xl;
-    const float ds16 = ds * 16.0f, dt16 = dt * 16.0f, dw16 = dw * 16.0f;
-    int32_t u = FloatToFixed(s / w);
-    int32_t v = FloatToFixed(t / w);
+    // The exact coordinates at both ends, and every 16 pixels, with linear
+    // steps between them. Each division is started before the 16 pixels
+    // ahead of it are drawn, so that it costs no waiting.
+    int32_t u, v, eu, ev;
+    f.Ends(u, v, eu, ev);
     uint8_t* px = LineStart(y);
     int32_t x = xl;
-    // The exact coordinates at the right end, and every 16 pixels, with
-    // linear steps between them. Each division pair is started before the
-    // 16 pixels ahead of it are drawn, so that it costs no waiting.
-    const int32_t eu = FloatToFixed(end_s / end_w);
-    const int32_t ev = FloatToFixed(end_t / end_w);
     int32_t nu = 0, nv = 0;
-    const auto next_exact = [&] {
-      s += ds16;
-      t += dt16;
-      w += dw16;
-      nu = FloatToFixed(s / w);
-      nv = FloatToFixed(t / w);
-    };
-    if (x + 16 < xr) next_exact();
+    if (x + 16 < xr) f.Next16(nu, nv);
     while (x + 16 < xr) {
       const int32_t cu = u, cv = v;
       const int32_t du = (nu - u) >> 4, dv = (nv - v) >> 4;
       u = nu;
       v = nv;
-      if (x + 32 < xr) next_exact();
+      if (x + 32 < xr) f.Next16(nu, nv);
       AffineRun<kMasked>(px + x, 16, page, cu, cv, du, dv, shade, shade_step);
       x += 16;
     }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "render/draw_list.h"
@@ -71,6 +73,55 @@ TEST_F(DrawListTest, SortOfALargeListIsDescendingAndKeepsEveryEntry) {
     ASSERT_GE(draw_list[i - 1].key, draw_list[i].key) << i;
   std::sort(order.begin(), order.end());
   for (int i = 0; i < kDrawListSize; ++i) ASSERT_EQ(order[size_t(i)], i);
+}
+
+// The list sort's order, written plainly: each key plus its index, then
+// the quicksort with the middle entry's key as the pivot.
+std::vector<int> ReferenceOrder(const std::vector<int32_t>& keys) {
+  std::vector<std::pair<int32_t, int>> e;
+  for (size_t i = 0; i < keys.size(); ++i) e.emplace_back(int32_t(uint32_t(keys[i]) + uint32_t(i)), int(i));
+  const auto sort = [&](auto& self, int32_t first, int32_t last) -> void {
+    const int32_t pivot = e[size_t(first + last) / 2].first;
+    int32_t i = first, j = last;
+    do {
+      while (e[size_t(i)].first > pivot && i < last) ++i;
+      while (e[size_t(j)].first < pivot && j > first) --j;
+      if (i <= j) std::swap(e[size_t(i++)], e[size_t(j--)]);
+    } while (i <= j);
+    if (j > first) self(self, first, j);
+    if (i < last) self(self, i, last);
+  };
+  if (e.size() > 1) sort(sort, 0, int32_t(e.size()) - 1);
+  std::vector<int> order;
+  for (const auto& p : e) order.push_back(p.second);
+  return order;
+}
+
+TEST_F(DrawListTest, SortOfLongListsGivesTheQuicksortsOrder) {
+  // Lengths about the fast sort's threshold and up to a full list; keys
+  // spread like scene depths, over the whole signed range, wrapping when
+  // the index is added, and with a few equal keys among distinct ones.
+  std::mt19937 rng(26);
+  const auto pick = [&](int64_t lo, int64_t hi) { return int32_t(std::uniform_int_distribution<int64_t>(lo, hi)(rng)); };
+  int round = 0;
+  for (const int32_t n : {63, 64, 65, 300, 2741, kDrawListSize}) {
+    for (int form = 0; form < 5; ++form, ++round) {
+      std::vector<int32_t> keys;
+      for (int32_t i = 0; i < n; ++i) {
+        switch (form) {
+          case 0: keys.push_back(pick(20000000, 270000000)); break;
+          case 1: keys.push_back(pick(INT32_MIN, INT32_MAX)); break;
+          case 2: keys.push_back(pick(INT32_MAX - 4000, INT32_MAX)); break;
+          case 3: keys.push_back(int32_t(uint32_t(i) * 2654435761u)); break;
+          default: keys.push_back(i % 97 == 5 ? 1000 - i : pick(0, 1 << 30)); break;
+        }
+      }
+      ResetDrawList();
+      EnterKeys(keys);
+      SortDrawList();
+      ASSERT_EQ(Order(), ReferenceOrder(keys)) << "length " << n << " form " << form;
+    }
+  }
 }
 
 TEST_F(DrawListTest, FullListAndFullBufferDropFurtherPrimitives) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -75,6 +76,61 @@ void ReferenceAffine(std::vector<uint8_t>& screen, int32_t width, int32_t y, con
   }
 }
 
+// What the perspective fillers must draw on line y: float steps divided
+// once per line, exact coordinates every 16 pixels and at the right end
+// (huge and undefined quotients held at +-1e9), linear steps between them.
+int32_t PlainFixed(float f) {
+  if (!(f > -1.0e9f)) return -1000000000;
+  if (!(f < 1.0e9f)) return 1000000000;
+  return int32_t(f);
+}
+
+void ReferencePerspective(std::vector<uint8_t>& screen, int32_t width, int32_t y, const uint8_t* page, bool masked) {
+  const EdgeRecord& l = edge_left[y];
+  const EdgeRecord& r = edge_right[y];
+  int32_t xl = l.x >> 16;
+  int32_t xr = r.x >> 16;
+  const int32_t n = xr - xl;
+  if (n <= 0) return;
+  const float ds = (r.s - l.s) / float(n), dt = (r.t - l.t) / float(n), dw = (r.w - l.w) / float(n);
+  const int32_t dshade = int32_t(int64_t(r.shade - l.shade) / n);
+  float s = l.s, t = l.t, w = l.w, es = r.s, et = r.t, ew = r.w;
+  uint32_t shade = uint32_t(l.shade);
+  if (xl < 0) {
+    s += ds * float(-xl);
+    t += dt * float(-xl);
+    w += dw * float(-xl);
+    shade += uint32_t(dshade) * uint32_t(-xl);
+    xl = 0;
+  }
+  if (xr > width) {
+    es -= ds * float(xr - width);
+    et -= dt * float(xr - width);
+    ew -= dw * float(xr - width);
+    xr = width;
+  }
+  for (int32_t x = xl; x < xr;) {
+    const int32_t u = PlainFixed(s / w), v = PlainFixed(t / w);
+    const int32_t count = std::min(16, xr - x);
+    int32_t du, dv;
+    if (xr - x > 16) {
+      s += ds * 16.0f;
+      t += dt * 16.0f;
+      w += dw * 16.0f;
+      du = (PlainFixed(s / w) - u) >> 4;
+      dv = (PlainFixed(t / w) - v) >> 4;
+    } else {
+      du = int32_t((int64_t(PlainFixed(es / ew)) - u) / count);
+      dv = int32_t((int64_t(PlainFixed(et / ew)) - v) / count);
+    }
+    for (int32_t k = 0; k < count; ++k, ++x) {
+      const uint8_t texel = PlainTexel(page, uint32_t(u) + uint32_t(du) * uint32_t(k), uint32_t(v) + uint32_t(dv) * uint32_t(k));
+      if (!masked || texel != 0) screen[size_t(y * width + x)] = PlainShaded(int32_t(shade), texel);
+      shade += uint32_t(dshade);
+    }
+  }
+}
+
 void ReferenceGouraud(std::vector<uint8_t>& screen, int32_t width, int32_t y, uint8_t colour) {
   const EdgeRecord& l = edge_left[y];
   const EdgeRecord& r = edge_right[y];
@@ -132,6 +188,10 @@ class FastPathTest : public ::testing::Test {
     span_bottom = kHeight;
   }
 
+  void CheckTextured(void (*reference)(std::vector<uint8_t>&, int32_t, int32_t, const uint8_t*, bool),
+                     void (*plain)(const uint8_t*), void (*masked_filler)(const uint8_t*),
+                     const std::function<void()>& more);
+
   std::vector<uint8_t> Background() {
     std::vector<uint8_t> b(size_t(kWidth * kHeight));
     for (size_t i = 0; i < b.size(); ++i) b[i] = uint8_t(200 + i % 13);
@@ -139,20 +199,43 @@ class FastPathTest : public ::testing::Test {
   }
 };
 
-TEST_F(FastPathTest, AffineFillersDrawThePerPixelRule) {
+using Reference = void (*)(std::vector<uint8_t>&, int32_t, int32_t, const uint8_t*, bool);
+using Filler = void (*)(const uint8_t*);
+
+// Both forms of a textured filler, 20 rounds each, against the reference;
+// `more` sets further values of the random spans.
+void FastPathTest::CheckTextured(Reference reference, Filler plain, Filler masked_filler,
+                                 const std::function<void()>& more) {
   for (const bool masked : {false, true}) {
     for (int round = 0; round < 20; ++round) {
       RandomSpans();
+      more();
       std::vector<uint8_t> expected = Background();
       screen_.pixels = expected;
-      for (int32_t y = 0; y < kHeight; ++y) ReferenceAffine(expected, kWidth, y, texture_pages[0], masked);
-      if (masked)
-        FillAffineSpansMasked(texture_pages[0]);
-      else
-        FillAffineSpans(texture_pages[0]);
+      for (int32_t y = 0; y < kHeight; ++y) reference(expected, kWidth, y, texture_pages[0], masked);
+      (masked ? masked_filler : plain)(texture_pages[0]);
       ASSERT_EQ(screen_.pixels, expected) << "masked " << masked << " round " << round;
     }
   }
+}
+
+TEST_F(FastPathTest, AffineFillersDrawThePerPixelRule) {
+  CheckTextured(ReferenceAffine, FillAffineSpans, FillAffineSpansMasked, [] {});
+}
+
+TEST_F(FastPathTest, PerspectiveFillersDrawThePerPixelRule) {
+  // Depths from near the eye to far, some lines with w crossing 0 or zero
+  // at an end (huge and undefined quotients).
+  CheckTextured(ReferencePerspective, FillPerspectiveSpans, FillPerspectiveSpansMasked, [this] {
+    for (int32_t y = 0; y < kHeight; ++y) {
+      for (EdgeRecord* e : {&edge_left[y], &edge_right[y]}) {
+        const float w = y % 7 == 0 ? float(Pick(-2, 2)) / 4.0f : float(Pick(1, 4000)) / 256.0f;
+        e->w = w;
+        e->s = float(Pick(-(1 << 23), 1 << 23)) * w;
+        e->t = float(Pick(-(1 << 23), 1 << 23)) * w;
+      }
+    }
+  });
 }
 
 TEST_F(FastPathTest, GouraudFillerDrawsThePerPixelRule) {
