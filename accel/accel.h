@@ -86,4 +86,4 @@ void AccelDrawBoltSegment(int32_t x1, int32_t y1, int32_t z1, int32_t width1, in
 extern int32_t accel_detail_loaded;
 
 // Program-start values of the layer (the board closed, no textures).
-void AccelReset();
+void AccelToProgramStart();

@@ -40,7 +40,7 @@ LevelPlan DoorwayScene() {
 }
 
 void BM_DoorwaySceneFrame640x480(benchmark::State& state) {
-  ResetProgramState();
+  AllModulesToProgramStart();
   TempDir dir;
   WriteLevelFile(dir.path(), 1, DoorwayScene());
   MachineSetDataRoot(dir.path());

@@ -135,9 +135,9 @@ extern TextSlot* item_name_text;
 extern TextSlot* item_count_text;
 
 // Program-start values of the records and the rings (the compass alone).
-void InventoryItemsReset();
+void InventoryItemsToProgramStart();
 // The one look that differs between the programs: the software-only
 // program's Controls item opens at another pitch.
 void ApplyProgramItemLooks();
 // Program-start values of the loop's globals.
-void InventoryLoopReset();
+void InventoryLoopToProgramStart();

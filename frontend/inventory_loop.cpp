@@ -164,7 +164,7 @@ RingItem* item_at(const RingState& ring, int32_t j) {
 
 }  // namespace
 
-void InventoryLoopReset() {
+void InventoryLoopToProgramStart() {
   inventory_open = 0;
   inventory_mode = kInventoryTitleMode;
   input_pressed = input_latch = 0;

@@ -205,7 +205,7 @@ bool refused_key(int32_t code) {
 
 const char* KeyName(int32_t code) { return code >= 0 && code < kKeyCodeCount ? kKeyNames.names[code] : nullptr; }
 
-void OptionPagesReset() {
+void OptionPagesToProgramStart() {
   savegame_list = MenuList{1, 0, 0, 0, 0, 272, 18, 0, -32, 0, "Select Level", &savegame_list_lines[0][0],
                            kSaveSlotLineSize};
   passport_page_text = nullptr;

@@ -96,7 +96,7 @@ void look_at_item_from_chase(int32_t watched_y) {
 
 }  // namespace
 
-void CameraReset() { camera_state = CameraState{}; }
+void CameraToProgramStart() { camera_state = CameraState{}; }
 
 void ClearCameraUnderwater() { camera_state.underwater = 0; }
 

@@ -120,6 +120,6 @@ int32_t NextDemoInput() {
   return word;
 }
 
-void DemoReset() {
+void DemoToProgramStart() {
   for (int32_t i = 0; i < 16; ++i) levels_with_demo[i] = kLevelsWithDemoAtStart[i];
 }

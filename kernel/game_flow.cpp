@@ -71,7 +71,7 @@ int32_t passport_request(bool slot_read) {
 
 }  // namespace
 
-void GameFlowReset() {
+void GameFlowToProgramStart() {
   active_level = 0;
   level_finished = 0;
   title_level_in_memory = 0;

@@ -15,7 +15,7 @@ enum RequestKind : int32_t {
 constexpr int32_t kRequestLevelMask = 0x3f;
 constexpr int32_t kLevelHome = 0, kLevelTitle = 20, kLevelSavegame = 21;
 
-// Globals shared by the phases (program-start values in GameFlowReset).
+// Globals shared by the phases (program-start values in GameFlowToProgramStart).
 extern int32_t active_level;
 extern int32_t level_finished;
 extern int32_t title_level_in_memory;
@@ -44,4 +44,4 @@ int32_t RunTitleScreen();
 int32_t PlayLevel(int32_t level);
 int32_t RunLevelLoop(int32_t demo);
 
-void GameFlowReset();
+void GameFlowToProgramStart();

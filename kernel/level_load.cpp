@@ -144,7 +144,7 @@ Sector* RoomSectorAt(const Room& room, int32_t x, int32_t z) {
   return &room.sectors[int32_t(sx) * room.z_size + int32_t(sz)];
 }
 
-void LevelReset() {
+void LevelToProgramStart() {
   forget_pool_tables();
   std::memset(static_types, 0, sizeof static_types);
   std::memset(object_textures, 0, sizeof object_textures);

@@ -23,7 +23,7 @@
 
 int32_t logic_accumulator = 0;
 
-void LogicReset() { logic_accumulator = 0; }
+void LogicToProgramStart() { logic_accumulator = 0; }
 
 void RunActiveItemControls() {
   int32_t guard = 0;   // the walk ends even if a control routine ties the list in a loop

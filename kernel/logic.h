@@ -15,4 +15,4 @@ int32_t RunGameFrames(int32_t ticks, int32_t demo);
 void RunActiveItemControls();
 void RunActiveEffectControls();
 
-void LogicReset();   // the accumulator back to its program-start value
+void LogicToProgramStart();   // the accumulator back to its program-start value

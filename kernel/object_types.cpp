@@ -417,4 +417,4 @@ bool ObjectNeedsNoModel(int32_t object) {
   return object != 0 && object_types[object].draw == DrawNothing;
 }
 
-void ObjectTypesReset() { std::memset(object_types, 0, sizeof object_types); }
+void ObjectTypesToProgramStart() { std::memset(object_types, 0, sizeof object_types); }

@@ -66,7 +66,7 @@ void count_up(int32_t* counter) {
 
 }  // namespace
 
-void SavegameReset() {
+void SavegameToProgramStart() {
   save_record = SaveRecord{};
   RewindSaveBuffer();
   save_counter = 0;

@@ -63,7 +63,7 @@ void take_fields(const uint8_t* b, int32_t got) {
 
 }  // namespace
 
-void SettingsReset() {
+void SettingsToProgramStart() {
   detail_level = software_only_build ? 1 : 0;
   effects_volume = kStartEffectsVolume;
 }

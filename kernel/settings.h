@@ -26,4 +26,4 @@ extern int16_t effects_volume;
 // Program-start values: effects 165 (out of range on purpose, like the music
 // volume's 255: the sound page clamps both), detail level 0 (1 in the
 // software-only program).
-void SettingsReset();
+void SettingsToProgramStart();

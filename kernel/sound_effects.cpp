@@ -347,7 +347,7 @@ void mn_begin_fade() {
 }
 void mn_set_fade_interval(int32_t frames) { master_fade_interval = frames; }
 
-void SoundEffectsReset() {
+void SoundEffectsToProgramStart() {
   master_volume = 32;
   saved_master_volume = 32;
   master_fade_active = 0;

@@ -106,4 +106,4 @@ extern SoundRequest sound_requests[kSoundRequestHistory];
 extern int32_t sound_request_count;   // requests since the last reset; number i is at i % 64
 
 // Program-start values of every global of the manager (and an empty history).
-void SoundEffectsReset();
+void SoundEffectsToProgramStart();

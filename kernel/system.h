@@ -31,4 +31,4 @@ extern bool software_only_build;
 struct DisplaySurface;
 extern DisplaySurface game_surface;
 
-void SystemReset();   // program-start values of this module
+void SystemToProgramStart();   // program-start values of this module

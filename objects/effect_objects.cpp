@@ -123,7 +123,7 @@ ScriptedEffectRoutine scripted_effect_routines[kScriptedEffectCount] = {
     DoubleSoundEffect,  FlickerFlipMap,
 };
 
-void EffectObjectsReset() {
+void EffectObjectsToProgramStart() {
   scripted_effect = -1;
   scripted_effect_timer = 0;
   for (int32_t i = 0; i < kScriptedEffectCount; ++i) scripted_effect_routines[i] = kScriptedEffects[i];

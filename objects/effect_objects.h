@@ -79,4 +79,4 @@ void SpawnSplash(Item* item);
 void SpawnSparkles(Item* item, uint32_t mask);
 
 // Program-start values of the scripted effect state and its routine table.
-void EffectObjectsReset();
+void EffectObjectsToProgramStart();

@@ -307,7 +307,7 @@ void S_SetMusicVolume(int32_t volume) {
   SetCDVolume(volume);
 }
 
-void CDAudioReset() {
+void CDAudioToProgramStart() {
   if (cd_buffer != nullptr) {
     FreeDosMemory(cd_buffer);
     cd_buffer = nullptr;

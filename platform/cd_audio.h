@@ -60,4 +60,4 @@ struct MusicRequestRecord {
 extern MusicRequestRecord music_requests;
 
 // Program-start values (frees the request buffer when it is held).
-void CDAudioReset();
+void CDAudioToProgramStart();

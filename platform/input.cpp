@@ -105,7 +105,7 @@ int16_t user_keys[kKeyActionCount] = {72, 80, 75, 77, 71, 73, 79, 78, 156, 81, 8
 int32_t key_conflicts[kKeyActionCount] = {};
 int32_t input_bits = 0;
 
-void InputReset() {
+void InputToProgramStart() {
   for (int i = 0; i < kKeyActionCount; ++i) {
     user_keys[i] = kInitialUserKeys[i];
     key_conflicts[i] = 0;

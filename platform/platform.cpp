@@ -75,7 +75,7 @@ InterruptHook interrupt_hooks[3] = {
     {0, 0x09, &keyboard_block_address, KeyboardIsr, 336, nullptr},
 };
 
-void PlatformReset() {
+void PlatformToProgramStart() {
   for (int i = 0; i < 3; ++i)
     if (interrupt_hooks[i].installed) HookInterrupt(0, i);
   for (auto& e : dos_memory) {

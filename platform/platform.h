@@ -102,4 +102,4 @@ void SetBiosVideoMode(uint8_t mode);
 uint8_t GetTextRows();
 void RestoreTextMode(uint8_t rows_minus_one);
 
-void PlatformReset();   // program-start values of this module
+void PlatformToProgramStart();   // program-start values of this module

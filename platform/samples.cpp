@@ -332,7 +332,7 @@ int32_t S_ReadLevelSamples(LevelFile* file) {
   return 1;
 }
 
-void SamplesReset() {
+void SamplesToProgramStart() {
   FreeSampleSet();
   for (int16_t& v : sample_lookup) v = -1;
   sample_info_count = 0;

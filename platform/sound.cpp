@@ -177,7 +177,7 @@ void S_AdjustVoice(int32_t voice, int32_t angle, int32_t volume) {
   SetVoicePan(voice, PanFromAngle(angle));
 }
 
-void SoundReset() {
+void SoundToProgramStart() {
   FreeSampleSet();
   sound_device_id = -1;
   driver_settings = KitDriverSettings{};
@@ -185,5 +185,5 @@ void SoundReset() {
   service_event = -1;
   driver_running = 0;
   sound_running = 0;
-  SamplesReset();
+  SamplesToProgramStart();
 }

@@ -96,5 +96,5 @@ void S_AdjustVoice(int32_t voice, int32_t angle, int32_t volume);
 int32_t PanFromAngle(int32_t angle);
 
 // Program-start values of the device and sample globals (frees a loaded set).
-void SoundReset();
-void SamplesReset();   // the sample set and the level's sound data only
+void SoundToProgramStart();
+void SamplesToProgramStart();   // the sample set and the level's sound data only

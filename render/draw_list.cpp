@@ -107,7 +107,7 @@ void RenderDrawList() {
   }
 }
 
-void DrawListReset() {
+void DrawListToProgramStart() {
   ResetDrawList();
   draw_list_dropped = 0;
 }

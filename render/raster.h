@@ -64,4 +64,4 @@ void FillAffineSpansMasked(const uint8_t* page);
 void FillPerspectiveSpans(const uint8_t* page);
 void FillPerspectiveSpansMasked(const uint8_t* page);
 
-void RasterReset();
+void RasterToProgramStart();

@@ -110,7 +110,7 @@ void RasterDarken(const int16_t* f) {
   if (BuildFlatEdges(v, n)) FillDarkenSpans(f[0] & 31);
 }
 
-void RasterReset() {
+void RasterToProgramStart() {
   span_top = span_bottom = 0;
   for (EdgeRecord& e : edge_left) e = EdgeRecord{};
   for (EdgeRecord& e : edge_right) e = EdgeRecord{};

@@ -5,7 +5,7 @@
 
 InputServicesStubRecord input_services_stub;
 
-void InputServicesStubReset() {
+void InputServicesStubToProgramStart() {
   input_services_stub = InputServicesStubRecord{};
   detail_level = 0;
 }

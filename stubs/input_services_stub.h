@@ -7,4 +7,4 @@
 struct InputServicesStubRecord {};
 extern InputServicesStubRecord input_services_stub;
 // Also puts detail_level back to its program-start value.
-void InputServicesStubReset();
+void InputServicesStubToProgramStart();

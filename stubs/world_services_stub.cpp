@@ -11,7 +11,7 @@
 
 WorldServicesStubRecord world_stub;
 
-void WorldServicesStubReset() {
+void WorldServicesStubToProgramStart() {
   world_stub = WorldServicesStubRecord{};
   camera_state = CameraState{};
 }

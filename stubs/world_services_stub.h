@@ -17,4 +17,4 @@ struct WorldServicesStubRecord {
 };
 extern WorldServicesStubRecord world_stub;
 // Also puts camera_state back to its start values.
-void WorldServicesStubReset();
+void WorldServicesStubToProgramStart();

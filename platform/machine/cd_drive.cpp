@@ -295,7 +295,7 @@ uint16_t CdSendDeviceRequest(int32_t drive_number, uint8_t* request, int32_t len
   return status;
 }
 
-void CdDriveReset() {
+void CdDriveToProgramStart() {
   drive = Drive{};
   reader.Close();
 }

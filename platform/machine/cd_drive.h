@@ -28,7 +28,7 @@ struct CdDiscTrack {
   uint32_t start = 0;   // first frame (HSG sector) of the track
   bool data = false;    // a data track (not playable as audio)
 };
-void CdDriveReset();                      // no drive
+void CdDriveToProgramStart();                      // no drive
 void CdDriveInstall(int32_t drive);       // a drive at this letter, empty
 // Puts a disc in: tracks numbered from `first_track`, the lead-out frame
 // after the last. The disc counts as changed once.

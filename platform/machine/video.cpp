@@ -94,7 +94,7 @@ void VideoConfigure(const VideoCardConfig& config) {
   if (c.config.modes.empty()) c.config.modes = standard_modes();
 }
 
-void VideoReset() {
+void VideoToProgramStart() {
   VideoCard& c = card();
   std::fill(c.memory.begin(), c.memory.end(), uint8_t(0));
   std::memset(c.dac, 0, sizeof c.dac);

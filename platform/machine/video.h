@@ -38,7 +38,7 @@ struct VideoCardConfig {
 void VideoConfigure(const VideoCardConfig& config);
 VesaModeInfo VesaStandardMode(uint16_t mode, uint16_t granularity_kb = 64, bool window_b = false);
 
-void VideoReset();
+void VideoToProgramStart();
 
 // Video memory, linear. The padding after the 2 MiB keeps a window that is
 // placed near the end inside the allocation; it is never shown.

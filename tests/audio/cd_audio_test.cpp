@@ -126,7 +126,7 @@ TEST_F(CdAudioTest, ADiscThatNeverSettlesLeavesCdAudioOff) {
     int enabled;
   } cases[] = {{0, 1}, {5, 1}, {6, 0}};
   for (const Case& c : cases) {
-    ResetProgramState();
+    AllModulesToProgramStart();
     InsertDisc();
     CdDriveSetSettling(c.settling);
     EXPECT_EQ(InitCDAudio(), 0);

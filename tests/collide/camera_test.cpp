@@ -35,7 +35,7 @@ class CameraTest : public CollideTest {
  protected:
   void SetUp() override {
     CollideTest::SetUp();
-    CameraReset();
+    CameraToProgramStart();
     LoadOrFail(CameraLevel());
     player = PlayerRecord{};
     player.item_number = 0;
@@ -43,7 +43,7 @@ class CameraTest : public CollideTest {
     fixed_point = {fixed_cameras[0].x, fixed_cameras[0].y, fixed_cameras[0].z, fixed_cameras[0].room};
   }
   void TearDown() override {
-    CameraReset();
+    CameraToProgramStart();
     CollideTest::TearDown();
   }
   void Frames(int n) {

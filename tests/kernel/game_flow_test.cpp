@@ -185,7 +185,7 @@ TEST_F(GameFlowTest, StartUpPlaysTheOpeningAndEndsNormallyOnTheExitRequest) {
 
 TEST_F(GameFlowTest, AMissingPictureEndsTheProgramWithItsName) {
   for (const char* picture : {"ostrelpc", "titleh"}) {
-    ResetProgramState();
+    AllModulesToProgramStart();
     MachineSetDataRoot(dir_.path());
     WritePicture("data/ostrelpc.pcx", 41);
     WritePicture("data/titleh.pcx", 42);
@@ -283,7 +283,7 @@ TEST_F(GameFlowTest, FatalRequests) {
       {20, "MAIN: play title"},
   };
   for (const Case& c : cases) {
-    ResetProgramState();
+    AllModulesToProgramStart();
     const HeadlessExit e = RunToExit([&] { DispatchRequest(c.request); });
     EXPECT_NE(e.code, 0) << c.message;
     EXPECT_EQ(e.error_text, kBanner + c.message + "\n");
@@ -325,12 +325,12 @@ TEST_F(GameFlowTest, EndingsOfALevel) {
   save_record.level_number = 4;
   ASSERT_EQ(S_WriteSaveSlot(&save_record, kSaveRecordSize, 0), 1);
   for (const Case& c : cases) {
-    ResetProgramState();
+    AllModulesToProgramStart();
     title_kit::StartMenuDisplay();
     ASSERT_TRUE(game_pool_allocate());
     key_block = &keys_;
     keys_ = KeyboardBlock{};
-    SavegameReset();
+    SavegameToProgramStart();
     if (c.saved_game) tk::WriteNewestSave(2, 1);
     static const Case* current;
     current = &c;
@@ -386,7 +386,7 @@ TEST_F(GameFlowTest, TemporaryDisplayAtLevelStartIsFatalOnlyInKelvOnTheAccelerat
   EXPECT_EQ(e.error_text, kBanner + "Eh! Shouldn't be set\n");
   accel_enabled = 0;
   for (const bool software_only : {false, true}) {
-    ResetProgramState();
+    AllModulesToProgramStart();
     StartTick();
     ASSERT_TRUE(game_pool_allocate());
     software_only_build = software_only;
@@ -442,7 +442,7 @@ TEST_F(GameFlowTest, SetupDiffersBetweenTheTwoPrograms) {
   EXPECT_EQ(sound_enabled, 0);   // no sound driver answers
   EXPECT_EQ(game_pool_size, kGamePoolBudget);
   ShutdownPlatform();
-  ResetProgramState();
+  AllModulesToProgramStart();
   software_only_build = true;
   S_SetupSystem();
   EXPECT_EQ(game_surface.width, 320);
@@ -470,7 +470,7 @@ TEST_F(GameFlowTest, ClosingTheWindowEndsThroughTheExitRequest) {
     KelvMain(0, nullptr);
   });
   (void)e;
-  ResetProgramState();
+  AllModulesToProgramStart();
   // While the title waits in the inventory, the host asks to quit.
   HeadlessOnPresent([] {
     if (!inventory_open) return;

@@ -153,7 +153,7 @@ TEST_F(BoltHammerTest, HammerKillsOnlyWithinReachOfItsStrikePoint) {
 TEST_F(BoltHammerTest, AfterTheBlowTheFloorAheadRisesUnlessThePlayerDied) {
   for (const int16_t hit_points : {int16_t(1000), int16_t(-1)}) {
     ResetLevelTables();
-    WorldServicesStubReset();
+    WorldServicesStubToProgramStart();
     level_writer::LevelPlan plan = KitRoom(12, 12);
     plan.AddModel(44, 1, 1, 3);
     plan.AddModel(45, 1, 1, 3);

@@ -78,7 +78,7 @@ TEST_F(StatuesTest, FlyingPartsHurtOnlyWithDamageAndEndOnTheFloor) {
   } cases[] = {{0, 1, 1000, 0}, {9, 1, 991, 1}, {9, 0, 1000, 0}};
   for (const Case& c : cases) {
     ResetLevelTables();
-    WorldServicesStubReset();
+    WorldServicesStubToProgramStart();
     Item* p = Start(KitRoom(6, 6), 1536, 1536);
     p->hit_points = 1000;
     const int16_t n = SpawnEffect(0);
@@ -99,7 +99,7 @@ TEST_F(StatuesTest, FlyingPartsHurtOnlyWithDamageAndEndOnTheFloor) {
   // Falling on to the floor: a part with damage smokes, one without goes.
   for (const int16_t damage : {int16_t(0), int16_t(4)}) {
     ResetLevelTables();
-    WorldServicesStubReset();
+    WorldServicesStubToProgramStart();
     Start(KitRoom(6, 6), 1536, 1536);
     const int16_t n = SpawnEffect(0);
     Effect& fx = Effects_Array[n];

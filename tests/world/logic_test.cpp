@@ -238,7 +238,7 @@ TEST_F(LogicTest, APassportChoiceEndsTheLevelExceptASaveWhichGoesOn) {
     ResetLevelTables();
     std::remove((dir_.path() + "/savegame.3").c_str());
     std::remove((dir_.path() + "/savegame.5").c_str());
-    SavegameReset();
+    SavegameToProgramStart();
     if (c.saved_game) tk::WriteNewestSave(5, 1);
     else S_ScanSaveSlots(&save_record, kSaveRecordSize);
     PrepareSmallLevel();

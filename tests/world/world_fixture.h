@@ -39,7 +39,7 @@ class WorldTest : public LevelTest {
   }
   // Program-start state again, for the next case of a table.
   void ResetLevelTables() {
-    ResetProgramState();
+    AllModulesToProgramStart();
     ClearStatistics();
     MachineSetDataRoot(dir_.path());
     ASSERT_TRUE(game_pool_allocate());

@@ -43,9 +43,14 @@ void move_clock_to(int64_t t) {
 
 }  // namespace
 
-void HeadlessReset() {
+void HeadlessToProgramStart() {
   state() = HeadlessState{};
-  MachineReset();
+  MachineToProgramStart();
+}
+
+void HostToProgramStart() {
+  HeadlessToProgramStart();
+  HeadlessAllowGl(false);
 }
 
 void HeadlessAdvance(int64_t ns) {
