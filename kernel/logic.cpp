@@ -22,8 +22,12 @@
 #include "platform/platform.h"
 
 int32_t logic_accumulator = 0;
+void (*logic_frame_observer)() = nullptr;
 
-void LogicToProgramStart() { logic_accumulator = 0; }
+void LogicToProgramStart() {
+  logic_accumulator = 0;
+  logic_frame_observer = nullptr;
+}
 
 void RunActiveItemControls() {
   int32_t guard = 0;   // the walk ends even if a control routine ties the list in a loop
@@ -166,6 +170,7 @@ int32_t RunGameFrames(int32_t ticks, int32_t demo) {
     UpdatePlayer();
     UpdateCamera();
     UpdateLevelAmbience();
+    if (logic_frame_observer) logic_frame_observer();
 
     SetGameTimer(GetGameTimer() + 1);
     --health_bar_frames;

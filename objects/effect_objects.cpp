@@ -288,7 +288,7 @@ int32_t IsNearPlayer(const Pose* point, int32_t range) {
 
 // ---- Level ambience ----
 
-void PlayLevelAmbience() {
+void UpdateLevelAmbience() {
   mn_expire_ambients();
   const int32_t count = sound_sources ? sound_source_count : 0;
   if (int32_t(source_points.size()) != count) source_points.assign(size_t(count), Pose{});

@@ -11,6 +11,7 @@ jobs="$(nproc)"
 echo "== release build and tests"
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build/release" -j"$jobs"
+"$root/scripts/check-stubs.sh" "$root/build/release"
 ctest --test-dir "$root/build/release" --output-on-failure -j"$jobs"
 
 echo "== AddressSanitizer + UBSan build and tests"

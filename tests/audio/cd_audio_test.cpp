@@ -5,7 +5,6 @@
 #include "platform/host/headless/headless.h"
 #include "platform/machine/cd_drive.h"
 #include "platform/machine/machine.h"
-#include "stubs/world_services_stub.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/sound_requests.h"
 

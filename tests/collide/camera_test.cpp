@@ -7,7 +7,6 @@
 #include "kernel/random.h"
 #include "objects/player.h"
 #include "platform/cd_audio.h"
-#include "stubs/world_services_stub.h"
 #include "tests/collide/collide_fixture.h"
 #include "tests/support/sound_requests.h"
 

@@ -30,7 +30,7 @@
 #include "platform/cd_audio.h"
 #include "platform/palette.h"
 #include "render/frame_present.h"
-#include "stubs/world_services_stub.h"
+#include "kernel/logic.h"
 #include "tests/support/cutscene_kit.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/machine_fixture.h"
@@ -222,7 +222,7 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelsCutSceneTitleExit) {
   menus = &scripts;
   HeadlessOnPresent([] { AdvanceMenus(menus); });
   // The player wins every level in its first logic frame.
-  world_stub.each_frame = [] {
+  logic_frame_observer = [] {
     calls.push_back("UpdatePlayer " + std::to_string(active_level));
     level_finished = 1;
   };
@@ -334,7 +334,7 @@ TEST_F(GameFlowTest, EndingsOfALevel) {
     if (c.saved_game) tk::WriteNewestSave(2, 1);
     static const Case* current;
     current = &c;
-    world_stub.each_frame = [] {
+    logic_frame_observer = [] {
       if (current->ending == kWon) level_finished = 1;
       if (current->ending == kTitleDemo) title_demo_due = 1;
       if (current->ending == kInventory && inventory_request == 1) inventory_request = 0;
@@ -391,7 +391,7 @@ TEST_F(GameFlowTest, TemporaryDisplayAtLevelStartIsFatalOnlyInKelvOnTheAccelerat
     ASSERT_TRUE(game_pool_allocate());
     software_only_build = software_only;
     temporary_display = 1;
-    world_stub.each_frame = [] { title_demo_due = 1; };   // the level ends unfinished
+    logic_frame_observer = [] { title_demo_due = 1; };   // the level ends unfinished
     EXPECT_EQ(PlayLevel(2), kRequestTitle) << software_only;
   }
 }
@@ -402,9 +402,10 @@ TEST_F(GameFlowTest, LevelLoopAlternatesLogicAndDrawingAndRestoresMusicVolume) {
   // inventory, which opens in the third and ends the loop with its result.
   ASSERT_EQ(LoadLevelByNumber(1), 1) << message_buffer;
   title_kit::StartMenuDisplay();
-  world_stub.each_frame = [] {
-    if (std::count(world_stub.calls.begin(), world_stub.calls.end(), "UpdateLevelAmbience") == 2)
-      inventory_request = 0;
+  static int32_t logic_frames;
+  logic_frames = 0;
+  logic_frame_observer = [] {
+    if (++logic_frames == 2) inventory_request = 0;
   };
   // The inventory leaves through the passport's exit page: its result, 1,
   // ends the loop.
@@ -429,7 +430,7 @@ TEST_F(GameFlowTest, LevelLoopAlternatesLogicAndDrawingAndRestoresMusicVolume) {
   // Two frames drawn, each presented once, two ticks after the one before.
   EXPECT_EQ(game_presents, 2);
   EXPECT_EQ(last_game_present_tick, 4);
-  EXPECT_EQ(std::count(world_stub.calls.begin(), world_stub.calls.end(), "UpdateLevelAmbience"), 2);
+  EXPECT_EQ(logic_frames, 2);
   EXPECT_EQ(music_requests.last_volume, 4 * 25 + 5);
   EXPECT_EQ(inventory_request, 1);
 }

@@ -10,7 +10,6 @@
 #include "kernel/savegame.h"
 #include "platform/cd_audio.h"
 #include "platform/cd_audio.h"
-#include "stubs/world_services_stub.h"
 #include "tests/level/level_fixture.h"
 
 class WorldTest : public LevelTest {
