@@ -523,7 +523,7 @@ void DoVolumePage(RingItem*) {
     ChangeTextString(volume_texts[volume_line], text);
   }
   if (held(kInputLeft | kInputRight)) {
-    if (volume_line == 0) S_SetMusicVolume(music_volume ? music_volume * 25 + 5 : 0);
+    if (volume_line == 0) S_SetMusicVolume(MusicVolumeToCD(music_volume));
     else mn_set_master_volume(effects_volume ? effects_volume * 6 + 3 : 0);
     mn_play_effect(kSoundPage, nullptr, 2);
   }

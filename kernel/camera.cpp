@@ -65,7 +65,7 @@ void underwater_ambience() {
     }
   } else if (c.underwater) {
     mn_silence_effect(kUnderwaterEffect, nullptr);
-    if (music_volume) S_SetMusicVolume(music_volume * 25 + 5);
+    if (music_volume) S_SetMusicVolume(MusicVolumeToCD(music_volume));
     c.underwater = 0;
   }
 }

@@ -5,7 +5,7 @@
 #include "kernel/camera.h"
 #include "kernel/game_flow.h"
 #include "kernel/settings.h"
-#include "kernel/system.h"
+#include "platform/program_variant.h"
 #include "platform/joystick.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"

@@ -1,6 +1,6 @@
 #include "platform/joystick.h"
 
-#include "kernel/system.h"
+#include "platform/program_variant.h"
 #include "platform/machine/ports.h"
 #include "platform/platform.h"
 

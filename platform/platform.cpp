@@ -19,6 +19,7 @@
 #include "platform/video.h"
 
 DisplaySurface* display_surface = nullptr;
+DisplaySurface game_surface;
 int32_t platform_flags = 0;
 uint8_t saved_video_mode = 0;
 uint8_t saved_text_rows = 0;

@@ -48,6 +48,8 @@ constexpr int kHookCtrlBreak = 0, kHookCriticalError = 1, kHookKeyboard = 2;
 extern InterruptHook interrupt_hooks[3];
 
 extern DisplaySurface* display_surface;
+// The game's screen record: filled at start-up, shown through display_surface.
+extern DisplaySurface game_surface;
 extern int32_t platform_flags;
 extern uint8_t saved_video_mode;
 extern uint8_t saved_text_rows;

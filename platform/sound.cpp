@@ -4,10 +4,13 @@
 // interrupts disabled around the kit calls.
 #include "platform/sound.h"
 
-#include "kernel/game_flow.h"
 #include "platform/config_file.h"
 #include "platform/machine/timer_service.h"
 
+int32_t sound_enabled = 1;
+int16_t music_volume = 255;   // until settings.dat says otherwise
+int16_t effects_volume = 165;
+int32_t master_volume = 32;
 int32_t sound_device_id = -1;
 KitDriverSettings driver_settings;
 int32_t driver_handle = 0;
@@ -178,6 +181,10 @@ void S_AdjustVoice(int32_t voice, int32_t angle, int32_t volume) {
 }
 
 void SoundToProgramStart() {
+  sound_enabled = 1;
+  music_volume = 255;
+  effects_volume = 165;
+  master_volume = 32;
   FreeSampleSet();
   sound_device_id = -1;
   driver_settings = KitDriverSettings{};

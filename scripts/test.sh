@@ -7,6 +7,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 "$root/scripts/install-deps.sh"
 "$root/scripts/check-core.sh"
+"$root/scripts/check-layers.sh"
 
 echo "== release build and tests"
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

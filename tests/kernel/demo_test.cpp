@@ -9,7 +9,7 @@
 #include "kernel/game_pool.h"
 #include "kernel/items.h"
 #include "kernel/level.h"
-#include "kernel/little_endian.h"
+#include "platform/little_endian.h"
 #include "kernel/random.h"
 #include "kernel/savegame.h"
 #include "kernel/system.h"

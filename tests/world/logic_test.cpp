@@ -12,7 +12,7 @@
 #include "kernel/game_flow.h"
 #include "kernel/items.h"
 #include "kernel/level.h"
-#include "kernel/little_endian.h"
+#include "platform/little_endian.h"
 #include "kernel/logic.h"
 #include "kernel/move_sequence.h"
 #include "kernel/object_types.h"
