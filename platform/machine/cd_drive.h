@@ -5,6 +5,7 @@
 // on the machine clock, 75 frames a second. There is no drive unless the
 // data location holds track files (the disc's music) or a test sets one up.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -45,6 +46,8 @@ struct CdDriveRequest {
   uint32_t count = 0;     // play: frames
   uint16_t status = 0;    // the answer
 };
+// The first kCdRequestsKept requests since the drive was reset or the list cleared.
+constexpr std::size_t kCdRequestsKept = 4096;
 const std::vector<CdDriveRequest>& CdDriveRequests();
 void CdDriveClearRequests();
 bool CdDrivePlaying();

@@ -4,6 +4,7 @@
 // configured (granularity, window A or B) so banked copy routines run exactly
 // as they would against a real card; every bank move is recorded.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -66,6 +67,9 @@ uint16_t VesaSetDisplayStart(uint16_t x, uint16_t y);    // 4F07
 // The CPU's view of the A000 window: 64 KB starting at the current bank of
 // the window (A or B). Writes land in video memory.
 uint8_t* VesaWindow(uint8_t window);
+// The bank switches since the mode was set or the list cleared; the first
+// kBankMovesKept of them.
+constexpr std::size_t kBankMovesKept = 4096;
 const std::vector<VesaBankMove>& VesaBankMoves();
 void VesaClearBankMoves();
 

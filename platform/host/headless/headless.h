@@ -63,6 +63,8 @@ const std::vector<uint32_t>& HeadlessLastPicture();
 const std::vector<int16_t>& HeadlessAudio();
 // Forgets the audio captured so far (long runs that only measure).
 void HeadlessClearAudio();
+// Forgets the frames noted so far, the same for long runs.
+void HeadlessClearFrames();
 
 // Whether the accelerator board may get a drawing context. Off by default:
 // the test machine is a PC without the board unless a test fits one (then
