@@ -6,7 +6,12 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/program_variant.h"
+
 extern int32_t accel_enabled;
+// Whether the game draws through the board: it is open and this is not the
+// software-only program. The one test for it outside the drawing paths.
+inline bool AccelActive() { return accel_enabled != 0 && !software_only_build; }
 
 // Texture slots: the level's pages first, then the six tiles of the title
 // picture, then the screen grab behind menus.

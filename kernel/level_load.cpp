@@ -122,7 +122,7 @@ int32_t LoadLevelFromFile(std::FILE* fp, const char* path, int32_t level) {
   for (SectionReader read : kSections)
     if (read(&file) == 0) return 0;
 
-  if (accel_enabled && !software_only_build) AccelLoadLevelTextures(texture_page_count);
+  if (AccelActive()) AccelLoadLevelTextures(texture_page_count);
   return 1;
 }
 

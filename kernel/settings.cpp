@@ -75,7 +75,7 @@ void S_ReadSettings() {
   } else if (software_only_build) {
     detail_level = 1;
   }
-  if (!software_only_build && accel_enabled) {
+  if (AccelActive()) {
     screen_mode_setting = 1;
     saved_window_scale = 1.0;
     accel_detail_loaded = detail_level;

@@ -44,7 +44,7 @@ void note_request(SoundRequestKind kind, int32_t effect, const Pose* position, i
     r.y = position->y;
     r.z = position->z;
   }
-  // Wraps on purpose after two billion requests; the index stays in range.
+  // KEPT: wraps after two billion requests; the index stays in range.
   sound_request_count = int32_t(uint32_t(sound_request_count) + 1u) & 0x7fffffff;
 }
 

@@ -156,7 +156,7 @@ void ReadInput() {
 
   if (temporary_display == 0 && !cut_scene) {
     bool handled = false;
-    if (!software_only_build && accel_enabled)
+    if (AccelActive())
       accelerator_function_keys();
     else
       handled = software_function_keys();

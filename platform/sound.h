@@ -9,9 +9,9 @@
 
 // The player's sound switches, kept by the settings file and the sound page.
 extern int32_t sound_enabled;     // 0: no sample plays (the sound page's "off")
-// Music and sound-effect volumes 0-10 as the sound page shows them; 255 and
-// 165 until the settings file or the page first clamps them (out of range
-// on purpose: the page clamps both).
+// Music and sound-effect volumes 0-10 as the sound page shows them. KEPT:
+// 255 and 165, out of range, until the settings file or the page first
+// clamps them.
 extern int16_t music_volume;
 extern int16_t effects_volume;
 // The master effects volume (0..63) that every started voice is scaled by;
