@@ -6,7 +6,12 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/program_variant.h"
+
 extern int32_t accel_enabled;
+// Whether the game draws through the board: it is open and this is not the
+// software-only program. The one test for it outside the drawing paths.
+inline bool AccelActive() { return accel_enabled != 0 && !software_only_build; }
 
 // Texture slots: the level's pages first, then the six tiles of the title
 // picture, then the screen grab behind menus.
@@ -86,4 +91,4 @@ void AccelDrawBoltSegment(int32_t x1, int32_t y1, int32_t z1, int32_t width1, in
 extern int32_t accel_detail_loaded;
 
 // Program-start values of the layer (the board closed, no textures).
-void AccelReset();
+void AccelToProgramStart();

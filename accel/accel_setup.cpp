@@ -48,7 +48,7 @@ void wait_next_tick() {
 
 }  // namespace
 
-void AccelReset() {
+void AccelToProgramStart() {
   accel_enabled = 0;
   accel_detail_loaded = 0;
   clear_handles();

@@ -177,7 +177,7 @@ void AccelLoadLevelTextures(int32_t page_count) {
   if (page_count != -1) accel_page_count = page_count;
   accel_current_texture = -1;
   if (!BoardIsOpen()) return;   // no board: nothing to load into
-  BoardTextureReset();
+  BoardTextureToProgramStart();
   for (int32_t& h : accel_texture_handles) h = -1;
   // The slot table holds every page a level may have; a count beyond it (or
   // a page the level did not load) is left out rather than read past.

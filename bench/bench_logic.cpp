@@ -125,7 +125,7 @@ void OneLogicFrame() {
 }
 
 void BM_LogicFrameBusyLevel(benchmark::State& state) {
-  ResetProgramState();
+  AllModulesToProgramStart();
   TempDir dir;
   MachineSetDataRoot(dir.path());
   const BusyLevel level = WriteBusyLevel(dir.path());

@@ -90,10 +90,10 @@ void DecodeMovie(benchmark::State& state, Decoder decoder, bool banked, bool rgb
     BuildBlockListNormal(640, 480, 0, 0, 0, 0, 0, 0, 1, &list);
   }
   std::vector<uint8_t> screen(kScreenBytes);
-  DoubleOutputReset();
-  NormalOutputReset();
+  DoubleOutputToProgramStart();
+  NormalOutputToProgramStart();
   if (banked) {
-    VideoReset();
+    VideoToProgramStart();
     VideoCardConfig config;
     config.modes = {VesaStandardMode(0x110), VesaStandardMode(0x111)};
     VideoConfigure(config);

@@ -39,7 +39,7 @@ enum class Image { kNone, kEffectsAndOperations };
 
 void DecodeFrames(benchmark::State& bench, Image kind) {
   const std::vector<std::vector<uint8_t>>& frames = Frames();
-  GenericOutputReset();
+  GenericOutputToProgramStart();
   GenericState state;
   int32_t w, h;
   state.records.resize((GetStateSizeGeneric(kWidth, kHeight, &w, &h) - kGenericStateHeaderBytes) /

@@ -58,7 +58,7 @@ LevelPlan DoorwayScene() {
 // Loads `plan` as level 1 into a fresh program state; false (with the
 // benchmark skipped) when it does not load.
 bool LoadPlan(benchmark::State& state, const TempDir& dir, const LevelPlan& plan) {
-  ResetProgramState();
+  AllModulesToProgramStart();
   WriteLevelFile(dir.path(), 1, plan);
   MachineSetDataRoot(dir.path());
   game_pool_allocate();

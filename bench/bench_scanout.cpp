@@ -15,7 +15,7 @@
 namespace {
 
 void FillCard(uint16_t mode) {
-  MachineReset();
+  MachineToProgramStart();
   if (mode == 0x13)
     BiosSetVideoMode(0x13);
   else

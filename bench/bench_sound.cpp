@@ -37,7 +37,7 @@ std::vector<uint8_t> Noise16(int32_t frames, int32_t channels, uint32_t seed) {
 void BM_MixSecond(benchmark::State& state) {
   const bool music = state.range(0) != 0;
   TempDir dir;
-  ResetProgramState();
+  AllModulesToProgramStart();
   MachineSetDataRoot(dir.path());
   dir.Write("hmiset.cfg", sound_writer::Hmiset(0xe016, 0x220, 1, 5));
   dir.Write("loud.wav", sound_writer::AsString(sound_writer::Wave(16, 1, kRate, Noise16(kRate, 1, 7))));
@@ -61,7 +61,7 @@ void BM_MixSecond(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
   StopSoundDevice();
-  ResetProgramState();
+  AllModulesToProgramStart();
 }
 BENCHMARK(BM_MixSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

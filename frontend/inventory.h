@@ -13,6 +13,14 @@ constexpr int32_t kInventorySaveMode = 3;
 constexpr int32_t kInventoryLoadMode = 4;
 constexpr int32_t kInventoryGameOverMode = 5;
 
+// inventory_request (game_flow.h): what the logic frame opens next. A key
+// sets a request in one frame; the screen opens in the next.
+constexpr int32_t kInventoryRequestNone = 1;
+constexpr int32_t kInventoryRequestGameOver = 2;
+constexpr int32_t kInventoryRequestOpen = 0;     // the inventory itself
+constexpr int32_t kInventoryRequestLoad = -1;    // the passport's load page
+constexpr int32_t kInventoryRequestSave = -2;    // the passport's save page
+
 // RunInventory results.
 constexpr int32_t kInventoryChosen = 1;         // the passport or the home level
 constexpr int32_t kInventoryDemoDue = 256;      // the title menu was left alone
@@ -135,9 +143,9 @@ extern TextSlot* item_name_text;
 extern TextSlot* item_count_text;
 
 // Program-start values of the records and the rings (the compass alone).
-void InventoryItemsReset();
+void InventoryItemsToProgramStart();
 // The one look that differs between the programs: the software-only
 // program's Controls item opens at another pitch.
 void ApplyProgramItemLooks();
 // Program-start values of the loop's globals.
-void InventoryLoopReset();
+void InventoryLoopToProgramStart();

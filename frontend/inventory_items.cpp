@@ -158,7 +158,7 @@ RingItem* RingItemOf(int16_t object_id) {
   return nullptr;
 }
 
-void InventoryItemsReset() {
+void InventoryItemsToProgramStart() {
   ring_item_records = kRecords;
   options_ring_count = 4;
   options_ring_current = 0;

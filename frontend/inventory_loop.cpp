@@ -71,7 +71,7 @@ void play(int32_t effect) { mn_play_effect(effect, nullptr, 2); }
 bool in_status(int32_t status, int32_t low, int32_t high) { return status >= low && status <= high; }
 
 void restore_music_volume() {
-  if (music_volume != 0) S_SetMusicVolume(music_volume * 25 + 5);
+  if (music_volume != 0) S_SetMusicVolume(MusicVolumeToCD(music_volume));
 }
 
 int16_t* current_index_of(int16_t ring_type) {
@@ -164,7 +164,7 @@ RingItem* item_at(const RingState& ring, int32_t j) {
 
 }  // namespace
 
-void InventoryLoopReset() {
+void InventoryLoopToProgramStart() {
   inventory_open = 0;
   inventory_mode = kInventoryTitleMode;
   input_pressed = input_latch = 0;

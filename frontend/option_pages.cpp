@@ -205,7 +205,7 @@ bool refused_key(int32_t code) {
 
 const char* KeyName(int32_t code) { return code >= 0 && code < kKeyCodeCount ? kKeyNames.names[code] : nullptr; }
 
-void OptionPagesReset() {
+void OptionPagesToProgramStart() {
   savegame_list = MenuList{1, 0, 0, 0, 0, 272, 18, 0, -32, 0, "Select Level", &savegame_list_lines[0][0],
                            kSaveSlotLineSize};
   passport_page_text = nullptr;
@@ -523,7 +523,7 @@ void DoVolumePage(RingItem*) {
     ChangeTextString(volume_texts[volume_line], text);
   }
   if (held(kInputLeft | kInputRight)) {
-    if (volume_line == 0) S_SetMusicVolume(music_volume ? music_volume * 25 + 5 : 0);
+    if (volume_line == 0) S_SetMusicVolume(MusicVolumeToCD(music_volume));
     else mn_set_master_volume(effects_volume ? effects_volume * 6 + 3 : 0);
     mn_play_effect(kSoundPage, nullptr, 2);
   }

@@ -70,4 +70,4 @@ void FlagDuplicateKeys();
 void FindKeyConflicts();
 void RemoveKeyTexts();
 
-void OptionPagesReset();   // program-start values
+void OptionPagesToProgramStart();   // program-start values

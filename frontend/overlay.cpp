@@ -42,7 +42,7 @@ void remove_ammo_counter() {
 
 }  // namespace
 
-void OverlayReset() {
+void OverlayToProgramStart() {
   health_bar_frames = 0;
   health_shown = 0;
   ammo_counter_text = nullptr;

@@ -45,4 +45,4 @@ void ToGlyphString(char* text);
 // Fills overlay_colours from the level palette.
 void InitOverlayColours();
 
-void OverlayReset();   // program-start values
+void OverlayToProgramStart();   // program-start values

@@ -8,8 +8,7 @@
 #include "platform/sound.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzFreshProgramEvery(256);
-  SoundReset();
+  FuzzFreshProgram();
   FuzzWriteFile("hmiset.cfg", data, size);
   FuzzRun([] {
     ReadSoundDeviceConfig("hmiset.cfg");

@@ -15,7 +15,7 @@
 #include "render/game_frame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzFreshProgramEvery(32);
+  FuzzFreshProgram();
   FuzzWritePlayLevels();
   FuzzRun([&] {
     if (!game_pool_allocate() || !PrepareLevel(2)) return;

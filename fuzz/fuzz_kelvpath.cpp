@@ -10,6 +10,7 @@
 #include <string>
 
 #include "install/install_files.h"
+#include "kernel/program_start.h"
 #include "install/setup.h"
 #include "platform/machine/files.h"
 
@@ -40,6 +41,7 @@ const std::filesystem::path& drive_root() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  AllModulesToProgramStart();
   const std::filesystem::path& root = drive_root();
   {
     std::ofstream out(root / "drives/drive_c/KELVPATH.BAT", std::ios::binary | std::ios::trunc);
@@ -48,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char path[200];
   const int32_t parsed = ParseKelvPath(reinterpret_cast<const char*>(data), int32_t(size), path);
   if (std::strlen(path) >= 200) std::abort();
-  InstallFilesReset();
+  InstallFilesToProgramStart();   // the installer's own module
   if (ReadInstallPath() == 1) {
     if (!parsed) std::abort();
     std::string host;

@@ -10,6 +10,7 @@
 #include "kernel/game_pool.h"
 #include "kernel/items.h"
 #include "kernel/level.h"
+#include "kernel/program_start.h"
 #include "kernel/system.h"
 #include "platform/host/headless/headless.h"
 #include "render/draw_list.h"
@@ -57,19 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   // Pages are optional in the software-only program, so small inputs reach
   // every section.
+  AllModulesToProgramStart();
   software_only_build = true;
   sound_enabled = 1;
-  if (game_pool == nullptr && !game_pool_allocate()) return 0;
-  game_pool_reset();
-  LevelReset();
-  ItemsReset();
-  EffectsReset();
+  if (!game_pool_allocate()) return 0;
   std::FILE* fp = fmemopen(const_cast<uint8_t*>(data), size, "rb");
   if (fp == nullptr) return 0;
   try {
     if (LoadLevelFromFile(fp, "data\\fuzz.qlv", 1)) DrawEveryMeshInItsOwnBlock();
   } catch (const HeadlessExit&) {
-    HeadlessReset();   // a fatal end: the exit freed the pool
+    // A fatal end: the exit freed the pool; the next input starts afresh.
   }
   std::fclose(fp);
   return 0;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/program_start.h"
 #include "movie-decoders/decode_normal.h"
 #include "movie/decode_double.h"
 #include "movie/movie_header.h"
@@ -50,14 +51,10 @@ void FuzzReader(const uint8_t* data, size_t size) {
 void FuzzDecoder(uint8_t mode, const uint8_t* data, size_t size) {
   static MovieCodebooks* books = new MovieCodebooks();
   static std::vector<uint8_t>* screen = new std::vector<uint8_t>(kScreenBytes);
-  static bool card_ready = false;
-  if (!card_ready) {
-    VideoCardConfig config;
-    config.modes = {VesaStandardMode(0x110, 4, false), VesaStandardMode(0x111, 4, false)};
-    VideoConfigure(config);
-    VesaSetMode(0x111);
-    card_ready = true;
-  }
+  VideoCardConfig config;
+  config.modes = {VesaStandardMode(0x110, 4, false), VesaStandardMode(0x111, 4, false)};
+  VideoConfigure(config);
+  VesaSetMode(0x111);
   const bool rgb565 = mode & 1;
   const bool banked = mode & 2;
   const bool normal = mode & 0x20;
@@ -68,8 +65,6 @@ void FuzzDecoder(uint8_t mode, const uint8_t* data, size_t size) {
     (normal ? BuildBlockListNormal : BuildBlockListDouble)(p.w, p.h, p.x, p.y, p.clip_x, p.clip_y, p.clip_w,
                                                            p.clip_h, p.keep_inside, &list);
   }
-  DoubleOutputReset();
-  NormalOutputReset();
   books->set.depth[0] = books->set.depth[1] = books->set.depth[2] = 0;
   VesaClearBankMoves();
   const uint32_t granularity = (mode & 0x40) ? 65536 : 4096;
@@ -102,6 +97,7 @@ void FuzzDecoder(uint8_t mode, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
+  AllModulesToProgramStart();
   if (data[0] & 0x80) {
     FuzzReader(data + 1, size - 1);
   } else {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/program_start.h"
 #include "movie-decoders/generic_output.h"
 #include "tests/support/movie_writer.h"
 
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   static MovieCodebooks* books = new MovieCodebooks();
   books->set.depth[0] = books->set.depth[1] = books->set.depth[2] = 0;
-  GenericOutputReset();
+  AllModulesToProgramStart();
   GenericState state;
   int32_t rw, rh;
   const uint64_t bytes = GetStateSizeGeneric(p.w, p.h, &rw, &rh);

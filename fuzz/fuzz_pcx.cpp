@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static uint8_t screen[640 * 480];
-  FuzzFreshProgramEvery(4096);
+  FuzzFreshProgram();
   game_surface.width = 640;
   game_surface.height = 480;
   game_surface.buffer = screen;

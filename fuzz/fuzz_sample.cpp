@@ -25,8 +25,7 @@ const uint8_t* PassImage(const void* entry, int32_t* size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  FuzzFreshProgramEvery(256);
-  SoundReset();
+  FuzzFreshProgram();
   const std::string hmiset = sound_writer::Hmiset(0xe016, 0x220, 1, 5);
   FuzzDataDir().Write("hmiset.cfg", hmiset);
   const int mode = data[0] % 5;

@@ -14,8 +14,7 @@
 #include "render/game_frame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzFreshProgramEvery(32);
-  SavegameReset();
+  FuzzFreshProgram();
   FuzzWritePlayLevels();
   FuzzWriteFile("savegame.0", data, size);
   FuzzWriteFile("savegame.9", data, size / 2);

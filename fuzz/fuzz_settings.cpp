@@ -9,9 +9,7 @@
 #include "render/display.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzFreshProgramEvery(4096);
-  SettingsReset();
-  InputReset();
+  FuzzFreshProgram();
   music_volume = 255;
   screen_mode_setting = 0;
   saved_window_scale = 1.0;

@@ -1,6 +1,8 @@
-// What the file-reader fuzz targets share: every module at its program-start
-// values, a data folder of their own for the files they write, and a fatal
-// end of the program taken as one of the accepted outcomes.
+// What the fuzz targets share: every module at its program-start values
+// before each input (the product's own reset, so that an input which fails
+// fails the same way on its own), a data folder of their own for the files
+// they write, and a fatal end of the program taken as one of the accepted
+// outcomes.
 #pragma once
 #include <string>
 
@@ -8,7 +10,7 @@
 #include "platform/machine/files.h"
 #include "platform/machine/timer_service.h"
 #include "platform/platform.h"
-#include "tests/support/machine_fixture.h"
+#include "kernel/program_start.h"
 #include "tests/support/temp_dir.h"
 
 inline TempDir& FuzzDataDir() {
@@ -17,20 +19,11 @@ inline TempDir& FuzzDataDir() {
 }
 
 inline void FuzzFreshProgram() {
-  ResetProgramState();
+  AllModulesToProgramStart();
   MachineSetDataRoot(FuzzDataDir().path());
   // The 60 Hz tick the platform runs once started: frames are presented at
   // its pace, and without it a drawn frame would wait for ever.
   TimerAddEvent(60, TimerTick);
-}
-
-// The whole reset costs more than a small reader's run (the machine's video
-// memory, the pool): the cheap targets take it on their first input and then
-// once every `period` inputs, which also empties what the headless machine
-// records (audio, frames), and reset their own modules in between.
-inline void FuzzFreshProgramEvery(int period) {
-  static int runs = 0;
-  if (runs++ % period == 0) FuzzFreshProgram();
 }
 
 inline void FuzzWriteFile(const std::string& relative, const uint8_t* data, size_t size) {
@@ -42,7 +35,7 @@ void FuzzRun(F body) {
   try {
     body();
   } catch (const HeadlessExit&) {
-    HeadlessReset();   // the exit freed the pool; the next input starts afresh
+    HeadlessToProgramStart();   // the exit freed the pool; the next input starts afresh
   } catch (const HeadlessWatchdog&) {
     // A page that waits for the player (the game-over inventory after a
     // death in play) waits for keys no input gives: an accepted end.

@@ -35,7 +35,7 @@ void progress_percent(int32_t percent) {
 
 }  // namespace
 
-void InstallFilesReset() { current_directory[0] = '\0'; }
+void InstallFilesToProgramStart() { current_directory[0] = '\0'; }
 
 std::string CurrentPath(const char* name) {
   if (current_directory[0] == '\0') return name;

@@ -29,4 +29,4 @@ void PatchPif(uint8_t* image, int32_t size, const char* directory);
 // (at most 199 characters); 0 when it names no directory.
 int32_t ParseKelvPath(const char* text, int32_t length, char* path);
 
-void InstallFilesReset();
+void InstallFilesToProgramStart();

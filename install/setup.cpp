@@ -657,7 +657,7 @@ void SetupMain(const char* argv0) {
   EndSetup(state);
 }
 
-void SetupReset() {
+void SetupToProgramStart() {
   ClearSetupMenu();
   setup_mode = kSetupSoundOnly;
   setup_item = 2;
@@ -670,6 +670,6 @@ void SetupReset() {
   previous_input = 0;
   last_typed_key = 0;
   last_show_tick = 0;
-  SetupSoundReset();
-  InstallFilesReset();
+  SetupSoundToProgramStart();
+  InstallFilesToProgramStart();
 }

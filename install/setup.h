@@ -83,4 +83,4 @@ int32_t SetSetupScreenMode(struct DisplaySurface* surface);
 // Ends the program with `message` and the fatal exit code.
 [[noreturn]] void SetupFatal(const char* message);
 
-void SetupReset();   // program-start values of the installer's modules
+void SetupToProgramStart();   // program-start values of the installer's modules

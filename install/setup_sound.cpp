@@ -98,7 +98,7 @@ const int16_t* card_ports = nullptr;
 const int16_t* card_dmas = nullptr;
 const int16_t* card_irqs = nullptr;
 
-void SetupSoundReset() {
+void SetupSoundToProgramStart() {
   sound_card = 0;
   card_port = card_dma = card_irq = 0;
   card_ports = card_dmas = card_irqs = nullptr;

@@ -52,4 +52,4 @@ void LoadSetupSampleImages(const uint8_t* const* data, const int32_t* sizes, int
 int32_t StartSetupSample(int32_t n, uint32_t volume);
 void StopSetupSamples();
 
-void SetupSoundReset();   // program-start values
+void SetupSoundToProgramStart();   // program-start values

@@ -65,7 +65,7 @@ void underwater_ambience() {
     }
   } else if (c.underwater) {
     mn_silence_effect(kUnderwaterEffect, nullptr);
-    if (music_volume) S_SetMusicVolume(music_volume * 25 + 5);
+    if (music_volume) S_SetMusicVolume(MusicVolumeToCD(music_volume));
     c.underwater = 0;
   }
 }
@@ -96,7 +96,7 @@ void look_at_item_from_chase(int32_t watched_y) {
 
 }  // namespace
 
-void CameraReset() { camera_state = CameraState{}; }
+void CameraToProgramStart() { camera_state = CameraState{}; }
 
 void ClearCameraUnderwater() { camera_state.underwater = 0; }
 

@@ -46,7 +46,7 @@ struct CameraState {
 extern CameraState camera_state;
 
 void ResetCamera();
-void CameraReset();   // program-start values of camera_state
+void CameraToProgramStart();   // program-start values of camera_state
 // Once per logic frame, after the player.
 void UpdateCamera();
 

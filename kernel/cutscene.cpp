@@ -97,7 +97,7 @@ void SwapActorMeshes() {
 
 }  // namespace
 
-void CutSceneReset() {
+void CutSceneToProgramStart() {
   cutscene_accumulator = 0;
   cut_scene_frame = 0;
   cut_scene_level = 0;

@@ -45,4 +45,4 @@ void CutSceneActorAnimate(int16_t item_number);
 // The recorded camera inside a normal level (camera type 4): one frame of it.
 void CutSceneCameraInLevel();
 
-void CutSceneReset();   // program-start values
+void CutSceneToProgramStart();   // program-start values

@@ -10,7 +10,7 @@
 #include "kernel/items.h"
 #include "kernel/level.h"
 #include "kernel/level_prepare.h"
-#include "kernel/little_endian.h"
+#include "platform/little_endian.h"
 #include "kernel/random.h"
 #include "kernel/savegame.h"
 #include "kernel/sectors.h"
@@ -120,6 +120,6 @@ int32_t NextDemoInput() {
   return word;
 }
 
-void DemoReset() {
+void DemoToProgramStart() {
   for (int32_t i = 0; i < 16; ++i) levels_with_demo[i] = kLevelsWithDemoAtStart[i];
 }

@@ -17,4 +17,4 @@ void PlacePlayerFromDemo();
 // end of the recording.
 int32_t NextDemoInput();
 
-void DemoReset();
+void DemoToProgramStart();

@@ -34,7 +34,7 @@ void ForgetEffectPool() {
   active_effect_head = -1;
 }
 
-void EffectsReset() { ForgetEffectPool(); }
+void EffectsToProgramStart() { ForgetEffectPool(); }
 
 void ResetEffectPool() {
   free_effect_head = 0;

@@ -31,4 +31,4 @@ void ReleaseEffect(int16_t effect_number);
 void RelinkEffectToRoom(int16_t effect_number, int16_t room);
 
 void ForgetEffectPool();   // no effect table, empty lists
-void EffectsReset();
+void EffectsToProgramStart();

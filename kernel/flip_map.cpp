@@ -18,7 +18,7 @@ int32_t flip_switches[10] = {};
 int16_t music_trigger_flags[64] = {};
 int16_t end_music_frames = 0;
 
-void FlipMapReset() {
+void FlipMapToProgramStart() {
   rooms_flipped = 0;
   for (int32_t& s : flip_switches) s = 0;
   for (int16_t& f : music_trigger_flags) f = 0;

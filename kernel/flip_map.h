@@ -20,4 +20,4 @@ void MusicTriggerFilter(int32_t track, uint16_t trigger_word, int32_t condition)
 // Code bits of the track's trigger; starts or stops the music by them.
 void ApplyMusicTrigger(int32_t track, uint16_t trigger_word, int32_t condition);
 
-void FlipMapReset();   // program-start values of the flip and music globals
+void FlipMapToProgramStart();   // program-start values of the flip and music globals

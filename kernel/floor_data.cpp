@@ -15,7 +15,7 @@ const uint16_t* last_trigger_entry = nullptr;
 int32_t floor_slope_kind = 0;
 int32_t gentle_slopes_only = 0;
 
-void FloorDataReset() {
+void FloorDataToProgramStart() {
   last_trigger_entry = nullptr;
   floor_slope_kind = 0;
   gentle_slopes_only = 0;

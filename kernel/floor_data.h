@@ -46,4 +46,4 @@ bool SectorPortal(const Sector* sector, int32_t* room);
 // lies outside the table).
 const uint16_t* SectorFloorData(const Sector* sector);
 
-void FloorDataReset();   // program-start values of this module's globals
+void FloorDataToProgramStart();   // program-start values of this module's globals

@@ -71,7 +71,7 @@ int32_t passport_request(bool slot_read) {
 
 }  // namespace
 
-void GameFlowReset() {
+void GameFlowToProgramStart() {
   active_level = 0;
   level_finished = 0;
   title_level_in_memory = 0;
@@ -86,9 +86,7 @@ void GameFlowReset() {
   window_scale = 1.0;
   saved_window_scale = 1.0;
   last_demo_level = 1;
-  sound_enabled = 1;
   inventory_request = 1;
-  music_volume = 255;
 }
 
 void KelvMain(int, char**) {
@@ -218,6 +216,6 @@ int32_t RunLevelLoop(int32_t demo) {
   }
   S_SilenceAllVoices();
   S_EndMusic();
-  if (music_volume != 0) S_SetMusicVolume(music_volume * 25 + 5);
+  if (music_volume != 0) S_SetMusicVolume(MusicVolumeToCD(music_volume));
   return result;
 }

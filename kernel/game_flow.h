@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/sound.h"   // sound_enabled, music_volume
+
 // What a phase asks to run next: kind in bits 6-8, level number in bits 0-5.
 enum RequestKind : int32_t {
   kRequestLevel = 0x000,
@@ -15,7 +17,7 @@ enum RequestKind : int32_t {
 constexpr int32_t kRequestLevelMask = 0x3f;
 constexpr int32_t kLevelHome = 0, kLevelTitle = 20, kLevelSavegame = 21;
 
-// Globals shared by the phases (program-start values in GameFlowReset).
+// Globals shared by the phases (program-start values in GameFlowToProgramStart).
 extern int32_t active_level;
 extern int32_t level_finished;
 extern int32_t title_level_in_memory;
@@ -30,9 +32,7 @@ extern int32_t screen_mode_setting;
 extern double window_scale;
 extern double saved_window_scale;
 extern int32_t last_demo_level;
-extern int32_t sound_enabled;
 extern int32_t inventory_request;
-extern int16_t music_volume;
 
 // The program: start-up, opening pictures and movies, then the request loop.
 [[noreturn]] void KelvMain(int argc, char** argv);
@@ -44,4 +44,4 @@ int32_t RunTitleScreen();
 int32_t PlayLevel(int32_t level);
 int32_t RunLevelLoop(int32_t demo);
 
-void GameFlowReset();
+void GameFlowToProgramStart();

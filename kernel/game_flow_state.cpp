@@ -12,6 +12,3 @@ int32_t display_high_res = 0;
 int32_t screen_mode_setting = 0;
 double window_scale = 1.0;
 double saved_window_scale = 1.0;
-int32_t sound_enabled = 1;
-int16_t music_volume = 255;   // until settings.dat says otherwise
-int32_t master_volume = 32;

@@ -40,7 +40,7 @@ void ForgetItemPool() {
   active_item_head = -1;
 }
 
-void ItemsReset() { ForgetItemPool(); }
+void ItemsToProgramStart() { ForgetItemPool(); }
 
 void ResetItemPool(int32_t size) {
   active_item_head = -1;

@@ -83,4 +83,4 @@ int32_t SwapObjectIdEverywhere(int16_t old_object, int16_t new_object);
 // No item table: no items, empty free and active lists (a level without
 // items, or the moment the pool is reset under the old table).
 void ForgetItemPool();
-void ItemsReset();
+void ItemsToProgramStart();

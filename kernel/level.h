@@ -266,4 +266,4 @@ int32_t CheckTriggerTargets();
 // item and effect stays in its room's grid this way, even one pushed past it).
 Sector* RoomSectorAt(const Room& room, int32_t x, int32_t z);
 
-void LevelReset();   // program-start values of the level tables
+void LevelToProgramStart();   // program-start values of the level tables

@@ -2,7 +2,7 @@
 // by the bytes the file still holds, so a damaged or cut-short file gives a
 // failed read instead of garbage counts or reads past its end.
 #pragma once
-#include "kernel/little_endian.h"
+#include "platform/little_endian.h"
 #include <cstdint>
 #include <cstdio>
 

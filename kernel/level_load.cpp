@@ -122,7 +122,7 @@ int32_t LoadLevelFromFile(std::FILE* fp, const char* path, int32_t level) {
   for (SectionReader read : kSections)
     if (read(&file) == 0) return 0;
 
-  if (accel_enabled && !software_only_build) AccelLoadLevelTextures(texture_page_count);
+  if (AccelActive()) AccelLoadLevelTextures(texture_page_count);
   return 1;
 }
 
@@ -144,7 +144,7 @@ Sector* RoomSectorAt(const Room& room, int32_t x, int32_t z) {
   return &room.sectors[int32_t(sx) * room.z_size + int32_t(sz)];
 }
 
-void LevelReset() {
+void LevelToProgramStart() {
   forget_pool_tables();
   std::memset(static_types, 0, sizeof static_types);
   std::memset(object_textures, 0, sizeof object_textures);

@@ -39,7 +39,7 @@ constexpr int32_t kLastLevel = 15;
 constexpr int32_t kMovieBeforeDeep = 7;
 }  // namespace
 
-void LevelOrderReset() { selectable_level_count = 0; }
+void LevelOrderToProgramStart() { selectable_level_count = 0; }
 
 int32_t IsLevelSelectable(int32_t level) {
   int16_t count = 0;

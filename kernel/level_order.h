@@ -29,4 +29,4 @@ struct MenuList;
 void LayoutMenuListLines(MenuList* list);
 void FillLevelSelectList(MenuList* list);
 
-void LevelOrderReset();
+void LevelOrderToProgramStart();

@@ -169,7 +169,7 @@ int32_t ReadShadeTable(LevelFile* file) {
 int32_t ReadPalette(LevelFile* file) {
   if (!LevelRead(file, level_palette, sizeof level_palette)) return cut_short("ReadPalette");
   level_palette[0] = level_palette[1] = level_palette[2] = 0;
-  if (accel_enabled && !software_only_build) AccelLoadPalette();
+  if (AccelActive()) AccelLoadPalette();
   underwater_palette_shown = 0;
   for (int i = 0; i < 256; ++i) {
     underwater_palette[i * 3 + 0] = uint8_t(level_palette[i * 3 + 0] * 2 / 3);

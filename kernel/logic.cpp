@@ -22,8 +22,12 @@
 #include "platform/platform.h"
 
 int32_t logic_accumulator = 0;
+void (*logic_frame_observer)() = nullptr;
 
-void LogicReset() { logic_accumulator = 0; }
+void LogicToProgramStart() {
+  logic_accumulator = 0;
+  logic_frame_observer = nullptr;
+}
 
 void RunActiveItemControls() {
   int32_t guard = 0;   // the walk ends even if a control routine ties the list in a loop
@@ -63,19 +67,6 @@ bool passport_load_readable(int32_t r) {
   return S_ReadSaveSlot(&save_record, kSaveRecordSize, passport_slot) != 0;
 }
 
-// inventory_request values.
-constexpr int32_t kRequestNone = 1;
-constexpr int32_t kRequestGameOver = 2;
-constexpr int32_t kRequestInventory = 0;
-constexpr int32_t kRequestLoad = -1;
-constexpr int32_t kRequestSave = -2;
-
-// RunInventory modes.
-constexpr int32_t kInventoryInGame = 0;
-constexpr int32_t kInventorySave = 3;
-constexpr int32_t kInventoryLoad = 4;
-constexpr int32_t kInventoryGameOver = 5;
-
 constexpr int32_t kGameOverWait = 300;       // frames after death before the game-over page
 constexpr int32_t kGameOverAnyInput = 60;    // ... or this many with any input
 
@@ -84,20 +75,20 @@ constexpr int32_t kGameOverAnyInput = 60;    // ... or this many with any input
 int32_t check_game_over(int32_t demo, bool* ended) {
   const int32_t t = player.death_timer;
   if (!(t > kGameOverWait || (t > kGameOverAnyInput && input_bits != 0) ||
-        inventory_request == kRequestGameOver))
+        inventory_request == kInventoryRequestGameOver))
     return 0;
   if (demo) {
     *ended = true;
     return kLevelEnded;
   }
-  if (inventory_request == kRequestGameOver) {
-    inventory_request = kRequestNone;
-    const int32_t r = RunInventory(kInventoryGameOver);
+  if (inventory_request == kInventoryRequestGameOver) {
+    inventory_request = kInventoryRequestNone;
+    const int32_t r = RunInventory(kInventoryGameOverMode);
     if (r == 0 || !passport_load_readable(r)) return 0;
     *ended = true;
     return r;
   }
-  inventory_request = kRequestGameOver;
+  inventory_request = kInventoryRequestGameOver;
   return 0;
 }
 
@@ -107,16 +98,16 @@ int32_t check_inventory(bool* ended) {
   const bool asked = (input_bits & (kInputInventory | kInputLoad | kInputSave)) != 0;
   if (!(asked || inventory_request <= 0) || player.death_timer != 0) return 0;
   if (inventory_request > 0) {
-    inventory_request = (input_bits & kInputLoad)   ? kRequestLoad
-                        : (input_bits & kInputSave) ? kRequestSave
-                                                    : kRequestInventory;
+    inventory_request = (input_bits & kInputLoad)   ? kInventoryRequestLoad
+                        : (input_bits & kInputSave) ? kInventoryRequestSave
+                                                    : kInventoryRequestOpen;
     return 0;
   }
-  const int32_t mode = inventory_request == kRequestLoad   ? kInventoryLoad
-                       : inventory_request == kRequestSave ? kInventorySave
-                                                           : kInventoryInGame;
+  const int32_t mode = inventory_request == kInventoryRequestLoad   ? kInventoryLoadMode
+                       : inventory_request == kInventoryRequestSave ? kInventorySaveMode
+                                                           : kInventoryInGameMode;
   const int32_t r = RunInventory(mode);
-  inventory_request = kRequestNone;
+  inventory_request = kInventoryRequestNone;
   if (r == 0) return 0;
   // The passport's save page (1) saves and play goes on; in the home level
   // that page offers a new game instead.
@@ -166,6 +157,7 @@ int32_t RunGameFrames(int32_t ticks, int32_t demo) {
     UpdatePlayer();
     UpdateCamera();
     UpdateLevelAmbience();
+    if (logic_frame_observer) logic_frame_observer();
 
     SetGameTimer(GetGameTimer() + 1);
     --health_bar_frames;

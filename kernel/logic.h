@@ -15,4 +15,11 @@ int32_t RunGameFrames(int32_t ticks, int32_t demo);
 void RunActiveItemControls();
 void RunActiveEffectControls();
 
-void LogicReset();   // the accumulator back to its program-start value
+// A test seam, null in the programs: run at the end of every logic frame,
+// after the level's ambience and before the game timer moves on. Tests
+// steer a running level from it (end the level, ask for the title demo)
+// and count the frames that ran.
+extern void (*logic_frame_observer)();
+
+// The accumulator and the observer back to their program-start values.
+void LogicToProgramStart();

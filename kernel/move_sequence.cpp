@@ -116,7 +116,7 @@ int32_t CheckMoveSequence() {
   return 0;
 }
 
-void MoveSequenceReset() {
+void MoveSequenceToProgramStart() {
   move_sequence_stage = 0;
   move_sequence_turn = 0;
   move_sequence_last_yaw = 0;

@@ -9,4 +9,4 @@ extern int16_t move_sequence_last_state;   // the state that brought the machine
 
 // Watches the player's moves; its result is not used.
 int32_t CheckMoveSequence();
-void MoveSequenceReset();
+void MoveSequenceToProgramStart();

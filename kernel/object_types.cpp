@@ -8,6 +8,7 @@
 #include "kernel/collision.h"
 #include "kernel/cutscene.h"
 #include "kernel/level.h"
+#include "kernel/object_ids.h"
 #include "kernel/system.h"
 #include "objects/armed_enemies.h"
 #include "objects/bolt_hammer.h"
@@ -385,7 +386,7 @@ void apply_rows(const ObjectTypeRow (&rows)[N]) {
 void SetupCreatureTypes() {
   apply_rows(kCreatureRows);
   // The software-only program also saves the mirror twin's flags.
-  if (software_only_build) object_types[6].flags |= kObjSaveFlags;
+  if (software_only_build) object_types[kObjMirrorTwin].flags |= kObjSaveFlags;
 }
 
 void SetupTrapTypes() { apply_rows(kTrapRows); }
@@ -417,4 +418,4 @@ bool ObjectNeedsNoModel(int32_t object) {
   return object != 0 && object_types[object].draw == DrawNothing;
 }
 
-void ObjectTypesReset() { std::memset(object_types, 0, sizeof object_types); }
+void ObjectTypesToProgramStart() { std::memset(object_types, 0, sizeof object_types); }

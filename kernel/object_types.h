@@ -59,4 +59,4 @@ void SetupOtherObjectTypes();
 // invisible helper objects that only run a routine.
 bool ObjectNeedsNoModel(int32_t object);
 
-void ObjectTypesReset();   // program-start values (an empty table)
+void ObjectTypesToProgramStart();   // program-start values (an empty table)

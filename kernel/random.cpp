@@ -29,7 +29,7 @@ void SeedRandomFromClock() {
   SeedRandomFromTimeOfDay(t.hours, t.minutes, t.seconds);
 }
 
-void RandomReset() {
+void RandomToProgramStart() {
   random_seed_logic = kRandomStartSeed;
   random_seed_visual = kRandomStartSeed;
 }

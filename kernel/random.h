@@ -16,4 +16,4 @@ void SeedVisualRandom(int32_t seed);
 // Seeds both from a local time of day (the machine layer supplies it).
 void SeedRandomFromClock();
 void SeedRandomFromTimeOfDay(int hours, int minutes, int seconds);
-void RandomReset();   // both seeds back to kRandomStartSeed
+void RandomToProgramStart();   // both seeds back to kRandomStartSeed

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/little_endian.h"
+#include "platform/little_endian.h"
 #include "kernel/level_order.h"
 #include "kernel/savegame.h"
 #include "platform/machine/files.h"
@@ -66,7 +66,7 @@ void count_up(int32_t* counter) {
 
 }  // namespace
 
-void SavegameReset() {
+void SavegameToProgramStart() {
   save_record = SaveRecord{};
   RewindSaveBuffer();
   save_counter = 0;

@@ -1,4 +1,4 @@
-#include "kernel/little_endian.h"
+#include "platform/little_endian.h"
 #include "kernel/savegame.h"
 
 #include <cstring>

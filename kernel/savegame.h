@@ -111,4 +111,4 @@ void SetSecretsFound(uint16_t secrets);
 int32_t AskSaveGame(int32_t dim);
 
 // Program-start values of the record, the slot list and the state buffer.
-void SavegameReset();
+void SavegameToProgramStart();

@@ -10,7 +10,7 @@
 #include "kernel/items.h"
 #include "kernel/level.h"
 #include "kernel/object_types.h"
-#include "kernel/little_endian.h"
+#include "platform/little_endian.h"
 #include "kernel/savegame.h"
 #include "kernel/sectors.h"
 #include "objects/creature_slots.h"

@@ -1,4 +1,4 @@
-#include "kernel/little_endian.h"
+#include "platform/little_endian.h"
 #include "kernel/settings.h"
 
 #include <cmath>
@@ -13,11 +13,9 @@
 #include "platform/machine/files.h"
 
 int32_t detail_level = 0;
-int16_t effects_volume = 165;
 
 namespace {
 
-constexpr int16_t kStartEffectsVolume = 165;
 constexpr int16_t kMaxVolume = 10;
 
 // Field offsets in the file.
@@ -63,9 +61,8 @@ void take_fields(const uint8_t* b, int32_t got) {
 
 }  // namespace
 
-void SettingsReset() {
+void SettingsToProgramStart() {
   detail_level = software_only_build ? 1 : 0;
-  effects_volume = kStartEffectsVolume;
 }
 
 void S_ReadSettings() {
@@ -74,11 +71,11 @@ void S_ReadSettings() {
     const int32_t got = int32_t(std::fread(bytes, 1, sizeof bytes, f));
     std::fclose(f);
     take_fields(bytes, got);
-    S_SetMusicVolume(music_volume != 0 ? music_volume * 25 + 5 : 0);
+    S_SetMusicVolume(MusicVolumeToCD(music_volume));
   } else if (software_only_build) {
     detail_level = 1;
   }
-  if (!software_only_build && accel_enabled) {
+  if (AccelActive()) {
     screen_mode_setting = 1;
     saved_window_scale = 1.0;
     accel_detail_loaded = detail_level;

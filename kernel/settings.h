@@ -1,11 +1,13 @@
 // The settings file "settings.dat": 46 bytes, little-endian, no header:
 //   int16 music_volume, int16 effects_volume, 13 x int16 user_keys,
 //   int32 detail_level, int32 screen_mode_setting, float64 saved_window_scale.
-// The other globals it carries live with their owners (music_volume,
-// screen_mode_setting and saved_window_scale in game_flow.h, user_keys in
-// platform/input.h).
+// The other globals it carries live with their owners (music_volume and
+// effects_volume in platform/sound.h, screen_mode_setting and
+// saved_window_scale in game_flow.h, user_keys in platform/input.h).
 #pragma once
 #include <cstdint>
+
+#include "platform/sound.h"   // music_volume, effects_volume
 
 constexpr int32_t kSettingsFileSize = 46;
 constexpr const char* kSettingsFileName = "settings.dat";
@@ -19,11 +21,6 @@ void S_WriteSettings();
 
 // Software renderer: 0 low, 1 medium, 2 high; accelerator: 0 normal, 1 mipmapping.
 extern int32_t detail_level;
-// Sound-effect volume 0-10 as the sound page shows it (165 until the page
-// first clamps it).
-extern int16_t effects_volume;
 
-// Program-start values: effects 165 (out of range on purpose, like the music
-// volume's 255: the sound page clamps both), detail level 0 (1 in the
-// software-only program).
-void SettingsReset();
+// Program-start value: detail level 0 (1 in the software-only program).
+void SettingsToProgramStart();

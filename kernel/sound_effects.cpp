@@ -44,7 +44,7 @@ void note_request(SoundRequestKind kind, int32_t effect, const Pose* position, i
     r.y = position->y;
     r.z = position->z;
   }
-  // Wraps on purpose after two billion requests; the index stays in range.
+  // KEPT: wraps after two billion requests; the index stays in range.
   sound_request_count = int32_t(uint32_t(sound_request_count) + 1u) & 0x7fffffff;
 }
 
@@ -347,7 +347,7 @@ void mn_begin_fade() {
 }
 void mn_set_fade_interval(int32_t frames) { master_fade_interval = frames; }
 
-void SoundEffectsReset() {
+void SoundEffectsToProgramStart() {
   master_volume = 32;
   saved_master_volume = 32;
   master_fade_active = 0;

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/sound.h"
+
 struct Pose;
 
 // Clears every playing-sound slot and collects the level's looped ambient effects.
@@ -17,17 +19,9 @@ void mn_halt_ambients();
 // owner for effect -1); without one, every playing slot of `effect`.
 void mn_silence_effect(int32_t effect, const Pose* owner);
 
-// How one sound effect picks its sample (8 bytes in the level file's sound
-// section, read by S_ReadLevelSamples).
-struct SampleInfo {
-  int16_t first_sample;   // first alternative in the level's sample set
-  int16_t volume;         // 0..32767
-  int16_t chance;         // 0 always, else played when a visual random number is at most this
-  uint16_t flags;         // bits 0-1 play mode, 2-5 alternatives, 0x1000 no pan, 0x2000 random pitch, 0x4000 random volume cut
-};
 
-// The master effects volume (0..63) that every started effect is scaled by.
-extern int32_t master_volume;
+// master_volume, the effects volume every started voice is scaled by, is
+// the sound device's (platform/sound.h).
 
 // ---- Playing-sound slots ----
 
@@ -106,4 +100,4 @@ extern SoundRequest sound_requests[kSoundRequestHistory];
 extern int32_t sound_request_count;   // requests since the last reset; number i is at i % 64
 
 // Program-start values of every global of the manager (and an empty history).
-void SoundEffectsReset();
+void SoundEffectsToProgramStart();

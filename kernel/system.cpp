@@ -17,7 +17,7 @@ int32_t ripple_table[32] = {};
 int32_t shimmer_table[32] = {};
 int32_t shimmer_offsets[32] = {};
 
-void SystemReset() {
+void SystemToProgramStart() {
   message_buffer[0] = '\0';
   for (int i = 0; i < 32; ++i) ripple_table[i] = shimmer_table[i] = shimmer_offsets[i] = 0;
   game_pool_size = kGamePoolBudget;

@@ -2,6 +2,9 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/platform.h"
+#include "platform/program_variant.h"
+
 // Text of the last failure, formatted by whoever failed (128 characters with
 // the terminating zero; every writer bounds its formatting to it).
 extern char message_buffer[128];
@@ -23,12 +26,8 @@ extern int32_t shimmer_table[32];
 extern int32_t shimmer_offsets[32];
 void BuildRippleTables();
 
-// Program variant: the software-only program kelvsw differs from kelv in a
-// handful of places, all of which test this one switch.
-extern bool software_only_build;
 
-// The game's screen record, filled at start-up and shown by the platform layer.
-struct DisplaySurface;
-extern DisplaySurface game_surface;
+// game_surface, the game's screen record filled at start-up, is the
+// platform layer's (platform/platform.h).
 
-void SystemReset();   // program-start values of this module
+void SystemToProgramStart();   // program-start values of this module

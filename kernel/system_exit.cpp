@@ -15,9 +15,7 @@ char message_buffer[128] = {};
 const char* const kBuildDate = "Nov 21 1996";
 const char* const kBuildTime = "15:28:02";
 
-bool software_only_build = false;
 
-DisplaySurface game_surface;
 
 void S_ExitWithMessage(const char* message) {
   // Wait until the confirm key or button is let go, so it does not reach

@@ -3,7 +3,7 @@
 DirectOutputState normal_output_555;
 DirectOutputState normal_output_565;
 
-void NormalOutputReset() {
+void NormalOutputToProgramStart() {
   normal_output_555 = DirectOutputState{};
   normal_output_565 = DirectOutputState{};
 }

@@ -26,7 +26,7 @@ constexpr int32_t kNormalScreenBlocksDown = 60;
 
 extern DirectOutputState normal_output_555;
 extern DirectOutputState normal_output_565;
-void NormalOutputReset();   // program-start values of both instances
+void NormalOutputToProgramStart();   // program-start values of both instances
 
 // ---- Codebook entries -------------------------------------------------------
 // A stream entry is a 4-bit pattern and a 30-bit colour pair: colour A in bits

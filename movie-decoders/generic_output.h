@@ -136,7 +136,7 @@ struct GenericFrameReport {
 extern GenericFrameReport generic_last_frame;
 
 // Program-start values of the module's tables, block mean and report.
-void GenericOutputReset();
+void GenericOutputToProgramStart();
 
 // ---------------------------------------------------------------------------
 // Output set-up.

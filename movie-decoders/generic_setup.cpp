@@ -10,7 +10,7 @@ GenericLayoutValues generic_layout;
 uint16_t block_mean_colour = 0;
 GenericFrameReport generic_last_frame;
 
-void GenericOutputReset() {
+void GenericOutputToProgramStart() {
   generic_layout = GenericLayoutValues{};
   block_mean_colour = 0;
   generic_last_frame = GenericFrameReport{};

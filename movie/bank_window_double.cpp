@@ -3,7 +3,7 @@
 DoubleOutputState double_output_555;
 DoubleOutputState double_output_565;
 
-void DoubleOutputReset() {
+void DoubleOutputToProgramStart() {
   double_output_555 = DoubleOutputState{};
   double_output_565 = DoubleOutputState{};
 }

@@ -26,7 +26,7 @@ using DoubleOutputState = DirectOutputState;
 
 extern DoubleOutputState double_output_555;
 extern DoubleOutputState double_output_565;
-void DoubleOutputReset();   // program-start values of both instances
+void DoubleOutputToProgramStart();   // program-start values of both instances
 
 // Pattern expansion of this decoder: pixel i (TL, TR, BL, BR) is colour 2 when
 // bit i of the pattern is set, else colour 1; pattern 0 is all colour 2 and

@@ -16,7 +16,7 @@ int32_t fmv_driver_handle = -1;
 int32_t fmv_driver_caps = -1;
 MovieAudio* fmv_current_audio = nullptr;
 
-void FmvGlueReset() {
+void FmvGlueToProgramStart() {
   fmv_clock = 0;
   fmv_clock_event = -1;
   fmv_driver_handle = -1;

@@ -53,7 +53,7 @@ extern int32_t fmv_clock_event;
 extern int32_t fmv_driver_handle;
 extern int32_t fmv_driver_caps;
 extern MovieAudio* fmv_current_audio;
-void FmvGlueReset();
+void FmvGlueToProgramStart();
 
 RplError FmvStartClock(int32_t driver_handle, int32_t driver_caps);
 RplError FmvStopClock();

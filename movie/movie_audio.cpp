@@ -9,7 +9,7 @@
 AdpcmChannel adpcm_stereo[2];
 AdpcmChannel adpcm_mono;
 
-void MovieAudioReset() {
+void MovieAudioToProgramStart() {
   adpcm_stereo[0] = adpcm_stereo[1] = AdpcmChannel{};
   adpcm_mono = AdpcmChannel{};
 }

@@ -47,7 +47,7 @@ struct AdpcmChannel {
 };
 extern AdpcmChannel adpcm_stereo[2];
 extern AdpcmChannel adpcm_mono;
-void MovieAudioReset();
+void MovieAudioToProgramStart();
 
 RplError RplOpenAudio(MovieAudioFilled filled, MovieAudio** audio, int32_t buffer_bytes, int32_t unit, int32_t raw,
                       int32_t piece, int32_t channels);

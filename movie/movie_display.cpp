@@ -8,7 +8,7 @@
 
 MovieDisplay rpl_display;
 
-void MovieDisplayReset() { rpl_display = MovieDisplay{}; }
+void MovieDisplayToProgramStart() { rpl_display = MovieDisplay{}; }
 
 namespace {
 

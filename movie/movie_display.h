@@ -30,7 +30,7 @@ struct MovieDisplay {
 };
 
 extern MovieDisplay rpl_display;
-void MovieDisplayReset();
+void MovieDisplayToProgramStart();
 
 RplError RplOpenDisplay();
 RplError RplCloseDisplay();

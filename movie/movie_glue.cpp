@@ -23,7 +23,7 @@ const char* const fmv_file_names[kMovieCount] = {
 std::vector<MoviePlayRecord> movie_plays;
 MovieStartObserver movie_start_observer = nullptr;
 
-void MovieGlueReset() {
+void MovieGlueToProgramStart() {
   movie_plays.clear();
   movie_start_observer = nullptr;
 }

@@ -27,4 +27,4 @@ extern std::vector<MoviePlayRecord> movie_plays;
 // replaces.
 using MovieStartObserver = void (*)(int32_t movie);
 extern MovieStartObserver movie_start_observer;
-void MovieGlueReset();
+void MovieGlueToProgramStart();

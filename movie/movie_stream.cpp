@@ -207,7 +207,7 @@ RplError RplPreload(MovieStream* s, MovieCodec* codec, MovieAudio* audio) {
     } else if (s->request->status == kRequestComplete) {
       s->fill_position += s->read_piece;
       s->request->status = kRequestIdle;
-      s->bytes_to_read -= uint32_t(s->read_piece);   // on purpose unsigned: the preload reads on regardless
+      s->bytes_to_read -= uint32_t(s->read_piece);   // KEPT: unsigned, the preload reads on regardless
       if (s->progress_interval != 0 && s->progress != nullptr) {
         s->progress_countdown -= s->read_piece;
         if (s->progress_countdown < s->read_piece) {

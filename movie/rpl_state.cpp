@@ -2,4 +2,4 @@
 
 RplState rpl_state;
 
-void RplStateReset() { rpl_state = RplState{}; }
+void RplStateToProgramStart() { rpl_state = RplState{}; }

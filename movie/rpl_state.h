@@ -29,4 +29,4 @@ struct RplState {
 extern RplState rpl_state;
 // Program-start values (the request list is dropped, not walked: streams own
 // their requests and free them when they close).
-void RplStateReset();
+void RplStateToProgramStart();

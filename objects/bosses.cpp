@@ -737,4 +737,4 @@ void FlyingBossControl(int16_t item_number) {
   item->pose.yaw = int16_t(item->pose.yaw + flying_boss_turn);
 }
 
-void BossesReset() { flying_boss_turn = 0; }
+void BossesToProgramStart() { flying_boss_turn = 0; }

@@ -92,4 +92,4 @@ void FlyingBossFirstStates(FlyingBossFrame& b);
 void FlyingBossSecondStates(FlyingBossFrame& b);
 
 // Program-start values.
-void BossesReset();
+void BossesToProgramStart();

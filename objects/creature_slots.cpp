@@ -184,7 +184,7 @@ int32_t GetCreatureSaveFields(int16_t item_number, CreatureSaveFields* out) {
   return 1;
 }
 
-void CreatureSlotsReset() {
+void CreatureSlotsToProgramStart() {
   creature_slots = nullptr;
   active_creature_count = 0;
 }

@@ -95,4 +95,4 @@ struct CreatureSaveFields {
 int32_t GetCreatureSaveFields(int16_t item_number, CreatureSaveFields* out);
 
 // Program-start values: no slots.
-void CreatureSlotsReset();
+void CreatureSlotsToProgramStart();

@@ -21,7 +21,7 @@
 
 int32_t breakable_frames = 0;
 
-void DoorsReset() { breakable_frames = 0; }
+void DoorsToProgramStart() { breakable_frames = 0; }
 
 namespace {
 

@@ -63,4 +63,4 @@ void CollapseControl(int16_t item_number);
 void RumbleControl(int16_t item_number);
 void BreakableControl(int16_t item_number);
 
-void DoorsReset();   // program-start values (breakable_frames)
+void DoorsToProgramStart();   // program-start values (breakable_frames)

@@ -123,7 +123,7 @@ ScriptedEffectRoutine scripted_effect_routines[kScriptedEffectCount] = {
     DoubleSoundEffect,  FlickerFlipMap,
 };
 
-void EffectObjectsReset() {
+void EffectObjectsToProgramStart() {
   scripted_effect = -1;
   scripted_effect_timer = 0;
   for (int32_t i = 0; i < kScriptedEffectCount; ++i) scripted_effect_routines[i] = kScriptedEffects[i];
@@ -288,7 +288,7 @@ int32_t IsNearPlayer(const Pose* point, int32_t range) {
 
 // ---- Level ambience ----
 
-void PlayLevelAmbience() {
+void UpdateLevelAmbience() {
   mn_expire_ambients();
   const int32_t count = sound_sources ? sound_source_count : 0;
   if (int32_t(source_points.size()) != count) source_points.assign(size_t(count), Pose{});

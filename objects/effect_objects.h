@@ -67,11 +67,9 @@ constexpr uint16_t kSoundSourceFlipped = 0x40;
 // The same for an item's or effect's position.
 int32_t IsNearPlayer(const Pose* point, int32_t range);
 
-// Once per logic frame: the level's sound sources and the running scripted effect.
+// Once per logic frame: the looped sounds expire, the sources of the map's
+// present form play, the scripted effect runs, the slots follow.
 void UpdateLevelAmbience();
-// What UpdateLevelAmbience does: the looped sounds expire, the sources of
-// the map's present form play, the scripted effect runs, the slots follow.
-void PlayLevelAmbience();
 
 // The player's splash on entering water: drops and a sound at the surface.
 void SpawnSplash(Item* item);
@@ -79,4 +77,4 @@ void SpawnSplash(Item* item);
 void SpawnSparkles(Item* item, uint32_t mask);
 
 // Program-start values of the scripted effect state and its routine table.
-void EffectObjectsReset();
+void EffectObjectsToProgramStart();

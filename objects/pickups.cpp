@@ -26,7 +26,7 @@
 
 Vector3 refusal_position;
 
-void PickupsReset() { refusal_position = Vector3{}; }
+void PickupsToProgramStart() { refusal_position = Vector3{}; }
 
 namespace {
 

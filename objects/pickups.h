@@ -41,4 +41,4 @@ int32_t LeverTriggerTest(Item* item, int32_t timer);
 int32_t LockTriggerTest(Item* item);
 int32_t CollectibleTriggerTest(Item* item);
 
-void PickupsReset();   // program-start values (refusal_position)
+void PickupsToProgramStart();   // program-start values (refusal_position)

@@ -475,7 +475,7 @@ void UpdatePlayer() {
   }
 }
 
-void PlayerReset() {
+void PlayerToProgramStart() {
   player = PlayerRecord{};
   player_item = nullptr;
   last_slide_angle = 1;

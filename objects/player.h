@@ -165,7 +165,7 @@ int16_t* PlayerModelMesh(int32_t object, int32_t slot);
 void RestoreBodyMeshes();
 
 // Program-start values of the record, the player's item and the slide heading.
-void PlayerReset();
+void PlayerToProgramStart();
 
 // Once per logic frame: water state, air, the death timer, then the
 // dispatcher of the water state.

@@ -4,7 +4,7 @@
 // source, aim target, the current's node array) are not kept, and a
 // savegame's offsets are only taken back when they name real level data.
 #include "kernel/level.h"
-#include "kernel/little_endian.h"
+#include "platform/little_endian.h"
 #include "kernel/object_types.h"
 #include "objects/player.h"
 

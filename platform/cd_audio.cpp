@@ -1,9 +1,8 @@
-#include "kernel/little_endian.h"
+#include "platform/little_endian.h"
 #include "platform/cd_audio.h"
 
 #include <cstring>
 
-#include "kernel/game_flow.h"
 #include "platform/machine/cd_drive.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
@@ -307,7 +306,7 @@ void S_SetMusicVolume(int32_t volume) {
   SetCDVolume(volume);
 }
 
-void CDAudioReset() {
+void CDAudioToProgramStart() {
   if (cd_buffer != nullptr) {
     FreeDosMemory(cd_buffer);
     cd_buffer = nullptr;

@@ -31,6 +31,9 @@ void S_EndMusic();
 void S_HoldMusic();
 void S_ContinueMusic();
 void S_SetMusicVolume(int32_t volume);
+// The CD volume for a music volume of the sound page (0-10): 0 silent, then
+// 30, 55 ... 255.
+constexpr int32_t MusicVolumeToCD(int32_t music) { return music != 0 ? music * 25 + 5 : 0; }
 
 // The music playing now (0 none): a CD track, or 26..56 as a looped sound effect.
 extern int16_t music_track;
@@ -60,4 +63,4 @@ struct MusicRequestRecord {
 extern MusicRequestRecord music_requests;
 
 // Program-start values (frees the request buffer when it is held).
-void CDAudioReset();
+void CDAudioToProgramStart();

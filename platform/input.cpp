@@ -5,7 +5,7 @@
 #include "kernel/camera.h"
 #include "kernel/game_flow.h"
 #include "kernel/settings.h"
-#include "kernel/system.h"
+#include "platform/program_variant.h"
 #include "platform/joystick.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
@@ -105,7 +105,7 @@ int16_t user_keys[kKeyActionCount] = {72, 80, 75, 77, 71, 73, 79, 78, 156, 81, 8
 int32_t key_conflicts[kKeyActionCount] = {};
 int32_t input_bits = 0;
 
-void InputReset() {
+void InputToProgramStart() {
   for (int i = 0; i < kKeyActionCount; ++i) {
     user_keys[i] = kInitialUserKeys[i];
     key_conflicts[i] = 0;
@@ -156,7 +156,7 @@ void ReadInput() {
 
   if (temporary_display == 0 && !cut_scene) {
     bool handled = false;
-    if (!software_only_build && accel_enabled)
+    if (AccelActive())
       accelerator_function_keys();
     else
       handled = software_function_keys();

@@ -72,4 +72,4 @@ int32_t ModifierPartner(int32_t code);
 // handled function key is released.
 void ReadInput();
 
-void InputReset();   // program-start values of this module
+void InputToProgramStart();   // program-start values of this module

@@ -1,6 +1,6 @@
 #include "platform/joystick.h"
 
-#include "kernel/system.h"
+#include "platform/program_variant.h"
 #include "platform/machine/ports.h"
 #include "platform/platform.h"
 
@@ -26,7 +26,7 @@ int32_t throttle_from(const JoystickAxis& axis) {
 
 }  // namespace
 
-void JoystickReset() {
+void JoystickToProgramStart() {
   for (auto& axis : joystick_state) axis = JoystickAxis{0, 1024, 0, 0, 0, 0};
   stick_a_x = stick_a_y = stick_b_x = stick_b_y = 0;
   joystick_buttons = 0;

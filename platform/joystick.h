@@ -31,4 +31,4 @@ void CalibrateJoystick();
 // One reading of every answering axis into the stick outputs and buttons.
 void ReadJoystick();
 
-void JoystickReset();   // program-start values of this module
+void JoystickToProgramStart();   // program-start values of this module

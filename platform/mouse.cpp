@@ -19,7 +19,7 @@ constexpr int32_t kMouseInterruptRate = 2;   // the driver's rate code for its m
 
 void MouseDriverAttach(const MouseDriver* driver) { mouse_driver = driver; }
 
-void MouseReset() {
+void MouseToProgramStart() {
   mouse_driver = nullptr;
   mouse_was_reset = false;
   mouse_button_count = 0;

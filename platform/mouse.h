@@ -25,4 +25,4 @@ extern int32_t mouse_buttons;
 void InitMouse();
 void ReadMouse();
 
-void MouseReset();   // program-start values of this module (driver detached)
+void MouseToProgramStart();   // program-start values of this module (driver detached)

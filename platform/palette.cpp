@@ -32,7 +32,7 @@ void wait_while_retrace_is(bool state) {
 
 }  // namespace
 
-void PaletteReset() {
+void PaletteToProgramStart() {
   std::memset(start_palette, 0, sizeof start_palette);
   std::memset(shown_palette, 0, sizeof shown_palette);
   fade_target = nullptr;

@@ -25,4 +25,4 @@ void WriteDacPalette(int32_t first, int32_t count, const uint8_t* data);
 // Writes one colour straight to the DAC (no retrace wait). Nothing calls it.
 void SetDacEntry(int32_t index, uint8_t red, uint8_t green, uint8_t blue);
 
-void PaletteReset();   // program-start values: black, no fade
+void PaletteToProgramStart();   // program-start values: black, no fade

@@ -19,6 +19,7 @@
 #include "platform/video.h"
 
 DisplaySurface* display_surface = nullptr;
+DisplaySurface game_surface;
 int32_t platform_flags = 0;
 uint8_t saved_video_mode = 0;
 uint8_t saved_text_rows = 0;
@@ -75,7 +76,7 @@ InterruptHook interrupt_hooks[3] = {
     {0, 0x09, &keyboard_block_address, KeyboardIsr, 336, nullptr},
 };
 
-void PlatformReset() {
+void PlatformToProgramStart() {
   for (int i = 0; i < 3; ++i)
     if (interrupt_hooks[i].installed) HookInterrupt(0, i);
   for (auto& e : dos_memory) {

@@ -48,6 +48,8 @@ constexpr int kHookCtrlBreak = 0, kHookCriticalError = 1, kHookKeyboard = 2;
 extern InterruptHook interrupt_hooks[3];
 
 extern DisplaySurface* display_surface;
+// The game's screen record: filled at start-up, shown through display_surface.
+extern DisplaySurface game_surface;
 extern int32_t platform_flags;
 extern uint8_t saved_video_mode;
 extern uint8_t saved_text_rows;
@@ -102,4 +104,4 @@ void SetBiosVideoMode(uint8_t mode);
 uint8_t GetTextRows();
 void RestoreTextMode(uint8_t rows_minus_one);
 
-void PlatformReset();   // program-start values of this module
+void PlatformToProgramStart();   // program-start values of this module

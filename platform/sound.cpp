@@ -4,10 +4,13 @@
 // interrupts disabled around the kit calls.
 #include "platform/sound.h"
 
-#include "kernel/game_flow.h"
 #include "platform/config_file.h"
 #include "platform/machine/timer_service.h"
 
+int32_t sound_enabled = 1;
+int16_t music_volume = 255;   // until settings.dat says otherwise
+int16_t effects_volume = 165;
+int32_t master_volume = 32;
 int32_t sound_device_id = -1;
 KitDriverSettings driver_settings;
 int32_t driver_handle = 0;
@@ -177,7 +180,11 @@ void S_AdjustVoice(int32_t voice, int32_t angle, int32_t volume) {
   SetVoicePan(voice, PanFromAngle(angle));
 }
 
-void SoundReset() {
+void SoundToProgramStart() {
+  sound_enabled = 1;
+  music_volume = 255;
+  effects_volume = 165;
+  master_volume = 32;
   FreeSampleSet();
   sound_device_id = -1;
   driver_settings = KitDriverSettings{};
@@ -185,5 +192,5 @@ void SoundReset() {
   service_event = -1;
   driver_running = 0;
   sound_running = 0;
-  SamplesReset();
+  SamplesToProgramStart();
 }

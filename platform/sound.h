@@ -3,10 +3,20 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "kernel/sound_effects.h"
 #include "platform/machine/sound_kit.h"
 
 // ---- Device ----
+
+// The player's sound switches, kept by the settings file and the sound page.
+extern int32_t sound_enabled;     // 0: no sample plays (the sound page's "off")
+// Music and sound-effect volumes 0-10 as the sound page shows them. KEPT:
+// 255 and 165, out of range, until the settings file or the page first
+// clamps them.
+extern int16_t music_volume;
+extern int16_t effects_volume;
+// The master effects volume (0..63) that every started voice is scaled by;
+// the sound-effect manager lowers it while the game is paused.
+extern int32_t master_volume;
 
 // Starts the sound device from hmiset.cfg unless `flags` holds the no-sound
 // bit; 1 when the driver runs. A missing file or a DeviceID of -1 is no sound
@@ -28,6 +38,16 @@ extern int32_t sound_running;              // copy of driver_running the voice r
 // ---- Samples ----
 
 struct SampleRecord;
+
+// How one sound effect picks its sample (8 bytes in the level file's sound
+// section, read by S_ReadLevelSamples).
+struct SampleInfo {
+  int16_t first_sample;   // first alternative in the level's sample set
+  int16_t volume;         // 0..32767
+  int16_t chance;         // 0 always, else played when a visual random number is at most this
+  uint16_t flags;         // bits 0-1 play mode, 2-5 alternatives, 0x1000 no pan, 0x2000 random pitch, 0x4000 random volume cut
+};
+
 // Hands back the image a sample list entry stands for and its size in bytes.
 using SampleLoader = const uint8_t* (*)(const void* entry, int32_t* size);
 
@@ -96,5 +116,5 @@ void S_AdjustVoice(int32_t voice, int32_t angle, int32_t volume);
 int32_t PanFromAngle(int32_t angle);
 
 // Program-start values of the device and sample globals (frees a loaded set).
-void SoundReset();
-void SamplesReset();   // the sample set and the level's sound data only
+void SoundToProgramStart();
+void SamplesToProgramStart();   // the sample set and the level's sound data only

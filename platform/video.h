@@ -67,4 +67,4 @@ void CopyRectVga(const DisplaySurface* surface);
 void CopyFrameBanked(const DisplaySurface* surface);
 void CopyRectBanked(const DisplaySurface* surface);
 
-void VideoModesReset();   // program-start values of the mode and copy state
+void VideoModesToProgramStart();   // program-start values of the mode and copy state

@@ -93,7 +93,7 @@ void clear_buffer(const DisplaySurface* surface) {
 
 }  // namespace
 
-void VideoModesReset() {
+void VideoModesToProgramStart() {
   for (auto& row : video_modes) row.available = 0;
   bytes_per_pixel = 1;
   bank_step = 1;

@@ -14,7 +14,7 @@ void AllocateBackBuffer() {
   back_buffer_size = kBackBufferBytes;
 }
 
-void BackBufferReset() {
+void BackBufferToProgramStart() {
   std::free(back_buffer);
   back_buffer = nullptr;
   back_buffer_size = 0;

@@ -11,4 +11,4 @@ extern int32_t back_buffer_size;   // 0 until allocated
 // Allocates the back buffer the first time; ends the program when the heap
 // cannot give it.
 void AllocateBackBuffer();
-void BackBufferReset();   // frees it: program-start state
+void BackBufferToProgramStart();   // frees it: program-start state

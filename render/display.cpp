@@ -53,7 +53,7 @@ void resize_window(double scale) {
 
 }  // namespace
 
-void DisplayReset() {
+void DisplayToProgramStart() {
   background_fade_level = kRowUnchanged << 16;
   background_fade_target = kRowUnchanged << 16;
   background_fade_step = 0;

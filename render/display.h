@@ -43,4 +43,4 @@ void S_SaveBackgroundDimmed(int32_t start_dim);
 // With `flag`, the copy brightens back over 16 calls; returns `flag`.
 int32_t S_StartBackgroundBrighten(int32_t flag);
 
-void DisplayReset();   // program-start values of the fade
+void DisplayToProgramStart();   // program-start values of the fade

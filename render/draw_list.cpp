@@ -168,7 +168,7 @@ void RenderDrawList() {
   }
 }
 
-void DrawListReset() {
+void DrawListToProgramStart() {
   ResetDrawList();
   draw_list_dropped = 0;
 }

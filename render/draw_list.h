@@ -77,4 +77,4 @@ void RenderDrawList();
 // The kind 4 raster routine: a line clipped to the whole window.
 void RasterLine(const int16_t* fields);
 
-void DrawListReset();
+void DrawListToProgramStart();

@@ -11,7 +11,7 @@ namespace {
 constexpr int32_t kTicksPerTextureStep = 10;
 }  // namespace
 
-void TextureAnimReset() { texture_anim_timer = 0; }
+void TextureAnimToProgramStart() { texture_anim_timer = 0; }
 
 void S_UseWaterRoomLook(int32_t view_in_water) {
   if (view_in_water != underwater_palette_shown) {

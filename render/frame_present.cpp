@@ -40,7 +40,7 @@ int64_t PerspectiveDivisor(int64_t view_z) { return std::max<int64_t>(view_z / s
 
 int32_t frame_ticks = kMinFrameTicks;
 
-void FramePresentReset() { frame_ticks = kMinFrameTicks; }
+void FramePresentToProgramStart() { frame_ticks = kMinFrameTicks; }
 
 int32_t S_PresentFrame() {
   if (accel_enabled) return AccelSwapBuffers();

@@ -15,7 +15,7 @@ struct Item;
 // Ticks the frame shown last took (what S_PresentFrame returned).
 extern int32_t frame_ticks;
 
-void FramePresentReset();   // program-start value of frame_ticks
+void FramePresentToProgramStart();   // program-start value of frame_ticks
 
 // Clears the 3D view before the rooms are drawn.
 void S_ClearView();

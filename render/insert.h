@@ -72,4 +72,4 @@ int32_t ClipFlatPolygon(int32_t count, FlatClipVertex* vertices);
 // palette colour `colour` with depth key `key` (nothing when the list is full).
 void EnterShadedPolygon(const ShadedClipVertex* vertices, int32_t count, int32_t colour, int32_t key);
 
-void InsertReset();
+void InsertToProgramStart();

@@ -121,4 +121,4 @@ void InsertUniformScaledSprite(int32_t x, int32_t y, int32_t scale, int32_t spri
   EnterSprite(x1, y1, x2, y2, sprite, shade, 0);
 }
 
-void InsertReset() { perspective_threshold = kPerspectiveThresholdMedium; }
+void InsertToProgramStart() { perspective_threshold = kPerspectiveThresholdMedium; }

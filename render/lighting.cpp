@@ -129,7 +129,7 @@ void S_SetConstantShade(int32_t shade) {
   if (depth > kDepthCueStart) object_shade += depth - kDepthCueStart;
 }
 
-void LightingReset() {
+void LightingToProgramStart() {
   light_vector[0] = light_vector[1] = light_vector[2] = 0;
   light_scale = 0;
   object_shade = 0;

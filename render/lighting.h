@@ -26,4 +26,4 @@ void ComputePointLightFrom(int32_t x, int32_t y, int32_t z, int32_t ambient,
 // object_shade from a fixed shade with depth cue; the light is kept.
 void S_SetConstantShade(int32_t shade);
 
-void LightingReset();
+void LightingToProgramStart();

@@ -289,7 +289,7 @@ void MatrixTopToBase() {
   matrix_overflow = 0;
 }
 
-void MatrixReset() {
+void MatrixToProgramStart() {
   for (FixedMatrix& m : matrix_stack) m = FixedMatrix{};
   for (FixedMatrix& m : blend_stack) m = FixedMatrix{};
   view_matrix = FixedMatrix{};

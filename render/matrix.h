@@ -77,4 +77,4 @@ void DrawObjectMeshBlended(const int16_t* mesh);
 // matrix_top back to entry 0 with no outstanding overflow.
 void MatrixTopToBase();
 // Program-start values of both stacks and view_matrix.
-void MatrixReset();
+void MatrixToProgramStart();

@@ -129,7 +129,7 @@ int32_t TripleProduct(const ProjectedVertex& a, const ProjectedVertex& b, const 
   return det > 0.0 ? 1 : 0;
 }
 
-void ProjectionReset() {
+void ProjectionToProgramStart() {
   for (ProjectedVertex& pv : projected_vertices) pv = ProjectedVertex{};
   projected_vertex_count = 0;
 }

@@ -39,4 +39,4 @@ const int16_t* ProjectRoomVertices(const int16_t* list);
 int32_t TripleProduct(const ProjectedVertex& first, const ProjectedVertex& second,
                       const ProjectedVertex& third);
 
-void ProjectionReset();
+void ProjectionToProgramStart();

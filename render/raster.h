@@ -65,8 +65,8 @@ void FillPerspectiveSpans(const uint8_t* page);
 void FillPerspectiveSpansMasked(const uint8_t* page);
 
 // Pixels the span fillers and the sprite drawer have covered since the last
-// RasterReset (a masked texel that is skipped still counts): benchmarks read
+// RasterToProgramStart (a masked texel that is skipped still counts): benchmarks read
 // it to give the time per pixel. One addition per span line.
 extern int64_t raster_pixels;
 
-void RasterReset();
+void RasterToProgramStart();

@@ -112,7 +112,7 @@ void RasterDarken(const int16_t* f) {
 
 int64_t raster_pixels;
 
-void RasterReset() {
+void RasterToProgramStart() {
   raster_pixels = 0;
   span_top = span_bottom = 0;
   for (EdgeRecord& e : edge_left) e = EdgeRecord{};

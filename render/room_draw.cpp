@@ -354,7 +354,7 @@ void ResetRoomBounds() {
   }
 }
 
-void RoomDrawReset() {
+void RoomDrawToProgramStart() {
   view_in_water = 0;
   portal_depth = 0;
   portal_tests = 0;

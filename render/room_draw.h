@@ -33,4 +33,4 @@ int32_t DrawCutsceneFrame();
 
 // Every room to the empty box and unmarked (level load and tests).
 void ResetRoomBounds();
-void RoomDrawReset();
+void RoomDrawToProgramStart();

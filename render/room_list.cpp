@@ -11,4 +11,4 @@ int32_t AddRoomToList(int16_t room) {
   return 1;
 }
 
-void RoomListReset() { room_list_count = 0; }
+void RoomListToProgramStart() { room_list_count = 0; }

@@ -10,4 +10,4 @@ extern int32_t room_list_count;
 
 // Appends `room` unless it is listed already or the list is full; 1 when listed.
 int32_t AddRoomToList(int16_t room);
-void RoomListReset();
+void RoomListToProgramStart();

@@ -12,7 +12,6 @@ constexpr int16_t kDarkBoxRow = 24;
 constexpr int32_t kBevelLight = 15;
 constexpr int32_t kBevelDark = 31;
 
-bool accelerated() { return accel_enabled && !software_only_build; }
 
 // extent_shift 3 takes an eighth of each extent before scaling.
 void insert_screen_sprite(int32_t x, int32_t y, int32_t z, int32_t scale_x, int32_t scale_y, int32_t sprite,
@@ -25,7 +24,7 @@ void insert_screen_sprite(int32_t x, int32_t y, int32_t z, int32_t scale_x, int3
   const int16_t y1 = int16_t(y + ((int64_t(scale_y) * (s.top >> extent_shift)) >> 16));
   const int16_t y2 = int16_t(y + ((int64_t(scale_y) * (s.bottom >> extent_shift)) >> 16));
   if (x2 < 0 || y2 < 0 || x1 >= window_width || y1 >= window_height) return;
-  if (accelerated()) {
+  if (AccelActive()) {
     if (small) AccelDrawSprite(x1, y1, x2, y2, z * kScreenDepthScale, sprite, shade);
     else AccelDrawSprite(x1, y1, x2, y2, 200, sprite, 0);
     return;
@@ -59,7 +58,7 @@ void InsertScaledScreenSpriteSmall(int32_t x, int32_t y, int32_t z, int32_t scal
 }
 
 void InsertScreenLine(int32_t x, int32_t y, int32_t z, int32_t dx, int32_t dy, int32_t colour) {
-  if (accelerated()) {
+  if (AccelActive()) {
     AccelDrawLine(x, y, x + dx, y + dy, 210, colour);
     return;
   }
@@ -75,7 +74,7 @@ void InsertScreenLine(int32_t x, int32_t y, int32_t z, int32_t dx, int32_t dy, i
 }
 
 void InsertDarkBox(int32_t x, int32_t y, int32_t z, int32_t width, int32_t height) {
-  if (accelerated()) {
+  if (AccelActive()) {
     AccelDrawDarkRect(x, y, x + width, y + height, 250);
     return;
   }
@@ -94,7 +93,7 @@ void InsertDarkBox(int32_t x, int32_t y, int32_t z, int32_t width, int32_t heigh
 
 void InsertBevelBox(int32_t x, int32_t y, int32_t z, int32_t width, int32_t height) {
   const int32_t w = width, h = height;
-  if (accelerated()) {
+  if (AccelActive()) {
     const int32_t lines[8][5] = {
         {x - 1, y - 1, x + w + 2, y - 1, kBevelLight},         {x, y, x + w + 1, y, kBevelDark},
         {x + w + 1, y, x + w + 1, y + h + 1, kBevelLight},     {x + w + 2, y - 1, x + w + 2, y + h + 2, kBevelDark},

@@ -7,4 +7,4 @@ extern int32_t texture_anim_timer;
 
 // Adds `ticks` and rotates every range once per 10 ticks past the first 10.
 void S_CycleAnimatedTextures(int32_t ticks);
-void TextureAnimReset();
+void TextureAnimToProgramStart();

@@ -75,7 +75,7 @@ void SetFieldOfView(int32_t fov) {
   SetFocalLength(fov / 2);
 }
 
-void ViewWindowReset() {
+void ViewWindowToProgramStart() {
   window_origin = nullptr;
   screen_pitch = 0;
   window_width = window_height = 0;

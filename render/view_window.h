@@ -49,4 +49,4 @@ void SetFieldOfView(int32_t fov);
 
 // Program-start values: no screen buffer, an empty window, near 10 and far
 // 20480 world units, focal length 1, and the whole (empty) window as clip.
-void ViewWindowReset();
+void ViewWindowToProgramStart();

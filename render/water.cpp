@@ -5,4 +5,4 @@ int32_t water_ripple;
 int32_t water_shimmer;
 int32_t water_tint;
 
-void WaterReset() { water_phase = water_ripple = water_shimmer = water_tint = 0; }
+void WaterToProgramStart() { water_phase = water_ripple = water_shimmer = water_tint = 0; }

@@ -9,4 +9,4 @@ extern int32_t water_ripple;    // room vertices wobble on screen
 extern int32_t water_shimmer;   // room vertex shades flicker
 extern int32_t water_tint;      // accelerator faces take the water colour
 
-void WaterReset();
+void WaterToProgramStart();

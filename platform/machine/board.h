@@ -62,7 +62,7 @@ void BoardTextureFilter(bool bilinear);    // false: point-sampled
 // height texture (power-of-two sides up to 256) with all its smaller levels
 // when mipmapped returns a handle, or -1 when memory is full or the request
 // is malformed.
-void BoardTextureReset();
+void BoardTextureToProgramStart();
 int32_t BoardTextureAlloc(int32_t format, int32_t width, int32_t height, bool mipmapped);
 // Level 0 is the full size; bytes for palettised texels, uint16 words for RGB565.
 void BoardTextureDownload(int32_t handle, int32_t level, const void* texels);

@@ -304,7 +304,7 @@ bool BoardOpen() {
 
 void BoardClose() {
   if (!board.open) return;
-  BoardTextureReset();
+  BoardTextureToProgramStart();
   glDeleteTextures(1, &board.palette);
   glDeleteTextures(2, board.colour);
   glDeleteRenderbuffers(1, &board.depth);
@@ -360,7 +360,7 @@ void BoardTextureFilter(bool bilinear) {
   glUniform1i(board.u_bilinear, bilinear ? 1 : 0);
 }
 
-void BoardTextureReset() {
+void BoardTextureToProgramStart() {
   if (!board.open) return;
   for (int32_t i = 0; i < board.texture_count; ++i)
     if (board.textures[i].name != 0) glDeleteTextures(1, &board.textures[i].name);

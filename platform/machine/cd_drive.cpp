@@ -291,11 +291,12 @@ uint16_t CdSendDeviceRequest(int32_t drive_number, uint8_t* request, int32_t len
   request[3] = uint8_t(status);
   request[4] = uint8_t(status >> 8);
   entry.status = status;
-  drive.log.push_back(entry);
+  // A record for tests, bounded: the game polls the drive every frame.
+  if (drive.log.size() < kCdRequestsKept) drive.log.push_back(entry);
   return status;
 }
 
-void CdDriveReset() {
+void CdDriveToProgramStart() {
   drive = Drive{};
   reader.Close();
 }

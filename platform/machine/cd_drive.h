@@ -5,6 +5,7 @@
 // on the machine clock, 75 frames a second. There is no drive unless the
 // data location holds track files (the disc's music) or a test sets one up.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,7 +29,7 @@ struct CdDiscTrack {
   uint32_t start = 0;   // first frame (HSG sector) of the track
   bool data = false;    // a data track (not playable as audio)
 };
-void CdDriveReset();                      // no drive
+void CdDriveToProgramStart();                      // no drive
 void CdDriveInstall(int32_t drive);       // a drive at this letter, empty
 // Puts a disc in: tracks numbered from `first_track`, the lead-out frame
 // after the last. The disc counts as changed once.
@@ -45,6 +46,8 @@ struct CdDriveRequest {
   uint32_t count = 0;     // play: frames
   uint16_t status = 0;    // the answer
 };
+// The first kCdRequestsKept requests since the drive was reset or the list cleared.
+constexpr std::size_t kCdRequestsKept = 4096;
 const std::vector<CdDriveRequest>& CdDriveRequests();
 void CdDriveClearRequests();
 bool CdDrivePlaying();

@@ -69,4 +69,4 @@ int32_t GamePortCountFromAxis(int32_t position) {
   return 400 + (p * 384) / 32768;
 }
 
-void GamePortReset() { port() = GamePortState{}; }
+void GamePortToProgramStart() { port() = GamePortState{}; }

@@ -34,4 +34,4 @@ int32_t GamePortTriggers();   // triggers since the reset
 // one end, 400 centred, 784 at the other, well inside a 2000-read loop.
 int32_t GamePortCountFromAxis(int32_t position);
 
-void GamePortReset();   // unplugged, every axis absent, no script
+void GamePortToProgramStart();   // unplugged, every axis absent, no script

@@ -9,6 +9,12 @@
 // before anything else; the headless backend needs no start.
 void HostStartup(const char* window_title);
 
+// Puts the host's own state and the machine under it back to program start
+// (the programs' start, every test's start). The headless backend also
+// forgets its records and refuses the board a context again; the SDL
+// backend keeps its window and audio device, which belong to the real world.
+void HostToProgramStart();
+
 // Monotonic machine time in nanoseconds since the backend started.
 int64_t HostNowNs();
 

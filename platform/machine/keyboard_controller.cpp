@@ -26,7 +26,7 @@ void queue_break(uint16_t code, int64_t at) {
 
 }  // namespace
 
-void KbcReset() {
+void KbcToProgramStart() {
   pending.clear();
   irq_handler = nullptr;
   data_port = 0;

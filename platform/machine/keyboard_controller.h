@@ -21,7 +21,7 @@ void KbcKeyUp(uint16_t code, int64_t at_ns);
 void KbcReleaseAll(int64_t at_ns);               // focus lost: a break for every held key
 
 // Machine internals.
-void KbcReset();
+void KbcToProgramStart();
 int64_t KbcNextDueNs();
 bool KbcDeliverNextDue(int64_t now_ns);
 uint8_t KbcDataPort();                            // what port 0x60 reads

@@ -21,13 +21,13 @@ bool in_poll = false;
 
 }  // namespace
 
-void MachineReset() {
-  TimerServiceReset();
-  KbcReset();
-  PortsReset();
-  VideoReset();
-  SoundKitReset();
-  CdDriveReset();
+void MachineToProgramStart() {
+  TimerServiceToProgramStart();
+  KbcToProgramStart();
+  PortsToProgramStart();
+  VideoToProgramStart();
+  SoundKitToProgramStart();
+  CdDriveToProgramStart();
   quit_handler = nullptr;
   quit_requested = 0;
   in_poll = false;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // Puts every device of the machine back to its power-on state.
-void MachineReset();
+void MachineToProgramStart();
 
 // Delivers everything that is due now: host events, keyboard bytes (one byte
 // per keyboard interrupt) and timer events, in time order.

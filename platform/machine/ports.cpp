@@ -17,10 +17,10 @@ uint8_t dac_pending[3] = {0, 0, 0};
 
 }  // namespace
 
-void PortsReset() {
+void PortsToProgramStart() {
   eoi_count = 0;
   game_port = nullptr;
-  GamePortReset();
+  GamePortToProgramStart();
   dac_write_index = dac_read_index = 0;
   dac_write_component = dac_read_component = 0;
 }

@@ -8,7 +8,7 @@ void PortOut8(uint16_t port, uint8_t value);
 
 // How many end-of-interrupt commands reached the interrupt controller.
 uint32_t PicEoiCount();
-void PortsReset();
+void PortsToProgramStart();
 
 // Game port: returns the port byte for the current time (bits 0-3 one-shots,
 // bits 4-7 buttons, active low). A device can be plugged in by a backend.

@@ -177,7 +177,7 @@ void mix_out(int32_t frames) {
 
 }  // namespace
 
-void SoundKitReset() { kit = Kit{}; }
+void SoundKitToProgramStart() { kit = Kit{}; }
 
 void SoundKitInstallCard(bool present) { kit.card = present; }
 bool SoundKitCardPresent() { return kit.card; }

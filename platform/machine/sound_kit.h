@@ -82,7 +82,7 @@ int32_t KitDetectFindHardware(int32_t device_id, KitDriverSettings* settings);
 int32_t KitDetectGetSettings(KitDriverSettings* settings);
 
 // --- machine internals and test set-up ---
-void SoundKitReset();   // a card present, nothing started
+void SoundKitToProgramStart();   // a card present, nothing started
 void SoundKitInstallCard(bool present);
 bool SoundKitCardPresent();
 // Mixing as the 120 Hz service does, `frames` output frames at once.

@@ -26,7 +26,7 @@ void schedule(TimerEvent& e) { e.next_due = e.start_ns + (e.fired + 1) * kNsPerS
 
 }  // namespace
 
-void TimerServiceReset() {
+void TimerServiceToProgramStart() {
   for (auto& e : events) e = TimerEvent{};
 }
 

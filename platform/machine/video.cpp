@@ -108,7 +108,7 @@ void VideoConfigure(const VideoCardConfig& config) {
   if (c.config.modes.empty()) c.config.modes = standard_modes();
 }
 
-void VideoReset() {
+void VideoToProgramStart() {
   VideoCard& c = card();
   std::fill(c.memory.begin(), c.memory.end(), uint8_t(0));
   std::memset(c.dac, 0, sizeof c.dac);
@@ -193,7 +193,9 @@ uint16_t VesaSetBank(uint8_t window, uint16_t position) {
   if (!c.vesa_mode_active || (attributes & 1) == 0) return kVesaFailed;
   if (uint64_t(position) * m.granularity_kb * 1024u >= kVideoMemorySize) return kVesaFailed;
   c.bank[window] = position;
-  c.moves.push_back({window, position});
+  // A record for tests, bounded: a program that runs for hours switches
+  // banks every frame.
+  if (c.moves.size() < kBankMovesKept) c.moves.push_back({window, position});
   return kVesaOk;
 }
 

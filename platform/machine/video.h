@@ -4,6 +4,7 @@
 // configured (granularity, window A or B) so banked copy routines run exactly
 // as they would against a real card; every bank move is recorded.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -38,7 +39,7 @@ struct VideoCardConfig {
 void VideoConfigure(const VideoCardConfig& config);
 VesaModeInfo VesaStandardMode(uint16_t mode, uint16_t granularity_kb = 64, bool window_b = false);
 
-void VideoReset();
+void VideoToProgramStart();
 
 // Video memory, linear. The padding after the 2 MiB keeps a window that is
 // placed near the end inside the allocation; it is never shown.
@@ -66,6 +67,9 @@ uint16_t VesaSetDisplayStart(uint16_t x, uint16_t y);    // 4F07
 // The CPU's view of the A000 window: 64 KB starting at the current bank of
 // the window (A or B). Writes land in video memory.
 uint8_t* VesaWindow(uint8_t window);
+// The bank switches since the mode was set or the list cleared; the first
+// kBankMovesKept of them.
+constexpr std::size_t kBankMovesKept = 4096;
 const std::vector<VesaBankMove>& VesaBankMoves();
 void VesaClearBankMoves();
 

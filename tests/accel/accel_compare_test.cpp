@@ -39,7 +39,7 @@ constexpr double kCoverageSlack = 0.04;
 class AccelCompareTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    AccelReset();
+    AccelToProgramStart();
     ResetRendererForTest();
     detail_level = 0;
   }

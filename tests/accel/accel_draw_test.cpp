@@ -23,7 +23,7 @@ constexpr uint8_t kRed = 1, kGreen = 2, kBlue = 3, kWhite = 4;
 class AccelDrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    AccelReset();
+    AccelToProgramStart();
     ResetRendererForTest();
     UseScreen(screen_);
     const uint8_t colours[5][3] = {{0, 0, 0}, {63, 0, 0}, {0, 63, 0}, {0, 0, 63}, {63, 63, 63}};

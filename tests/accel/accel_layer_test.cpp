@@ -35,7 +35,7 @@ class AccelLayerTest : public MachineTest {
  protected:
   void SetUp() override {
     MachineTest::SetUp();
-    AccelReset();
+    AccelToProgramStart();
     ResetRendererForTest();
     TimerAddEvent(60, TimerTick);
   }

@@ -5,7 +5,6 @@
 #include "platform/host/headless/headless.h"
 #include "platform/machine/cd_drive.h"
 #include "platform/machine/machine.h"
-#include "stubs/world_services_stub.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/sound_requests.h"
 
@@ -126,7 +125,7 @@ TEST_F(CdAudioTest, ADiscThatNeverSettlesLeavesCdAudioOff) {
     int enabled;
   } cases[] = {{0, 1}, {5, 1}, {6, 0}};
   for (const Case& c : cases) {
-    ResetProgramState();
+    AllModulesToProgramStart();
     InsertDisc();
     CdDriveSetSettling(c.settling);
     EXPECT_EQ(InitCDAudio(), 0);

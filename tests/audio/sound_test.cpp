@@ -50,7 +50,7 @@ TEST_F(SoundTest, NoCardMeansNoSoundWithoutAMessage) {
       {"a lower-case section", "[digital]\r\nDeviceID = 0xe016\r\n", 5},
   };
   for (const Case& c : cases) {
-    ResetProgramState();
+    AllModulesToProgramStart();
     MachineSetDataRoot(dir_.path());
     std::remove((dir_.path() + "/hmiset.cfg").c_str());
     if (!c.cfg.empty()) dir_.Write("hmiset.cfg", c.cfg);
@@ -262,7 +262,7 @@ TEST_F(LevelSamplesTest, AnEmptyPartEndsTheGame) {
       {[](SoundSection& s) { s.offsets.clear(); }, "No Samples!!"},
   };
   for (const Case& c : cases) {
-    ResetProgramState();
+    AllModulesToProgramStart();
     ASSERT_TRUE(game_pool_allocate());
     SoundSection s = TwoSamples();
     s.lookup.fill(-1);

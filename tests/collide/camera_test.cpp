@@ -7,7 +7,6 @@
 #include "kernel/random.h"
 #include "objects/player.h"
 #include "platform/cd_audio.h"
-#include "stubs/world_services_stub.h"
 #include "tests/collide/collide_fixture.h"
 #include "tests/support/sound_requests.h"
 
@@ -35,7 +34,7 @@ class CameraTest : public CollideTest {
  protected:
   void SetUp() override {
     CollideTest::SetUp();
-    CameraReset();
+    CameraToProgramStart();
     LoadOrFail(CameraLevel());
     player = PlayerRecord{};
     player.item_number = 0;
@@ -43,7 +42,7 @@ class CameraTest : public CollideTest {
     fixed_point = {fixed_cameras[0].x, fixed_cameras[0].y, fixed_cameras[0].z, fixed_cameras[0].room};
   }
   void TearDown() override {
-    CameraReset();
+    CameraToProgramStart();
     CollideTest::TearDown();
   }
   void Frames(int n) {

@@ -8,10 +8,10 @@ class CollideTest : public LevelTest {
  protected:
   void SetUp() override {
     LevelTest::SetUp();
-    MatrixReset();
+    MatrixToProgramStart();
   }
   void TearDown() override {
-    MatrixReset();
+    MatrixToProgramStart();
     LevelTest::TearDown();
   }
   // Loads the plan and fails the test when the loader refuses it.

@@ -6,7 +6,6 @@
 #include "kernel/game_flow.h"
 #include "kernel/object_types.h"
 #include "objects/player.h"
-#include "stubs/world_services_stub.h"
 #include "tests/collide/collide_fixture.h"
 #include "tests/support/sound_requests.h"
 

@@ -30,7 +30,7 @@ class RingLightTest : public MachineTest {
   }
   void TearDown() override {
     HeadlessKeepLastPicture(false);
-    AccelReset();
+    AccelToProgramStart();
     HeadlessAllowGl(false);
     MachineTest::TearDown();
   }

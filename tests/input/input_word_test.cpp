@@ -15,7 +15,6 @@
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
 #include "render/insert.h"
-#include "stubs/input_services_stub.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

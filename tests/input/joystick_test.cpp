@@ -266,7 +266,7 @@ TEST_F(JoystickTest, PlatformStartUpUsesTheGamePort) {
   ShutdownPlatform();
   std::free(surface.buffer);
 
-  ResetProgramState();
+  AllModulesToProgramStart();
   GamePortPlugJoystick();
   GamePortSetReading(Reading(400, 390));
   DisplaySurface quiet;

@@ -12,7 +12,7 @@
 
 void InstallTest::SetUp() {
   MachineTest::SetUp();
-  SetupReset();
+  SetupToProgramStart();
   for (const char* name : {"BLASTER", "blaster", "windir"}) unsetenv(name);
   std::filesystem::create_directories(Source());
   std::filesystem::create_directories(Drives());
@@ -25,7 +25,7 @@ void InstallTest::SetUp() {
 void InstallTest::TearDown() {
   for (const char* name : {"BLASTER", "blaster", "windir"}) unsetenv(name);
   MachineSetDriveRoot("");
-  SetupReset();
+  SetupToProgramStart();
   MachineTest::TearDown();
 }
 

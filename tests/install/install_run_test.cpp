@@ -70,8 +70,8 @@ TEST_F(InstallRunTest, AWholeInstallationWithTheDetectedCard) {
   EXPECT_FALSE(std::filesystem::exists(Source() + "/hmiset.cfg"));
 
   // A second start finds the installation and offers "Start Game" first.
-  ResetProgramState();
-  SetupReset();
+  AllModulesToProgramStart();
+  SetupToProgramStart();
   const HeadlessExit again = Run("install", {kKeyEnter});
   EXPECT_EQ(again.code, 1) << again.error_text;
   EXPECT_EQ(setup_mode, kSetupInstalled);
@@ -116,7 +116,7 @@ TEST_F(InstallRunTest, TheGameStartsItsSoundFromTheSettingsTheSetupWrote) {
   EXPECT_EQ(ReadFile(Source() + "/hmiset.cfg"), kSb16Config);
   EXPECT_TRUE(std::filesystem::is_empty(Drives()));
 
-  ResetProgramState();
+  AllModulesToProgramStart();
   MachineSetDataRoot(Source());
   EXPECT_EQ(StartSoundDevice(0), 1);
   EXPECT_EQ(sound_device_id, 0xE016);
@@ -154,8 +154,8 @@ TEST_F(InstallRunTest, BadKelvPathFilesCountAsNotInstalled) {
     SCOPED_TRACE(text);
     WriteFile(DriveC() + "/KELVPATH.BAT", text);
     const auto before = Tree();
-    ResetProgramState();
-    SetupReset();
+    AllModulesToProgramStart();
+    SetupToProgramStart();
     MachineSetDataRoot(Source());
     const HeadlessExit e = Run("install", {kKeyDown, kKeyEnter});   // "Exit" of the not-installed menu
     EXPECT_EQ(e.code, 0) << e.error_text;

@@ -150,7 +150,7 @@ TEST_F(CutSceneTest, EachSceneSetsItsOriginAngleMusicFlipAndMeshes) {
       {19, false, 0, 0, 16384, 22, 0, true},
   };
   for (const auto& c : cases) {
-    ResetProgramState();
+    AllModulesToProgramStart();
     S_SetupSystem();
     ASSERT_TRUE(game_pool_allocate());
     Write(c.level, 4);

@@ -9,7 +9,7 @@
 #include "kernel/game_pool.h"
 #include "kernel/items.h"
 #include "kernel/level.h"
-#include "kernel/little_endian.h"
+#include "platform/little_endian.h"
 #include "kernel/random.h"
 #include "kernel/savegame.h"
 #include "kernel/system.h"
@@ -19,7 +19,7 @@
 #include "platform/platform.h"
 #include "platform/palette.h"
 #include "render/view_window.h"
-#include "stubs/world_services_stub.h"
+#include "kernel/logic.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/machine_fixture.h"
 
@@ -59,7 +59,7 @@ class DemoTest : public MachineTest {
     ASSERT_TRUE(game_pool_allocate());
     TimerAddEvent(60, TimerTick);   // frames and fades wait on the tick
     seen = Seen{};
-    world_stub.each_frame = [] {
+    logic_frame_observer = [] {
       seen.inputs.push_back(input_bits);
       seen.draws.push_back(NextLogicRandom());
       seen.draws.push_back(NextLogicRandom());

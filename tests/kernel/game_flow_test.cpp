@@ -30,7 +30,7 @@
 #include "platform/cd_audio.h"
 #include "platform/palette.h"
 #include "render/frame_present.h"
-#include "stubs/world_services_stub.h"
+#include "kernel/logic.h"
 #include "tests/support/cutscene_kit.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/machine_fixture.h"
@@ -185,7 +185,7 @@ TEST_F(GameFlowTest, StartUpPlaysTheOpeningAndEndsNormallyOnTheExitRequest) {
 
 TEST_F(GameFlowTest, AMissingPictureEndsTheProgramWithItsName) {
   for (const char* picture : {"ostrelpc", "titleh"}) {
-    ResetProgramState();
+    AllModulesToProgramStart();
     MachineSetDataRoot(dir_.path());
     WritePicture("data/ostrelpc.pcx", 41);
     WritePicture("data/titleh.pcx", 42);
@@ -222,7 +222,7 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelsCutSceneTitleExit) {
   menus = &scripts;
   HeadlessOnPresent([] { AdvanceMenus(menus); });
   // The player wins every level in its first logic frame.
-  world_stub.each_frame = [] {
+  logic_frame_observer = [] {
     calls.push_back("UpdatePlayer " + std::to_string(active_level));
     level_finished = 1;
   };
@@ -283,7 +283,7 @@ TEST_F(GameFlowTest, FatalRequests) {
       {20, "MAIN: play title"},
   };
   for (const Case& c : cases) {
-    ResetProgramState();
+    AllModulesToProgramStart();
     const HeadlessExit e = RunToExit([&] { DispatchRequest(c.request); });
     EXPECT_NE(e.code, 0) << c.message;
     EXPECT_EQ(e.error_text, kBanner + c.message + "\n");
@@ -325,16 +325,16 @@ TEST_F(GameFlowTest, EndingsOfALevel) {
   save_record.level_number = 4;
   ASSERT_EQ(S_WriteSaveSlot(&save_record, kSaveRecordSize, 0), 1);
   for (const Case& c : cases) {
-    ResetProgramState();
+    AllModulesToProgramStart();
     title_kit::StartMenuDisplay();
     ASSERT_TRUE(game_pool_allocate());
     key_block = &keys_;
     keys_ = KeyboardBlock{};
-    SavegameReset();
+    SavegameToProgramStart();
     if (c.saved_game) tk::WriteNewestSave(2, 1);
     static const Case* current;
     current = &c;
-    world_stub.each_frame = [] {
+    logic_frame_observer = [] {
       if (current->ending == kWon) level_finished = 1;
       if (current->ending == kTitleDemo) title_demo_due = 1;
       if (current->ending == kInventory && inventory_request == 1) inventory_request = 0;
@@ -386,12 +386,12 @@ TEST_F(GameFlowTest, TemporaryDisplayAtLevelStartIsFatalOnlyInKelvOnTheAccelerat
   EXPECT_EQ(e.error_text, kBanner + "Eh! Shouldn't be set\n");
   accel_enabled = 0;
   for (const bool software_only : {false, true}) {
-    ResetProgramState();
+    AllModulesToProgramStart();
     StartTick();
     ASSERT_TRUE(game_pool_allocate());
     software_only_build = software_only;
     temporary_display = 1;
-    world_stub.each_frame = [] { title_demo_due = 1; };   // the level ends unfinished
+    logic_frame_observer = [] { title_demo_due = 1; };   // the level ends unfinished
     EXPECT_EQ(PlayLevel(2), kRequestTitle) << software_only;
   }
 }
@@ -402,9 +402,10 @@ TEST_F(GameFlowTest, LevelLoopAlternatesLogicAndDrawingAndRestoresMusicVolume) {
   // inventory, which opens in the third and ends the loop with its result.
   ASSERT_EQ(LoadLevelByNumber(1), 1) << message_buffer;
   title_kit::StartMenuDisplay();
-  world_stub.each_frame = [] {
-    if (std::count(world_stub.calls.begin(), world_stub.calls.end(), "UpdateLevelAmbience") == 2)
-      inventory_request = 0;
+  static int32_t logic_frames;
+  logic_frames = 0;
+  logic_frame_observer = [] {
+    if (++logic_frames == 2) inventory_request = 0;
   };
   // The inventory leaves through the passport's exit page: its result, 1,
   // ends the loop.
@@ -429,7 +430,7 @@ TEST_F(GameFlowTest, LevelLoopAlternatesLogicAndDrawingAndRestoresMusicVolume) {
   // Two frames drawn, each presented once, two ticks after the one before.
   EXPECT_EQ(game_presents, 2);
   EXPECT_EQ(last_game_present_tick, 4);
-  EXPECT_EQ(std::count(world_stub.calls.begin(), world_stub.calls.end(), "UpdateLevelAmbience"), 2);
+  EXPECT_EQ(logic_frames, 2);
   EXPECT_EQ(music_requests.last_volume, 4 * 25 + 5);
   EXPECT_EQ(inventory_request, 1);
 }
@@ -442,7 +443,7 @@ TEST_F(GameFlowTest, SetupDiffersBetweenTheTwoPrograms) {
   EXPECT_EQ(sound_enabled, 0);   // no sound driver answers
   EXPECT_EQ(game_pool_size, kGamePoolBudget);
   ShutdownPlatform();
-  ResetProgramState();
+  AllModulesToProgramStart();
   software_only_build = true;
   S_SetupSystem();
   EXPECT_EQ(game_surface.width, 320);
@@ -470,7 +471,7 @@ TEST_F(GameFlowTest, ClosingTheWindowEndsThroughTheExitRequest) {
     KelvMain(0, nullptr);
   });
   (void)e;
-  ResetProgramState();
+  AllModulesToProgramStart();
   // While the title waits in the inventory, the host asks to quit.
   HeadlessOnPresent([] {
     if (!inventory_open) return;

@@ -6,7 +6,7 @@
 namespace {
 
 TEST(RandomTest, BothStreamsStartWithTheKnownSequence) {
-  RandomReset();
+  RandomToProgramStart();
   EXPECT_EQ(NextLogicRandom(), 22845);
   EXPECT_EQ(NextLogicRandom(), 8066);
   EXPECT_EQ(NextLogicRandom(), 21794);
@@ -16,7 +16,7 @@ TEST(RandomTest, BothStreamsStartWithTheKnownSequence) {
 }
 
 TEST(RandomTest, StreamsAreIndependentAndStayInFifteenBits) {
-  RandomReset();
+  RandomToProgramStart();
   for (int i = 0; i < 1000; ++i) {
     const int32_t r = NextLogicRandom();
     ASSERT_GE(r, 0);
@@ -35,7 +35,7 @@ TEST(RandomTest, SameTimeOfDaySameNumbers) {
 }
 
 TEST(RippleTest, TablesFollowTheSineAndTheVisualStream) {
-  RandomReset();
+  RandomToProgramStart();
   BuildRippleTables();
   EXPECT_EQ(ripple_table[0], 0);
   EXPECT_EQ(ripple_table[8], 2);      // a quarter turn

@@ -38,7 +38,7 @@ class LevelTest : public MachineTest {
       body();
     } catch (const HeadlessExit& e) {
       const std::string text = e.error_text;
-      HeadlessReset();
+      HeadlessToProgramStart();
       MachineSetDataRoot(dir_.path());
       game_pool_allocate();
       return text;

@@ -285,7 +285,7 @@ TEST_F(LevelTest, SoftwareOnlyProgramAcceptsALevelWithoutTexturePages) {
 }
 
 TEST_F(LevelTest, AcceleratorGetsPagesAndPaletteOnlyInKelv) {
-  AccelReset();
+  AccelToProgramStart();
   if (OpenBoardForTest() == 0) GTEST_SKIP() << "no OpenGL 3.3 context here: the accelerator is absent";
   ASSERT_EQ(Load(RichLevel()), 1) << message_buffer;
   EXPECT_EQ(accel_page_count, 2);
@@ -294,7 +294,7 @@ TEST_F(LevelTest, AcceleratorGetsPagesAndPaletteOnlyInKelv) {
                             (uint32_t(level_palette[5]) << 2);
   EXPECT_EQ(accel_palette[1], expected);
   EXPECT_EQ(accel_palette[0], kAccelChromaKey);
-  AccelReset();
+  AccelToProgramStart();
   accel_enabled = 1;   // set by hand: kelvsw never opens the board
   software_only_build = true;
   ASSERT_EQ(Load(RichLevel()), 1) << message_buffer;

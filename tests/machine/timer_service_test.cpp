@@ -49,7 +49,7 @@ TEST_F(TimerServiceTest, SameEventsGiveTheSameTraceTwice) {
   TimerAddEvent(60, at60);
   HeadlessAdvance(kSecondNs / 2);
   const std::string first = trace;
-  ResetProgramState();
+  AllModulesToProgramStart();
   trace.clear();
   TimerAddEvent(200, at200);
   TimerAddEvent(60, at60);

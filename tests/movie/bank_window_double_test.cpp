@@ -14,7 +14,7 @@ namespace {
 using Window = CardWindow;
 
 void SetUpCard(const Window& w) {
-  DoubleOutputReset();
+  DoubleOutputToProgramStart();
   ::SetUpCard(w, w.rgb565 ? SetBankWindowDouble565 : SetBankWindowDouble);
 }
 
@@ -23,8 +23,8 @@ std::vector<VesaBankMove> Moves() { return VesaBankMoves(); }
 class BankWindowDouble : public ::testing::Test {
  protected:
   void TearDown() override {
-    VideoReset();
-    DoubleOutputReset();
+    VideoToProgramStart();
+    DoubleOutputToProgramStart();
   }
 };
 

@@ -128,7 +128,7 @@ TEST(SubBlockWritersNormal, EachRowIsWrittenByExactlyOneOfTheTwoPasses) {
 using Window = CardWindow;
 
 void SetUpCard(const Window& w) {
-  NormalOutputReset();
+  NormalOutputToProgramStart();
   ::SetUpCard(w, w.rgb565 ? SetBankWindowNormal565 : SetBankWindowNormal);
 }
 
@@ -141,8 +141,8 @@ void SetLinear(bool linear) {
 class BankWindowNormal : public ::testing::Test {
  protected:
   void TearDown() override {
-    VideoReset();
-    NormalOutputReset();
+    VideoToProgramStart();
+    NormalOutputToProgramStart();
   }
 };
 

@@ -13,7 +13,7 @@ constexpr uint8_t kUntouched = 0xA5;   // what the screen holds before a test dr
 class DecodeDoubleLinear : public ::testing::Test {
  protected:
   void SetUp() override {
-    DoubleOutputReset();
+    DoubleOutputToProgramStart();
     SetLinearOutputDouble();
     SetLinearOutputDouble565();
   }

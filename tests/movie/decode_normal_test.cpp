@@ -18,7 +18,7 @@ constexpr uint8_t kUntouched = 0xA5;   // what the screen holds before a test dr
 class DecodeNormalLinear : public ::testing::Test {
  protected:
   void SetUp() override {
-    NormalOutputReset();
+    NormalOutputToProgramStart();
     SetLinearOutputNormal();
     SetLinearOutputNormal565();
   }

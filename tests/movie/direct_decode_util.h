@@ -41,7 +41,7 @@ struct CardWindow {
 // of the layout, and the decoder instance put on that window through its
 // window set-up (the display reports window A with a non-zero flag).
 inline void SetUpCard(const CardWindow& w, void (*set_bank_window)(int32_t, uint32_t)) {
-  VideoReset();
+  VideoToProgramStart();
   VideoCardConfig config;
   config.modes = {VesaStandardMode(0x110, w.granularity_kb, w.window_b),
                   VesaStandardMode(0x111, w.granularity_kb, w.window_b)};

@@ -162,7 +162,7 @@ TEST_F(MoviePlayerTest, EveryFrameAndEverySamplePlayWhereverTheSoundEnds) {
       {"part-way through a refilled first buffer (9.92 s)", 62},
   };
   for (const Case& c : cases) {
-    ResetProgramState();
+    AllModulesToProgramStart();
     MachineSetDataRoot(dir_.path());
     StartSound();
     WriteMovie(0, MakeMovie(c.chunks, 2, kSoundPerChunk).bytes);
@@ -223,7 +223,7 @@ TEST_F(MoviePlayerTest, MissingOrDamagedMovieFilesArePassedOver) {
       {"cut short inside the header", good.bytes.substr(0, 40)},
   };
   for (const Case& c : cases) {
-    MovieGlueReset();
+    MovieGlueToProgramStart();
     dir_.Write("fmv/snow.rpl", c.bytes);
     if (c.bytes.empty()) std::remove((dir_.path() + "/fmv/snow.rpl").c_str());
     EXPECT_EQ(S_PlayMovie(2, 1), 1) << c.what;
@@ -234,7 +234,7 @@ TEST_F(MoviePlayerTest, MissingOrDamagedMovieFilesArePassedOver) {
     EXPECT_EQ(fmv_clock_event, -1) << c.what;
   }
   // A movie number outside the table.
-  MovieGlueReset();
+  MovieGlueToProgramStart();
   EXPECT_EQ(S_PlayMovie(11, 1), 1);
   EXPECT_EQ(S_PlayMovie(-1, 1), 1);
   EXPECT_EQ(movie_plays.size(), 2u);
@@ -254,7 +254,7 @@ TEST_F(MoviePlayerTest, DamagedFramesEndTheMovieCleanly) {
       {"length far past the ring", 0x7FFFFFF0u, kRplOk, 8},
   };
   for (const Case& c : cases) {
-    MovieGlueReset();
+    MovieGlueToProgramStart();
     MovieFilePlan plan = DefaultMoviePlan(kWidth, kHeight, 2);
     MovieEncoderOptions options;
     options.books = CodebookUse::kCodebook2Only;
@@ -382,7 +382,7 @@ TEST_F(MachineTest, TheMovieDisplayPrefers15BitsAndUsesAWritableWindow) {
       {"no VESA BIOS", {}, false, kRplNoDisplayMode, 0, 0},
   };
   for (const Case& c : cases) {
-    ResetProgramState();
+    AllModulesToProgramStart();
     VideoCardConfig config;
     config.vesa_present = c.vesa;
     config.modes = c.modes;
@@ -423,7 +423,7 @@ TEST_F(MachineTest, ClosingTheMovieDisplayRestoresTheModeBeforeTheFirstMovie) {
 // ---- Movie sound -------------------------------------------------------------
 
 TEST(MovieAudioTest, AdpcmCodeZeroKeepsThePredictorAndLowersTheStep) {
-  MovieAudioReset();
+  MovieAudioToProgramStart();
   adpcm_mono.index = 5;
   adpcm_mono.predictor = 100;
   const uint8_t source[1] = {0x00};
@@ -433,12 +433,12 @@ TEST(MovieAudioTest, AdpcmCodeZeroKeepsThePredictorAndLowersTheStep) {
   EXPECT_EQ(adpcm_mono.index, 3);
   EXPECT_EQ(int16_t(out[0] | out[1] << 8), 100);
   // Codes move the index and never below 0; 7 adds step + step/2 + step/4 (no step/8).
-  MovieAudioReset();
+  MovieAudioToProgramStart();
   const uint8_t up[1] = {0x70};
   DecodeAdpcmMono(up, out, 1);
   EXPECT_EQ(int16_t(out[0] | out[1] << 8), (4 * 7 + 2 * 7 + 7) >> 2);
   EXPECT_EQ(adpcm_mono.index, 7);   // +8, then -1 for the second code 0
-  MovieAudioReset();
+  MovieAudioToProgramStart();
 }
 
 TEST_F(MachineTest, RawSoundFillsBothBuffersInFileOrderAcrossChunks) {

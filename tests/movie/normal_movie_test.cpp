@@ -51,7 +51,7 @@ TEST_F(NormalCodecTest, OutputSetUpAndDispatchDrawFramesAtNormalSize) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetProgramState();
+    AllModulesToProgramStart();
     VideoCardConfig config;
     config.modes = c.modes;
     VideoConfigure(config);

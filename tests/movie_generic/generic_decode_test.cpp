@@ -178,7 +178,7 @@ TEST(GenericDecode, ColourEffectsOfTheCodebookColours) {
 }
 
 TEST(GenericDecode, ReadingEntriesMovesThirtyFourBitsEach) {
-  GenericOutputReset();
+  GenericOutputToProgramStart();
   GenericState s;
   SetupOutputGeneric(8, 8, 0, 0, 0, 0, 0, 0, 1, &s, 8, 8, nullptr, kLayoutRgb555, 0);
   MovieBitWriter bits;
@@ -201,7 +201,7 @@ TEST(GenericDecode, ReadingEntriesMovesThirtyFourBitsEach) {
 // An entry whose pattern runs over a word's end: its colours start at bit 3
 // of the next word and take their last bit from the word after.
 TEST(GenericDecode, EntryAcrossWordBoundaries) {
-  GenericOutputReset();
+  GenericOutputToProgramStart();
   GenericState s;
   SetupOutputGeneric(8, 8, 0, 0, 0, 0, 0, 0, 1, &s, 8, 8, nullptr, kLayoutRgb555, 0);
   MovieBitWriter bits;
@@ -266,7 +266,7 @@ TEST(GenericDecode, SamePictureAsTheNormalSizeDecoder) {
   for (const bool rgb565 : {false, true}) {
     GenericRig rig;
     rig.SetUp(160, 96, 48, 64, 640, 480, rgb565 ? kLayoutRgb565 : kLayoutRgb555, 0, kGenericKeepInside, 0);
-    NormalOutputReset();
+    NormalOutputToProgramStart();
     rgb565 ? SetLinearOutputNormal565() : SetLinearOutputNormal();
     BlockList list;
     BuildBlockListNormal(160, 96, 48, 64, 0, 0, 0, 0, 1, &list);

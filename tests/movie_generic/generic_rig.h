@@ -20,7 +20,7 @@ struct GenericRig {
   void SetUp(int32_t w, int32_t h, int32_t x, int32_t y, int32_t output_w, int32_t output_h,
              const PixelLayout& l = kLayoutRgb555, int32_t effect = 0, uint32_t flags = kGenericKeepInside,
              uint16_t fill = 0x1234) {
-    GenericOutputReset();
+    GenericOutputToProgramStart();
     layout = l;
     out_w = output_w;
     out_h = output_h;

@@ -11,7 +11,7 @@
 #include "platform/platform.h"
 #include "platform/video.h"
 #include "render/display.h"
-#include "stubs/world_services_stub.h"
+#include "kernel/logic.h"
 #include "tests/support/png_writer.h"
 #include "kernel/level.h"
 #include "tests/player/player_fixture.h"
@@ -55,7 +55,7 @@ TEST_F(PlayerGameRunTest, HoldingRunCarriesVessaOntoTheEndOfTheLevel) {
   // the platform's frame copy, and the frame takes the two ticks a presented
   // frame waits for; a run that never ends meets the watchdog.
   drawn.clear();
-  world_stub.each_frame = [] {
+  logic_frame_observer = [] {
     drawn.push_back(FrameBufferHash());
     ShowScreen();
     HeadlessAdvance(2 * kNsPerTick);

@@ -32,7 +32,7 @@ TEST_F(FramePresentTest, AFrameLastsAtLeastTwoTicksAndReportsWhatItTook) {
       {"counter jumps by 3", 0, 3, 2, 2},
   };
   for (const auto& c : cases) {
-    ResetProgramState();
+    AllModulesToProgramStart();
     TimerAddEvent(60, TimerTick);
     static int32_t extra;
     extra = c.tick_step - 1;

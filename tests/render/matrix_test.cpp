@@ -12,8 +12,8 @@ namespace {
 class MatrixTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    MatrixReset();
-    ViewWindowReset();
+    MatrixToProgramStart();
+    ViewWindowToProgramStart();
   }
 
   // A top matrix with no zero or round elements, so that rotations show.

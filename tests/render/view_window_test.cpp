@@ -10,8 +10,8 @@ namespace {
 class ViewWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    MatrixReset();
-    ViewWindowReset();
+    MatrixToProgramStart();
+    ViewWindowToProgramStart();
   }
   uint8_t screen[640 * 480] = {};
 };

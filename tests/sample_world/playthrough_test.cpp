@@ -15,7 +15,7 @@
 #include "kernel/level.h"
 #include "kernel/level_prepare.h"
 #include "kernel/system.h"
-#include "kernel/little_endian.h"
+#include "platform/little_endian.h"
 #include "kernel/logic.h"
 #include "kernel/savegame.h"
 #include "objects/player.h"

@@ -21,14 +21,14 @@
 #include "kernel/game_flow.h"
 #include "kernel/game_pool.h"
 #include "kernel/items.h"
-#include "kernel/little_endian.h"
+#include "platform/little_endian.h"
 #include "kernel/savegame.h"
 #include "objects/player.h"
 #include "platform/host/headless/headless.h"
 #include "platform/input.h"
 #include "platform/machine/timer_service.h"
 #include "platform/platform.h"
-#include "stubs/world_services_stub.h"
+#include "kernel/logic.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/title_kit.h"
@@ -128,10 +128,10 @@ class ReplayTest : public MachineTest {
     TimerAddEvent(60, TimerTick);
     title_kit::StartMenuDisplay();
     replay = Replay{};
-    world_stub.each_frame = RecordFrame;
+    logic_frame_observer = RecordFrame;
   }
   void TearDown() override {
-    world_stub.each_frame = nullptr;
+    logic_frame_observer = nullptr;
     MachineTest::TearDown();
   }
   // Plays level 1's demo, as the title plays any demo.

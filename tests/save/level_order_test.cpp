@@ -88,7 +88,7 @@ TEST_F(LevelOrderTest, EveryCompletedLevelLeadsToItsNextRequest) {
       {18, 14, -1, ""},     {19, 15, 14, ""},      {20, 0x100, -1, ""}, {21, 0x100, -1, ""},
   };
   for (const auto& c : cases) {
-    ResetProgramState();
+    AllModulesToProgramStart();
     StartTicks();
     key_block = &keys_;
     keys_ = KeyboardBlock{};
@@ -157,7 +157,7 @@ TEST_F(LevelOrderTest, EveryEndPictureIsLoaded) {
     const std::string file = std::string("data/") + name + ".pcx";
     const std::string kept = dir_.Read(file);
     std::filesystem::remove(dir_.path() + "/" + file);
-    ResetProgramState();
+    AllModulesToProgramStart();
     StartTicks();
     key_block = &keys_;
     keys_ = KeyboardBlock{};

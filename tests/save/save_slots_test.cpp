@@ -81,7 +81,7 @@ TEST_F(SaveSlotsTest, DamagedSlotFilesAreListedEmptyAndNeverLoaded) {
       {long_title, true, "title filling its field"},
   };
   for (const auto& c : cases) {
-    ResetProgramState();
+    AllModulesToProgramStart();
     dir_.Write("savegame.0", c.bytes);
     S_ScanSaveSlots(&save_record, kSaveRecordSize);
     EXPECT_EQ(slot_used[0], c.usable ? 1 : 0) << c.what;

@@ -48,7 +48,7 @@ TEST_F(SettingsTest, WrittenValuesReadBackUnchangedInA46ByteFile) {
   const std::string file = dir_.Read("settings.dat");
   EXPECT_EQ(file, SettingsBytes(7, 3, kOtherKeys, 2, 1, 0.75));
 
-  ResetProgramState();
+  AllModulesToProgramStart();
   S_ReadSettings();
   EXPECT_EQ(music_volume, 7);
   EXPECT_EQ(effects_volume, 3);
@@ -94,7 +94,7 @@ TEST_F(SettingsTest, MusicVolumeSetsTheCdVolume) {
     int32_t cd;
   } cases[] = {{4, 105}, {0, 0}, {10, 255}, {1, 30}};
   for (const auto& c : cases) {
-    ResetProgramState();
+    AllModulesToProgramStart();
     dir_.Write("settings.dat", SettingsBytes(c.music, 5, kStartKeys, 0, 0, 1.0));
     S_ReadSettings();
     EXPECT_EQ(music_volume, c.music);
@@ -130,7 +130,7 @@ TEST_F(SettingsTest, ShortFileTakesOnlyTheFieldsItHoldsInFull) {
       {45, 6, 4, 13, 2, 1, 1.0},
   };
   for (const auto& c : cases) {
-    ResetProgramState();
+    AllModulesToProgramStart();
     music_volume = 255;
     dir_.Write("settings.dat", full.substr(0, c.length));
     S_ReadSettings();
@@ -161,7 +161,7 @@ TEST_F(SettingsTest, DamagedValuesAreNotTaken) {
       {5, 5, 1, 0, __builtin_nan(""), 5, 5, 1, 0, 1.0},
   };
   for (const auto& c : cases) {
-    ResetProgramState();
+    AllModulesToProgramStart();
     dir_.Write("settings.dat", SettingsBytes(c.music, c.effects, kStartKeys, c.detail, c.mode, c.scale));
     S_ReadSettings();
     EXPECT_EQ(music_volume, c.want_music);

@@ -30,7 +30,7 @@
 #include "platform/platform.h"
 #include "platform/video.h"
 #include "render/display.h"
-#include "stubs/world_services_stub.h"
+#include "kernel/logic.h"
 #include "tests/smoke/window_screenshot_x11.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/player_kit.h"
@@ -130,7 +130,7 @@ TEST_P(PlayerWindow, VessaRunsInTheRealWindow) {
 
   // At the end of every logic frame: the picture drawn last shown in the
   // window, at the pace of presented frames (two ticks of the 60 Hz clock).
-  world_stub.each_frame = [] {
+  logic_frame_observer = [] {
     if (logic_frames == 0) {
       StartPaletteFade(1, level_palette);   // the level's colours, loaded by now
       WaitPaletteFade();

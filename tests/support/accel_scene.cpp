@@ -94,12 +94,12 @@ int32_t OpenBoardForTest() {
 }
 
 void CloseBoardForTest() {
-  AccelReset();
+  AccelToProgramStart();
   HeadlessAllowGl(false);
 }
 
 bool PrepareSyntheticSceneOnBoard(SyntheticScene& scene, TestScreen& screen) {
-  AccelReset();
+  AccelToProgramStart();
   ResetRendererForTest();
   UseScreen(screen);
   scene.Prepare();

@@ -1,11 +1,10 @@
-// Puts the headless machine and the modules of the program start-up back to
-// their program-start state, with the data root in a fresh temp folder.
+// Every test starts and ends with every module at its program-start state
+// (AllModulesToProgramStart), the data root in a fresh temp folder.
 #pragma once
 #include <gtest/gtest.h>
 
+#include "kernel/program_start.h"
 #include "tests/support/temp_dir.h"
-
-void ResetProgramState();
 
 class MachineTest : public ::testing::Test {
  protected:

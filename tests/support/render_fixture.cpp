@@ -29,14 +29,14 @@ void BuildTransposed() {
 }  // namespace
 
 void ResetRendererForTest() {
-  MatrixReset();
-  ViewWindowReset();
-  ProjectionReset();
-  LightingReset();
-  DrawListReset();
-  RasterReset();
-  InsertReset();
-  WaterReset();
+  MatrixToProgramStart();
+  ViewWindowToProgramStart();
+  ProjectionToProgramStart();
+  LightingToProgramStart();
+  DrawListToProgramStart();
+  RasterToProgramStart();
+  InsertToProgramStart();
+  WaterToProgramStart();
   for (int32_t i = 0; i < kMaxTexturePages; ++i) {
     texture_pages[i] = nullptr;
     page_store[i].clear();

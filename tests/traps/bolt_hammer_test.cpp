@@ -1,6 +1,7 @@
 // The bolt emitter's cycle, its strikes and the flipped rooms; the hammer's
 // kill range and the floor it raises; the trail shot's chain.
 #include "kernel/collision.h"
+#include "kernel/camera.h"
 #include "kernel/effects.h"
 #include "kernel/floor_data.h"
 #include "kernel/level.h"
@@ -153,7 +154,7 @@ TEST_F(BoltHammerTest, HammerKillsOnlyWithinReachOfItsStrikePoint) {
 TEST_F(BoltHammerTest, AfterTheBlowTheFloorAheadRisesUnlessThePlayerDied) {
   for (const int16_t hit_points : {int16_t(1000), int16_t(-1)}) {
     ResetLevelTables();
-    WorldServicesStubReset();
+    CameraToProgramStart();
     level_writer::LevelPlan plan = KitRoom(12, 12);
     plan.AddModel(44, 1, 1, 3);
     plan.AddModel(45, 1, 1, 3);

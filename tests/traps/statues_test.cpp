@@ -1,6 +1,7 @@
 // Body-part bursts, the flying parts and the statues that hatch creatures.
 #include <string>
 
+#include "kernel/camera.h"
 #include "kernel/effects.h"
 #include "kernel/level.h"
 #include "kernel/object_types.h"
@@ -78,7 +79,7 @@ TEST_F(StatuesTest, FlyingPartsHurtOnlyWithDamageAndEndOnTheFloor) {
   } cases[] = {{0, 1, 1000, 0}, {9, 1, 991, 1}, {9, 0, 1000, 0}};
   for (const Case& c : cases) {
     ResetLevelTables();
-    WorldServicesStubReset();
+    CameraToProgramStart();
     Item* p = Start(KitRoom(6, 6), 1536, 1536);
     p->hit_points = 1000;
     const int16_t n = SpawnEffect(0);
@@ -99,7 +100,7 @@ TEST_F(StatuesTest, FlyingPartsHurtOnlyWithDamageAndEndOnTheFloor) {
   // Falling on to the floor: a part with damage smokes, one without goes.
   for (const int16_t damage : {int16_t(0), int16_t(4)}) {
     ResetLevelTables();
-    WorldServicesStubReset();
+    CameraToProgramStart();
     Start(KitRoom(6, 6), 1536, 1536);
     const int16_t n = SpawnEffect(0);
     Effect& fx = Effects_Array[n];

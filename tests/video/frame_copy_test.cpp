@@ -52,7 +52,7 @@ class FrameCopyTest : public MachineTest {
   // Sets a 640x480 banked mode on a card of the given granularity and
   // window, then draws a pattern with no repeat inside a 64 KB bank.
   void BankedScreen(uint16_t granularity_kb, bool window_b) {
-    ResetProgramState();
+    AllModulesToProgramStart();
     VideoCardConfig config;
     config.modes = {VesaStandardMode(0x101, granularity_kb, window_b)};
     VideoConfigure(config);
@@ -68,7 +68,7 @@ class FrameCopyTest : public MachineTest {
     Pattern();
   }
   void VgaScreen() {
-    ResetProgramState();
+    AllModulesToProgramStart();
     display_surface = &surface_;
     platform_flags = kPlatformNoMouse;
     std::free(surface_.buffer);

@@ -78,7 +78,7 @@ TEST_F(VideoModeTest, FallsBackToMode13hWhenTheModeIsMissing) {
       {true, {VesaStandardMode(0x101, 24)}, "granularity that does not divide 64 KB"},
   };
   for (const auto& c : cases) {
-    ResetProgramState();
+    AllModulesToProgramStart();
     display_surface = &surface_;
     platform_flags = kPlatformNoMouse;
     Card(c.vesa, c.modes);

@@ -12,7 +12,7 @@
 #include "kernel/game_flow.h"
 #include "kernel/items.h"
 #include "kernel/level.h"
-#include "kernel/little_endian.h"
+#include "platform/little_endian.h"
 #include "kernel/logic.h"
 #include "kernel/move_sequence.h"
 #include "kernel/object_types.h"
@@ -30,6 +30,11 @@
 using namespace level_writer;
 
 namespace {
+
+// The order of one logic frame: the tests' control routines note their
+// calls here, and the frame's end notes itself through the logic's test seam.
+std::vector<std::string> frame_log;
+void LogFrameEnd() { frame_log.push_back("frame end"); }
 
 class LogicTest : public WorldTest {
  protected:
@@ -49,7 +54,7 @@ class LogicTest : public WorldTest {
   }
   static int32_t Count(const std::string& call) {
     int32_t n = 0;
-    for (const auto& c : world_stub.calls) n += c == call;
+    for (const auto& c : frame_log) n += c == call;
     return n;
   }
   static int32_t FramesRun() { return GetGameTimer(); }
@@ -115,11 +120,11 @@ TEST_F(LogicTest, HalfALogicFramePerTickAtMostTenTicksACall) {
   EXPECT_EQ(health_bar_frames, 10 - FramesRun());   // counted down past zero too
 }
 
-void LogItemControl(int16_t item) { world_stub.calls.push_back("item " + std::to_string(item)); }
-void LogEffectControl(int16_t effect) { world_stub.calls.push_back("effect " + std::to_string(effect)); }
+void LogItemControl(int16_t item) { frame_log.push_back("item " + std::to_string(item)); }
+void LogEffectControl(int16_t effect) { frame_log.push_back("effect " + std::to_string(effect)); }
 // A control routine that takes its own item off the active list.
 void DeactivatingControl(int16_t item) {
-  world_stub.calls.push_back("item " + std::to_string(item) + " leaves");
+  frame_log.push_back("item " + std::to_string(item) + " leaves");
   DeactivateItem(item);
 }
 
@@ -132,10 +137,11 @@ TEST_F(LogicTest, ACompletedMoveSequenceEndsTheLevelBeforeTheFrameRuns) {
   move_sequence_stage = 8;               // waiting for the last jump
   player_item->current_state = 3;        // a forward jump
   player_item->fall_speed = 5;           // off the ground
-  world_stub.calls.clear();
+  frame_log.clear();
+  logic_frame_observer = LogFrameEnd;
   EXPECT_EQ(RunGameFrames(2, 0), 1);
   EXPECT_EQ(level_finished, 1);
-  EXPECT_TRUE(world_stub.calls.empty());
+  EXPECT_TRUE(frame_log.empty());
   EXPECT_EQ(FramesRun(), 0);
 }
 
@@ -149,19 +155,20 @@ TEST_F(LogicTest, OneFrameRunsItsPartsInOrder) {
   const int16_t effect = SpawnEffect(0);   // spawned effects are active at once
   Effects_Array[effect].object = 158;
   music_track = 5;
-  world_stub.calls.clear();
+  frame_log.clear();
+  logic_frame_observer = LogFrameEnd;
   camera_state.number = 7;   // the camera ends its frame with this as the last camera
 
   EXPECT_EQ(RunGameFrames(2, 0), 0);
   const std::vector<std::string> expected = {
-      "item 2", "item 1 leaves", "effect " + std::to_string(effect), "UpdateLevelAmbience"};
-  EXPECT_EQ(world_stub.calls, expected);
+      "item 2", "item 1 leaves", "effect " + std::to_string(effect), "frame end"};
+  EXPECT_EQ(frame_log, expected);
   EXPECT_EQ(camera_state.last, 7);   // the camera ran
   EXPECT_EQ(music_requests.poll_calls, 1);
   EXPECT_EQ(FramesRun(), 1);
 
   // The door left the list during its own call; the lever is still there.
-  world_stub.calls.clear();
+  frame_log.clear();
   object_types[55].control = nullptr;   // a type without a control routine is skipped
   RunGameFrames(2, 0);
   EXPECT_EQ(Count("item 2"), 0);
@@ -172,12 +179,12 @@ TEST_F(LogicTest, OneFrameRunsItsPartsInOrder) {
 TEST_F(LogicTest, AReturnFromInsideAFrameKeepsTheAccumulator) {
   PrepareSmallLevel();
   logic_accumulator = 0;
-  world_stub.each_frame = [] { level_finished = 1; };
+  logic_frame_observer = [] { level_finished = 1; };
   EXPECT_EQ(RunGameFrames(6, 0), 1);   // three frames owed; the second ends the loop
   EXPECT_EQ(FramesRun(), 1);
   EXPECT_EQ(logic_accumulator, 0x30000 - 0x10000);
   level_finished = 0;
-  world_stub.each_frame = [] { title_demo_due = 1; };
+  logic_frame_observer = [] { title_demo_due = 1; };
   EXPECT_EQ(RunGameFrames(0, 0), 0x100);
 }
 
@@ -238,7 +245,7 @@ TEST_F(LogicTest, APassportChoiceEndsTheLevelExceptASaveWhichGoesOn) {
     ResetLevelTables();
     std::remove((dir_.path() + "/savegame.3").c_str());
     std::remove((dir_.path() + "/savegame.5").c_str());
-    SavegameReset();
+    SavegameToProgramStart();
     if (c.saved_game) tk::WriteNewestSave(5, 1);
     else S_ScanSaveSlots(&save_record, kSaveRecordSize);
     PrepareSmallLevel();

@@ -110,14 +110,14 @@ TEST_F(MoveSequenceTest, AMoveOutOfOrderOrTooLittleTurnStartsAgain) {
       {"walk instead of the crouch", Join({Opening(), Turn(6, 8192, 9), {{0}}})},
   };
   for (const Case& c : cases) {
-    MoveSequenceReset();
+    MoveSequenceToProgramStart();
     Play(c.moves);
     EXPECT_EQ(move_sequence_stage, 0) << c.what;
     // Once broken the whole sequence is needed again.
     Play(Join({Turn(6, 8192, 9), Finish(3)}));
     EXPECT_EQ(level_finished, 0) << c.what;
   }
-  MoveSequenceReset();
+  MoveSequenceToProgramStart();
   Play(Join({Opening(), Turn(6, 8192, 9)}));
   EXPECT_EQ(move_sequence_stage, 7) << "the same moves without the break get through";
 }

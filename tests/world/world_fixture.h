@@ -10,7 +10,6 @@
 #include "kernel/savegame.h"
 #include "platform/cd_audio.h"
 #include "platform/cd_audio.h"
-#include "stubs/world_services_stub.h"
 #include "tests/level/level_fixture.h"
 
 class WorldTest : public LevelTest {
@@ -39,7 +38,7 @@ class WorldTest : public LevelTest {
   }
   // Program-start state again, for the next case of a table.
   void ResetLevelTables() {
-    ResetProgramState();
+    AllModulesToProgramStart();
     ClearStatistics();
     MachineSetDataRoot(dir_.path());
     ASSERT_TRUE(game_pool_allocate());

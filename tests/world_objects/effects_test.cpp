@@ -278,7 +278,7 @@ TEST_F(EffectsTest, TheAmbiencePlaysTheSourcesOfTheMapsFormAndRunsTheScriptedEff
   plan.AddSoundSource(13, 2000, -500, 2000, 0);
   PreparePlan(plan);
   int32_t from = sound_request_count;
-  PlayLevelAmbience();
+  UpdateLevelAmbience();
   EXPECT_EQ(SoundsPlayed(11, from), 1);
   EXPECT_EQ(SoundsPlayed(12, from), 0);
   EXPECT_EQ(SoundsPlayed(13, from), 0);
@@ -286,7 +286,7 @@ TEST_F(EffectsTest, TheAmbiencePlaysTheSourcesOfTheMapsFormAndRunsTheScriptedEff
   ToggleFlipRooms();
   from = sound_request_count;
   scripted_effect = 7;   // a flip trigger's single sound
-  PlayLevelAmbience();
+  UpdateLevelAmbience();
   EXPECT_EQ(SoundsPlayed(11, from), 0);
   EXPECT_EQ(SoundsPlayed(12, from), 1);
   EXPECT_EQ(SoundsPlayed(117, from), 1);

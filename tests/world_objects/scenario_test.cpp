@@ -8,7 +8,7 @@
 #include "kernel/floor_data.h"
 #include "kernel/object_types.h"
 #include "kernel/game_flow.h"
-#include "kernel/little_endian.h"
+#include "platform/little_endian.h"
 #include "kernel/logic.h"
 #include "kernel/object_ids.h"
 #include "kernel/savegame.h"

@@ -23,7 +23,7 @@ struct HeadlessWatchdog : std::runtime_error {
 
 // Clock back to 0, error text, frames and audio cleared, the watchdog at its
 // default (10 virtual minutes) and the whole machine reset.
-void HeadlessReset();
+void HeadlessToProgramStart();
 
 // Runs the machine up to `ns` more nanoseconds of virtual time, delivering
 // every keyboard byte and timer event due on the way, in order.
@@ -31,7 +31,7 @@ void HeadlessAdvance(int64_t ns);
 void HeadlessSetWatchdog(int64_t limit_ns);
 // Runs `hook` after each HostPresent has recorded its frame (null: none):
 // a test that plays keys or looks at the screen frame by frame does it there.
-// HeadlessReset clears it.
+// HeadlessToProgramStart clears it.
 void HeadlessOnPresent(void (*hook)());
 
 // Scripted input: a key event at a virtual time (set-1 code, E0 keys + 0x80).
@@ -63,11 +63,13 @@ const std::vector<uint32_t>& HeadlessLastPicture();
 const std::vector<int16_t>& HeadlessAudio();
 // Forgets the audio captured so far (long runs that only measure).
 void HeadlessClearAudio();
+// Forgets the frames noted so far, the same for long runs.
+void HeadlessClearFrames();
 
 // Whether the accelerator board may get a drawing context. Off by default:
 // the test machine is a PC without the board unless a test fits one (then
 // AccelInit opens it when this machine has OpenGL 3.3). Not reset by
-// HeadlessReset.
+// HeadlessToProgramStart.
 void HeadlessAllowGl(bool allowed);
 
 // Hash used for frames (FNV-1a 64 over the pixels).

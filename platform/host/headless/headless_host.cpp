@@ -43,9 +43,14 @@ void move_clock_to(int64_t t) {
 
 }  // namespace
 
-void HeadlessReset() {
+void HeadlessToProgramStart() {
   state() = HeadlessState{};
-  MachineReset();
+  MachineToProgramStart();
+}
+
+void HostToProgramStart() {
+  HeadlessToProgramStart();
+  HeadlessAllowGl(false);
 }
 
 void HeadlessAdvance(int64_t ns) {
@@ -82,6 +87,7 @@ void HeadlessKeepLastPicture(bool keep) { state().keep_picture = keep; }
 const std::vector<uint32_t>& HeadlessLastPicture() { return state().last_picture; }
 const std::vector<int16_t>& HeadlessAudio() { return state().audio; }
 void HeadlessClearAudio() { state().audio.clear(); }
+void HeadlessClearFrames() { state().frames.clear(); }
 
 uint64_t HeadlessHashPixels(const uint32_t* pixels, size_t count) {
   uint64_t h = 1469598103934665603ull;

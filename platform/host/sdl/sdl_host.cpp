@@ -139,12 +139,19 @@ void controller_button(uint8_t button, bool down) {
 
 }  // namespace
 
+// Power on again: every device of the machine in its start state. The
+// window and the audio device stay; the card answers as it did.
+void HostToProgramStart() {
+  MachineToProgramStart();
+  if (host.started) SoundKitInstallCard(SDL_WasInit(SDL_INIT_AUDIO) != 0 && SDL_GetNumAudioDevices(0) != 0);
+}
+
 void HostStartup(const char* window_title) {
   if (host.started) return;
   host.started = true;
   // Power on: every device of the machine in its start state, the video card
   // with its standard VESA modes.
-  MachineReset();
+  MachineToProgramStart();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
     std::exit(1);

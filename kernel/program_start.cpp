@@ -1,0 +1,145 @@
+#include "kernel/program_start.h"
+
+#include "accel/accel.h"
+#include "frontend/inventory.h"
+#include "frontend/option_pages.h"
+#include "frontend/overlay.h"
+#include "frontend/text.h"
+#include "kernel/camera.h"
+#include "kernel/cutscene.h"
+#include "kernel/demo.h"
+#include "kernel/effects.h"
+#include "kernel/flip_map.h"
+#include "kernel/floor_data.h"
+#include "kernel/game_flow.h"
+#include "kernel/game_pool.h"
+#include "kernel/items.h"
+#include "kernel/level.h"
+#include "kernel/level_order.h"
+#include "kernel/logic.h"
+#include "kernel/move_sequence.h"
+#include "kernel/object_types.h"
+#include "kernel/random.h"
+#include "kernel/savegame.h"
+#include "kernel/settings.h"
+#include "kernel/sound_effects.h"
+#include "kernel/system.h"
+#include "movie-decoders/decode_normal.h"
+#include "movie-decoders/generic_output.h"
+#include "movie/decode_double.h"
+#include "movie/fmv_glue.h"
+#include "movie/movie_audio.h"
+#include "movie/movie_display.h"
+#include "movie/movie_glue.h"
+#include "movie/rpl_state.h"
+#include "objects/bosses.h"
+#include "objects/creature_slots.h"
+#include "objects/doors.h"
+#include "objects/effect_objects.h"
+#include "objects/pickups.h"
+#include "objects/player.h"
+#include "platform/cd_audio.h"
+#include "platform/input.h"
+#include "platform/joystick.h"
+#include "platform/machine/host.h"
+#include "platform/mouse.h"
+#include "platform/palette.h"
+#include "platform/platform.h"
+#include "platform/sound.h"
+#include "platform/video.h"
+#include "render/back_buffer.h"
+#include "render/display.h"
+#include "render/draw_list.h"
+#include "render/frame_present.h"
+#include "render/insert.h"
+#include "render/lighting.h"
+#include "render/matrix.h"
+#include "render/projection.h"
+#include "render/raster.h"
+#include "render/room_draw.h"
+#include "render/room_list.h"
+#include "render/texture_anim.h"
+#include "render/view_window.h"
+#include "render/water.h"
+
+void AllModulesToProgramStart() {
+  // The host and the machine under it.
+  HostToProgramStart();
+
+  // platform/
+  software_only_build = false;   // the program variant: kelvsw sets it after this
+  PlatformToProgramStart();
+  InputToProgramStart();
+  JoystickToProgramStart();
+  MouseToProgramStart();
+  VideoModesToProgramStart();
+  PaletteToProgramStart();
+  SoundToProgramStart();
+  SamplesToProgramStart();
+  CDAudioToProgramStart();   // music_track, music_requests
+
+  // kernel/
+  game_pool_release();
+  SystemToProgramStart();
+  GameFlowToProgramStart();
+  RandomToProgramStart();
+  SettingsToProgramStart();
+  SavegameToProgramStart();
+  LevelOrderToProgramStart();
+  LevelToProgramStart();
+  ObjectTypesToProgramStart();
+  ItemsToProgramStart();
+  EffectsToProgramStart();
+  FloorDataToProgramStart();
+  FlipMapToProgramStart();
+  CameraToProgramStart();
+  SoundEffectsToProgramStart();
+  MoveSequenceToProgramStart();
+  LogicToProgramStart();
+  CutSceneToProgramStart();
+  DemoToProgramStart();
+
+  // objects/
+  PlayerToProgramStart();
+  CreatureSlotsToProgramStart();
+  DoorsToProgramStart();
+  EffectObjectsToProgramStart();
+  PickupsToProgramStart();
+  BossesToProgramStart();
+
+  // render/
+  MatrixToProgramStart();
+  ViewWindowToProgramStart();
+  ProjectionToProgramStart();
+  LightingToProgramStart();
+  DrawListToProgramStart();
+  InsertToProgramStart();
+  RasterToProgramStart();
+  WaterToProgramStart();
+  RoomListToProgramStart();
+  RoomDrawToProgramStart();
+  TextureAnimToProgramStart();
+  BackBufferToProgramStart();
+  DisplayToProgramStart();
+  FramePresentToProgramStart();
+
+  // frontend/
+  ResetTextStrings();
+  InventoryItemsToProgramStart();
+  InventoryLoopToProgramStart();
+  OverlayToProgramStart();
+  OptionPagesToProgramStart();
+
+  // movie/, movie-decoders/
+  RplStateToProgramStart();
+  DoubleOutputToProgramStart();
+  NormalOutputToProgramStart();
+  GenericOutputToProgramStart();
+  MovieDisplayToProgramStart();
+  MovieAudioToProgramStart();
+  FmvGlueToProgramStart();
+  MovieGlueToProgramStart();
+
+  // accel/
+  AccelToProgramStart();
+}

@@ -1,0 +1,3 @@
+#include "platform/program_variant.h"
+
+bool software_only_build = false;

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The static-analysis step: the checks in .clang-tidy over the product's
+# sources (tests, fuzz targets and benchmarks left out), through the compile
+# database of a configured build folder. Any finding fails.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:?usage: check-tidy.sh <build folder with compile_commands.json>}"
+jobs="${2:-2}"
+cd "$root"
+if ! command -v run-clang-tidy >/dev/null; then
+  echo "tidy check: run-clang-tidy not installed, skipped"
+  exit 0
+fi
+mapfile -t files < <(git ls-files 'kernel/*.cpp' 'objects/*.cpp' 'render/*.cpp' 'frontend/*.cpp' 'platform/*.cpp' \
+  'platform/machine/*.cpp' 'platform/host/headless/*.cpp' 'movie/*.cpp' 'movie-decoders/*.cpp' 'accel/*.cpp' \
+  'install/*.cpp' 'stubs/*.cpp')
+log="$build/clang-tidy.log"
+# The build's GCC-only warning options mean nothing to clang.
+if ! run-clang-tidy -quiet -j "$jobs" -p "$build" -extra-arg=-Wno-unknown-warning-option "${files[@]}" >"$log" 2>&1 ||
+   grep -qE '(warning|error): ' "$log"; then
+  grep -E '(warning|error): ' "$log" | sed 's/\x1b\[[0-9;]*m//g' | sort -u
+  echo "tidy check: findings above (full log: $log)"
+  exit 1
+fi
+echo "tidy check: clean (${#files[@]} files)"
