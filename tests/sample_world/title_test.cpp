@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/text.h"
+#include "kernel/demo.h"
 #include "kernel/game_flow.h"
 #include "kernel/level.h"
 #include "platform/host/headless/headless.h"
@@ -63,6 +64,29 @@ TEST_F(SampleTitleTest, TheTitleShowsTheRingItemsName) {
   for (const tk::KeyStep& s : tk::ExitThroughPassport()) steps.push_back(s);
   Run(steps);
   EXPECT_GT(ink, 60) << "no text in the name area; the screen is in " << png;
+}
+
+// Pixels of the last presented picture that are not black.
+int32_t LitPixels() {
+  int32_t lit = 0;
+  for (uint32_t p : HeadlessLastPicture()) lit += (p & 0xffffff) != 0;
+  return lit;
+}
+
+TEST_F(SampleTitleTest, TheTitleComesBackInColourWhenNoDemoCanPlay) {
+  // The title fades to black for the demo after its idle time; with no
+  // level to play one it shows again, and must be seen again.
+  for (uint8_t& has_demo : levels_with_demo) has_demo = 0;
+  HeadlessKeepLastPicture(true);
+  int32_t lit_before = -1, lit_after = -1;
+  std::vector<tk::KeyStep> steps = {tk::KeyStep{0, 1, 60, [&] { lit_before = LitPixels(); }},
+                                    tk::KeyStep{0, 1, 600, [&] { lit_after = LitPixels(); }}};
+  for (const tk::KeyStep& s : tk::ExitThroughPassport()) steps.push_back(s);
+  Run(steps);
+  HeadlessKeepLastPicture(false);
+  EXPECT_GT(lit_before, 640 * 480 / 2);
+  EXPECT_GT(lit_after, 640 * 480 / 2) << "the title stayed black";
+  EXPECT_EQ(last_demo_level, 1) << "no demo was played";
 }
 
 }  // namespace
