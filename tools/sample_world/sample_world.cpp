@@ -15,6 +15,7 @@
 #include "tests/support/sound_writer.h"
 #include "tests/support/title_kit.h"
 #include "tools/sample_world/sample_font.h"
+#include "tools/sample_world/sample_ring_items.h"
 #include "tools/sample_world/sample_world_art.h"
 
 namespace sample_world {
@@ -168,6 +169,7 @@ void WritePicture(const std::string& root, const std::string& name, int32_t ridg
 // The title level of the title kit in the pictures' colours.
 level_writer::LevelPlan TitleLevel() {
   level_writer::LevelPlan plan = title_kit::TitleLevel();
+  ShapeRingItems(plan);
   const std::array<uint8_t, 768> palette = PicturePalette();
   for (size_t i = 0; i < palette.size(); ++i) plan.palette[i] = uint8_t(palette[i] >> 2);
   ShadeFromPalette(plan);
