@@ -22,11 +22,11 @@ constexpr int16_t kDark = 6, kMid = 14, kGold = 22, kBright = 30, kBlue = 40, kA
 
 // The passport: a closed book, cover boards and spine round a block of pages.
 const std::vector<Box> kBook = {
-    {-70, -95, -16, 70, 95, -10, kDark},   // front board
-    {-70, -95, 10, 70, 95, 16, kDark},     // back board
-    {-70, -95, -10, -62, 95, 10, kDark},   // spine
-    {-62, -90, -10, 66, 90, 10, kBright},  // pages
-    {-20, -40, -18, 30, 10, -16, kGold},   // the emblem on its front
+    {-45, -60, -10, 45, 60, -6, kDark},    // front board
+    {-45, -60, 6, 45, 60, 10, kDark},      // back board
+    {-45, -60, -6, -40, 60, 6, kDark},     // spine
+    {-40, -57, -6, 43, 57, 6, kBright},    // pages
+    {-14, -26, -11, 20, 6, -10, kGold},    // the emblem on its front
 };
 // The compass (and any round instrument): a disc of three boxes with a
 // needle across its face.
