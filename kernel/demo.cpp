@@ -19,11 +19,16 @@
 #include "render/screen.h"
 #include "render/view_window.h"
 
-uint8_t levels_with_demo[16];
+namespace {
+constexpr uint8_t kLevelsWithDemoAtStart[16] = {0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+}  // namespace
+
+// The programs never call DemoReset: the start values must be there from
+// the program's load, or the title's idle time finds no demo to play.
+uint8_t levels_with_demo[16] = {0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 namespace {
 
-constexpr uint8_t kLevelsWithDemoAtStart[16] = {0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 constexpr int16_t kDemoPistolAmmo = 1000;
 constexpr int32_t kDemoTextFlashRate = 20;
 

@@ -21,6 +21,7 @@
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "render/display.h"
+#include "render/frame_present.h"
 #include "render/game_frame.h"
 #include "render/pcx.h"
 #include "render/screen.h"
@@ -155,6 +156,10 @@ int32_t RunTitleScreen() {
     title_level_in_memory = 1;
   } else {
     S_StartMusicTrack(2);
+    // The title was left with a fade to black (a demo that could not
+    // start, a savegame that could not be read): its picture's palette,
+    // just loaded, must be faded in again as a level start does.
+    S_StartLevelDisplay();
   }
   RunInventory(kInventoryTitleMode);
   S_FadeScreenOut();

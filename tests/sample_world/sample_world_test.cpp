@@ -16,6 +16,7 @@
 #include "kernel/game_pool.h"
 #include "kernel/items.h"
 #include "kernel/level.h"
+#include "kernel/level_order.h"
 #include "kernel/object_ids.h"
 #include "kernel/object_types.h"
 #include "kernel/system.h"
@@ -29,9 +30,12 @@
 #include "render/pcx.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/title_kit.h"
 #include "tools/sample_world/sample_world.h"
 
 namespace {
+
+constexpr int32_t kLastLevelNumber = 15;   // the game's last level
 
 std::map<std::string, std::string> FilesBelow(const std::string& root) {
   std::map<std::string, std::string> files;
@@ -55,11 +59,13 @@ class SampleWorldTest : public MachineTest {
 };
 
 TEST_F(SampleWorldTest, EveryLevelLoadsInTheGameWithoutAMessage) {
-  for (int32_t level : {0, 1, 2, 3, 16, kLevelTitle}) {
+  // Every level the game's order asks for, to the last (15), and the
+  // cut-scenes between them.
+  for (int32_t level = 0; level <= kLevelTitle; ++level) {
     message_buffer[0] = '\0';
     ASSERT_EQ(LoadLevelByNumber(level), 1) << level << ": " << message_buffer;
     EXPECT_STREQ(message_buffer, "") << level;
-    if (level == kLevelTitle || level == 16) continue;
+    if (level >= 16) continue;
     // A player to steer, standing on the floor of her room.
     player.item_number = -1;
     ASSERT_EQ(LoadLevelByNumber(level), 1) << level;
@@ -101,6 +107,29 @@ TEST_F(SampleWorldTest, PicturesMovieSoundSettingsAndMusicAreTaken) {
   S_SetupSystem();
   EXPECT_EQ(S_LoadPcxScreen("data\\ostrelpc"), 1);
   EXPECT_EQ(S_LoadPcxScreen("data\\titleh"), 1);
+  for (const char* picture : {"data\\end", "data\\cred1", "data\\cred2", "data\\cred3"})
+    EXPECT_EQ(S_LoadPcxScreen(picture), 1) << "the closing pictures after the last level: " << picture;
+}
+
+TEST_F(SampleWorldTest, FinishingTheLastLevelEndsTheGameAtTheTitle) {
+  TimerAddEvent(60, TimerTick);
+  S_SetupSystem();
+  ASSERT_EQ(LoadLevelByNumber(kLastLevelNumber), 1) << message_buffer;
+  // Enter leaves the statistics screen.
+  static KeyboardBlock keys;
+  keys = KeyboardBlock{};
+  key_block = &keys;
+  static title_kit::KeyScript* script;
+  title_kit::KeyScript enter({title_kit::KeyStep{0, 1, 10}, title_kit::KeyStep{title_kit::kKeyEnter, 2, 10}});
+  script = &enter;
+  HeadlessOnPresent([] { script->Advance(); });
+  try {
+    EXPECT_EQ(SequenceAfterLevel(kLastLevelNumber), kRequestTitle);
+  } catch (const HeadlessExit& e) {
+    ADD_FAILURE() << "the end sequence stopped the game: " << e.error_text;
+  }
+  HeadlessOnPresent(nullptr);
+  key_block = nullptr;
 }
 
 TEST_F(SampleWorldTest, TheGeneratorWritesTheSameBytesEveryTime) {
@@ -108,7 +137,7 @@ TEST_F(SampleWorldTest, TheGeneratorWritesTheSameBytesEveryTime) {
   sample_world::WriteSampleWorld(again.path());
   const auto first = FilesBelow(dir_.path());
   const auto second = FilesBelow(again.path());
-  EXPECT_EQ(first.size(), 11u);
+  EXPECT_EQ(first.size(), 30u);
   ASSERT_EQ(first.size(), second.size());
   for (const auto& [name, bytes] : first) EXPECT_TRUE(second.count(name) && second.at(name) == bytes) << name;
 }

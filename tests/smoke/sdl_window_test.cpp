@@ -54,6 +54,25 @@ TEST(WindowFit, KeepsFourByThreeCentredAtAnyWindowSize) {
   }
 }
 
+TEST(WindowFit, TheStartWindowFitsTheDesktop) {
+  struct Case {
+    int width, height, w, h;
+  } cases[] = {
+      {1920, 1080, 960, 720},   // room enough: the usual size
+      {960, 720, 960, 720},
+      {800, 600, 800, 600},     // a small desktop: the whole picture still shows
+      {1024, 700, 933, 700},
+      {959, 2000, 959, 719},
+      {0, 0, 960, 720},         // the desktop is not known
+      {-1, 600, 960, 720},
+  };
+  for (const Case& c : cases) {
+    const FitRect r = StartWindowSize(c.width, c.height);
+    EXPECT_EQ(r.w, c.w) << c.width << "x" << c.height;
+    EXPECT_EQ(r.h, c.h) << c.width << "x" << c.height;
+  }
+}
+
 TEST(FullScreenKeyFilter, AltEnterIsTheHostsWholePressAndEverythingElsePasses) {
   constexpr uint16_t kEnter = 0x1C, kPadEnter = 0x80 + 0x1C, kAlt = 0x38, kSpace = 0x39;
   using A = HostKeyAction;

@@ -15,6 +15,7 @@
 #include "tests/support/sound_writer.h"
 #include "tests/support/title_kit.h"
 #include "tools/sample_world/sample_font.h"
+#include "tools/sample_world/sample_ring_items.h"
 #include "tools/sample_world/sample_world_art.h"
 
 namespace sample_world {
@@ -22,6 +23,7 @@ namespace sample_world {
 namespace {
 
 constexpr int32_t kSampleRate = 11025;
+constexpr int32_t kLastLevel = 15;
 constexpr double kPi = 3.14159265358979323846;
 
 void WriteBytes(const std::string& root, const std::string& relative, const std::string& bytes) {
@@ -168,6 +170,7 @@ void WritePicture(const std::string& root, const std::string& name, int32_t ridg
 // The title level of the title kit in the pictures' colours.
 level_writer::LevelPlan TitleLevel() {
   level_writer::LevelPlan plan = title_kit::TitleLevel();
+  ShapeRingItems(plan);
   const std::array<uint8_t, 768> palette = PicturePalette();
   for (size_t i = 0; i < palette.size(); ++i) plan.palette[i] = uint8_t(palette[i] >> 2);
   ShadeFromPalette(plan);
@@ -272,11 +275,20 @@ void WriteSampleWorld(const std::string& root) {
   WritePicture(root, "data/ostrelpc.pcx", 1);
   WritePicture(root, "data/titleh.pcx", 4);
   level_writer::WriteLevelBytes(root, 0, LevelBytes(TrainingLevel()));
+  // The game's order of levels is fixed, 1 to 15 with the cut-scenes
+  // between, and the last level ends the game with the closing pictures
+  // and the title. Level 1 stands for every level (2 and 3 carry the
+  // title's demo), the one cut-scene for every cut-scene, so that
+  // finishing a level always finds the next.
   const std::vector<uint8_t> level_one = LevelBytes(LevelOne());
-  for (int32_t level : {1, 2, 3}) level_writer::WriteLevelBytes(root, level, level_one);
-  level_writer::WriteLevelFile(root, 16,
-                               cutscene_kit::CutSceneLevel(cutscene_kit::kActorX, cutscene_kit::kActorZ,
-                                                           cutscene_kit::CircleKeys(90)));
+  for (int32_t level = 1; level <= kLastLevel; ++level) level_writer::WriteLevelBytes(root, level, level_one);
+  const level_writer::LevelPlan cut_scene =
+      cutscene_kit::CutSceneLevel(cutscene_kit::kActorX, cutscene_kit::kActorZ, cutscene_kit::CircleKeys(90));
+  for (int32_t level = kLastLevel + 1; level < kLevelTitle; ++level)
+    level_writer::WriteLevelFile(root, level, cut_scene);
+  int32_t seed = 7;
+  for (const char* picture : {"data/end.pcx", "data/cred1.pcx", "data/cred2.pcx", "data/cred3.pcx"})
+    WritePicture(root, picture, seed++);
   std::string movie = fmv_file_names[0];
   std::replace(movie.begin(), movie.end(), '\\', '/');
   WriteBytes(root, movie, OpeningMovie());

@@ -164,8 +164,11 @@ void HostStartup(const char* window_title) {
   std::signal(SIGTERM, on_signal);
   host.counter_start = SDL_GetPerformanceCounter();
   host.counter_rate = SDL_GetPerformanceFrequency();
-  host.window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                 960, 720, SDL_WINDOW_RESIZABLE);
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+  const FitRect start = StartWindowSize(usable.w, usable.h);
+  host.window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, start.w, start.h,
+                                 SDL_WINDOW_RESIZABLE);
   if (host.window == nullptr) {
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
     std::exit(1);

@@ -18,6 +18,14 @@ FitRect FitFourByThree(int width, int height) {
   return r;
 }
 
+FitRect StartWindowSize(int usable_width, int usable_height) {
+  constexpr int kWidth = 960, kHeight = 720;
+  if (usable_width <= 0 || usable_height <= 0 || (usable_width >= kWidth && usable_height >= kHeight))
+    return {0, 0, kWidth, kHeight};
+  const FitRect fit = FitFourByThree(usable_width, usable_height);
+  return {0, 0, fit.w, fit.h};
+}
+
 HostKeyAction FullScreenKey::Filter(uint16_t set1_code, bool down, bool alt_held, bool repeat) {
   int which;
   if (set1_code == 0x1C)

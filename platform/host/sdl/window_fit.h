@@ -16,6 +16,13 @@ struct FitRect {
 // pixels (an empty rectangle when the area is empty).
 FitRect FitFourByThree(int width, int height);
 
+// The window's size at start: 960 x 720 (the 640 x 480 picture half as
+// large again) where the desktop's usable area holds it, else the largest
+// 4:3 size that fits inside it, so that no part of the picture starts off
+// screen (the menus' captions stand on its bottom rows). An unknown area
+// (0 or less) keeps 960 x 720.
+FitRect StartWindowSize(int usable_width, int usable_height);
+
 enum class HostKeyAction {
   kPass,               // the key goes to the game's keyboard
   kSwallow,            // the host keeps it

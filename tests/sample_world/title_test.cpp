@@ -1,0 +1,92 @@
+// The sample world's title as a new user meets it: the ring's item name is
+// drawn in the font of the title level, in its ink.
+#include <gtest/gtest.h>
+
+#include "frontend/text.h"
+#include "kernel/demo.h"
+#include "kernel/game_flow.h"
+#include "kernel/level.h"
+#include "platform/host/headless/headless.h"
+#include "kernel/system.h"
+#include "platform/platform.h"
+#include "tests/support/machine_fixture.h"
+#include "tests/support/title_kit.h"
+#include "tools/sample_world/sample_world.h"
+
+namespace {
+
+namespace tk = title_kit;
+
+class SampleTitleTest : public MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    sample_world::WriteSampleWorld(dir_.path());
+  }
+  // Runs the program from its start with `steps` played into the keys.
+  static void Run(std::vector<tk::KeyStep> steps) {
+    static tk::KeyScript* script = nullptr;
+    tk::KeyScript s(std::move(steps));
+    script = &s;
+    HeadlessOnPresent([] { script->Advance(); });
+    try {
+      KelvMain(0, nullptr);
+    } catch (const HeadlessExit&) {
+    }
+    HeadlessOnPresent(nullptr);
+    script = nullptr;
+  }
+};
+
+// Pixels of the lower third of the screen (where the ring's item name
+// stands) in the font's bright ink, which neither the picture there (the
+// dark ridge) nor the ring's models come near.
+int32_t InkPixelsInTheNameArea() {
+  int32_t count = 0;
+  const int32_t w = game_surface.width, h = game_surface.height;
+  for (int32_t y = h * 2 / 3; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      const uint8_t c = game_surface.buffer[size_t(y) * size_t(w) + size_t(x)];
+      const uint8_t* rgb = &level_palette[c * 3];
+      if (rgb[0] >= 56 && rgb[1] >= 44) ++count;
+    }
+  }
+  return count;
+}
+
+TEST_F(SampleTitleTest, TheTitleShowsTheRingItemsName) {
+  int32_t ink = -1;
+  std::string png;
+  std::vector<tk::KeyStep> steps = {tk::KeyStep{0, 1, 60, [&] {
+                                        ink = InkPixelsInTheNameArea();
+                                        png = tk::SaveScreenPng("sample_world_title");
+                                      }}};
+  for (const tk::KeyStep& s : tk::ExitThroughPassport()) steps.push_back(s);
+  Run(steps);
+  EXPECT_GT(ink, 60) << "no text in the name area; the screen is in " << png;
+}
+
+// Pixels of the last presented picture that are not black.
+int32_t LitPixels() {
+  int32_t lit = 0;
+  for (uint32_t p : HeadlessLastPicture()) lit += (p & 0xffffff) != 0;
+  return lit;
+}
+
+TEST_F(SampleTitleTest, TheTitleComesBackInColourWhenNoDemoCanPlay) {
+  // The title fades to black for the demo after its idle time; with no
+  // level to play one it shows again, and must be seen again.
+  for (uint8_t& has_demo : levels_with_demo) has_demo = 0;
+  HeadlessKeepLastPicture(true);
+  int32_t lit_before = -1, lit_after = -1;
+  std::vector<tk::KeyStep> steps = {tk::KeyStep{0, 1, 60, [&] { lit_before = LitPixels(); }},
+                                    tk::KeyStep{0, 1, 600, [&] { lit_after = LitPixels(); }}};
+  for (const tk::KeyStep& s : tk::ExitThroughPassport()) steps.push_back(s);
+  Run(steps);
+  HeadlessKeepLastPicture(false);
+  EXPECT_GT(lit_before, 640 * 480 / 2);
+  EXPECT_GT(lit_after, 640 * 480 / 2) << "the title stayed black";
+  EXPECT_EQ(last_demo_level, 1) << "no demo was played";
+}
+
+}  // namespace
