@@ -23,8 +23,9 @@ namespace {
 constexpr uint8_t kLevelsWithDemoAtStart[16] = {0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 }  // namespace
 
-// The programs never call DemoReset: the start values must be there from
-// the program's load, or the title's idle time finds no demo to play.
+// The start values are there from the program's load as well as after
+// DemoToProgramStart, so that the title's idle time finds its demos even in
+// a program that never puts the modules back to program start.
 uint8_t levels_with_demo[16] = {0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 namespace {
