@@ -21,12 +21,38 @@ constexpr uint64_t kColour2Lanes[16] = {
     Colour2Lanes(6),  Colour2Lanes(7), Colour2Lanes(8),  Colour2Lanes(9),  Colour2Lanes(10), Colour2Lanes(11),
     Colour2Lanes(12), Colour2Lanes(13), Colour2Lanes(14), Colour2Lanes(0)};
 
+// The four pixels as 16-bit lanes of one word, TL lowest.
+KELV_MOVIE_INLINE uint64_t ExpandPatternLanes(uint32_t pattern, uint16_t colour1, uint16_t colour2) {
+  // Colour 2 laid over colour 1 in the lanes the pattern picks. Copying a
+  // 16-bit value into four lanes carries nothing between them, so the copies'
+  // difference is the copied difference.
+#if defined(__SSE2__) && defined(__x86_64__)
+  // One shuffle copies each: a multiplication by the lane constant becomes
+  // six shifts and adds a colour in the compiler's hands.
+  const __m128i both = _mm_cvtsi32_si128(int(uint32_t(colour1) | uint32_t(colour1 ^ colour2) << 16));
+  const __m128i all1 = _mm_shufflelo_epi16(both, 0x00);
+  const __m128i difference = _mm_shufflelo_epi16(both, 0x55);
+  const __m128i lanes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kColour2Lanes[pattern & 15]));
+  return uint64_t(_mm_cvtsi128_si64(_mm_xor_si128(all1, _mm_and_si128(difference, lanes))));
+#else
+  constexpr uint64_t kLanes = 0x0001000100010001u;
+  const uint64_t all1 = uint64_t(colour1) * kLanes;
+  return all1 ^ ((uint64_t(colour1 ^ colour2) * kLanes) & kColour2Lanes[pattern & 15]);
+#endif
+}
+
+KELV_MOVIE_INLINE CodebookEntry LanesToEntry(uint64_t v) {
+  if constexpr (std::endian::native == std::endian::little) {
+    CodebookEntry e;
+    std::memcpy(&e, &v, sizeof e);   // one store, not four
+    return e;
+  } else {
+    return {{uint16_t(v), uint16_t(v >> 16), uint16_t(v >> 32), uint16_t(v >> 48)}};
+  }
+}
+
 KELV_MOVIE_INLINE CodebookEntry ExpandPattern(uint32_t pattern, uint16_t colour1, uint16_t colour2) {
-  // Colour 2 laid over colour 1 in the lanes the pattern picks.
-  const uint64_t all1 = uint64_t(colour1) * 0x0001000100010001u;
-  const uint64_t all2 = uint64_t(colour2) * 0x0001000100010001u;
-  const uint64_t v = all1 ^ ((all1 ^ all2) & kColour2Lanes[pattern & 15]);
-  return {{uint16_t(v), uint16_t(v >> 16), uint16_t(v >> 32), uint16_t(v >> 48)}};
+  return LanesToEntry(ExpandPatternLanes(pattern, colour1, colour2));
 }
 
 }  // namespace
@@ -44,7 +70,11 @@ struct BuildEntry555 {
 };
 struct BuildEntry565 {
   CodebookEntry operator()(uint32_t pattern, uint32_t colour1, uint32_t colour2) const {
-    return ExpandPattern(pattern, Rgb555To565(uint16_t(colour1)), Rgb555To565(uint16_t(colour2)));
+    // Converted after the expansion, all four lanes at once: red and green
+    // up one bit, green's lowest bit 0, blue kept. A lane's bit 15 lands on
+    // the next lane's bit 0, which the mask clears.
+    const uint64_t v = ExpandPatternLanes(pattern, uint16_t(colour1), uint16_t(colour2));
+    return LanesToEntry(((v << 1) & 0xFFC0FFC0FFC0FFC0u) | (v & 0x001F001F001F001Fu));
   }
 };
 

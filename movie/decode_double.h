@@ -6,7 +6,7 @@
 //
 // The screen is normally reached through the VESA card's 64 KB bank window;
 // blocks that run over a bank end are drawn in two passes, the second one
-// re-reading their stretch of the stream after the window has moved on. An
+// drawing their rows past the end after the window has moved on. An
 // instance can also be told that its surface is a whole linear screen, where
 // every block is drawn in one piece and no window moves.
 #pragma once

@@ -2,14 +2,15 @@
 // normal size) share. Both draw format-124 frames straight onto the 640x480
 // 16-bit VESA screen, normally through the card's 64 KB bank window, and both
 // draw a block whose lines run over a bank end in two passes: at once the
-// lines before the end, and after the window has moved on, in a second pass
-// that reads the same stretch of the stream again from a checkpoint, the
-// lines past it. Only where a sub-block lands and how far a block reaches
+// lines before the end, and after the window has moved on, in a second pass,
+// the lines past it: from the cells the first pass kept, or for a very long
+// run by reading its stretch of the stream again from a checkpoint. Only where a sub-block lands and how far a block reaches
 // differ; each decoder brings those as its output policy.
 //
 // A decoder can also be told that its surface is a whole linear screen, where
 // every block is drawn in one piece and no window moves.
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -111,12 +112,30 @@ class DirectBlockLoop {
           if (!st_->checkpoint_pending) {
             st_->checkpoint = before_block;
             st_->checkpoint_pending = true;
+            kept_count_ = 0;
+            kept_state_ = KeptRun::kOpen;
           }
           uint8_t* window = st_->window;
-          ok = DecodeBlockSyntax(s, f_, [window, place](uint32_t k, const CodebookEntry& e) {
-            Output::ThisBank(window, place, k, e);
-          });
+          if (kept_state_ == KeptRun::kOpen && kept_count_ == kKeptCrossings) kept_state_ = KeptRun::kTooLong;
+          if (kept_state_ == KeptRun::kOpen) {
+            KeptCrossing* kept = &kept_[kept_count_++];
+            kept->bank = bank;
+            kept->place = place;
+            kept->drawn = 0;
+            ok = DecodeBlockSyntax(s, f_, [window, place, kept](uint32_t k, const CodebookEntry& e) {
+              Output::ThisBank(window, place, k, e);
+              kept->cell[k & 15] = e;
+              kept->drawn |= uint16_t(1u << (k & 15));
+            });
+          } else {
+            ok = DecodeBlockSyntax(s, f_, [window, place](uint32_t k, const CodebookEntry& e) {
+              Output::ThisBank(window, place, k, e);
+            });
+          }
         } else {
+          // The second pass would stop at this block: crossing blocks after
+          // it in the same run keep only their rows before the bank end.
+          if (st_->checkpoint_pending && kept_state_ == KeptRun::kOpen) kept_state_ = KeptRun::kClosed;
           if (bank != st_->current_bank) {
             if (st_->checkpoint_pending) SecondPass();
             if (bank != st_->current_bank) MoveWindow(bank);
@@ -148,11 +167,48 @@ class DirectBlockLoop {
     st_->window = VesaWindow(st_->window_selector);
   }
 
+  // Crossing blocks of the pending run as the first pass left them: the last
+  // entry drawn on each sub-block (a later drawing of a sub-block covers the
+  // same bytes, so only the last one shows). The second pass draws their rows
+  // past the bank end from here instead of decoding the blocks again. A run
+  // longer than the store (more than a screen row of blocks; it takes undrawn
+  // rows between crossing ones) is decoded again from the checkpoint.
+  struct KeptCrossing {
+    uint16_t bank;
+    uint16_t drawn;   // bit k: sub-block k was drawn
+    uint32_t place;
+    CodebookEntry cell[16];
+  };
+  static constexpr uint32_t kKeptCrossings = 64;
+  enum class KeptRun : uint8_t {
+    kOpen,      // every crossing block of the run so far is kept
+    kClosed,    // a whole block came: the second pass ends there
+    kTooLong,   // more crossing blocks than the store holds
+  };
+
+  void SecondPass() {
+    if (kept_state_ == KeptRun::kTooLong) {
+      SecondPassDecoding();
+      return;
+    }
+    st_->checkpoint_pending = false;
+    for (uint32_t i = 0; i < kept_count_; ++i) {
+      const KeptCrossing& kept = kept_[i];
+      const uint16_t upper = uint16_t(kept.bank + 1);
+      if (upper != st_->current_bank) MoveWindow(upper);
+      uint8_t* window = st_->window;
+      for (uint32_t m = kept.drawn; m != 0; m &= m - 1) {
+        const uint32_t k = uint32_t(std::countr_zero(m));
+        Output::NextBank(window, kept.place, k, kept.cell[k]);
+      }
+    }
+  }
+
   // Second pass over a run of crossing blocks: from the checkpoint, each
   // crossing block's rows past its bank end, until a block that lies in one
   // bank (the first pass goes on with it, from the same stream state) or the
   // end of the frame.
-  void SecondPass() {
+  void SecondPassDecoding() {
     BlockLoopState s = st_->checkpoint;
     st_->checkpoint_pending = false;
     for (;;) {
@@ -181,6 +237,9 @@ class DirectBlockLoop {
   void (*switch_bank_)(uint16_t);
   const FrameContext& f_;
   const int32_t* entries_;
+  KeptCrossing kept_[kKeptCrossings];
+  uint32_t kept_count_ = 0;
+  KeptRun kept_state_ = KeptRun::kOpen;
 };
 
 // One frame onto a direct screen: the flags from the FrameHeader in the 8

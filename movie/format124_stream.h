@@ -201,6 +201,42 @@ bool CodebookDepthsFit(const CodebookSet& set, uint32_t block_count);
 // `book` through the decoder's entry builder. False when the stream ran out.
 constexpr uint32_t kCodebookEntryBits = 34;
 
+// Entry at bit kBit from `p`, loaded straight from the data.
+template <uint32_t kBit, class Build>
+KELV_MOVIE_INLINE CodebookEntry CodebookEntryAt(const uint8_t* p, Build& build) {
+  const uint64_t fields = LoadLittleEndian64(p + kBit / 8) >> (kBit % 8);
+  return build(uint32_t(fields & 0xF), uint32_t(fields >> 4) & 0x7FFF, uint32_t(fields >> 19) & 0x7FFF);
+}
+
+// Four entries are 136 bits, 17 whole bytes: from one group to the next every
+// entry keeps its bit phase. With the first entry's phase a template argument
+// each of the four loads lies at a fixed offset from the group's first byte
+// and takes a fixed shift, so a group costs no position arithmetic.
+template <uint32_t kPhase, class Build>
+void ReadCodebookEntryGroups(const uint8_t* p, CodebookEntry* book, uint32_t groups, Build& build) {
+  for (uint32_t g = 0; g < groups; ++g, p += 17, book += 4) {
+    book[0] = CodebookEntryAt<kPhase>(p, build);
+    book[1] = CodebookEntryAt<kPhase + kCodebookEntryBits>(p, build);
+    book[2] = CodebookEntryAt<kPhase + 2 * kCodebookEntryBits>(p, build);
+    book[3] = CodebookEntryAt<kPhase + 3 * kCodebookEntryBits>(p, build);
+  }
+}
+
+template <class Build>
+void ReadCodebookEntryGroupsAt(uint32_t phase, const uint8_t* p, CodebookEntry* book, uint32_t groups,
+                               Build& build) {
+  switch (phase & 7) {
+    case 0: ReadCodebookEntryGroups<0>(p, book, groups, build); break;
+    case 1: ReadCodebookEntryGroups<1>(p, book, groups, build); break;
+    case 2: ReadCodebookEntryGroups<2>(p, book, groups, build); break;
+    case 3: ReadCodebookEntryGroups<3>(p, book, groups, build); break;
+    case 4: ReadCodebookEntryGroups<4>(p, book, groups, build); break;
+    case 5: ReadCodebookEntryGroups<5>(p, book, groups, build); break;
+    case 6: ReadCodebookEntryGroups<6>(p, book, groups, build); break;
+    default: ReadCodebookEntryGroups<7>(p, book, groups, build); break;
+  }
+}
+
 template <class Build>
 bool ReadCodebookEntries(BitReader* r, CodebookEntry* book, uint32_t count, Build& build) {
   // Entries lie at fixed steps of 34 bits, so while a whole 8-byte load fits
@@ -215,7 +251,11 @@ bool ReadCodebookEntries(BitReader* r, CodebookEntry* book, uint32_t count, Buil
     direct = fitting < count ? uint32_t(fitting) : count;
   }
   if (direct > 0) {
-    for (uint32_t i = 0; i < direct; ++i) {
+    // Whole groups first; each of their loads is one the entry-by-entry
+    // loop below would make, so the bound above covers them.
+    const uint32_t grouped = direct & ~uint32_t(3);
+    ReadCodebookEntryGroupsAt(uint32_t(position & 7), r->start + (position >> 3), book, grouped / 4, build);
+    for (uint32_t i = grouped; i < direct; ++i) {
       const uint64_t at = position + uint64_t(i) * kCodebookEntryBits;
       const uint64_t fields = LoadLittleEndian64(r->start + (at >> 3)) >> (at & 7);
       book[i] = build(uint32_t(fields & 0xF), uint32_t(fields >> 4) & 0x7FFF, uint32_t(fields >> 19) & 0x7FFF);

@@ -130,6 +130,9 @@ TEST_F(BankWindowDouble, WindowAndLinearScreenAgreeForEveryPlacement) {
       {200, 120, 36, 52, 0, 0, 640, 480, 1},    {320, 240, 0, -16, 80, 64, 160, 96, 0},
       {320, 240, 0, -16, 96, 40, 320, 300, 1},  {64, 400, 300, -16, 0, 0, 640, 480, 1},
       {400, 200, 200, 300, 0, 0, 640, 480, 1},  {256, 256, 112, 16, 0, 152, 640, 96, 0},
+      // Rows at 0xF000 and 0x1E000 cross, the two between are not drawn: one
+      // run of 80 crossing blocks, more than the first pass keeps.
+      {320, 32, 0, 32, 0, 64, 640, 32, 0},
   };
   for (const Window& w : {Window{false, 64, false}, Window{true, 4, true}}) {
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -421,6 +422,56 @@ TEST(FrameStart, UpdatesFillEachCodebookFromItsStartAndStoreTheDepths) {
   EXPECT_EQ(books.books[2][0].pixel[1], 0x0DEF);
   EXPECT_EQ(books.books[2][3].pixel[0], 0xFFFF);
   EXPECT_EQ(f.depth[1], 2);
+}
+
+// Entries are read in groups of four straight from the data while whole
+// loads fit, the rest through the bit reader: every start phase, counts on
+// both sides of a group and data that ends just past the last entry must
+// give what reading the fields one by one gives.
+TEST(CodebookEntries, GroupedReadMatchesFieldByFieldForEveryPhase) {
+  struct Fields {
+    CodebookEntry operator()(uint32_t pattern, uint32_t colour1, uint32_t colour2) const {
+      return {{uint16_t(pattern), uint16_t(colour1), uint16_t(colour2), 0}};
+    }
+  };
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t bits) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) & ((1u << bits) - 1);
+  };
+  for (uint32_t phase = 0; phase < 8; ++phase) {
+    for (uint32_t count : {1u, 3u, 4u, 5u, 8u, 13u, 40u}) {
+      SCOPED_TRACE(::testing::Message() << "phase " << phase << " count " << count);
+      MovieBitWriter w;
+      w.Put(next(8) & ((1u << phase) - 1), phase);
+      std::vector<CodebookEntry> expected;
+      for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t pattern = next(4), colour1 = next(15), colour2 = next(15);
+        w.Put(pattern, 4);
+        w.Put(colour1, 15);
+        w.Put(colour2, 15);
+        expected.push_back({{uint16_t(pattern), uint16_t(colour1), uint16_t(colour2), 0}});
+      }
+      std::vector<uint8_t> bytes = w.Bytes();
+      bytes.resize(size_t((w.bit_count() + 7) / 8));   // nothing after the last entry's byte
+      const ExactBytes data(bytes);
+      BitReader r;
+      BitReaderStart(&r, data.data.get(), data.size);
+      ReadBits(&r, phase);
+      std::vector<CodebookEntry> book(count + 1, kCodebookStartEntry);
+      Fields build;
+      ASSERT_TRUE(ReadCodebookEntries(&r, book.data(), count, build));
+      EXPECT_EQ(BitReaderPosition(r), w.bit_count());
+      for (uint32_t i = 0; i < count; ++i) {
+        EXPECT_EQ(std::memcmp(book[i].pixel, expected[i].pixel, sizeof book[i].pixel), 0) << "entry " << i;
+      }
+      EXPECT_EQ(book[count].pixel[0], 0xFFFF);   // nothing past the count
+      // One entry more than the data holds: the read stops.
+      BitReaderStart(&r, data.data.get(), data.size);
+      ReadBits(&r, phase);
+      EXPECT_FALSE(ReadCodebookEntries(&r, book.data(), count + 1, build));
+    }
+  }
 }
 
 TEST(FrameStart, Codebook2DepthFromTheEntryCount) {
