@@ -14,6 +14,7 @@
 #include "render/projection.h"
 #include "render/view_window.h"
 #include "render/water.h"
+#include "platform/palette.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "platform/machine/board.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
+#include "platform/palette.h"
 
 int32_t accel_enabled = 0;
 int32_t accel_detail_loaded = 0;

@@ -28,6 +28,7 @@
 #include "render/mesh_draw.h"
 #include "render/screen.h"
 #include "render/view_window.h"
+#include "platform/platform.h"
 
 int16_t inventory_open = 0;
 int32_t inventory_mode = kInventoryTitleMode;

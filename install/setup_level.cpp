@@ -14,6 +14,7 @@
 #include "kernel/system.h"
 #include "platform/machine/files.h"
 #include "platform/sound.h"
+#include "platform/palette.h"
 
 namespace {
 

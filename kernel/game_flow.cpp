@@ -25,6 +25,7 @@
 #include "render/game_frame.h"
 #include "render/pcx.h"
 #include "render/screen.h"
+#include "platform/palette.h"
 
 int32_t level_finished = 0;
 int32_t title_level_in_memory = 0;

@@ -212,7 +212,7 @@ extern int32_t texture_anim_word_count;
 
 extern uint8_t brightness_table[32 * 256];             // row * 256 + colour
 extern uint8_t brightness_table_transposed[256 * 32];  // colour * 32 + row
-extern uint8_t level_palette[256 * 3];                 // 6-bit red, green, blue
+// level_palette (6-bit red, green, blue) lives in platform/palette.h.
 extern uint8_t underwater_palette[256 * 3];
 extern int32_t underwater_palette_shown;
 
@@ -223,7 +223,6 @@ extern int32_t demo_read_index;
 extern int32_t demo_byte_count;
 
 extern const char* const level_file_names[kLevelCount];
-extern char data_path[128];
 
 // ---- Loader ----
 // Reads every section of the level file; 1 when all were read, 0 when a
@@ -236,7 +235,6 @@ int32_t LoadTitleLevelData();
 // body, also used by tools that hold the file already.
 int32_t LoadLevelFromFile(std::FILE* fp, const char* path, int32_t level);
 
-const char* BuildDataPath(const char* name);
 char* ReplaceFileExtension(char* name, const char* extension);
 
 // Section readers, in file order.

@@ -14,6 +14,7 @@
 #include "kernel/system.h"
 #include "platform/machine/files.h"
 #include "platform/sound.h"
+#include "platform/file_io.h"
 
 namespace {
 
@@ -151,8 +152,6 @@ void LevelToProgramStart() {
   std::memset(sprite_textures, 0, sizeof sprite_textures);
   std::memset(brightness_table, 0, sizeof brightness_table);
   std::memset(brightness_table_transposed, 0, sizeof brightness_table_transposed);
-  std::memset(level_palette, 0, sizeof level_palette);
   std::memset(underwater_palette, 0, sizeof underwater_palette);
   underwater_palette_shown = 0;
-  data_path[0] = '\0';
 }

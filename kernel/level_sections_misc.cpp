@@ -6,6 +6,7 @@
 #include "kernel/game_pool.h"
 #include "kernel/level.h"
 #include "kernel/system.h"
+#include "platform/palette.h"
 
 namespace {
 

@@ -51,7 +51,6 @@ uint16_t* texture_anim_ranges = nullptr;
 int32_t texture_anim_word_count = 0;
 uint8_t brightness_table[32 * 256];
 uint8_t brightness_table_transposed[256 * 32];
-uint8_t level_palette[256 * 3];
 uint8_t underwater_palette[256 * 3];
 int32_t underwater_palette_shown = 0;
 CutSceneFrame* cut_scene_frames = nullptr;
@@ -68,15 +67,6 @@ const char* const level_file_names[kLevelCount] = {
     "data\\cut1.qlv",     "data\\cut2.qlv",     "data\\cut3.qlv",     "data\\cut4.qlv",
     "data\\title.qlv",    "data\\current.qlv",
 };
-
-char data_path[128];
-
-const char* BuildDataPath(const char* name) {
-  // The machine layer resolves data paths below the data location, so the
-  // location itself adds nothing in front of the relative name.
-  std::snprintf(data_path, sizeof data_path, "%s", name ? name : "");
-  return data_path;
-}
 
 char* ReplaceFileExtension(char* name, const char* extension) {
   char* dot = std::strchr(name, '.');

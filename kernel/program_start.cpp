@@ -39,6 +39,7 @@
 #include "objects/pickups.h"
 #include "objects/player.h"
 #include "platform/cd_audio.h"
+#include "platform/file_io.h"
 #include "platform/input.h"
 #include "platform/joystick.h"
 #include "platform/machine/host.h"
@@ -74,6 +75,7 @@ void AllModulesToProgramStart() {
   MouseToProgramStart();
   VideoModesToProgramStart();
   PaletteToProgramStart();
+  FileIoToProgramStart();
   SoundToProgramStart();
   SamplesToProgramStart();
   CDAudioToProgramStart();   // music_track, music_requests
@@ -121,7 +123,6 @@ void AllModulesToProgramStart() {
   TextureAnimToProgramStart();
   BackBufferToProgramStart();
   DisplayToProgramStart();
-  FramePresentToProgramStart();
 
   // frontend/
   ResetTextStrings();

@@ -13,6 +13,7 @@
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
+#include "platform/file_io.h"
 
 const char* const fmv_file_names[kMovieCount] = {
     "fmv\\cafe.rpl",    "fmv\\mansion.rpl", "fmv\\snow.rpl",  "fmv\\lift.rpl",

@@ -8,6 +8,20 @@
 
 int32_t last_file_size = 0;
 
+char data_path[128];
+
+void FileIoToProgramStart() {
+  last_file_size = 0;
+  data_path[0] = '\0';
+}
+
+const char* BuildDataPath(const char* name) {
+  // The machine layer resolves data paths below the data location, so the
+  // location itself adds nothing in front of the relative name.
+  std::snprintf(data_path, sizeof data_path, "%s", name ? name : "");
+  return data_path;
+}
+
 uint8_t* LoadWholeFile(const char* name, uint8_t* buffer, int32_t flags, int32_t capacity) {
   std::FILE* f = MachineOpenFile(name, "rb");
   if (f == nullptr) {

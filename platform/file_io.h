@@ -14,3 +14,10 @@ extern int32_t last_file_size;
 uint8_t* LoadWholeFile(const char* name, uint8_t* buffer, int32_t flags, int32_t capacity = -1);
 void SaveWholeFile(const char* name, const void* data, int32_t size);
 int32_t GetFileLength(const char* name);
+
+// The path of a data file named relative to the data location (the text
+// stays in data_path until the next call).
+extern char data_path[128];
+const char* BuildDataPath(const char* name);
+
+void FileIoToProgramStart();   // program-start values of this module

@@ -7,6 +7,7 @@
 
 uint8_t start_palette[768] = {};
 uint8_t shown_palette[768] = {};
+uint8_t level_palette[768] = {};
 const uint8_t* fade_target = nullptr;
 int32_t fade_value = 0;
 int32_t fade_step = 0;
@@ -35,6 +36,7 @@ void wait_while_retrace_is(bool state) {
 void PaletteToProgramStart() {
   std::memset(start_palette, 0, sizeof start_palette);
   std::memset(shown_palette, 0, sizeof shown_palette);
+  std::memset(level_palette, 0, sizeof level_palette);
   fade_target = nullptr;
   fade_value = 0;
   fade_step = 0;

@@ -7,6 +7,9 @@
 
 extern uint8_t start_palette[768];
 extern uint8_t shown_palette[768];
+// The picture's own colours (6-bit red, green, blue): the level file's
+// palette, or a PCX picture's, that fades and shades are made from.
+extern uint8_t level_palette[768];
 extern const uint8_t* fade_target;   // the caller keeps it alive until the fade ends
 extern int32_t fade_value;
 extern int32_t fade_step;

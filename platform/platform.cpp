@@ -30,6 +30,7 @@ uint8_t* critical_error_block = nullptr;
 volatile int32_t tick_count = 0;
 void (*tick_hook)() = nullptr;
 int32_t last_frame_tick = 0;
+int32_t frame_ticks = kMinFrameTicks;
 int32_t tick_event = -1;
 uint32_t joystick_axes = 0;
 int32_t joystick_present = 0;
@@ -91,6 +92,7 @@ void PlatformToProgramStart() {
   tick_count = 0;
   tick_hook = nullptr;
   last_frame_tick = 0;
+  frame_ticks = kMinFrameTicks;
   tick_event = -1;
   joystick_axes = 0;
   joystick_present = 0;

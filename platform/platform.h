@@ -60,6 +60,11 @@ extern uint8_t* critical_error_block;
 extern volatile int32_t tick_count;
 extern void (*tick_hook)();
 extern int32_t last_frame_tick;
+// A frame is shown at least this many ticks after the one before (30 Hz).
+constexpr int32_t kMinFrameTicks = 2;
+// Ticks the frame shown last took: the world, the flashing texts and the
+// animations advance by them.
+extern int32_t frame_ticks;
 extern int32_t tick_event;
 extern uint32_t joystick_axes;
 extern int32_t joystick_present;

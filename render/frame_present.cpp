@@ -21,8 +21,6 @@
 
 namespace {
 
-// A frame lasts at least this many 60 Hz ticks: at most 30 frames a second.
-constexpr int32_t kMinFrameTicks = 2;
 constexpr int32_t kLevelFadeInTicks = 60;
 // Bolt segments reaching past this many pixels from the window are dropped
 // before they reach the clipper.
@@ -37,10 +35,6 @@ int64_t Row(const FixedMatrix& m, int row, int64_t x, int64_t y, int64_t z) {
 int64_t PerspectiveDivisor(int64_t view_z) { return std::max<int64_t>(view_z / std::max(focal_length, 1), 1); }
 
 }  // namespace
-
-int32_t frame_ticks = kMinFrameTicks;
-
-void FramePresentToProgramStart() { frame_ticks = kMinFrameTicks; }
 
 int32_t S_PresentFrame() {
   if (accel_enabled) return AccelSwapBuffers();

@@ -12,11 +12,6 @@ int32_t S_PresentFrame();
 
 struct Item;
 
-// Ticks the frame shown last took (what S_PresentFrame returned).
-extern int32_t frame_ticks;
-
-void FramePresentToProgramStart();   // program-start value of frame_ticks
-
 // Clears the 3D view before the rooms are drawn.
 void S_ClearView();
 // Moves the water phase and the texture animations on by `ticks`.

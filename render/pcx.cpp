@@ -4,9 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kernel/level.h"
-#include "kernel/system.h"
 #include "platform/file_io.h"
+#include "platform/palette.h"
 #include "platform/platform.h"
 #include "platform/video.h"
 

@@ -21,6 +21,7 @@
 #include "render/mesh_draw.h"
 #include "render/room_list.h"
 #include "render/view_window.h"
+#include "platform/platform.h"
 
 int32_t view_in_water;
 

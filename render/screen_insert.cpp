@@ -4,6 +4,7 @@
 #include "render/draw_list.h"
 #include "render/screen.h"
 #include "render/view_window.h"
+#include "platform/palette.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "render/water.h"
 #include "tests/accel/accel_support.h"
 #include "tests/support/render_fixture.h"
+#include "platform/palette.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "tests/support/movie_file_writer.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/render_fixture.h"
+#include "platform/palette.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "render/meters.h"
 #include "render/view_window.h"
 #include "tests/support/machine_fixture.h"
+#include "platform/palette.h"
 
 namespace {
 

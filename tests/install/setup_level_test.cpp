@@ -11,6 +11,7 @@
 #include "platform/host/headless/headless.h"
 #include "tests/install/install_fixture.h"
 #include "tests/support/install_writer.h"
+#include "platform/palette.h"
 
 namespace {
 

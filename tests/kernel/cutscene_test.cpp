@@ -29,6 +29,7 @@
 #include "tests/support/level_writer.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/png_writer.h"
+#include "platform/palette.h"
 
 namespace {
 

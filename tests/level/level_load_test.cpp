@@ -7,6 +7,8 @@
 #include "render/view_window.h"
 #include "platform/sound.h"
 #include "tests/level/level_fixture.h"
+#include "platform/palette.h"
+#include "platform/file_io.h"
 
 using namespace level_writer;
 

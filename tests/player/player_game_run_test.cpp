@@ -15,6 +15,7 @@
 #include "tests/support/png_writer.h"
 #include "kernel/level.h"
 #include "tests/player/player_fixture.h"
+#include "platform/palette.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "render/pcx.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/pcx_writer.h"
+#include "platform/palette.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "render/screen.h"
 #include "render/view_window.h"
 #include "tests/support/machine_fixture.h"
+#include "platform/palette.h"
 
 namespace {
 

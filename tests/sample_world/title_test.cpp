@@ -12,6 +12,7 @@
 #include "tests/support/machine_fixture.h"
 #include "tests/support/title_kit.h"
 #include "tools/sample_world/sample_world.h"
+#include "platform/palette.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "tests/smoke/window_screenshot_x11.h"
 #include "tests/support/install_writer.h"
+#include "platform/palette.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "render/mesh_draw.h"
 #include "tests/support/render_fixture.h"
 #include "tests/support/render_scenes.h"
+#include "platform/palette.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "platform/host/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/support/png_writer.h"
+#include "platform/palette.h"
 
 namespace title_kit {
 
