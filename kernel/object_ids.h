@@ -1,6 +1,6 @@
 // Object ids by name: the index of an object's row in the object-type table
-// and the object field of its items. Ranges (doorways, keys, puzzle holes)
-// name their first and last member; the ones between count up from the first.
+// and the object field of its items. Long runs of alike objects (doorways,
+// push blocks) name their first and last member; the ones between count up.
 #pragma once
 #include <cstdint>
 
@@ -70,6 +70,7 @@ enum ObjectId : int16_t {
   kObjSteepBridge = 70,
   // the inventory's own objects
   kObjPassport = 71,          // the inventory's passport: load, save, new game, exit
+  kObjCompass = 72,
   kObjHomeItem = 73,
   kObjTriggeredAnimFirst = 74,
   kObjTriggeredAnimLast = 76,
@@ -78,48 +79,77 @@ enum ObjectId : int16_t {
   kObjCutSceneActorA = 78,
   kObjCutSceneActorB = 79,
   kObjCutSceneAnimated = 80,
+  kObjGameItem = 81,
   kObjHiddenItem = 83,
   // pickups as they lie in the level
   kObjPistolsPickup = 84,
   kObjShotgunPickup = 85,
   kObjMagnumsPickup = 86,
   kObjUzisPickup = 87,
+  kObjPistolAmmo = 88,
   kObjShotgunAmmo = 89,
   kObjMagnumAmmo = 90,
   kObjUziAmmo = 91,
+  kObjGrenade = 92,
   kObjSmallMedipack = 93,
   kObjLargeMedipack = 94,
+  kObjDetailItem = 95,        // the option pages' ring items
+  kObjSoundItem = 96,
+  kObjControlsItem = 97,
+  kObjGammaItem = 98,
   // the inventory's forms of the same objects
   kObjPistolsItem = 99,
   kObjShotgunItem = 100,
   kObjMagnumsItem = 101,
   kObjUzisItem = 102,
+  kObjPistolAmmoItem = 103,
+  kObjShotgunAmmoItem = 104,
+  kObjMagnumAmmoItem = 105,
+  kObjUziAmmoItem = 106,
+  kObjGrenadeItem = 107,
   kObjSmallMedipackItem = 108,
   kObjLargeMedipackItem = 109,
-  kObjPuzzleFirst = 110,      // puzzle items 1-4 as pickups
-  kObjPuzzleLast = 113,
-  kObjPuzzleItemFirst = 114,  // their inventory forms
-  kObjPuzzleItemLast = 117,
-  kObjSocketFirst = 118,      // puzzle holes
-  kObjSocketLast = 121,
-  kObjFilledSocketFirst = 122,
-  kObjFilledSocketLast = 125,
-  kObjReceptacleKeyPickup = 126,
-  kObjReceptacleKey = 127,    // what the receptacle takes
+  kObjPuzzle1 = 110,      // puzzle items 1-4 as pickups
+  kObjPuzzle2 = 111,
+  kObjPuzzle3 = 112,
+  kObjPuzzle4 = 113,
+  kObjPuzzleItem1 = 114,  // their inventory forms
+  kObjPuzzleItem2 = 115,
+  kObjPuzzleItem3 = 116,
+  kObjPuzzleItem4 = 117,
+  kObjSocket1 = 118,      // puzzle holes
+  kObjSocket2 = 119,
+  kObjSocket3 = 120,
+  kObjSocket4 = 121,
+  kObjFilledSocket1 = 122,
+  kObjFilledSocket2 = 123,
+  kObjFilledSocket3 = 124,
+  kObjFilledSocket4 = 125,
+  kObjLeadBar = 126,
+  kObjLeadBarItem = 127,      // what the receptacle takes
   kObjReceptacle = 128,
-  kObjKeyFirst = 129,         // keys 1-4 as pickups
-  kObjKeyLast = 132,
-  kObjKeyItemFirst = 133,     // their inventory forms
-  kObjKeyItemLast = 136,
-  kObjKeyholeFirst = 137,
-  kObjKeyholeLast = 140,
-  kObjExtraPickupFirst = 141, // two more collectibles
-  kObjExtraPickupLast = 142,
+  kObjKey1 = 129,         // keys 1-4 as pickups
+  kObjKey2 = 130,
+  kObjKey3 = 131,
+  kObjKey4 = 132,
+  kObjKeyItem1 = 133,     // their inventory forms
+  kObjKeyItem2 = 134,
+  kObjKeyItem3 = 135,
+  kObjKeyItem4 = 136,
+  kObjKeyhole1 = 137,
+  kObjKeyhole2 = 138,
+  kObjKeyhole3 = 139,
+  kObjKeyhole4 = 140,
+  kObjExtraPickup1 = 141, // two more collectibles
+  kObjExtraPickup2 = 142,
   kObjArtefact = 143,
   kObjArtefactDrop = 144,     // left with a magnum pair and a key when the artefact is held
   kObjBreakable = 145,
   kObjAnimatingArtefact = 146,
   kObjAnimatingSolid = 147,
+  kObjExtraPickupItem1 = 148,
+  kObjExtraPickupItem2 = 149,
+  kObjArtefactItem = 150,
   // effects and scenery
   kObjSmoke = 151,
   kObjSplashDrop = 153,

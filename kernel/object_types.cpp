@@ -285,7 +285,7 @@ constexpr ObjectTypeRow kOtherRows[] = {
     {.ids = {{kObjSolidTriggeredAnim, kObjSolidTriggeredAnim}}, .control = TriggeredAnimControl, .collision = CollideSolidObject,
      .flags = P | F | A},
     // collectibles: weapons, ammunition, medipacks, keys, puzzle items
-    {.ids = {{kObjPistolsPickup, kObjLargeMedipack}, {kObjPuzzleFirst, kObjPuzzleLast}, {kObjReceptacleKeyPickup, kObjReceptacleKeyPickup}, {kObjKeyFirst, kObjKeyLast}, {kObjExtraPickupFirst, kObjExtraPickupLast}, {kObjArtefactDrop, kObjArtefactDrop}},
+    {.ids = {{kObjPistolsPickup, kObjLargeMedipack}, {kObjPuzzle1, kObjPuzzle4}, {kObjLeadBar, kObjLeadBar}, {kObjKey1, kObjKey4}, {kObjExtraPickup1, kObjExtraPickup2}, {kObjArtefactDrop, kObjArtefactDrop}},
      .collision = CollectibleCollision, .draw = DrawItemAsSprite, .flags = F},
     // 143 artefact pickup
     {.ids = {{kObjArtefact, kObjArtefact}}, .collision = ArtefactPickupCollision, .draw = DrawItemAsSprite},
@@ -295,11 +295,11 @@ constexpr ObjectTypeRow kOtherRows[] = {
     // 83 hidden item
     {.ids = {{kObjHiddenItem, kObjHiddenItem}}, .initialise = InitHiddenItem},
     // 137-140 keyholes
-    {.ids = {{kObjKeyholeFirst, kObjKeyholeLast}}, .collision = LockCollision, .flags = F},
+    {.ids = {{kObjKeyhole1, kObjKeyhole4}}, .collision = LockCollision, .flags = F},
     // 118-121 puzzle holes
-    {.ids = {{kObjSocketFirst, kObjSocketLast}}, .collision = SocketCollision, .flags = F},
+    {.ids = {{kObjSocket1, kObjSocket4}}, .collision = SocketCollision, .flags = F},
     // 122-125 filled puzzle holes
-    {.ids = {{kObjFilledSocketFirst, kObjFilledSocketLast}}, .flags = F},
+    {.ids = {{kObjFilledSocket1, kObjFilledSocket4}}, .flags = F},
     // 147 animating solid object
     {.ids = {{kObjAnimatingSolid, kObjAnimatingSolid}}, .control = AnimateControl, .collision = CollideSolidObject,
      .flags = F | A},
@@ -415,7 +415,7 @@ void SetupObjectTypes() {
 bool ObjectNeedsNoModel(int32_t object) {
   // The player's item draws nothing through its type but animates with its
   // model; the other invisible types only run a routine.
-  return object != 0 && object_types[object].draw == DrawNothing;
+  return object != kObjPlayer && object_types[object].draw == DrawNothing;
 }
 
 void ObjectTypesToProgramStart() { std::memset(object_types, 0, sizeof object_types); }
