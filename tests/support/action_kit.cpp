@@ -1,6 +1,7 @@
 #include "tests/support/action_kit.h"
 
 #include "kernel/item_animation.h"
+#include "kernel/object_ids.h"
 #include "objects/player.h"
 #include "tests/support/player_kit.h"
 
@@ -104,7 +105,7 @@ void AddActionKit(LevelPlan& plan) {
   add_moving_model(plan, 55, {1, 0}, {{0, 8, 0, 1}, {1, 8, 0, 0}}, {{0}, {1}});
   // Door: closed (0) and open (1), each way in one step.
   {
-    const int16_t closed = plan.AddModel(57, 1, 1, 0);
+    const int16_t closed = plan.AddModel(kObjDoorwayFirst, 1, 1, 0);
     const int16_t open = add_anim(plan, plan.anims[size_t(closed)].frame_offset, 1, 0, 0, -1, 0);
     plan.AddStateChange(closed, 1, {0, 1, open, 0});
     plan.AddStateChange(open, 0, {0, 1, closed, 0});
@@ -116,8 +117,8 @@ void AddActionKit(LevelPlan& plan) {
   for (int32_t object = 137; object <= 140; ++object) plan.AddModel(object, 1, 1, 0);
   for (int32_t object = 110; object <= 113; ++object) plan.AddSprites(object, 1);   // puzzle pieces
   for (int32_t object = 129; object <= 132; ++object) plan.AddSprites(object, 1);   // keys
-  plan.AddModel(146, 1, 1, 0);   // the artefact on its stand
-  plan.AddModel(128, 1, 1, 0);   // the receptacle
+  plan.AddModel(kObjAnimatingArtefact, 1, 1, 0);   // the artefact on its stand
+  plan.AddModel(kObjReceptacle, 1, 1, 0);   // the receptacle
 }
 
 }  // namespace action_kit
