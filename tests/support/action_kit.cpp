@@ -113,10 +113,10 @@ void AddActionKit(LevelPlan& plan) {
   // Push block: at rest (1); pushed (2) forward and pulled (3) back a sector.
   add_moving_model(plan, 48, {1}, {{2, kBlockMoveFrames, kBlockSpeed, 0}, {3, kBlockMoveFrames, -kBlockSpeed, 0}},
                    {{0, 1}});
-  for (int32_t object = 118; object <= 125; ++object) plan.AddModel(object, 1, 1, 0);
-  for (int32_t object = 137; object <= 140; ++object) plan.AddModel(object, 1, 1, 0);
-  for (int32_t object = 110; object <= 113; ++object) plan.AddSprites(object, 1);   // puzzle pieces
-  for (int32_t object = 129; object <= 132; ++object) plan.AddSprites(object, 1);   // keys
+  for (int32_t object = kObjSocket1; object <= kObjFilledSocket4; ++object) plan.AddModel(object, 1, 1, 0);
+  for (int32_t object = kObjKeyhole1; object <= kObjKeyhole4; ++object) plan.AddModel(object, 1, 1, 0);
+  for (int32_t object = kObjPuzzle1; object <= kObjPuzzle4; ++object) plan.AddSprites(object, 1);   // puzzle pieces
+  for (int32_t object = kObjKey1; object <= kObjKey4; ++object) plan.AddSprites(object, 1);   // keys
   plan.AddModel(kObjAnimatingArtefact, 1, 1, 0);   // the artefact on its stand
   plan.AddModel(kObjReceptacle, 1, 1, 0);   // the receptacle
 }
