@@ -4,6 +4,7 @@
 
 #include "frontend/inventory.h"
 #include "kernel/items.h"
+#include "kernel/object_ids.h"
 #include "kernel/system.h"
 #include "objects/player.h"
 
@@ -42,36 +43,36 @@ constexpr int32_t kHomeRecord = 29;
 constexpr int16_t kControlsPitchOpenSoftware = -12288;
 
 constexpr std::array<RingItem, kRingItemCount> kRecords = {
-    record("Compass", 72, 25, 10, 4352, -8192, 0, 456, 0x5, 0),
-    record("Pistols", 99, 12, 11, 3200, -3808, 0, 296, kAllMeshes, 1),
-    record("Shotgun", 100, 13, 12, 3200, 0, -8192, 296, kAllMeshes, 2),
-    record("Magnums", 101, 12, 11, 3200, -3808, 0, 296, kAllMeshes, 3),
-    record("Uzis", 102, 13, 12, 3200, -3808, 0, 296, kAllMeshes, 4),
-    record("Pistol Clips", 103, 1, 0, 3200, -3808, 0, 296, kAllMeshes, 1),
-    record("Shotgun Shells", 104, 1, 0, 3200, -3808, 0, 296, kAllMeshes, 2),
-    record("Magnum Clips", 105, 1, 0, 3200, -3808, 0, 296, kAllMeshes, 3),
-    record("Uzi Clips", 106, 1, 0, 3200, -3808, 0, 296, kAllMeshes, 4),
-    record("Grenade", 107, 15, 14, 5024, 0, 0, 368, kAllMeshes, 5),
-    record("Small Medi Pack", 108, 26, 25, 4032, -7296, -4096, 216, kAllMeshes, 7),
-    record("Large Medi Pack", 109, 20, 19, 3616, -8160, -4096, 352, kAllMeshes, 6),
-    record("Lead Bar", 127, 1, 0, 3616, -8160, -4096, 352, kAllMeshes, 100),
-    record("Pickup", 148, 1, 0, 7200, -4352, 0, 256, kAllMeshes, 111),
-    record("Pickup", 149, 1, 0, 7200, -4352, 0, 256, kAllMeshes, 110),
-    record("Sunheart", 150, 1, 0, 7200, -4352, 0, 256, kAllMeshes, 109),
-    record("Puzzle", 114, 1, 0, 7200, -4352, 0, 256, kAllMeshes, 108),
-    record("Puzzle", 115, 1, 0, 7200, -4352, 0, 256, kAllMeshes, 107),
-    record("Puzzle", 116, 1, 0, 7200, -4352, 0, 256, kAllMeshes, 106),
-    record("Puzzle", 117, 1, 0, 7200, -4352, 0, 256, kAllMeshes, 105),
-    record("Key", 133, 1, 0, 7200, -4352, 0, 256, kAllMeshes, 101),
-    record("Key", 134, 1, 0, 7200, -4352, 0, 256, kAllMeshes, 102),
-    record("Key", 135, 1, 0, 7200, -4352, 0, 256, kAllMeshes, 103),
-    record("Key", 136, 1, 0, 7200, -4352, 0, 256, kAllMeshes, 104),
-    record("Game", 81, 30, 14, 4640, -4320, 0, 384, 0x13, 0),
-    record("Detail Levels", 95, 1, 0, 4224, -6720, 0, 424, kAllMeshes, 1),
-    record("Sound", 96, 1, 0, 4832, -2336, 0, 368, kAllMeshes, 2),
-    record("Controls", 97, 1, 0, 5504, kControlsPitchOpen, 0, 352, kAllMeshes, 3),
-    record("Gamma", 98, 1, 0, 3904, 0, 0, 440, kAllMeshes, 4),
-    record("Vessa's Home", 73, 1, 0, 4640, -4320, 0, 384, kAllMeshes, 5),
+    record("Compass", kObjCompass, 25, 10, 4352, -8192, 0, 456, 0x5, 0),
+    record("Pistols", kObjPistolsItem, 12, 11, 3200, -3808, 0, 296, kAllMeshes, 1),
+    record("Shotgun", kObjShotgunItem, 13, 12, 3200, 0, -8192, 296, kAllMeshes, 2),
+    record("Magnums", kObjMagnumsItem, 12, 11, 3200, -3808, 0, 296, kAllMeshes, 3),
+    record("Uzis", kObjUzisItem, 13, 12, 3200, -3808, 0, 296, kAllMeshes, 4),
+    record("Pistol Clips", kObjPistolAmmoItem, 1, 0, 3200, -3808, 0, 296, kAllMeshes, 1),
+    record("Shotgun Shells", kObjShotgunAmmoItem, 1, 0, 3200, -3808, 0, 296, kAllMeshes, 2),
+    record("Magnum Clips", kObjMagnumAmmoItem, 1, 0, 3200, -3808, 0, 296, kAllMeshes, 3),
+    record("Uzi Clips", kObjUziAmmoItem, 1, 0, 3200, -3808, 0, 296, kAllMeshes, 4),
+    record("Grenade", kObjGrenadeItem, 15, 14, 5024, 0, 0, 368, kAllMeshes, 5),
+    record("Small Medi Pack", kObjSmallMedipackItem, 26, 25, 4032, -7296, -4096, 216, kAllMeshes, 7),
+    record("Large Medi Pack", kObjLargeMedipackItem, 20, 19, 3616, -8160, -4096, 352, kAllMeshes, 6),
+    record("Lead Bar", kObjLeadBarItem, 1, 0, 3616, -8160, -4096, 352, kAllMeshes, 100),
+    record("Pickup", kObjExtraPickupItem1, 1, 0, 7200, -4352, 0, 256, kAllMeshes, 111),
+    record("Pickup", kObjExtraPickupItem2, 1, 0, 7200, -4352, 0, 256, kAllMeshes, 110),
+    record("Sunheart", kObjArtefactItem, 1, 0, 7200, -4352, 0, 256, kAllMeshes, 109),
+    record("Puzzle", kObjPuzzleItem1, 1, 0, 7200, -4352, 0, 256, kAllMeshes, 108),
+    record("Puzzle", kObjPuzzleItem2, 1, 0, 7200, -4352, 0, 256, kAllMeshes, 107),
+    record("Puzzle", kObjPuzzleItem3, 1, 0, 7200, -4352, 0, 256, kAllMeshes, 106),
+    record("Puzzle", kObjPuzzleItem4, 1, 0, 7200, -4352, 0, 256, kAllMeshes, 105),
+    record("Key", kObjKeyItem1, 1, 0, 7200, -4352, 0, 256, kAllMeshes, 101),
+    record("Key", kObjKeyItem2, 1, 0, 7200, -4352, 0, 256, kAllMeshes, 102),
+    record("Key", kObjKeyItem3, 1, 0, 7200, -4352, 0, 256, kAllMeshes, 103),
+    record("Key", kObjKeyItem4, 1, 0, 7200, -4352, 0, 256, kAllMeshes, 104),
+    record("Game", kObjGameItem, 30, 14, 4640, -4320, 0, 384, 0x13, 0),
+    record("Detail Levels", kObjDetailItem, 1, 0, 4224, -6720, 0, 424, kAllMeshes, 1),
+    record("Sound", kObjSoundItem, 1, 0, 4832, -2336, 0, 368, kAllMeshes, 2),
+    record("Controls", kObjControlsItem, 1, 0, 5504, kControlsPitchOpen, 0, 352, kAllMeshes, 3),
+    record("Gamma", kObjGammaItem, 1, 0, 3904, 0, 0, 440, kAllMeshes, 4),
+    record("Vessa's Home", kObjHomeItem, 1, 0, 4640, -4320, 0, 384, kAllMeshes, 5),
 };
 
 // Weapons that fold their ammunition boxes into shots when picked up.
@@ -83,9 +84,9 @@ struct GunRule {
   int32_t shots;        // per box, and for the gun itself
 };
 constexpr GunRule kGunRules[] = {
-    {kInvShotgun, kInvShotgunShells, 85, 89, 12},
-    {kInvMagnums, kInvMagnumClips, 86, 90, 50},
-    {kInvUzis, kInvUziClips, 87, 91, 100},
+    {kInvShotgun, kInvShotgunShells, kObjShotgunPickup, kObjShotgunAmmo, 12},
+    {kInvMagnums, kInvMagnumClips, kObjMagnumsPickup, kObjMagnumAmmo, 50},
+    {kInvUzis, kInvUziClips, kObjUzisPickup, kObjUziAmmo, 100},
 };
 
 int32_t* shots_of(int16_t gun) {
@@ -174,28 +175,28 @@ void ApplyProgramItemLooks() {
 
 int32_t InventoryIdOf(int32_t object) {
   switch (object) {
-    case 84: case 99: return kInvPistols;
-    case 85: case 100: return kInvShotgun;
-    case 86: case 101: return kInvMagnums;
-    case 87: case 102: return kInvUzis;
-    case 89: case 104: return kInvShotgunShells;
-    case 90: case 105: return kInvMagnumClips;
-    case 91: case 106: return kInvUziClips;
-    case 92: case 107: return kInvGrenade;
-    case 93: case 108: return kInvSmallMedipack;
-    case 94: case 109: return kInvLargeMedipack;
-    case 110: case 114: return 114;
-    case 111: case 115: return 115;
-    case 112: case 116: return 116;
-    case 113: case 117: return 117;
-    case 126: case 127: return kInvLeadBar;
-    case 129: case 133: return 133;
-    case 130: case 134: return 134;
-    case 131: case 135: return 135;
-    case 132: case 136: return 136;
-    case 141: case 148: return 148;
-    case 142: case 149: return 149;
-    case 143: case 144: case 150: return kInvArtefact;
+    case kObjPistolsPickup: case kObjPistolsItem: return kInvPistols;
+    case kObjShotgunPickup: case kObjShotgunItem: return kInvShotgun;
+    case kObjMagnumsPickup: case kObjMagnumsItem: return kInvMagnums;
+    case kObjUzisPickup: case kObjUzisItem: return kInvUzis;
+    case kObjShotgunAmmo: case kObjShotgunAmmoItem: return kInvShotgunShells;
+    case kObjMagnumAmmo: case kObjMagnumAmmoItem: return kInvMagnumClips;
+    case kObjUziAmmo: case kObjUziAmmoItem: return kInvUziClips;
+    case kObjGrenade: case kObjGrenadeItem: return kInvGrenade;
+    case kObjSmallMedipack: case kObjSmallMedipackItem: return kInvSmallMedipack;
+    case kObjLargeMedipack: case kObjLargeMedipackItem: return kInvLargeMedipack;
+    case kObjPuzzle1: case kObjPuzzleItem1: return kObjPuzzleItem1;
+    case kObjPuzzle2: case kObjPuzzleItem2: return kObjPuzzleItem2;
+    case kObjPuzzle3: case kObjPuzzleItem3: return kObjPuzzleItem3;
+    case kObjPuzzle4: case kObjPuzzleItem4: return kObjPuzzleItem4;
+    case kObjLeadBar: case kObjLeadBarItem: return kInvLeadBar;
+    case kObjKey1: case kObjKeyItem1: return kObjKeyItem1;
+    case kObjKey2: case kObjKeyItem2: return kObjKeyItem2;
+    case kObjKey3: case kObjKeyItem3: return kObjKeyItem3;
+    case kObjKey4: case kObjKeyItem4: return kObjKeyItem4;
+    case kObjExtraPickup1: case kObjExtraPickupItem1: return kObjExtraPickupItem1;
+    case kObjExtraPickup2: case kObjExtraPickupItem2: return kObjExtraPickupItem2;
+    case kObjArtefact: case kObjArtefactDrop: case kObjArtefactItem: return kInvArtefact;
     default: return -1;
   }
 }

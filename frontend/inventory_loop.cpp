@@ -11,6 +11,7 @@
 #include "kernel/game_flow.h"
 #include "kernel/items.h"
 #include "kernel/level.h"
+#include "kernel/object_ids.h"
 #include "kernel/object_types.h"
 #include "kernel/savegame.h"
 #include "kernel/sound_effects.h"
@@ -645,8 +646,8 @@ void ShowItemCaption(const RingItem* item) {
       ShowHealthMeter();
       if (qty > 1) std::snprintf(text, sizeof text, "%d", int(qty));
       break;
-    case 114: case 115: case 116: case 117: case kInvLeadBar:
-    case 133: case 134: case 135: case 136: case 148: case 149: case kInvArtefact:
+    case kObjPuzzleItem1: case kObjPuzzleItem2: case kObjPuzzleItem3: case kObjPuzzleItem4: case kInvLeadBar:
+    case kObjKeyItem1: case kObjKeyItem2: case kObjKeyItem3: case kObjKeyItem4: case kObjExtraPickupItem1: case kObjExtraPickupItem2: case kInvArtefact:
       if (qty > 1) std::snprintf(text, sizeof text, "%d", int(qty));
       break;
     default:

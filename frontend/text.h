@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdint>
 
+#include "kernel/object_ids.h"
+
 // TextFlags.
 constexpr uint32_t kTextActive = 0x1;
 constexpr uint32_t kTextFlash = 0x2;
@@ -20,7 +22,7 @@ constexpr uint32_t kTextOutline = 0x400;
 
 constexpr int32_t kTextSlotCount = 32;
 constexpr int32_t kTextBufferSize = 64;      // 63 characters and the terminator
-constexpr int32_t kFontObject = 190;
+constexpr int32_t kFontObject = kObjFont;
 constexpr int32_t kTextShade = 4096;
 
 struct TextSlot {

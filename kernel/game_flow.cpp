@@ -12,6 +12,7 @@
 #include "kernel/level_order.h"
 #include "kernel/level_prepare.h"
 #include "kernel/logic.h"
+#include "kernel/object_ids.h"
 #include "kernel/savegame.h"
 #include "kernel/settings.h"
 #include "kernel/system.h"
@@ -38,9 +39,6 @@ int32_t last_demo_level = 1;
 int32_t inventory_request = 1;
 
 namespace {
-
-constexpr int16_t kObjectHomeItem = 73;
-constexpr int16_t kObjectPassport = 71;
 
 // Movies that play before a level, by level number (-1: none).
 int32_t movie_before_level(int32_t level) {
@@ -169,8 +167,8 @@ int32_t RunTitleScreen() {
     title_demo_due = 0;
     return kRequestDemo;
   }
-  if (inventory_choice == kObjectHomeItem) return 0;
-  if (inventory_choice == kObjectPassport) {
+  if (inventory_choice == kObjHomeItem) return 0;
+  if (inventory_choice == kObjPassport) {
     const int32_t request = passport_request(false);
     if (request == -2) return kRequestTitle;   // the title screen stays
     if (request >= 0) {

@@ -2,6 +2,7 @@
 #include "kernel/game_pool.h"
 #include "kernel/items.h"
 #include "kernel/level.h"
+#include "kernel/object_ids.h"
 #include "kernel/object_types.h"
 #include "kernel/system.h"
 
@@ -61,7 +62,7 @@ int32_t LoadItems(LevelFile* file) {
     // fields left by an earlier level.
     if (!(object_types[item.object].flags & kObjLoaded) && !ObjectNeedsNoModel(item.object))
       return LevelFail("LoadItems(): Item %d has no model for object %d", int(i), item.object);
-    if (item.object == 0) has_player = true;
+    if (item.object == kObjPlayer) has_player = true;
     PrepareItem(int16_t(i));
   }
   if (is_playable_level(file->level) && !has_player)

@@ -68,280 +68,280 @@ struct ObjectTypeRow {
 
 constexpr ObjectTypeRow kCreatureRows[] = {
     // 0 the player's item
-    {.ids = {{0, 0}}, .initialise = InitPlayerItem, .draw = DrawNothing, .hit_points = 1000,
+    {.ids = {{kObjPlayer, kObjPlayer}}, .initialise = InitPlayerItem, .draw = DrawNothing, .hit_points = 1000,
      .shadow_size = 160, .flags = P | H | F | A},
     // 5 extra-animation body
-    {.ids = {{5, 5}}, .control = AnimatedBodyControl},
+    {.ids = {{kObjPlayerBody, kObjPlayerBody}}, .control = AnimatedBodyControl},
     // 6 mirror twin
-    {.ids = {{6, 6}}, .initialise = InitMirrorTwin, .control = MirrorTwinControl,
+    {.ids = {{kObjMirrorTwin, kObjMirrorTwin}}, .initialise = InitMirrorTwin, .control = MirrorTwinControl,
      .collision = CollideCreature, .draw = DrawMirrorTwin, .hit_points = 1000, .shadow_size = 160,
      .flags = P | H},
     // 7 leaper
-    {.ids = {{7, 7}}, .when = kWhenLoaded, .initialise = InitLeaper, .control = LeaperControl,
+    {.ids = {{kObjLeaper, kObjLeaper}}, .when = kWhenLoaded, .initialise = InitLeaper, .control = LeaperControl,
      .collision = CollideCreature, .hit_points = 6, .pivot_length = 375, .radius = 341,
      .reaim_chance = 8192, .shadow_size = 128, .flags = I | P | H | F | A, .head_turn_bones = {2, -1}},
     // 8 rearing brute
-    {.ids = {{8, 8}}, .when = kWhenLoaded, .initialise = PrepareCreature,
+    {.ids = {{kObjRearingBrute, kObjRearingBrute}}, .when = kWhenLoaded, .initialise = PrepareCreature,
      .control = RearingBruteControl, .collision = CollideCreature, .hit_points = 20,
      .pivot_length = 500, .radius = 341, .reaim_chance = 16384, .shadow_size = 128,
      .flags = I | P | H | F | A, .head_turn_bones = {13, -1}},
     // 9 small flyer
-    {.ids = {{9, 9}}, .when = kWhenLoaded, .initialise = PrepareCreature,
+    {.ids = {{kObjSmallFlyer, kObjSmallFlyer}}, .when = kWhenLoaded, .initialise = PrepareCreature,
      .control = SmallFlyerControl, .collision = CollideCreature, .hit_points = 1, .radius = 102,
      .reaim_chance = 1024, .shadow_size = 128, .flags = I | P | H | F | A},
     // 18 giant
-    {.ids = {{18, 18}}, .when = kWhenLoaded, .initialise = PrepareCreature, .control = GiantControl,
+    {.ids = {{kObjGiant, kObjGiant}}, .when = kWhenLoaded, .initialise = PrepareCreature, .control = GiantControl,
      .collision = CollideCreature, .draw = DrawWithoutClipping, .hit_points = 100,
      .pivot_length = 2000, .radius = 341, .reaim_chance = 32767, .shadow_size = 64,
      .flags = I | P | H | F | A, .head_turn_bones = {10, 11}},
     // 19 pouncer
-    {.ids = {{19, 19}}, .when = kWhenLoaded, .initialise = PrepareCreature,
+    {.ids = {{kObjPouncer, kObjPouncer}}, .when = kWhenLoaded, .initialise = PrepareCreature,
      .control = PouncerControl, .collision = CollideCreature, .hit_points = 20,
      .pivot_length = 400, .radius = 341, .reaim_chance = 16384, .shadow_size = 128,
      .flags = I | P | H | F | A, .head_turn_bones = {21, -1}},
     // 27 gunman A
-    {.ids = {{27, 27}}, .when = kWhenLoaded, .initialise = PrepareCreature,
+    {.ids = {{kObjGunmanA, kObjGunmanA}}, .when = kWhenLoaded, .initialise = PrepareCreature,
      .control = GunmanAControl, .collision = CollideCreature, .hit_points = 50, .radius = 102,
      .reaim_chance = 32767, .shadow_size = 128, .flags = I | P | H | F | A,
      .head_turn_bones = {6, -1}},
     // 28 gunman B
-    {.ids = {{28, 28}}, .when = kWhenLoaded, .initialise = PrepareCreature,
+    {.ids = {{kObjGunmanB, kObjGunmanB}}, .when = kWhenLoaded, .initialise = PrepareCreature,
      .control = GunmanBControl, .collision = CollideCreature, .hit_points = 70, .radius = 102,
      .reaim_chance = 32767, .shadow_size = 128, .flags = I | P | H | F | A,
      .head_turn_bones = {6, -1}},
     // 16 small biter on land
-    {.ids = {{16, 16}}, .when = kWhenLoaded, .initialise = PrepareCreature,
+    {.ids = {{kObjSmallBiterLand, kObjSmallBiterLand}}, .when = kWhenLoaded, .initialise = PrepareCreature,
      .control = SmallBiterLandControl, .collision = CollideCreature, .hit_points = 5,
      .pivot_length = 200, .radius = 204, .reaim_chance = 8192, .shadow_size = 128,
      .flags = I | P | H | F | A, .head_turn_bones = {1, -1}},
     // 17 small biter swimming
-    {.ids = {{17, 17}}, .when = kWhenLoaded, .initialise = PrepareCreature,
+    {.ids = {{kObjSmallBiterSwim, kObjSmallBiterSwim}}, .when = kWhenLoaded, .initialise = PrepareCreature,
      .control = SmallBiterSwimControl, .collision = CollideCreature, .hit_points = 5,
      .pivot_length = 200, .radius = 204, .reaim_chance = 8192, .shadow_size = 128,
      .flags = I | P | H | F | A, .head_turn_bones = {1, -1}},
     // 12 stalker
-    {.ids = {{12, 12}}, .when = kWhenLoaded, .initialise = PrepareCreature,
+    {.ids = {{kObjStalkerA, kObjStalkerA}}, .when = kWhenLoaded, .initialise = PrepareCreature,
      .control = StalkerControl, .collision = CollideCreature, .hit_points = 30,
      .pivot_length = 400, .radius = 341, .reaim_chance = 32767, .shadow_size = 128,
      .flags = I | P | H | F | A, .head_turn_bones = {19, -1}},
     // 13 stalker, second kind
-    {.ids = {{13, 13}}, .when = kWhenLoaded, .initialise = PrepareCreature,
+    {.ids = {{kObjStalkerB, kObjStalkerB}}, .when = kWhenLoaded, .initialise = PrepareCreature,
      .control = StalkerControl, .collision = CollideCreature, .hit_points = 25,
      .pivot_length = 400, .radius = 341, .reaim_chance = 8192, .shadow_size = 128,
      .flags = I | P | H | F | A, .head_turn_bones = {19, -1}},
     // 14 stalker, third kind
-    {.ids = {{14, 14}}, .when = kWhenLoaded, .initialise = PrepareCreature,
+    {.ids = {{kObjStalkerC, kObjStalkerC}}, .when = kWhenLoaded, .initialise = PrepareCreature,
      .control = StalkerControl, .collision = CollideCreature, .hit_points = 45,
      .pivot_length = 400, .radius = 341, .reaim_chance = 8192, .shadow_size = 128,
      .flags = I | P | H | F | A, .head_turn_bones = {19, -1}},
     // 10 amphibian on land
-    {.ids = {{10, 10}}, .when = kWhenLoaded, .initialise = PrepareCreature,
+    {.ids = {{kObjAmphibianLand, kObjAmphibianLand}}, .when = kWhenLoaded, .initialise = PrepareCreature,
      .control = AmphibianLandControl, .collision = CollideCreature, .hit_points = 20,
      .pivot_length = 600, .radius = 341, .reaim_chance = 8192, .shadow_size = 85,
      .flags = I | P | H | F | A, .head_turn_bones = {7, -1}},
     // 11 amphibian swimming
-    {.ids = {{11, 11}}, .when = kWhenLoaded, .initialise = PrepareCreature,
+    {.ids = {{kObjAmphibianSwim, kObjAmphibianSwim}}, .when = kWhenLoaded, .initialise = PrepareCreature,
      .control = AmphibianSwimControl, .collision = CollideCreature, .hit_points = 20,
      .pivot_length = 600, .radius = 341, .reaim_chance = 1024, .shadow_size = 85,
      .flags = I | P | H | F | A, .head_turn_bones = {7, -1}},
     // 15 climbing biter
-    {.ids = {{15, 15}}, .when = kWhenLoaded, .initialise = PrepareCreature,
+    {.ids = {{kObjClimbingBiter, kObjClimbingBiter}}, .when = kWhenLoaded, .initialise = PrepareCreature,
      .control = ClimbingBiterControl, .collision = CollideCreature, .hit_points = 22,
      .pivot_length = 250, .radius = 341, .reaim_chance = 32767, .shadow_size = 128,
      .flags = I | P | H | F | A, .head_turn_bones = {13, -1}},
     // 20 winged brute
-    {.ids = {{20, 20}}, .when = kWhenLoaded, .initialise = PrepareCreature,
+    {.ids = {{kObjWingedBrute, kObjWingedBrute}}, .when = kWhenLoaded, .initialise = PrepareCreature,
      .control = WingedBruteControl, .collision = CollideCreature, .hit_points = 50,
      .pivot_length = 150, .radius = 341, .reaim_chance = 32767, .shadow_size = 85,
      .flags = I | P | H | F | A, .head_turn_bones = {0, 2}},
     // 21, 22 wingless brutes: the winged brute's whole entry, model included
-    {.ids = {{21, 22}}, .when = kWhenLoaded, .initialise = InitWinglessBrute,
-     .reaim_chance = 8192, .copy_of = 20},
+    {.ids = {{kObjWinglessBrute, kObjGroundBrute}}, .when = kWhenLoaded, .initialise = InitWinglessBrute,
+     .reaim_chance = 8192, .copy_of = kObjWingedBrute},
     // 23 centaur
-    {.ids = {{23, 23}}, .when = kWhenLoaded, .initialise = PrepareCreature,
+    {.ids = {{kObjCentaur, kObjCentaur}}, .when = kWhenLoaded, .initialise = PrepareCreature,
      .control = UpdateCentaur, .collision = CollideCreature, .hit_points = 120,
      .pivot_length = 400, .radius = 341, .reaim_chance = 32767, .shadow_size = 85,
      .flags = I | P | H | F | A, .head_turn_bones = {10, -1}},
     // 24 mummy
-    {.ids = {{24, 24}}, .when = kWhenLoaded, .initialise = PrepareMummy, .control = UpdateMummy,
+    {.ids = {{kObjMummy, kObjMummy}}, .when = kWhenLoaded, .initialise = PrepareMummy, .control = UpdateMummy,
      .collision = CollideSolidObject, .hit_points = 18, .flags = H | F | A,
      .head_turn_bones = {2, -1}},
     // 30 gunman C
-    {.ids = {{30, 30}}, .when = kWhenLoaded, .initialise = InitGunmanC, .control = GunmanCControl,
+    {.ids = {{kObjGunmanC, kObjGunmanC}}, .when = kWhenLoaded, .initialise = InitGunmanC, .control = GunmanCControl,
      .collision = CollideCreature, .draw = DrawGunmanC, .hit_points = 125, .radius = 204,
      .reaim_chance = 32767, .shadow_size = 128, .flags = I | P | H | F | A,
      .head_turn_bones = {0, -1}},
     // 31 gunman D
-    {.ids = {{31, 31}}, .when = kWhenLoaded, .initialise = PrepareCreature,
+    {.ids = {{kObjGunmanD, kObjGunmanD}}, .when = kWhenLoaded, .initialise = PrepareCreature,
      .control = GunmanDControl, .collision = CollideCreature, .hit_points = 150, .radius = 102,
      .reaim_chance = 32767, .shadow_size = 128, .flags = I | P | H | F | A,
      .head_turn_bones = {0, -1}},
     // 32 gunman E
-    {.ids = {{32, 32}}, .when = kWhenLoaded, .initialise = InitGunmanE, .control = GunmanEControl,
+    {.ids = {{kObjGunmanE, kObjGunmanE}}, .when = kWhenLoaded, .initialise = InitGunmanE, .control = GunmanEControl,
      .collision = CollideCreature, .hit_points = 200, .radius = 102, .reaim_chance = 32767,
      .shadow_size = 128, .flags = I | P | H | F | A, .head_turn_bones = {0, -1}},
     // 34 giant boss
-    {.ids = {{34, 34}}, .when = kWhenLoaded, .initialise = PrepareCreature,
+    {.ids = {{kObjGiantBoss, kObjGiantBoss}}, .when = kWhenLoaded, .initialise = PrepareCreature,
      .control = GiantBossControl, .collision = CollideCreature, .hit_points = 500, .radius = 341,
      .reaim_chance = 32767, .shadow_size = 85, .flags = I | P | H | F | A,
      .head_turn_bones = {1, -1}},
     // 33 flying boss
-    {.ids = {{33, 33}}, .when = kWhenLoaded, .initialise = PrepareCreature,
+    {.ids = {{kObjFlyingBoss, kObjFlyingBoss}}, .when = kWhenLoaded, .initialise = PrepareCreature,
      .control = FlyingBossControl, .collision = CollideCreature, .hit_points = 400, .radius = 204,
      .reaim_chance = 32767, .shadow_size = 128, .flags = I | P | H | F | A,
      .head_turn_bones = {2, -1}},
     // 163, 181 hatching statues
-    {.ids = {{163, 163}, {181, 181}}, .when = kWhenLoaded, .initialise = PrepareHatchingStatue,
+    {.ids = {{kObjHatchingStatueA, kObjHatchingStatueA}, {kObjHatchingStatueB, kObjHatchingStatueB}}, .when = kWhenLoaded, .initialise = PrepareHatchingStatue,
      .control = UpdateHatchingStatue, .collision = CollideSolidObject, .flags = F | A},
     // 161 centaur statue
-    {.ids = {{161, 161}}, .when = kWhenLoaded, .initialise = PrepareCentaurStatue,
+    {.ids = {{kObjCentaurStatue, kObjCentaurStatue}}, .when = kWhenLoaded, .initialise = PrepareCentaurStatue,
      .control = UpdateCentaurStatue, .collision = CollideSolidObject, .flags = F | A},
 };
 
 constexpr ObjectTypeRow kTrapRows[] = {
     // 35 crumbling slab
-    {.ids = {{35, 35}}, .control = CrumblingSlabControl, .floor = CrumblingSlabFloor,
+    {.ids = {{kObjCrumblingSlab, kObjCrumblingSlab}}, .control = CrumblingSlabControl, .floor = CrumblingSlabFloor,
      .ceiling = CrumblingSlabCeiling, .flags = P | F | A},
     // 36 wall blade
-    {.ids = {{36, 36}}, .control = WallBladeControl, .collision = CollideTrap, .shadow_size = 128,
+    {.ids = {{kObjWallBlade, kObjWallBlade}}, .control = WallBladeControl, .collision = CollideTrap, .shadow_size = 128,
      .flags = F | A},
     // 42 swinging blade
-    {.ids = {{42, 42}}, .control = SwingingBladeControl, .collision = CollideTrap, .flags = F | A},
+    {.ids = {{kObjSwingingBlade, kObjSwingingBlade}}, .control = SwingingBladeControl, .collision = CollideTrap, .flags = F | A},
     // 53-54 dropping ceilings
-    {.ids = {{53, 54}}, .control = DroppingCeilingControl, .collision = CollideTrap,
+    {.ids = {{kObjDroppingCeilingFirst, kObjDroppingCeilingLast}}, .control = DroppingCeilingControl, .collision = CollideTrap,
      .flags = P | F | A},
     // 38 rolling ball
-    {.ids = {{38, 38}}, .initialise = InitRollingBallTrap, .control = RollingBallTrapControl,
+    {.ids = {{kObjRollingBall, kObjRollingBall}}, .initialise = InitRollingBallTrap, .control = RollingBallTrapControl,
      .collision = RollingBallTrapCollision, .flags = P | F | A},
     // 37 spike bed
-    {.ids = {{37, 37}}, .collision = SpikeBedCollision},
+    {.ids = {{kObjSpikeBed, kObjSpikeBed}}, .collision = SpikeBedCollision},
     // 43 falling sword
-    {.ids = {{43, 43}}, .initialise = InitFallingSword, .control = FallingSwordControl,
+    {.ids = {{kObjFallingSword, kObjFallingSword}}, .initialise = InitFallingSword, .control = FallingSwordControl,
      .collision = FallingSwordCollision, .shadow_size = 256, .flags = P | F | A},
     // 48-51 push blocks
-    {.ids = {{48, 51}}, .initialise = InitPushBlock, .control = PushBlockControl,
+    {.ids = {{kObjPushBlockFirst, kObjPushBlockLast}}, .initialise = InitPushBlock, .control = PushBlockControl,
      .collision = PushBlockCollision, .draw = DrawPushBlock, .flags = P | F | A},
     // 46 bolt emitter
-    {.ids = {{46, 46}}, .initialise = InitBoltEmitter, .control = BoltEmitterControl,
+    {.ids = {{kObjBoltEmitter, kObjBoltEmitter}}, .initialise = InitBoltEmitter, .control = BoltEmitterControl,
      .collision = BoltEmitterCollision, .draw = DrawBoltEmitter, .flags = F},
     // 44 hammer
-    {.ids = {{44, 44}}, .initialise = InitHammer, .control = HammerControl,
+    {.ids = {{kObjHammer, kObjHammer}}, .initialise = InitHammer, .control = HammerControl,
      .collision = HammerHeadCollision, .draw = DrawWithoutClipping, .flags = F | A},
     // 160 slow puff
-    {.ids = {{160, 160}}, .control = SlowPuffControl, .draw = DrawItemAsSprite},
+    {.ids = {{kObjSlowPuff, kObjSlowPuff}}, .control = SlowPuffControl, .draw = DrawItemAsSprite},
     // 52 tall block
-    {.ids = {{52, 52}}, .initialise = InitTallBlock, .control = TallBlockControl, .flags = P | F | A},
+    {.ids = {{kObjTallBlock, kObjTallBlock}}, .initialise = InitTallBlock, .control = TallBlockControl, .flags = P | F | A},
     // 128 receptacle
-    {.ids = {{128, 128}}, .collision = ReceptacleCollision, .draw = DrawNothing},
+    {.ids = {{kObjReceptacle, kObjReceptacle}}, .collision = ReceptacleCollision, .draw = DrawNothing},
     // 179 fire source
-    {.ids = {{179, 179}}, .control = FireSourceControl, .draw = DrawNothing},
+    {.ids = {{kObjFireSource, kObjFireSource}}, .control = FireSourceControl, .draw = DrawNothing},
     // 177 lava spray
-    {.ids = {{177, 177}}, .control = LavaSprayControl, .collision = CollideSolidObject,
+    {.ids = {{kObjLavaSpray, kObjLavaSpray}}, .control = LavaSprayControl, .collision = CollideSolidObject,
      .draw = DrawNothing},
     // 176 lava blob
-    {.ids = {{176, 176}}, .control = LavaBlobControl},
+    {.ids = {{kObjLavaBlob, kObjLavaBlob}}, .control = LavaBlobControl},
     // 180 creeping lava
-    {.ids = {{180, 180}}, .control = CreepingLavaControl, .collision = CollideCreature,
+    {.ids = {{kObjCreepingLava, kObjCreepingLava}}, .control = CreepingLavaControl, .collision = CollideCreature,
      .flags = P | F | A},
     // 45 hammer block
-    {.ids = {{45, 45}}, .collision = HammerBlockCollision, .draw = DrawWithoutClipping,
+    {.ids = {{kObjHammerBlock, kObjHammerBlock}}, .collision = HammerBlockCollision, .draw = DrawWithoutClipping,
      .flags = F | A},
     // 39 flying dart
-    {.ids = {{39, 39}}, .control = FlyingDartControl, .collision = CollideSolidObject,
+    {.ids = {{kObjFlyingDart, kObjFlyingDart}}, .control = FlyingDartControl, .collision = CollideSolidObject,
      .shadow_size = 128, .flags = F},
     // 40 dart launcher
-    {.ids = {{40, 40}}, .control = DartLauncherControl},
+    {.ids = {{kObjDartLauncher, kObjDartLauncher}}, .control = DartLauncherControl},
     // 178 fire effect
-    {.ids = {{178, 178}}, .control = FireEffectControl},
+    {.ids = {{kObjFireEffect, kObjFireEffect}}, .control = FireEffectControl},
 };
 
 constexpr ObjectTypeRow kOtherRows[] = {
     // 169 invisible marker
-    {.ids = {{169, 169}}, .draw = DrawNothing},
+    {.ids = {{kObjInvisibleMarker, kObjInvisibleMarker}}, .draw = DrawNothing},
     // 68 flat bridge
-    {.ids = {{68, 68}}, .floor = FlatBridgeFloor, .ceiling = FlatBridgeCeiling},
+    {.ids = {{kObjFlatBridge, kObjFlatBridge}}, .floor = FlatBridgeFloor, .ceiling = FlatBridgeCeiling},
     // 69 gently tilted bridge
-    {.ids = {{69, 69}}, .floor = TiltBridgeFloor, .ceiling = TiltBridgeCeiling},
+    {.ids = {{kObjTiltBridge, kObjTiltBridge}}, .floor = TiltBridgeFloor, .ceiling = TiltBridgeCeiling},
     // 70 steeply tilted bridge
-    {.ids = {{70, 70}}, .floor = SteepBridgeFloor, .ceiling = SteepBridgeCeiling},
+    {.ids = {{kObjSteepBridge, kObjSteepBridge}}, .floor = SteepBridgeFloor, .ceiling = SteepBridgeCeiling},
     // 41 flap door
-    {.ids = {{41, 41}}, .when = kWhenLoaded, .control = TriggeredAnimControl,
+    {.ids = {{kObjFlapDoor, kObjFlapDoor}}, .when = kWhenLoaded, .control = TriggeredAnimControl,
      .collision = FlapDoorCollision, .floor = FlapDoorFloor, .ceiling = FlapDoorCeiling,
      .flags = F | A},
     // 55 lever
-    {.ids = {{55, 55}}, .control = LeverControl, .collision = LeverCollision, .flags = F | A},
+    {.ids = {{kObjLever, kObjLever}}, .control = LeverControl, .collision = LeverCollision, .flags = F | A},
     // 56 underwater lever
-    {.ids = {{56, 56}}, .control = LeverControl, .collision = UnderwaterLeverCollision,
+    {.ids = {{kObjUnderwaterLever, kObjUnderwaterLever}}, .control = LeverControl, .collision = UnderwaterLeverCollision,
      .flags = F | A},
     // 57-64 doorways
-    {.ids = {{57, 64}}, .initialise = InitDoorway, .control = DoorwayControl,
+    {.ids = {{kObjDoorwayFirst, kObjDoorwayLast}}, .initialise = InitDoorway, .control = DoorwayControl,
      .collision = CollideDoor, .draw = DrawWithoutClipping, .flags = F | A},
     // 65-66 floor hatches
-    {.ids = {{65, 66}}, .control = FloorHatchControl, .floor = FloorHatchFloor,
+    {.ids = {{kObjFloorHatchFirst, kObjFloorHatchLast}}, .control = FloorHatchControl, .floor = FloorHatchFloor,
      .ceiling = FloorHatchCeiling, .flags = F | A},
     // 74-76 triggered animations
-    {.ids = {{74, 76}}, .control = TriggeredAnimControl, .flags = F},
+    {.ids = {{kObjTriggeredAnimFirst, kObjTriggeredAnimLast}}, .control = TriggeredAnimControl, .flags = F},
     // 47 solid triggered animation
-    {.ids = {{47, 47}}, .control = TriggeredAnimControl, .collision = CollideSolidObject,
+    {.ids = {{kObjSolidTriggeredAnim, kObjSolidTriggeredAnim}}, .control = TriggeredAnimControl, .collision = CollideSolidObject,
      .flags = P | F | A},
     // collectibles: weapons, ammunition, medipacks, keys, puzzle items
-    {.ids = {{84, 94}, {110, 113}, {126, 126}, {129, 132}, {141, 142}, {144, 144}},
+    {.ids = {{kObjPistolsPickup, kObjLargeMedipack}, {kObjPuzzle1, kObjPuzzle4}, {kObjLeadBar, kObjLeadBar}, {kObjKey1, kObjKey4}, {kObjExtraPickup1, kObjExtraPickup2}, {kObjArtefactDrop, kObjArtefactDrop}},
      .collision = CollectibleCollision, .draw = DrawItemAsSprite, .flags = F},
     // 143 artefact pickup
-    {.ids = {{143, 143}}, .collision = ArtefactPickupCollision, .draw = DrawItemAsSprite},
+    {.ids = {{kObjArtefact, kObjArtefact}}, .collision = ArtefactPickupCollision, .draw = DrawItemAsSprite},
     // 162 collapsing object
-    {.ids = {{162, 162}}, .control = CollapseControl, .collision = CollideSolidObject,
+    {.ids = {{kObjCollapse, kObjCollapse}}, .control = CollapseControl, .collision = CollideSolidObject,
      .draw = DrawWithoutClipping, .flags = F | A},
     // 83 hidden item
-    {.ids = {{83, 83}}, .initialise = InitHiddenItem},
+    {.ids = {{kObjHiddenItem, kObjHiddenItem}}, .initialise = InitHiddenItem},
     // 137-140 keyholes
-    {.ids = {{137, 140}}, .collision = LockCollision, .flags = F},
+    {.ids = {{kObjKeyhole1, kObjKeyhole4}}, .collision = LockCollision, .flags = F},
     // 118-121 puzzle holes
-    {.ids = {{118, 121}}, .collision = SocketCollision, .flags = F},
+    {.ids = {{kObjSocket1, kObjSocket4}}, .collision = SocketCollision, .flags = F},
     // 122-125 filled puzzle holes
-    {.ids = {{122, 125}}, .flags = F},
+    {.ids = {{kObjFilledSocket1, kObjFilledSocket4}}, .flags = F},
     // 147 animating solid object
-    {.ids = {{147, 147}}, .control = AnimateControl, .collision = CollideSolidObject,
+    {.ids = {{kObjAnimatingSolid, kObjAnimatingSolid}}, .control = AnimateControl, .collision = CollideSolidObject,
      .flags = F | A},
     // 182 one-shot animation
-    {.ids = {{182, 182}}, .control = OneShotAnimControl, .flags = P | F | A},
+    {.ids = {{kObjOneShotAnim, kObjOneShotAnim}}, .control = OneShotAnimControl, .flags = P | F | A},
     // 146 animating artefact
-    {.ids = {{146, 146}}, .control = AnimateControl, .collision = ArtefactCollision, .flags = F},
+    {.ids = {{kObjAnimatingArtefact, kObjAnimatingArtefact}}, .control = AnimateControl, .collision = ArtefactCollision, .flags = F},
     // 77 cut-scene actor that sets the origin
-    {.ids = {{77, 77}}, .initialise = CutSceneActorSetsOrigin, .control = CutSceneActorAtOrigin,
+    {.ids = {{kObjCutSceneOrigin, kObjCutSceneOrigin}}, .initialise = CutSceneActorSetsOrigin, .control = CutSceneActorAtOrigin,
      .hit_points = 1},
     // 183 rumble
-    {.ids = {{183, 183}}, .control = RumbleControl, .draw = DrawNothing, .flags = F},
+    {.ids = {{kObjRumble, kObjRumble}}, .control = RumbleControl, .draw = DrawNothing, .flags = F},
     // 145 breakable
-    {.ids = {{145, 145}}, .control = BreakableControl, .hit_points = 5, .flags = F},
+    {.ids = {{kObjBreakable, kObjBreakable}}, .control = BreakableControl, .hit_points = 5, .flags = F},
     // 78-79 cut-scene actors at the origin
-    {.ids = {{78, 79}}, .initialise = CutSceneActorInit, .control = CutSceneActorAtOrigin,
+    {.ids = {{kObjCutSceneActorA, kObjCutSceneActorB}}, .initialise = CutSceneActorInit, .control = CutSceneActorAtOrigin,
      .hit_points = 1},
     // 80 animating cut-scene actor
-    {.ids = {{80, 80}}, .initialise = CutSceneActorInit, .control = CutSceneActorAnimate,
+    {.ids = {{kObjCutSceneAnimated, kObjCutSceneAnimated}}, .initialise = CutSceneActorInit, .control = CutSceneActorAnimate,
      .hit_points = 1},
     // 164 spark
-    {.ids = {{164, 164}}, .control = SparkControl},
+    {.ids = {{kObjSpark, kObjSpark}}, .control = SparkControl},
     // 165 dust cloud
-    {.ids = {{165, 165}}, .control = DustCloudControl},
+    {.ids = {{kObjDustCloud, kObjDustCloud}}, .control = DustCloudControl},
     // 158 blood
-    {.ids = {{158, 158}}, .control = UpdateBlood},
+    {.ids = {{kObjBlood, kObjBlood}}, .control = UpdateBlood},
     // 151 smoke puff
-    {.ids = {{151, 151}}, .control = SmokePuffControl},
+    {.ids = {{kObjSmoke, kObjSmoke}}, .control = SmokePuffControl},
     // 172-173 missiles
-    {.ids = {{172, 173}}, .control = UpdateMissile},
+    {.ids = {{kObjMissileA, kObjMissileB}}, .control = UpdateMissile},
     // 170 drip emitter
-    {.ids = {{170, 170}}, .control = DripEmitterControl, .draw = DrawNothing},
+    {.ids = {{kObjDripEmitter, kObjDripEmitter}}, .control = DripEmitterControl, .draw = DrawNothing},
     // 171 trail shot
-    {.ids = {{171, 171}}, .control = TrailShotControl},
+    {.ids = {{kObjTrailShot, kObjTrailShot}}, .control = TrailShotControl},
     // 168 flying body piece: drawn from the meshes of the body it came from
-    {.ids = {{168, 168}}, .control = UpdateFlyingPiece, .loaded_without_meshes = true},
+    {.ids = {{kObjFlyingPiece, kObjFlyingPiece}}, .control = UpdateFlyingPiece, .loaded_without_meshes = true},
     // 155 bubble
-    {.ids = {{155, 155}}, .control = UpdateBubble},
+    {.ids = {{kObjBubble, kObjBubble}}, .control = UpdateBubble},
     // 153 splash drop
-    {.ids = {{153, 153}}, .control = SplashDropControl},
+    {.ids = {{kObjSplashDrop, kObjSplashDrop}}, .control = SplashDropControl},
     // 166 gun flash
-    {.ids = {{166, 166}}, .control = GunFlashControl},
+    {.ids = {{kObjGunFlash, kObjGunFlash}}, .control = GunFlashControl},
 };
 
 void apply_row(const ObjectTypeRow& row, int32_t id) {
@@ -415,7 +415,7 @@ void SetupObjectTypes() {
 bool ObjectNeedsNoModel(int32_t object) {
   // The player's item draws nothing through its type but animates with its
   // model; the other invisible types only run a routine.
-  return object != 0 && object_types[object].draw == DrawNothing;
+  return object != kObjPlayer && object_types[object].draw == DrawNothing;
 }
 
 void ObjectTypesToProgramStart() { std::memset(object_types, 0, sizeof object_types); }

@@ -5,6 +5,7 @@
 
 #include "frontend/inventory.h"
 #include "kernel/level_prepare.h"
+#include "kernel/object_ids.h"
 #include "kernel/system.h"
 #include "objects/player.h"
 
@@ -21,10 +22,6 @@ constexpr int32_t kPickupsAt = 342, kCompletedAt = 343, kKeyItemsAt = 344, kChec
 constexpr int32_t kBufferAt = 356;
 static_assert(kBufferAt + kSaveBufferSize == kSaveRecordSize);
 
-// Objects the start kit is counted from.
-constexpr int16_t kObjPistols = 84, kObjShotgun = 85, kObjMagnums = 86, kObjUzis = 87;
-constexpr int16_t kObjShotgunAmmo = 89, kObjMagnumAmmo = 90, kObjUziAmmo = 91;
-constexpr int16_t kObjSmallMedipack = 93, kObjLargeMedipack = 94, kObjArtefact = 143;
 constexpr int32_t kLevelHomeInfo = 0, kLevelFirst = 1, kLevelNoWeapons = 13;
 constexpr int32_t kLoadedGameInfo = 21;
 
@@ -137,7 +134,7 @@ void StoreStartInfoFromInventory(int32_t level) {
   LevelStartInfo& s = kit(level);
   s.flags = uint8_t((s.flags | kStartAvailable) & ~kStartHomeOutfit);
   s.pistol_ammo = 1000;
-  if (CountInventoryItem(kObjPistols)) s.flags |= kStartPistols;
+  if (CountInventoryItem(kObjPistolsPickup)) s.flags |= kStartPistols;
   else s.flags &= uint8_t(~kStartPistols);
   // A gun held gives its shots; a gun not held leaves its ammunition boxes'
   // worth of rounds for when it is found.
@@ -148,9 +145,9 @@ void StoreStartInfoFromInventory(int32_t level) {
     const AmmoCount& shots;
     int16_t& stored;
   } guns[] = {
-      {kObjMagnums, kObjMagnumAmmo, 50, kStartMagnums, player.magnum_ammo, s.magnum_ammo},
-      {kObjUzis, kObjUziAmmo, 100, kStartUzis, player.uzi_ammo, s.uzi_ammo},
-      {kObjShotgun, kObjShotgunAmmo, 12, kStartShotgun, player.shotgun_ammo, s.shotgun_ammo},
+      {kObjMagnumsPickup, kObjMagnumAmmo, 50, kStartMagnums, player.magnum_ammo, s.magnum_ammo},
+      {kObjUzisPickup, kObjUziAmmo, 100, kStartUzis, player.uzi_ammo, s.uzi_ammo},
+      {kObjShotgunPickup, kObjShotgunAmmo, 12, kStartShotgun, player.shotgun_ammo, s.shotgun_ammo},
   };
   for (const auto& g : guns) {
     if (CountInventoryItem(g.gun)) {

@@ -9,6 +9,7 @@
 #include "kernel/game_flow.h"
 #include "kernel/items.h"
 #include "kernel/level.h"
+#include "kernel/object_ids.h"
 #include "kernel/object_types.h"
 #include "platform/little_endian.h"
 #include "kernel/savegame.h"
@@ -107,28 +108,28 @@ void restore_dead_enemy(int16_t n) {
   Item& item = items[n];
   if (item.hit_points > 0) return;
   switch (item.object) {
-    case 28:
+    case kObjGunmanB:
       if (item.flags & kItemOneShot) {
-        if (CountInventoryItem(143) == 1) {
-          SpawnObjectAtItem(n, 86);
-          SpawnObjectAtItem(n, 144);
-          SpawnObjectAtItem(n, 129);
+        if (CountInventoryItem(kObjArtefact) == 1) {
+          SpawnObjectAtItem(n, kObjMagnumsPickup);
+          SpawnObjectAtItem(n, kObjArtefactDrop);
+          SpawnObjectAtItem(n, kObjKey1);
         }
         set_track_once(55);
       }
       break;
-    case 30:
-      if (!holds(87)) SpawnObjectAtItem(n, 87);
+    case kObjGunmanC:
+      if (!holds(kObjUzisPickup)) SpawnObjectAtItem(n, kObjUzisPickup);
       break;
-    case 31:
-      if (!holds(86)) SpawnObjectAtItem(n, 86);
+    case kObjGunmanD:
+      if (!holds(kObjMagnumsPickup)) SpawnObjectAtItem(n, kObjMagnumsPickup);
       set_track_once(52);
       break;
-    case 32:
-      if (!holds(85)) SpawnObjectAtItem(n, 85);
+    case kObjGunmanE:
+      if (!holds(kObjShotgunPickup)) SpawnObjectAtItem(n, kObjShotgunPickup);
       set_track_once(51);
       break;
-    case 27:
+    case kObjGunmanA:
       set_track_once(53);
       break;
     default:

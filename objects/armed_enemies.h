@@ -55,17 +55,6 @@ int16_t ShotMissesPlayer(int32_t x, int32_t y, int32_t z, int16_t speed, int16_t
 // facing the ledge.
 void MoveClimbingCreature(int16_t item_number, int16_t turn);
 
-enum ArmedObject : int16_t {
-  kObjClimbingBiter = 15,
-  kObjGunmanA = 27,
-  kObjGunmanB = 28,
-  kObjGunmanCLegs = 29,   // the second part of gunman C's model
-  kObjGunmanC = 30,
-  kObjGunmanD = 31,
-  kObjGunmanE = 32,
-  kObjGunFlash = 166,
-};
-
 // Gun points (an offset on one mesh) and the climbing biter's bite.
 extern const BitePoint kGunmanAGun;
 extern const BitePoint kGunmanBGuns[2];

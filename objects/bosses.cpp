@@ -40,10 +40,6 @@ const BitePoint kFlyingBossMissile{5, 220, 7, 4};
 
 namespace {
 
-constexpr int16_t kObjBlood = 158;
-constexpr int16_t kObjSpark = 164;
-constexpr int16_t kObjSmoke = 151;
-
 constexpr int32_t kSoundBodyBurst = 171;
 constexpr int32_t kSoundMissileHit = 50;
 constexpr int32_t kSoundMissileSpark = 10;

@@ -13,19 +13,6 @@
 
 struct Item;
 
-enum BossObject : int16_t {
-  kObjWingedBrute = 20,      // takes off and flies
-  kObjWinglessBrute = 21,    // shoots, never flies
-  kObjGroundBrute = 22,      // never shoots
-  kObjCentaur = 23,
-  kObjMummy = 24,
-  kObjFlyingBoss = 33,
-  kObjGiantBoss = 34,
-};
-// The two missiles, effects of their own objects.
-constexpr int16_t kObjMissileA = 172;   // the lighter, faster one
-constexpr int16_t kObjMissileB = 173;   // the heavy one that bursts where it lands
-
 // The winged brute's CreatureData flags.
 constexpr int16_t kBruteShootA = 0x1;       // the next shot is a missile of the first kind
 constexpr int16_t kBruteShootB = 0x2;       // ... of the second kind

@@ -7,6 +7,7 @@
 #include "kernel/item_animation.h"
 #include "kernel/items.h"
 #include "kernel/level.h"
+#include "kernel/object_ids.h"
 #include "kernel/object_types.h"
 #include "kernel/random.h"
 #include "kernel/sectors.h"
@@ -627,7 +628,7 @@ int32_t MoveCreature(int16_t item_number, int16_t turn, int16_t tilt) {
       }
     } else {
       const int32_t c = GetCeiling(sector, item->pose.x, top, item->pose.z);
-      const int32_t top_now = item->pose.y + (item->object == 11 ? 0 : top_bound);
+      const int32_t top_now = item->pose.y + (item->object == kObjAmphibianSwim ? 0 : top_bound);
       if (top_now + dy < c) {
         if (top_now < c) {
           item->pose.x = old.x;

@@ -35,19 +35,19 @@ int64_t camera_measure(const Item& item) {
 // Per-object search settings made when a slot is bound.
 void apply_object_lot(int16_t object, LOT* search) {
   switch (object) {
-    case 9: case 11: case 26:          // small flyer, amphibian in the water, and 26
+    case kObjSmallFlyer: case kObjAmphibianSwim: case 26:          // small flyer, amphibian in the water, and 26
       search->step = 20480;
       search->drop = -20480;
       search->fly = 16;
       break;
-    case 7: case 12: case 13: case 14: // leaper, stalkers
+    case kObjLeaper: case kObjStalkerA: case kObjStalkerB: case kObjStalkerC: // leaper, stalkers
       search->drop = -1024;
       break;
-    case 15:                           // climbing biter
+    case kObjClimbingBiter:                           // climbing biter
       search->step = 512;
       search->drop = -1024;
       break;
-    case 18: case 20: case 23:         // the largest: every blockable box counts
+    case kObjGiant: case kObjWingedBrute: case kObjCentaur:         // the largest: every blockable box counts
       search->blocked_mask = kBoxBlockable;
       break;
     default:

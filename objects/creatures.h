@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "kernel/collision_spheres.h"
+#include "kernel/object_ids.h"
 #include "objects/creature_ai.h"
 
 struct Item;
@@ -52,22 +53,6 @@ void AmphibianSwimStates(CreatureFrame& f);
 
 // The giant's seize: the player is put into the creature's jaws (state 46).
 void SeizePlayer(Item* creature);
-
-// Object ids of the creatures.
-enum CreatureObject : int16_t {
-  kObjLeaper = 7,
-  kObjRearingBrute = 8,
-  kObjSmallFlyer = 9,
-  kObjAmphibianLand = 10,
-  kObjAmphibianSwim = 11,
-  kObjStalkerA = 12,
-  kObjStalkerB = 13,
-  kObjStalkerC = 14,
-  kObjSmallBiterLand = 16,
-  kObjSmallBiterSwim = 17,
-  kObjGiant = 18,
-  kObjPouncer = 19,
-};
 
 // The bite points of the creatures (offset on one mesh).
 extern const BitePoint kSmallFlyerBite;

@@ -14,6 +14,7 @@
 #include "kernel/game_flow.h"
 #include "kernel/items.h"
 #include "kernel/level.h"
+#include "kernel/object_ids.h"
 #include "kernel/object_types.h"
 #include "kernel/random.h"
 #include "kernel/sectors.h"
@@ -432,7 +433,7 @@ void ScriptedFlipMap(Item* item) {
 void SwapItemMeshes(Item* item) {
   if (item == nullptr || item->object < 0 || item->object >= kObjectTypeCount) return;
   const int32_t mine = object_types[item->object].first_mesh;
-  const int32_t hers = object_types[1].first_mesh;
+  const int32_t hers = object_types[kObjPistolAnims].first_mesh;
   swap_mesh_pointer(mine + 4, hers + 4);
   swap_mesh_pointer(mine + 10, hers + 10);
 }

@@ -4,6 +4,7 @@
 // source, aim target, the current's node array) are not kept, and a
 // savegame's offsets are only taken back when they name real level data.
 #include "kernel/level.h"
+#include "kernel/object_ids.h"
 #include "platform/little_endian.h"
 #include "kernel/object_types.h"
 #include "objects/player.h"
@@ -38,7 +39,7 @@ int16_t* mesh_from_offset(int32_t offset, int32_t slot) {
     for (int32_t i = 0; i < mesh_pointer_count; ++i)
       if (mesh_pointers[i] == mesh_data + offset / 2) return mesh_pointers[i];
   }
-  const ObjectType& t = object_types[0];
+  const ObjectType& t = object_types[kObjPlayer];
   const int32_t index = t.first_mesh + slot;
   if (!(t.flags & kObjLoaded) || !mesh_pointers || slot >= t.mesh_count || index < 0 ||
       index >= mesh_pointer_count)

@@ -114,12 +114,12 @@ void arm_weapon(int32_t object) {
 
 int16_t hit_sound(int32_t object) {
   switch (object) {
-    case 7: return 20;
-    case 8: return 16;
-    case 12: case 13: return 85;
-    case 16: return 95;
-    case 30: return 132;
-    case 34: return 142;
+    case kObjLeaper: return 20;
+    case kObjRearingBrute: return 16;
+    case kObjStalkerA: case kObjStalkerB: return 85;
+    case kObjSmallBiterLand: return 95;
+    case kObjGunmanC: return 132;
+    case kObjGiantBoss: return 142;
     default: return -1;
   }
 }

@@ -9,6 +9,7 @@
 #include "kernel/item_animation.h"
 #include "kernel/items.h"
 #include "kernel/level.h"
+#include "kernel/object_ids.h"
 #include "kernel/object_types.h"
 #include "kernel/random.h"
 #include "kernel/sectors.h"
@@ -186,12 +187,12 @@ void PrepareHatchingStatue(int16_t item_number) {
   StatueCreature* block = new_statue_block(statue);
   const int16_t n = TakeFreeItem();
   if (Item* creature = item_at(n)) {
-    int16_t object = 20;
+    int16_t object = kObjWingedBrute;
     switch ((statue->flags & kItemCodeBits) >> 9) {
-      case 1: object = 21; break;
-      case 2: object = 23; break;
-      case 4: object = 34; break;
-      case 8: object = 22; break;
+      case 1: object = kObjWinglessBrute; break;
+      case 2: object = kObjCentaur; break;
+      case 4: object = kObjGiantBoss; break;
+      case 8: object = kObjGroundBrute; break;
       default: break;
     }
     place_in_statue(creature, *statue, object);

@@ -189,7 +189,7 @@ namespace {
 // holsters, outfits), or object 0's own while the record has none.
 const int16_t* body_mesh(int32_t k) {
   if (k >= 0 && k < kPlayerBodyMeshCount && player.body_meshes[k]) return player.body_meshes[k];
-  return mesh_at(object_types[0].first_mesh + k);
+  return mesh_at(object_types[kObjPlayer].first_mesh + k);
 }
 
 // An arm's own key frame in its arm animation object, when the frame lies
@@ -216,7 +216,7 @@ void copy_base_rotation() {
 // meshes posed by its own arm frame on the matrix stack alone.
 void draw_armed_arm(const ModelWalk& w, bool pistol, const ArmAim& arm, const int16_t* frame,
                     int32_t first_bone, int32_t first_mesh) {
-  const ObjectType& t = object_types[0];
+  const ObjectType& t = object_types[kObjPlayer];
   auto bone = [&](int32_t b) { return bone_at(t.bone_index, b); };
   w.Push();
   w.Offset(bone(first_bone));
@@ -239,7 +239,7 @@ void draw_armed_arm(const ModelWalk& w, bool pistol, const ArmAim& arm, const in
 // The body of the player along its fixed hierarchy, each mesh from its
 // body slot; the arms follow the weapon while it is drawn, held or put away.
 void DrawPlayerBody(Item* item, const ModelWalk& w) {
-  const ObjectType& t = object_types[0];
+  const ObjectType& t = object_types[kObjPlayer];
   auto bone = [&](int32_t b) { return bone_at(t.bone_index, b); };
   auto limb = [&](int32_t first_mesh, int32_t first_bone) {
     w.Push();
@@ -316,14 +316,14 @@ void DrawPlayerBody(Item* item, const ModelWalk& w) {
 // The player's frame is only read for its 15 rotations when the model has
 // them all; a smaller model is drawn with a frame of zeros.
 bool player_model_complete() {
-  return object_types[0].mesh_count >= kPlayerBodyMeshes;
+  return object_types[kObjPlayer].mesh_count >= kPlayerBodyMeshes;
 }
 
 const int16_t* hit_reaction_frame(int32_t direction, int32_t hit_frame) {
   const int16_t anim = kHitReactionAnims[direction];
   if (!anim_records || anim >= anim_count || hit_frame < 0) return nullptr;
   const AnimRecord& a = anim_records[anim];
-  const int32_t size = KeyFrameSize(object_types[0].mesh_count);
+  const int32_t size = KeyFrameSize(object_types[kObjPlayer].mesh_count);
   if (!a.frame_ptr || !frame_words) return nullptr;
   const int64_t start = int64_t(a.frame_ptr - frame_words) + int64_t(hit_frame) * size;
   if (start < 0 || start + size > frame_word_count) return nullptr;
@@ -338,7 +338,7 @@ void draw_player(Item* item, const int16_t* f1, const int16_t* f2, int32_t n, in
   clip_bottom = window_max_y;
   const StackMark mark;
 
-  const ObjectType& t = object_types[0];
+  const ObjectType& t = object_types[kObjPlayer];
   S_DrawObjectShadow(t.shadow_size, n ? GetBlendedBounds(item) : f1, item);
   MatrixPush();
   MatrixTranslateWorld(item->pose.x, item->pose.y, item->pose.z);

@@ -8,6 +8,7 @@
 #include "kernel/effects.h"
 #include "kernel/items.h"
 #include "kernel/level.h"
+#include "kernel/object_ids.h"
 #include "kernel/object_types.h"
 #include "kernel/system.h"
 #include "objects/player.h"
@@ -220,7 +221,7 @@ void DrawVisibleRooms(int16_t camera_room) {
 
   const bool player_first = software_only_build;
   auto draw_player = [] {
-    if (!(object_types[0].flags & kObjLoaded) || !player_item) return;
+    if (!(object_types[kObjPlayer].flags & kObjLoaded) || !player_item) return;
     if (valid_room(player_item->room)) use_room_look(rooms[player_item->room]);
     DrawPlayerModel(player_item);
   };

@@ -4,6 +4,7 @@
 
 #include "kernel/camera.h"
 #include "kernel/game_flow.h"
+#include "kernel/object_ids.h"
 #include "kernel/random.h"
 #include "objects/player.h"
 #include "platform/cd_audio.h"
@@ -23,8 +24,8 @@ LevelPlan CameraLevel() {
   const int16_t wet = plan.AddRoom(8 * 1024, 0, 4, 10, 0, -4096);
   plan.rooms[size_t(wet)].flags = kRoomWater;
   plan.AddDoorway(dry, wet, 5);
-  plan.AddModel(0, 1, 1, 0);
-  plan.AddItemOnSector(0, dry, 5, 5);
+  plan.AddModel(kObjPlayer, 1, 1, 0);
+  plan.AddItemOnSector(kObjPlayer, dry, 5, 5);
   plan.AddCamera(dry, 1536, -2048, 1536);
   plan.AddBoxesUnderWalkableSectors();
   return plan;
@@ -233,8 +234,8 @@ TEST_F(CameraTest, AnEyeLiftedIntoTheRoomBelowIsDrawnFromThatRoom) {
       plan.rooms[size_t(lower)].At(sx, sz).room_above = uint8_t(upper);
       plan.rooms[size_t(upper)].At(sx, sz).room_below = uint8_t(lower);
     }
-  plan.AddModel(0, 1, 1, 0);
-  plan.AddItemOnSector(0, lower, 1, 1);
+  plan.AddModel(kObjPlayer, 1, 1, 0);
+  plan.AddItemOnSector(kObjPlayer, lower, 1, 1);
   plan.AddBoxesUnderWalkableSectors();
   LoadOrFail(plan);
   player_item = &items[0];
@@ -248,8 +249,8 @@ TEST_F(CameraTest, AnEyeLiftedIntoTheRoomBelowIsDrawnFromThatRoom) {
 
 TEST_F(CameraTest, TheLookAtHeadTurnHalvesTowardZero) {
   LevelPlan plan = CameraLevel();
-  plan.AddModel(57, 1, 1, 0);
-  plan.AddItemOnSector(57, 0, 5, 7);   // straight along +z from the player
+  plan.AddModel(kObjDoorwayFirst, 1, 1, 0);
+  plan.AddItemOnSector(kObjDoorwayFirst, 0, 5, 7);   // straight along +z from the player
   LoadOrFail(plan);
   player_item = &items[0];
   player_item->pose.yaw = 16385;       // half of -16385 toward zero is -8192

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "render/key_frames.h"
+#include "kernel/object_ids.h"
 #include "tests/collide/collide_fixture.h"
 
 using namespace level_writer;
@@ -12,10 +13,10 @@ namespace {
 LevelPlan FourKeyFrames() {
   LevelPlan plan;
   plan.AddRoom(0, 0, 4, 4, 0, -2048);
-  plan.AddModel(0, 1, 1, 0);
-  plan.AddItemOnSector(0, 0, 1, 2);   // every level has a player
+  plan.AddModel(kObjPlayer, 1, 1, 0);
+  plan.AddItemOnSector(kObjPlayer, 0, 1, 2);   // every level has a player
   // The model's frames come last in the table.
-  const int16_t anim = plan.AddModel(7, 1, 4, 0);
+  const int16_t anim = plan.AddModel(kObjLeaper, 1, 4, 0);
   plan.frames.resize(size_t(plan.models.back().frame_offset / 2));
   for (int16_t f = 0; f < 4; ++f) {
     const int16_t g = int16_t(f * 40);
@@ -26,7 +27,7 @@ LevelPlan FourKeyFrames() {
   plan.anims[size_t(anim)].interval = 4;
   plan.anims[size_t(anim)].first_frame = 100;
   plan.anims[size_t(anim)].last_frame = 109;
-  plan.AddItemOnSector(7, 0, 1, 1);
+  plan.AddItemOnSector(kObjLeaper, 0, 1, 1);
   plan.AddBoxesUnderWalkableSectors();
   return plan;
 }
@@ -35,7 +36,7 @@ class KeyFrameTest : public CollideTest {
  protected:
   Item& Model() { return items[1]; }
   // Which key frame of the model's four a frame pointer is.
-  int32_t KeyIndex(const int16_t* frame) { return int32_t(frame - object_types[7].frame_base) / 12; }
+  int32_t KeyIndex(const int16_t* frame) { return int32_t(frame - object_types[kObjLeaper].frame_base) / 12; }
 };
 
 TEST_F(KeyFrameTest, FramePairNumeratorAndDenominatorFollowTheInterval) {
@@ -68,7 +69,7 @@ TEST_F(KeyFrameTest, BlendedBoundsLieBetweenTheKeyFrames) {
   const int16_t expected[6] = {-110, 110, -210, 0, -60, 60};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(b[i], expected[i]) << i;
   Model().frame = 104;   // on key frame 1: its own bounds, not a copy
-  EXPECT_EQ(GetBlendedBounds(&Model()), object_types[7].frame_base + 12);
+  EXPECT_EQ(GetBlendedBounds(&Model()), object_types[kObjLeaper].frame_base + 12);
 }
 
 TEST_F(KeyFrameTest, DamagedAnimationsReadAZeroFrameInsteadOfOutsideTheTable) {

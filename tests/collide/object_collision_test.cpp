@@ -4,6 +4,7 @@
 
 #include "kernel/collision.h"
 #include "kernel/game_flow.h"
+#include "kernel/object_ids.h"
 #include "kernel/object_types.h"
 #include "objects/player.h"
 #include "tests/collide/collide_fixture.h"
@@ -21,9 +22,9 @@ constexpr int16_t kBlockCentre = 4 * 1024 + 512;
 LevelPlan PushRoom() {
   LevelPlan plan;
   plan.AddRoom(0, 0, 8, 8, 0, -2048);
-  plan.AddModel(0, 1, 1, 0);
+  plan.AddModel(kObjPlayer, 1, 1, 0);
   plan.AddModel(kBlock, 1, 1, 0);
-  plan.AddItemOnSector(0, 0, 2, 2);
+  plan.AddItemOnSector(kObjPlayer, 0, 2, 2);
   plan.AddItemOnSector(kBlock, 0, 4, 4);
   plan.AddBoxesUnderWalkableSectors();
   return plan;

@@ -4,6 +4,7 @@
 
 #include "kernel/collision.h"
 #include "kernel/collision_probe.h"
+#include "kernel/object_ids.h"
 #include "objects/player.h"
 #include "tests/collide/collide_fixture.h"
 
@@ -16,8 +17,8 @@ namespace {
 LevelPlan ProbeRoom() {
   LevelPlan plan;
   plan.AddRoom(0, 0, 6, 6, 0, -2048);
-  plan.AddModel(0, 1, 1, 0);
-  plan.AddItemOnSector(0, 0, 1, 1);
+  plan.AddModel(kObjPlayer, 1, 1, 0);
+  plan.AddItemOnSector(kObjPlayer, 0, 1, 1);
   plan.AddBoxesUnderWalkableSectors();
   return plan;
 }

@@ -3,6 +3,7 @@
 #include "kernel/collision_spheres.h"
 #include "kernel/effects.h"
 #include "kernel/game_pool.h"
+#include "kernel/object_ids.h"
 #include "render/key_frames.h"
 #include "tests/collide/collide_fixture.h"
 
@@ -17,15 +18,15 @@ namespace {
 LevelPlan ChainLevel(int32_t second_bone_flags = 0x08) {
   LevelPlan plan;
   plan.AddRoom(0, 0, 8, 8, 0, -4096);
-  plan.AddModel(0, 1, 1, 0);
-  plan.AddItemOnSector(0, 0, 1, 1);
-  plan.AddModel(7, 3, 1, 0);
+  plan.AddModel(kObjPlayer, 1, 1, 0);
+  plan.AddItemOnSector(kObjPlayer, 0, 1, 1);
+  plan.AddModel(kObjLeaper, 3, 1, 0);
   const int32_t b = plan.models.back().bone_index;
   const int32_t bones[8] = {0, 0, 0, 300, second_bone_flags, 0, 0, 300};
   for (int i = 0; i < 8; ++i) plan.bones[size_t(b + i)] = bones[i];
-  plan.AddModel(8, 1, 1, 0);
-  plan.AddItemOnSector(7, 0, 3, 3);   // item 1
-  plan.AddItemOnSector(8, 0, 5, 5);   // item 2
+  plan.AddModel(kObjRearingBrute, 1, 1, 0);
+  plan.AddItemOnSector(kObjLeaper, 0, 3, 3);   // item 1
+  plan.AddItemOnSector(kObjRearingBrute, 0, 5, 5);   // item 2
   plan.AddBoxesUnderWalkableSectors();
   return plan;
 }
@@ -141,8 +142,8 @@ TEST_F(SphereTest, UnbalancedBonesLeaveTheCallersMatrixStackAsItWas) {
 
 TEST_F(SphereTest, ModelsWithMoreMeshesThanTheMaskHoldGetSpheresForTheFirst32) {
   LevelPlan plan = ChainLevel();
-  plan.AddModel(9, 40, 1, 0);
-  plan.AddItemOnSector(9, 0, 2, 5);   // item 3
+  plan.AddModel(kObjSmallFlyer, 40, 1, 0);
+  plan.AddItemOnSector(kObjSmallFlyer, 0, 2, 5);   // item 3
   LoadOrFail(plan);
   MeshSphere s[kMaxSphereMeshes];
   EXPECT_EQ(BuildItemSpheres(&items[3], s, 1), kMaxSphereMeshes);

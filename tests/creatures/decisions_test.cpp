@@ -6,6 +6,7 @@
 
 #include "kernel/camera.h"
 #include "kernel/level.h"
+#include "kernel/object_ids.h"
 #include "objects/effect_objects.h"
 #include "tests/creatures/creature_fixture.h"
 
@@ -356,7 +357,7 @@ TEST_F(DecisionsTest, GiantAndItsSeize) {
   EXPECT_EQ(player_item->hit_points, -1);
   EXPECT_EQ(player_item->current_state, kStateSeized);
   EXPECT_EQ(player_item->goal_state, kStateSeized);
-  EXPECT_EQ(player_item->anim, object_types[5].first_anim + 1);
+  EXPECT_EQ(player_item->anim, object_types[kObjPlayerBody].first_anim + 1);
   EXPECT_EQ(player_item->pose.x, item.pose.x);
   EXPECT_EQ(player_item->pose.yaw, 1234);
   EXPECT_EQ(player.hands, kHandsBusy);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "frontend/inventory.h"
+#include "kernel/object_ids.h"
 #include "kernel/system.h"
 #include "objects/player.h"
 #include "tests/support/machine_fixture.h"
@@ -39,21 +40,21 @@ TEST_F(InventoryItemsTest, TheRingsStartWithTheCompassAlone) {
 }
 
 TEST_F(InventoryItemsTest, AmmunitionBoxesBecomeShotsWhenTheirGunArrives) {
-  GiveInventoryItem(89);
-  GiveInventoryItem(104);
-  EXPECT_EQ(CountInventoryItem(89), 2);
+  GiveInventoryItem(kObjShotgunAmmo);
+  GiveInventoryItem(kObjShotgunAmmoItem);
+  EXPECT_EQ(CountInventoryItem(kObjShotgunAmmo), 2);
   EXPECT_EQ(MainRing(), (std::vector<int16_t>{kInvCompass, kInvShotgunShells}));
   player.shotgun_ammo.shots = 0;
-  GiveInventoryItem(85);
-  EXPECT_EQ(CountInventoryItem(104), 0);
-  EXPECT_EQ(CountInventoryItem(100), 1);
+  GiveInventoryItem(kObjShotgunPickup);
+  EXPECT_EQ(CountInventoryItem(kObjShotgunAmmoItem), 0);
+  EXPECT_EQ(CountInventoryItem(kObjShotgunItem), 1);
   EXPECT_EQ(player.shotgun_ammo.shots, 12 * 2 + 12);
   EXPECT_EQ(MainRing(), (std::vector<int16_t>{kInvCompass, kInvShotgun}));
   // Shells picked up now go straight into the gun; a second gun only counts.
-  GiveInventoryItem(89);
+  GiveInventoryItem(kObjShotgunAmmo);
   EXPECT_EQ(player.shotgun_ammo.shots, 48);
-  GiveInventoryItem(100);
-  EXPECT_EQ(CountInventoryItem(85), 2);
+  GiveInventoryItem(kObjShotgunItem);
+  EXPECT_EQ(CountInventoryItem(kObjShotgunPickup), 2);
   EXPECT_EQ(player.shotgun_ammo.shots, 48);
 
   const struct {
@@ -88,15 +89,15 @@ TEST_F(InventoryItemsTest, RingsStaySortedByDisplayOrderInOrderOfArrival) {
 }
 
 TEST_F(InventoryItemsTest, TakingCountsDownAndRemovesTheLast) {
-  GiveInventoryItem(110);
-  GiveInventoryItem(114);
+  GiveInventoryItem(kObjPuzzle1);
+  GiveInventoryItem(kObjPuzzleItem1);
   EXPECT_EQ(KeysRing(), std::vector<int16_t>{114});
-  EXPECT_EQ(CountInventoryItem(110), 2);
-  EXPECT_EQ(TakeInventoryItem(114), 1);
-  EXPECT_EQ(CountInventoryItem(114), 1);
-  EXPECT_EQ(TakeInventoryItem(110), 1);
+  EXPECT_EQ(CountInventoryItem(kObjPuzzle1), 2);
+  EXPECT_EQ(TakeInventoryItem(kObjPuzzleItem1), 1);
+  EXPECT_EQ(CountInventoryItem(kObjPuzzleItem1), 1);
+  EXPECT_EQ(TakeInventoryItem(kObjPuzzle1), 1);
   EXPECT_TRUE(KeysRing().empty());
-  EXPECT_EQ(TakeInventoryItem(110), 0);
+  EXPECT_EQ(TakeInventoryItem(kObjPuzzle1), 0);
   EXPECT_EQ(TakeInventoryItem(-1), 0);
 }
 
@@ -104,7 +105,7 @@ TEST_F(InventoryItemsTest, SomeObjectsAreNeverCarried) {
   for (const int16_t o : {92, 107, 103, 88, 0, 72, 81, 95, 150 + 40}) GiveInventoryItem(o);
   EXPECT_EQ(MainRing(), std::vector<int16_t>{kInvCompass});
   EXPECT_TRUE(KeysRing().empty());
-  EXPECT_EQ(CountInventoryItem(92), 0);
+  EXPECT_EQ(CountInventoryItem(kObjGrenade), 0);
 }
 
 TEST_F(InventoryItemsTest, ClearingKeepsTheCompass) {

@@ -8,6 +8,7 @@
 #include "kernel/game_flow.h"
 #include "kernel/items.h"
 #include "kernel/level.h"
+#include "kernel/object_ids.h"
 #include "kernel/object_types.h"
 #include "kernel/savegame.h"
 #include "objects/player.h"
@@ -148,15 +149,15 @@ TEST_F(OverlayTest, ToGlyphStringMapsDigitsAndTheFirstLetters) {
 }
 
 TEST_F(OverlayTest, PickupIconsTakeFreeSlotsAndGoByTheirFrames) {
-  object_types[141].first_mesh = 40;
-  object_types[142].first_mesh = 41;
-  object_types[93].first_mesh = 42;
-  object_types[94].first_mesh = 43;
+  object_types[kObjExtraPickup1].first_mesh = 40;
+  object_types[kObjExtraPickup2].first_mesh = 41;
+  object_types[kObjSmallMedipack].first_mesh = 42;
+  object_types[kObjLargeMedipack].first_mesh = 43;
   for (int32_t s = 40; s < 44; ++s) sprite_textures[s] = SpriteTexture{0, 0, 0, 0, 0, -64, -64, 64, 64};
-  AddPickupIcon(141);
-  AddPickupIcon(142);
-  AddPickupIcon(93);
-  AddPickupIcon(94);   // all three busy: no icon
+  AddPickupIcon(kObjExtraPickup1);
+  AddPickupIcon(kObjExtraPickup2);
+  AddPickupIcon(kObjSmallMedipack);
+  AddPickupIcon(kObjLargeMedipack);   // all three busy: no icon
   EXPECT_EQ(pickup_icons[2].sprite, 42);
 
   auto icons = [] {
@@ -190,7 +191,7 @@ TEST_F(OverlayTest, PickupIconsTakeFreeSlotsAndGoByTheirFrames) {
   EXPECT_EQ(pickup_icons[1].frames, 0);
 
   // A freed slot is taken by the next pickup.
-  AddPickupIcon(94);
+  AddPickupIcon(kObjLargeMedipack);
   EXPECT_EQ(pickup_icons[1].sprite, 43);
 
   // After a pause of 60 frames or more nothing counts down and nothing draws.

@@ -4,6 +4,7 @@
 #include "kernel/game_pool.h"
 #include "install/setup_level.h"
 #include "kernel/level.h"
+#include "kernel/object_ids.h"
 #include "kernel/object_types.h"
 #include "kernel/system.h"
 #include "platform/platform.h"
@@ -31,10 +32,10 @@ TEST_F(SetupLevelTest, KeepsTheFontAndSoundAndReadsPastTheRest) {
   plan.AddRoom(0, 0, 4, 4, 0, -1024);
   plan.AddBoxesUnderWalkableSectors();
   plan.AddCamera(0, 512, 0, 512);
-  plan.AddItem(190, 0, 1024, 0, 1024);
+  plan.AddItem(kObjFont, 0, 1024, 0, 1024);
   WriteTitle(plan);
   ASSERT_EQ(LoadSetupLevel(), 1) << message_buffer;
-  EXPECT_LT(object_types[190].mesh_count, 0) << "the font's sprite sequence";
+  EXPECT_LT(object_types[kObjFont].mesh_count, 0) << "the font's sprite sequence";
   EXPECT_EQ(sample_lookup[205], 0);
   EXPECT_EQ(sample_table_count, 1);
   ASSERT_NE(sample_table[0], nullptr);

@@ -14,6 +14,7 @@
 #include "kernel/items.h"
 #include "kernel/level.h"
 #include "kernel/level_prepare.h"
+#include "kernel/object_ids.h"
 #include "kernel/object_types.h"
 #include "kernel/system.h"
 #include "platform/cd_audio.h"
@@ -168,7 +169,7 @@ TEST_F(CutSceneTest, EachSceneSetsItsOriginAngleMusicFlipAndMeshes) {
     EXPECT_EQ(music_requests.last_track, c.music) << c.level;
     EXPECT_EQ(rooms_flipped, c.flipped) << c.level;
     // Actor 77 shows object 1's meshes 1 and 4 in scenes 17 and 19.
-    const int32_t own = object_types[77].first_mesh, other = object_types[1].first_mesh;
+    const int32_t own = object_types[kObjCutSceneOrigin].first_mesh, other = object_types[kObjPistolAnims].first_mesh;
     // Object 1's meshes lie before the actor's: a swapped mesh points back.
     const bool swapped = mesh_pointers[own + 1] < mesh_pointers[own] && mesh_pointers[own + 4] < mesh_pointers[own] &&
                          mesh_pointers[other + 1] > mesh_pointers[other + 2];
@@ -226,8 +227,8 @@ TEST_F(CutSceneTest, OnlyRoomsThatAreNoFlippedFormAreListed) {
 TEST_F(CutSceneTest, TheInLevelCameraHoldsItsLastKey) {
   // A normal level with a player, whose keys a pickup would play.
   level_writer::LevelPlan plan = cutscene_kit::CutSceneLevel(10 * 1024, 10 * 1024, cutscene_kit::CircleKeys(4));
-  plan.AddModel(0, 2, 2, 2);
-  plan.AddItemOnSector(0, 0, 2, 2);
+  plan.AddModel(kObjPlayer, 2, 2, 2);
+  plan.AddItemOnSector(kObjPlayer, 0, 2, 2);
   level_writer::WriteLevelFile(dir_.path(), 3, plan);
   ASSERT_EQ(PrepareLevel(3), 1) << message_buffer;
   cut_scene_origin = CutSceneOrigin{10 * 1024, -256, 10 * 1024, 16384};

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "kernel/object_ids.h"
 #include "tests/level/level_fixture.h"
 
 using namespace level_writer;
@@ -57,7 +58,7 @@ TEST_F(ItemPoolTest, LoadedItemsSitInTheirRoomsWithTheirStartingStatus) {
 
   // Preparation from the object type and its first animation.
   const Item& leaper = items[1];
-  EXPECT_EQ(leaper.anim, object_types[7].first_anim);
+  EXPECT_EQ(leaper.anim, object_types[kObjLeaper].first_anim);
   EXPECT_EQ(leaper.current_state, 1);
   EXPECT_EQ(leaper.goal_state, 1);
   EXPECT_EQ(leaper.hit_points, 6);
@@ -103,7 +104,7 @@ TEST_F(ItemPoolTest, DestroyedLevelItemsAreMarkedCreatedOnesFreed) {
   EXPECT_EQ(ActiveList(), std::vector<int16_t>{});
   EXPECT_FALSE(items[2].status & kStatusOnActiveList);
 
-  const int16_t spawned = SpawnObjectAtItem(0, 158);
+  const int16_t spawned = SpawnObjectAtItem(0, kObjBlood);
   ASSERT_EQ(spawned, 6);
   EXPECT_EQ(items[spawned].room, 0);
   EXPECT_EQ(items[spawned].pose.x, items[0].pose.x);
@@ -117,7 +118,7 @@ TEST_F(ItemPoolTest, DestroyedLevelItemsAreMarkedCreatedOnesFreed) {
 
 TEST_F(ItemPoolTest, SpawningStopsWhenTheTableIsFull) {
   int spawned = 0;
-  while (SpawnObjectAtItem(0, 158) != -1) ++spawned;
+  while (SpawnObjectAtItem(0, kObjBlood) != -1) ++spawned;
   EXPECT_EQ(spawned, 256 - 6);
   EXPECT_EQ(TakeFreeItem(), -1);
 }

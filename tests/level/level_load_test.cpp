@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "accel/accel.h"
+#include "kernel/object_ids.h"
 #include "tests/support/accel_scene.h"
 #include "kernel/game_flow.h"
 #include "render/item_draw.h"
@@ -69,7 +70,7 @@ TEST_F(LevelTest, RichLevelLoadsWithEveryTableAsWritten) {
   EXPECT_EQ(frame_word_count, int32_t(plan.frames.size()));
 
   const ModelPlan& leaper = plan.models[1];
-  const ObjectType& t7 = object_types[7];
+  const ObjectType& t7 = object_types[kObjLeaper];
   EXPECT_EQ(t7.mesh_count, 4);
   EXPECT_EQ(t7.first_mesh, leaper.first_mesh);
   EXPECT_EQ(t7.bone_index, leaper.bone_index);
@@ -80,9 +81,9 @@ TEST_F(LevelTest, RichLevelLoadsWithEveryTableAsWritten) {
   EXPECT_EQ(static_types[3].mesh, plan.statics[0].object.mesh);
   EXPECT_EQ(static_types[3].collision_box[5], 256);
   // Object 84 is a sprite sequence of one sprite; static 4 (id 195) a sprite.
-  EXPECT_EQ(object_types[84].mesh_count, -1);
-  EXPECT_EQ(object_types[84].first_mesh, 0);
-  EXPECT_TRUE(object_types[84].flags & kObjLoaded);
+  EXPECT_EQ(object_types[kObjPistolsPickup].mesh_count, -1);
+  EXPECT_EQ(object_types[kObjPistolsPickup].first_mesh, 0);
+  EXPECT_TRUE(object_types[kObjPistolsPickup].flags & kObjLoaded);
   EXPECT_EQ(static_types[4].mesh, 1);
   EXPECT_EQ(sprite_texture_count, 2);
   EXPECT_EQ(sprite_textures[1].u, 0);
@@ -195,7 +196,7 @@ TEST_F(LevelTest, LimitsAreInclusive) {
        2048, "Too many Textures in level"},
       {"items",
        [](LevelPlan* s, int n) {
-         while (int(s->items.size()) < n) s->AddItemOnSector(0, 0, 1, 1);
+         while (int(s->items.size()) < n) s->AddItemOnSector(kObjPlayer, 0, 1, 1);
        },
        256, "LoadItems(): Too Many Items being Loaded!!"},
   };
@@ -211,7 +212,7 @@ TEST_F(LevelTest, LimitsAreInclusive) {
 
 TEST_F(LevelTest, FullItemTableLeavesTheFreeListEmpty) {
   LevelPlan plan = SmallLevel();
-  while (plan.items.size() < 256) plan.AddItemOnSector(0, 0, 2, 2);
+  while (plan.items.size() < 256) plan.AddItemOnSector(kObjPlayer, 0, 2, 2);
   ASSERT_EQ(Load(plan), 1) << message_buffer;
   EXPECT_EQ(level_item_count, 256);
   EXPECT_EQ(free_item_head, -1);
@@ -268,10 +269,10 @@ TEST_F(LevelTest, PlayableLevelWithoutPlayerItemFails) {
 TEST_F(LevelTest, ItemOfAnObjectWithoutModelIsRefused) {
   // Object 8 had a model in the previous level; this level defines none.
   LevelPlan first = SmallLevel();
-  first.AddModel(8, 1, 1, 0);
+  first.AddModel(kObjRearingBrute, 1, 1, 0);
   ASSERT_EQ(Load(first), 1) << message_buffer;
   LevelPlan second = SmallLevel();
-  second.AddItemOnSector(8, 0, 2, 2);
+  second.AddItemOnSector(kObjRearingBrute, 0, 2, 2);
   // The level preparation clears the loaded bits between levels.
   for (ObjectType& type : object_types) type.flags &= uint8_t(~kObjLoaded);
   EXPECT_EQ(Load(second), 0);

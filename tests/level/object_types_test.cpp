@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "objects/bosses.h"
+#include "kernel/object_ids.h"
 #include "objects/creatures.h"
 #include "objects/player.h"
 #include "render/item_draw.h"
@@ -13,24 +14,24 @@ namespace {
 
 TEST_F(LevelTest, ObjectTableHoldsDefaultsAndInstalledRows) {
   ASSERT_EQ(Load(RichLevel()), 1) << message_buffer;
-  const ObjectType& plain = object_types[100];
+  const ObjectType& plain = object_types[kObjShotgunItem];
   EXPECT_EQ(plain.draw, DrawItemModel);
   EXPECT_EQ(plain.hit_points, kNoHitPoints);
   EXPECT_EQ(plain.radius, 10);
   EXPECT_EQ(plain.control, nullptr);
   EXPECT_EQ(plain.flags & ~0xc1, 0);
 
-  const ObjectType& p = object_types[0];
+  const ObjectType& p = object_types[kObjPlayer];
   EXPECT_EQ(p.initialise, InitPlayerItem);
   EXPECT_EQ(p.draw, DrawNothing);
   EXPECT_EQ(p.hit_points, 1000);
   EXPECT_EQ(p.shadow_size, 160);
   EXPECT_EQ(p.flags, kObjLoaded | kObjSavePosition | kObjSaveHitPoints | kObjSaveFlags | kObjSaveAnim);
-  EXPECT_EQ(object_types[6].flags, kObjSavePosition | kObjSaveHitPoints);
-  EXPECT_EQ(object_types[88].draw, DrawItemAsSprite);
-  EXPECT_EQ(object_types[88].flags, kObjSaveFlags);
+  EXPECT_EQ(object_types[kObjMirrorTwin].flags, kObjSavePosition | kObjSaveHitPoints);
+  EXPECT_EQ(object_types[kObjPistolAmmo].draw, DrawItemAsSprite);
+  EXPECT_EQ(object_types[kObjPistolAmmo].flags, kObjSaveFlags);
 
-  const ObjectType& leaper = object_types[7];
+  const ObjectType& leaper = object_types[kObjLeaper];
   EXPECT_EQ(leaper.control, LeaperControl);
   EXPECT_EQ(leaper.initialise, InitLeaper);
   EXPECT_EQ(leaper.pivot_length, 375);
@@ -40,32 +41,32 @@ TEST_F(LevelTest, ObjectTableHoldsDefaultsAndInstalledRows) {
   EXPECT_EQ(bone_words[leaper.bone_index + 2 * 4] & 8, 8);
   EXPECT_EQ(bone_words[leaper.bone_index + 1 * 4] & 8, 0);
   // A "loaded" row of an object this level does not define installs nothing.
-  EXPECT_EQ(object_types[8].control, nullptr);
-  EXPECT_EQ(object_types[8].hit_points, kNoHitPoints);
-  EXPECT_TRUE(object_types[168].flags & kObjLoaded);
-  EXPECT_EQ(object_types[168].mesh_count, 0);
+  EXPECT_EQ(object_types[kObjRearingBrute].control, nullptr);
+  EXPECT_EQ(object_types[kObjRearingBrute].hit_points, kNoHitPoints);
+  EXPECT_TRUE(object_types[kObjFlyingPiece].flags & kObjLoaded);
+  EXPECT_EQ(object_types[kObjFlyingPiece].mesh_count, 0);
 }
 
 TEST_F(LevelTest, HeadTurnBonesStayInsideTheirModel) {
   // The giant's row names bones 10 and 11; this giant has one bone, and the
   // pouncer's bones that follow it get only the pouncer's own bone 21.
   LevelPlan plan = SmallLevel();
-  plan.AddModel(18, 2, 1, 0);
-  plan.AddModel(19, 30, 1, 0);
+  plan.AddModel(kObjGiant, 2, 1, 0);
+  plan.AddModel(kObjPouncer, 30, 1, 0);
   ASSERT_EQ(Load(plan), 1) << message_buffer;
-  EXPECT_EQ(bone_words[object_types[18].bone_index] & 8, 0);
-  const int32_t first = object_types[19].bone_index;
+  EXPECT_EQ(bone_words[object_types[kObjGiant].bone_index] & 8, 0);
+  const int32_t first = object_types[kObjPouncer].bone_index;
   for (int32_t bone = 0; bone < 29; ++bone)
     EXPECT_EQ(bone_words[first + bone * 4] & 8, bone == 21 ? 8 : 0) << bone;
 }
 
 TEST_F(LevelTest, WinglessBrutesCopyTheWingedBruteEntry) {
   LevelPlan plan = SmallLevel();
-  plan.AddModel(20, 3, 1, 0);
-  plan.AddModel(21, 1, 1, 0);
+  plan.AddModel(kObjWingedBrute, 3, 1, 0);
+  plan.AddModel(kObjWinglessBrute, 1, 1, 0);
   ASSERT_EQ(Load(plan), 1) << message_buffer;
-  const ObjectType& winged = object_types[20];
-  const ObjectType& wingless = object_types[21];
+  const ObjectType& winged = object_types[kObjWingedBrute];
+  const ObjectType& wingless = object_types[kObjWinglessBrute];
   EXPECT_EQ(wingless.mesh_count, winged.mesh_count);
   EXPECT_EQ(wingless.first_mesh, winged.first_mesh);
   EXPECT_EQ(wingless.control, winged.control);
@@ -73,13 +74,13 @@ TEST_F(LevelTest, WinglessBrutesCopyTheWingedBruteEntry) {
   EXPECT_EQ(wingless.initialise, InitWinglessBrute);
   EXPECT_EQ(wingless.reaim_chance, 8192);
   EXPECT_EQ(winged.reaim_chance, 32767);
-  EXPECT_EQ(object_types[22].control, nullptr);
+  EXPECT_EQ(object_types[kObjGroundBrute].control, nullptr);
 }
 
 TEST_F(LevelTest, SoftwareOnlyProgramSavesTheMirrorTwinsFlags) {
   software_only_build = true;
   ASSERT_EQ(Load(SmallLevel()), 1) << message_buffer;
-  EXPECT_EQ(object_types[6].flags, kObjSavePosition | kObjSaveHitPoints | kObjSaveFlags);
+  EXPECT_EQ(object_types[kObjMirrorTwin].flags, kObjSavePosition | kObjSaveHitPoints | kObjSaveFlags);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "kernel/level_prepare.h"
 #include "frontend/overlay.h"
 #include "kernel/floor_data.h"
+#include "kernel/object_ids.h"
 #include "objects/armed_enemies.h"
 #include "objects/effect_objects.h"
 #include "objects/player.h"
@@ -76,8 +77,8 @@ TEST_F(PrepareLevelTest, ObjectWithoutModelInThisLevelIsNeverActivated) {
   ASSERT_EQ(PrepareLevel(1), 1) << message_buffer;
   Write(SmallLevel(), 2);
   ASSERT_EQ(PrepareLevel(2), 1) << message_buffer;
-  EXPECT_FALSE(object_types[7].flags & kObjLoaded);
-  EXPECT_EQ(object_types[7].control, nullptr);
+  EXPECT_FALSE(object_types[kObjLeaper].flags & kObjLoaded);
+  EXPECT_EQ(object_types[kObjLeaper].control, nullptr);
 }
 
 TEST_F(PrepareLevelTest, MusicTrackPerLevel) {

@@ -5,6 +5,7 @@
 
 #include "kernel/camera.h"
 #include "kernel/items.h"
+#include "kernel/object_ids.h"
 #include "objects/player.h"
 #include "objects/player_routines.h"
 #include "platform/input.h"
@@ -26,7 +27,7 @@ class PlayerTest : public WorldTest {
   Item* Start(level_writer::LevelPlan plan, int32_t x, int32_t z, int16_t yaw = 0, int16_t room = 0) {
     const int32_t floor = plan.rooms[size_t(room)].At((x - plan.rooms[size_t(room)].x) >> 10,
                                                       (z - plan.rooms[size_t(room)].z) >> 10).floor * 256;
-    const int16_t n = plan.AddItem(0, room, x, floor, z);
+    const int16_t n = plan.AddItem(kObjPlayer, room, x, floor, z);
     plan.items[size_t(n)].yaw = yaw;
     PreparePlan(plan);
     EXPECT_NE(player_item, nullptr);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "kernel/game_flow.h"
+#include "kernel/object_ids.h"
 #include "kernel/system.h"
 #include "kernel/triggers.h"
 #include "platform/host/headless/headless.h"
@@ -42,7 +43,7 @@ level_writer::LevelPlan Corridor() {
   plan.AddRoom(0, 0, 3, 10, 0, -2048);
   plan.SetFloorData(0, 1, 8,
                     {level_writer::Trigger(kTriggerPlain, 0, {level_writer::TriggerAction(kActionEndLevel, 0)})});
-  const int16_t n = plan.AddItem(0, 0, 1536, 0, 1536);
+  const int16_t n = plan.AddItem(kObjPlayer, 0, 1536, 0, 1536);
   plan.items[size_t(n)].yaw = 0;
   plan.AddBoxesUnderWalkableSectors();
   return plan;

@@ -9,7 +9,7 @@ class PlayerKitTest : public PlayerTest {
  protected:
   void LoadKit() {
     level_writer::LevelPlan plan = KitRoom(4, 4);
-    plan.AddItemOnSector(0, 0, 1, 1);
+    plan.AddItemOnSector(kObjPlayer, 0, 1, 1);
     LoadPlan(plan);
   }
 };

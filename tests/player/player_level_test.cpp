@@ -177,7 +177,7 @@ TEST_F(PlayerLevelTest, DeathCountsTheTimerStopsTheMusicAndBringsTheGameOverPage
 
 TEST_F(PlayerLevelTest, SavegameBringsTheRecordBackFieldForField) {
   level_writer::LevelPlan plan = KitRoom(6, 6);
-  plan.AddItemOnSector(0, 0, 1, 1);
+  plan.AddItemOnSector(kObjPlayer, 0, 1, 1);
   plan.AddBoxesUnderWalkableSectors();
   Write(plan, 1);
   ASSERT_EQ(PrepareLevel(1), 1) << message_buffer;

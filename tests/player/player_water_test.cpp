@@ -7,6 +7,7 @@
 
 #include "kernel/collision.h"
 #include "kernel/level.h"
+#include "kernel/object_ids.h"
 #include "objects/player_water.h"
 #include "tests/player/player_fixture.h"
 
@@ -34,7 +35,7 @@ class PlayerWaterTest : public PlayerTest {
   }
   // In the pool at (x, y, z), facing yaw, in `state` with the water state it implies.
   Item* InPool(level_writer::LevelPlan plan, int32_t x, int32_t y, int32_t z, int16_t yaw, int16_t state) {
-    const int16_t n = plan.AddItem(0, 0, x, y, z);
+    const int16_t n = plan.AddItem(kObjPlayer, 0, x, y, z);
     plan.items[size_t(n)].yaw = yaw;
     PreparePlan(plan);
     Item* p = player_item;
@@ -331,7 +332,7 @@ TEST_F(PlayerWaterTest, ACurrentWithNoWayPlannedLeavesHerWhereSheIs) {
 TEST_F(PlayerWaterTest, FromTheDryRoomIntoThePoolAndOutOnTheLedge) {
   level_writer::LevelPlan plan = PoolUnderDryRoom();
   // Standing on the ledge, facing the water (-x).
-  const int16_t n = plan.AddItem(0, 1, 4608, -256, 1536);
+  const int16_t n = plan.AddItem(kObjPlayer, 1, 4608, -256, 1536);
   plan.items[size_t(n)].yaw = -16384;
   PreparePlan(plan);
   Item* p = player_item;

@@ -7,6 +7,7 @@
 
 #include "kernel/game_flow.h"
 #include "kernel/logic.h"
+#include "kernel/object_ids.h"
 #include "kernel/system.h"
 #include "platform/host/headless/headless.h"
 #include "platform/platform.h"
@@ -49,9 +50,9 @@ class ResidentMemoryTest : public PlayerTest {};
 
 TEST_F(ResidentMemoryTest, TenThousandFramesOfPlayKeepTheResidentMemoryFlat) {
   level_writer::LevelPlan plan = KitRoom(8, 8);
-  plan.AddModel(57, 1, 1, 0);
-  plan.AddItemOnSector(57, 0, 6, 6);
-  const int16_t n = plan.AddItem(0, 0, 4096, 0, 4096);
+  plan.AddModel(kObjDoorwayFirst, 1, 1, 0);
+  plan.AddItemOnSector(kObjDoorwayFirst, 0, 6, 6);
+  const int16_t n = plan.AddItem(kObjPlayer, 0, 4096, 0, 4096);
   plan.items[size_t(n)].yaw = 0;
   plan.AddBoxesUnderWalkableSectors();
   Write(plan, 2);

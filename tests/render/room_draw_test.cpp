@@ -11,6 +11,7 @@
 
 #include "kernel/camera.h"
 #include "kernel/level.h"
+#include "kernel/object_ids.h"
 #include "platform/host/headless/headless.h"
 #include "platform/machine/timer_service.h"
 #include "platform/platform.h"
@@ -70,8 +71,8 @@ LevelPlan DoorwayLevel(bool stand_in_player = true) {
   plan.AddDoorway(0, 1, 1);
   plan.AddBoxesUnderWalkableSectors();
   if (stand_in_player) {
-    plan.AddModel(0, 1, 1);
-    plan.AddItem(0, 0, 1536, 0, 2560);
+    plan.AddModel(kObjPlayer, 1, 1);
+    plan.AddItem(kObjPlayer, 0, 1536, 0, 2560);
   }
   const int16_t texture = plan.AddObjectTexture(0);
   // Room mesh: 4 vertices (x, y, z, shade), two quads (both windings), no
@@ -403,7 +404,7 @@ LevelPlan PlayerLevel() {
   LevelPlan plan = DoorwayLevel(false);
   plan.rooms[1].mesh = {0, 0, 0, 0};
   const size_t first_pointer = plan.mesh_pointers.size();
-  plan.AddModel(0, 15, 1);
+  plan.AddModel(kObjPlayer, 15, 1);
   for (int32_t k = 0; k < 15; ++k) SetColouredCube(plan, first_pointer + size_t(k), 100, BodyColour(k));
   // Half-size cubes would overlap: spread the parts apart instead.
   const int32_t offsets[14][3] = {
@@ -416,7 +417,7 @@ LevelPlan PlayerLevel() {
   };
   for (int b = 0; b < 14; ++b)
     for (int i = 0; i < 3; ++i) plan.bones[size_t(b) * 4 + 1 + size_t(i)] = offsets[b][i];
-  plan.AddItem(0, 1, 4096 + 1024, -1024, 1536);
+  plan.AddItem(kObjPlayer, 1, 4096 + 1024, -1024, 1536);
   return plan;
 }
 

@@ -14,6 +14,7 @@
 #include "kernel/items.h"
 #include "kernel/level.h"
 #include "kernel/level_prepare.h"
+#include "kernel/object_ids.h"
 #include "kernel/system.h"
 #include "platform/little_endian.h"
 #include "kernel/logic.h"
@@ -93,7 +94,7 @@ TEST_F(PlaythroughTest, VessaWalksThroughLevelOneToItsEnd) {
   EXPECT_EQ(p_->pose.y, -512) << "up on the platform";
   Frame(kInputAction);
   Frames(0, 80);
-  EXPECT_EQ(CountInventoryItem(133), 1) << "the key; she stands at " << p_->pose.x << " " << p_->pose.z;
+  EXPECT_EQ(CountInventoryItem(kObjKeyItem1), 1) << "the key; she stands at " << p_->pose.x << " " << p_->pose.z;
 
   // Back down the slope, south to the middle row, east through the door
   // into the court and north up to the keyhole.
@@ -115,7 +116,7 @@ TEST_F(PlaythroughTest, VessaWalksThroughLevelOneToItsEnd) {
       [&] { Frame(kInputAction); });
   EXPECT_EQ(modes, std::vector<int32_t>{kInventoryKeysMode});
   Frames(0, 90);
-  EXPECT_EQ(CountInventoryItem(133), 0) << "the key is used; she stands at " << p_->pose.x << " " << p_->pose.z
+  EXPECT_EQ(CountInventoryItem(kObjKeyItem1), 0) << "the key is used; she stands at " << p_->pose.x << " " << p_->pose.z
                                        ;
   ASSERT_EQ(items[9].current_state, 1) << "the far door is open";
 

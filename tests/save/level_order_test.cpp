@@ -9,6 +9,7 @@
 #include "frontend/inventory.h"
 #include "kernel/game_flow.h"
 #include "kernel/level_order.h"
+#include "kernel/object_ids.h"
 #include "kernel/savegame.h"
 #include "movie/movie_glue.h"
 #include "platform/host/headless/headless.h"
@@ -124,8 +125,8 @@ TEST_F(LevelOrderTest, StatisticsShowTheCountsAndTheTimeTaken) {
 TEST_F(LevelOrderTest, StatisticsOpenTheNextLevelWithWhatThePlayerCarries) {
   ResetAllStartInfo();
   save_record.start[21].flags = kStartAvailable;
-  GiveInventoryItem(93);
-  GiveInventoryItem(93);
+  GiveInventoryItem(kObjSmallMedipack);
+  GiveInventoryItem(kObjSmallMedipack);
   ShowLevelStatistics(6);
   EXPECT_EQ(save_record.start[7].flags & kStartAvailable, kStartAvailable);
   EXPECT_EQ(save_record.start[7].small_medipacks, 2);

@@ -11,6 +11,7 @@
 #include "kernel/level.h"
 #include "kernel/level_order.h"
 #include "kernel/level_prepare.h"
+#include "kernel/object_ids.h"
 #include "kernel/object_types.h"
 #include "kernel/savegame.h"
 #include "objects/effect_objects.h"
@@ -81,10 +82,10 @@ TEST_F(SavegameTest, SavedLevelComesBackAfterWritingReadingAndPreparingTheLoaded
   fixed_cameras[1].flags = 0x0101;
   scripted_effect = 6;
   scripted_effect_timer = 33;
-  GiveInventoryItem(86);                 // magnums held
-  GiveInventoryItem(141);                // key items
-  GiveInventoryItem(141);
-  GiveInventoryItem(126);
+  GiveInventoryItem(kObjMagnumsPickup);                 // magnums held
+  GiveInventoryItem(kObjExtraPickup1);                // key items
+  GiveInventoryItem(kObjExtraPickup1);
+  GiveInventoryItem(kObjLeadBar);
   player.weapon = 2;
   player.magnum_ammo.shots = 44;
   SetGameTimer(999);
@@ -115,8 +116,8 @@ TEST_F(SavegameTest, SavedLevelComesBackAfterWritingReadingAndPreparingTheLoaded
 
   // The loaded game's kit first (its inventory cleared), then the key items.
   EXPECT_EQ(CountInventoryItem(kInvKey1 + 1), 0);
-  EXPECT_EQ(CountInventoryItem(141), 2);
-  EXPECT_EQ(CountInventoryItem(126), 1);
+  EXPECT_EQ(CountInventoryItem(kObjExtraPickup1), 2);
+  EXPECT_EQ(CountInventoryItem(kObjLeadBar), 1);
   EXPECT_EQ(keys_ring_count, 2);
   EXPECT_EQ(items[1].pose.x, 4096 + 1536);
   EXPECT_EQ(items[1].pose.z, 2560);
@@ -276,12 +277,12 @@ TEST_F(SavegameTest, StartKitsOfANewGameAndAfterCompletingIt) {
 }
 
 TEST_F(SavegameTest, StartKitFromWhatThePlayerCarries) {
-  GiveInventoryItem(84);                            // pistols
-  GiveInventoryItem(87);                            // uzis held: their shots count
-  for (int i = 0; i < 3; ++i) GiveInventoryItem(90);   // magnum clips without the magnums
-  for (int i = 0; i < 2; ++i) GiveInventoryItem(89);   // shotgun shells without the shotgun
-  for (int i = 0; i < 4; ++i) GiveInventoryItem(93);
-  GiveInventoryItem(94);
+  GiveInventoryItem(kObjPistolsPickup);                            // pistols
+  GiveInventoryItem(kObjUzisPickup);                            // uzis held: their shots count
+  for (int i = 0; i < 3; ++i) GiveInventoryItem(kObjMagnumAmmo);   // magnum clips without the magnums
+  for (int i = 0; i < 2; ++i) GiveInventoryItem(kObjShotgunAmmo);   // shotgun shells without the shotgun
+  for (int i = 0; i < 4; ++i) GiveInventoryItem(kObjSmallMedipack);
+  GiveInventoryItem(kObjLargeMedipack);
   player.uzi_ammo.shots = 321;
   player.weapon = 3;
   player.hands = kHandsWeaponReady;

@@ -17,6 +17,7 @@
 #include "kernel/game_flow.h"
 #include "kernel/game_pool.h"
 #include "kernel/level.h"
+#include "kernel/object_ids.h"
 #include "kernel/system.h"
 #include "kernel/triggers.h"
 #include "objects/player.h"
@@ -101,7 +102,7 @@ level_writer::LevelPlan Corridor() {
   plan.AddRoom(0, 0, 3, 12, 0, -2048);
   plan.SetFloorData(0, 1, 10,
                     {level_writer::Trigger(kTriggerPlain, 0, {level_writer::TriggerAction(kActionEndLevel, 0)})});
-  plan.AddItem(0, 0, 1536, 0, 1536);
+  plan.AddItem(kObjPlayer, 0, 1536, 0, 1536);
   plan.AddBoxesUnderWalkableSectors();
   return plan;
 }

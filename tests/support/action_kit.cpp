@@ -1,6 +1,7 @@
 #include "tests/support/action_kit.h"
 
 #include "kernel/item_animation.h"
+#include "kernel/object_ids.h"
 #include "objects/player.h"
 #include "tests/support/player_kit.h"
 
@@ -104,7 +105,7 @@ void AddActionKit(LevelPlan& plan) {
   add_moving_model(plan, 55, {1, 0}, {{0, 8, 0, 1}, {1, 8, 0, 0}}, {{0}, {1}});
   // Door: closed (0) and open (1), each way in one step.
   {
-    const int16_t closed = plan.AddModel(57, 1, 1, 0);
+    const int16_t closed = plan.AddModel(kObjDoorwayFirst, 1, 1, 0);
     const int16_t open = add_anim(plan, plan.anims[size_t(closed)].frame_offset, 1, 0, 0, -1, 0);
     plan.AddStateChange(closed, 1, {0, 1, open, 0});
     plan.AddStateChange(open, 0, {0, 1, closed, 0});
@@ -112,12 +113,12 @@ void AddActionKit(LevelPlan& plan) {
   // Push block: at rest (1); pushed (2) forward and pulled (3) back a sector.
   add_moving_model(plan, 48, {1}, {{2, kBlockMoveFrames, kBlockSpeed, 0}, {3, kBlockMoveFrames, -kBlockSpeed, 0}},
                    {{0, 1}});
-  for (int32_t object = 118; object <= 125; ++object) plan.AddModel(object, 1, 1, 0);
-  for (int32_t object = 137; object <= 140; ++object) plan.AddModel(object, 1, 1, 0);
-  for (int32_t object = 110; object <= 113; ++object) plan.AddSprites(object, 1);   // puzzle pieces
-  for (int32_t object = 129; object <= 132; ++object) plan.AddSprites(object, 1);   // keys
-  plan.AddModel(146, 1, 1, 0);   // the artefact on its stand
-  plan.AddModel(128, 1, 1, 0);   // the receptacle
+  for (int32_t object = kObjSocket1; object <= kObjFilledSocket4; ++object) plan.AddModel(object, 1, 1, 0);
+  for (int32_t object = kObjKeyhole1; object <= kObjKeyhole4; ++object) plan.AddModel(object, 1, 1, 0);
+  for (int32_t object = kObjPuzzle1; object <= kObjPuzzle4; ++object) plan.AddSprites(object, 1);   // puzzle pieces
+  for (int32_t object = kObjKey1; object <= kObjKey4; ++object) plan.AddSprites(object, 1);   // keys
+  plan.AddModel(kObjAnimatingArtefact, 1, 1, 0);   // the artefact on its stand
+  plan.AddModel(kObjReceptacle, 1, 1, 0);   // the receptacle
 }
 
 }  // namespace action_kit

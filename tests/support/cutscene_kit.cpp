@@ -1,5 +1,6 @@
 #include "tests/support/cutscene_kit.h"
 
+#include "kernel/object_ids.h"
 #include "tests/support/mesh_builders.h"
 
 namespace cutscene_kit {
@@ -59,7 +60,7 @@ level_writer::LevelPlan CutSceneLevel(int32_t origin_x, int32_t origin_z, std::v
   const int16_t flipped = plan.AddRoom(room_x, room_z, kRoomSectors, kRoomSectors, kFloorY - 512, -3072);
   plan.rooms[size_t(room)].flipped_room = flipped;
 
-  plan.AddModel(1, kActorMeshes, 1, 0);
+  plan.AddModel(kObjPistolAnims, kActorMeshes, 1, 0);
   const int32_t x = room_x + kActorX, z = room_z + kActorZ;
   AddActor(plan, 77, room, x, kFloorY, z);
   AddActor(plan, 78, room, x + 1024, kFloorY, z);

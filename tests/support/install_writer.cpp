@@ -1,5 +1,6 @@
 #include "tests/support/install_writer.h"
 
+#include "kernel/object_ids.h"
 #include "tests/support/pcx_writer.h"
 #include <cstdio>
 
@@ -22,7 +23,7 @@ std::vector<uint8_t> PifBytes() { return FileBytes("Kelv.pif", 545); }
 
 level_writer::LevelPlan TitleLevel() {
   level_writer::LevelPlan plan;
-  const int16_t first = plan.AddSprites(190, 110);
+  const int16_t first = plan.AddSprites(kObjFont, 110);
   // Glyph-sized sprites standing on the text line, as the font's are.
   for (int16_t i = 0; i < 110; ++i) {
     SpriteTexture& t = plan.sprite_textures[size_t(first + i)];

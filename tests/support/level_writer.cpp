@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "kernel/items.h"
+#include "kernel/object_ids.h"
 
 namespace level_writer {
 
@@ -620,8 +621,8 @@ void WriteLevelFile(const std::string& root, int32_t level, const LevelPlan& pla
 LevelPlan SmallLevel() {
   LevelPlan plan;
   plan.AddRoom(0, 0, 4, 4, 0, -2048);
-  plan.AddModel(0, 2, 2, 2);
-  plan.AddItemOnSector(0, 0, 1, 1);
+  plan.AddModel(kObjPlayer, 2, 2, 2);
+  plan.AddItemOnSector(kObjPlayer, 0, 1, 1);
   plan.AddBoxesUnderWalkableSectors();
   return plan;
 }
@@ -636,18 +637,18 @@ LevelPlan RichLevel() {
   plan.rooms[size_t(b)].flags = kRoomWater;
   plan.AddDoorway(a, b, 1);
 
-  const int16_t player_anim = plan.AddModel(0, 3, 2, 2);
-  const int16_t leaper_anim = plan.AddModel(7, 4, 3, 1);
+  const int16_t player_anim = plan.AddModel(kObjPlayer, 3, 2, 2);
+  const int16_t leaper_anim = plan.AddModel(kObjLeaper, 4, 3, 1);
   const int16_t run = plan.AddAnimation(2, 3, plan.models.back().frame_offset);
   plan.AddStateChange(leaper_anim, 3, {0, 2, run, 0});
   plan.AddCommands(run, 1, {5, 1, 7});   // a sound command on frame 1
-  plan.AddModel(57, 1, 1, 0);            // a doorway
-  plan.AddModel(5, 1, 1, 0);             // the extra-animation body
+  plan.AddModel(kObjDoorwayFirst, 1, 1, 0);            // a doorway
+  plan.AddModel(kObjPlayerBody, 1, 1, 0);             // the extra-animation body
   (void)player_anim;
   const int16_t pillar = plan.AddMesh(200);
   plan.AddStatic(3, pillar, 0);
   plan.rooms[size_t(a)].statics.push_back({2 * 1024 + 512, 0, 2 * 1024 + 512, 0x4000, 4096, 3});
-  plan.AddSprites(84, 1);                // a pickup drawn as a sprite
+  plan.AddSprites(kObjPistolsPickup, 1);                // a pickup drawn as a sprite
   plan.AddSprites(191 + 4, 1);           // static object 4 as one sprite
   plan.AddObjectTexture(0);
   plan.AddObjectTexture(1);
@@ -658,12 +659,12 @@ LevelPlan RichLevel() {
   plan.SetFloorData(b, 2, 2, {CeilingSlope(1, 0)});
   plan.SetFloorData(a, 3, 2, {DeadlyFloor()});
 
-  plan.AddItemOnSector(0, a, 1, 2);                  // 0 the player
-  plan.AddItemOnSector(7, b, 2, 2);                  // 1 a leaper
-  plan.AddItemOnSector(57, a, 2, 1, kItemCodeBits);  // 2 a door that starts active
-  plan.AddItemOnSector(84, a, 2, 2, kItemOneShot);   // 3 a pickup that starts invisible
-  plan.AddItemOnSector(169, b, 1, 1);                // 4 a marker without a model
-  plan.AddItemOnSector(5, b, 2, 1);                  // 5 a body with a control routine
+  plan.AddItemOnSector(kObjPlayer, a, 1, 2);                  // 0 the player
+  plan.AddItemOnSector(kObjLeaper, b, 2, 2);                  // 1 a leaper
+  plan.AddItemOnSector(kObjDoorwayFirst, a, 2, 1, kItemCodeBits);  // 2 a door that starts active
+  plan.AddItemOnSector(kObjPistolsPickup, a, 2, 2, kItemOneShot);   // 3 a pickup that starts invisible
+  plan.AddItemOnSector(kObjInvisibleMarker, b, 1, 1);                // 4 a marker without a model
+  plan.AddItemOnSector(kObjPlayerBody, b, 2, 1);                  // 5 a body with a control routine
   plan.AddCamera(a, 2048, -1024, 2048, 0);
   plan.SetFloorData(a, 2, 2,
                     {Trigger(0, 0x3e00, {TriggerAction(0, 1), CameraAction(0, 3, false, 2)})});

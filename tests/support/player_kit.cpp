@@ -390,7 +390,7 @@ void AddPlayerKit(LevelPlan& plan) {
   plan.models.push_back(twin);
 
   // The pickups of the start kit, as one-sprite sequences.
-  for (int32_t id : {84, 85, 86, 87, 89, 90, 91, 93, 94, 143}) plan.AddSprites(id, 1);
+  for (int32_t id : {kObjPistolsPickup, kObjShotgunPickup, kObjMagnumsPickup, kObjUzisPickup, kObjShotgunAmmo, kObjMagnumAmmo, kObjUziAmmo, kObjSmallMedipack, kObjLargeMedipack, kObjArtefact}) plan.AddSprites(id, 1);
 }
 
 void RemoveStateChange(LevelPlan& plan, int16_t anim, int16_t goal_state) {

@@ -1,5 +1,7 @@
 #include "tests/support/trap_kit.h"
 
+#include "kernel/object_ids.h"
+
 namespace trap_kit {
 
 int16_t AddTrapModel(level_writer::LevelPlan& plan, int32_t object, int16_t state, int16_t frames) {
@@ -7,10 +9,10 @@ int16_t AddTrapModel(level_writer::LevelPlan& plan, int32_t object, int16_t stat
 }
 
 void AddTrapEffects(level_writer::LevelPlan& plan) {
-  plan.AddSprites(178, 4);   // flame
-  plan.AddSprites(176, 4);   // lava blob
-  plan.AddSprites(160, 3);   // puff
-  plan.AddSprites(164, 3);   // spark
+  plan.AddSprites(kObjFireEffect, 4);   // flame
+  plan.AddSprites(kObjLavaBlob, 4);   // lava blob
+  plan.AddSprites(kObjSlowPuff, 3);   // puff
+  plan.AddSprites(kObjSpark, 3);   // spark
 }
 
 }  // namespace trap_kit

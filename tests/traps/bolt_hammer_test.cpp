@@ -5,6 +5,7 @@
 #include "kernel/effects.h"
 #include "kernel/floor_data.h"
 #include "kernel/level.h"
+#include "kernel/object_ids.h"
 #include "kernel/random.h"
 #include "render/draw_list.h"
 #include "render/matrix.h"
@@ -27,7 +28,7 @@ class BoltHammerTest : public PlayerTest {
 
 TEST_F(BoltHammerTest, EmitterAlternatesBoltsAndFlipsTheRoomsWhileOneIsOut) {
   level_writer::LevelPlan plan = KitRoom(6, 6);
-  plan.AddModel(46, 1, 1, 0);   // one mesh: bolts go to the floor
+  plan.AddModel(kObjBoltEmitter, 1, 1, 0);   // one mesh: bolts go to the floor
   const int16_t emitter = AddItemAt(plan, 46, 3072 + 512, -1024, 3072 + 512);
   Item* p = Start(plan, 1536, 1536);
   p->hit_points = 1000;
@@ -75,7 +76,7 @@ TEST_F(BoltHammerTest, EmitterAlternatesBoltsAndFlipsTheRoomsWhileOneIsOut) {
 
 TEST_F(BoltHammerTest, ABoltStrikesANearPlayerOncePerBoltAndSheFlinchesWhileItLasts) {
   level_writer::LevelPlan plan = KitRoom(6, 6);
-  plan.AddModel(46, 3, 1, 0);   // three meshes: bolts go to meshes 1-2
+  plan.AddModel(kObjBoltEmitter, 3, 1, 0);   // three meshes: bolts go to meshes 1-2
   // Hung at her chest height, a sector away: within the bolt's reach.
   const int16_t emitter = AddItemAt(plan, 46, 3072 + 512, -512, 3072 + 512);
   Item* p = Start(plan, 3072 + 512, 2048 + 512);
@@ -125,8 +126,8 @@ TEST_F(BoltHammerTest, HammerKillsOnlyWithinReachOfItsStrikePoint) {
   for (const Case& c : cases) {
     ResetLevelTables();
     level_writer::LevelPlan plan = KitRoom(12, 12);
-    const int16_t anim = plan.AddModel(44, 1, 40, 2);
-    plan.AddModel(45, 1, 40, 2);
+    const int16_t anim = plan.AddModel(kObjHammer, 1, 40, 2);
+    plan.AddModel(kObjHammerBlock, 1, 40, 2);
     const int16_t hammer = AddItemAt(plan, 44, 6 * 1024 + 512, 0, 6 * 1024 + 512, c.yaw);
     int32_t sx = 6 * 1024 + 512, sz = 6 * 1024 + 512;
     if (c.yaw == 0) sz += 3072;
@@ -156,8 +157,8 @@ TEST_F(BoltHammerTest, AfterTheBlowTheFloorAheadRisesUnlessThePlayerDied) {
     ResetLevelTables();
     CameraToProgramStart();
     level_writer::LevelPlan plan = KitRoom(12, 12);
-    plan.AddModel(44, 1, 1, 3);
-    plan.AddModel(45, 1, 1, 3);
+    plan.AddModel(kObjHammer, 1, 1, 3);
+    plan.AddModel(kObjHammerBlock, 1, 1, 3);
     const int16_t hammer = AddItemAt(plan, 44, 2048 + 512, 0, 2048 + 512, 16384);
     Item* p = Start(plan, 1536, 9000);
     p->hit_points = hit_points;
@@ -185,8 +186,8 @@ TEST_F(BoltHammerTest, AfterTheBlowTheFloorAheadRisesUnlessThePlayerDied) {
 
 TEST_F(BoltHammerTest, TheBlockFollowsTheHeadAndAHammerWithoutOneStillSwings) {
   level_writer::LevelPlan plan = KitRoom(12, 12);
-  plan.AddModel(44, 1, 40, 2);
-  plan.AddModel(45, 1, 40, 2);
+  plan.AddModel(kObjHammer, 1, 40, 2);
+  plan.AddModel(kObjHammerBlock, 1, 40, 2);
   const int16_t hammer = AddItemAt(plan, 44, 6 * 1024 + 512, 0, 6 * 1024 + 512);
   Start(plan, 1536, 1536);
   Item& h = items[hammer];
@@ -205,7 +206,7 @@ TEST_F(BoltHammerTest, TheBlockFollowsTheHeadAndAHammerWithoutOneStillSwings) {
   // No item free for the block: the hammer works alone.
   ResetLevelTables();
   plan = KitRoom(12, 12);
-  plan.AddModel(44, 1, 40, 2);
+  plan.AddModel(kObjHammer, 1, 40, 2);
   const int16_t lone = AddItemAt(plan, 44, 6 * 1024 + 512, 0, 6 * 1024 + 512);
   Start(plan, 1536, 1536);
   while (TakeFreeItem() != -1) {}
@@ -220,7 +221,7 @@ TEST_F(BoltHammerTest, TheBlockFollowsTheHeadAndAHammerWithoutOneStillSwings) {
 
 TEST_F(BoltHammerTest, TrailShotAdvancesOneLinkAFrameUntilAWall) {
   level_writer::LevelPlan plan = KitRoom(3, 8);
-  plan.AddSprites(171, 3);
+  plan.AddSprites(kObjTrailShot, 3);
   Start(plan, 1536, 1536);
   const int16_t first = SpawnEffect(0);
   Effect& fx = Effects_Array[first];
@@ -249,7 +250,7 @@ namespace {
 
 TEST_F(BoltHammerTest, ADrawnBoltPutsItsSegmentsIntoTheDrawList) {
   level_writer::LevelPlan plan = KitRoom(6, 6);
-  plan.AddModel(46, 1, 1, 0);
+  plan.AddModel(kObjBoltEmitter, 1, 1, 0);
   const int16_t emitter = AddItemAt(plan, 46, 3072 + 512, -1024, 3072 + 512);
   Start(plan, 1536, 1536);
   Item& e = items[emitter];

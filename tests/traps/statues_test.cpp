@@ -4,6 +4,7 @@
 #include "kernel/camera.h"
 #include "kernel/effects.h"
 #include "kernel/level.h"
+#include "kernel/object_ids.h"
 #include "kernel/object_types.h"
 #include "objects/creature_slots.h"
 #include "objects/statues_mummy.h"
@@ -61,7 +62,7 @@ TEST_F(StatuesTest, ExplodeIntoPiecesBurstsTheChosenShownMeshes) {
 
 TEST_F(StatuesTest, ExplodeIntoPiecesOnAnItemWithoutMeshesMakesNothing) {
   level_writer::LevelPlan plan = KitRoom(6, 6);
-  plan.AddSprites(30, 2);   // a sprite sequence: no meshes at all
+  plan.AddSprites(kObjGunmanC, 2);   // a sprite sequence: no meshes at all
   const int16_t n = AddAt(plan, 30, 3072, 3072);
   Start(plan, 1536, 1536);
   items[n].mesh_bits = 0xffffffffu;
@@ -121,7 +122,7 @@ TEST_F(StatuesTest, HatchingStatueHoldsTheCreatureItsCodeBitsChoose) {
   for (const Case& c : cases) {
     ResetLevelTables();
     level_writer::LevelPlan plan = KitRoom(12, 12);
-    plan.AddModel(163, 24, 1, 0);
+    plan.AddModel(kObjHatchingStatueA, 24, 1, 0);
     const int16_t statue = AddAt(plan, 163, 9000, 9000, uint16_t(c.code << 9));
     Start(plan, 1536, 1536);
     Item& s = items[statue];
@@ -137,8 +138,8 @@ TEST_F(StatuesTest, HatchingStatueHoldsTheCreatureItsCodeBitsChoose) {
 
 TEST_F(StatuesTest, AStatueBurstsAndWakesItsCreature) {
   level_writer::LevelPlan plan = KitRoom(12, 12);
-  plan.AddModel(181, 24, 1, 0);
-  plan.AddModel(20, 1, 1, 0);
+  plan.AddModel(kObjHatchingStatueB, 24, 1, 0);
+  plan.AddModel(kObjWingedBrute, 1, 1, 0);
   const int16_t statue = AddAt(plan, 181, 9000, 9000);   // object 181 bursts wherever the player is
   Start(plan, 1536, 1536);
   Item& s = items[statue];
@@ -157,7 +158,7 @@ TEST_F(StatuesTest, AStatueBurstsAndWakesItsCreature) {
 
 TEST_F(StatuesTest, AStatueWithoutItsCreatureStillBursts) {
   level_writer::LevelPlan plan = KitRoom(12, 12);
-  plan.AddModel(163, 24, 1, 0);
+  plan.AddModel(kObjHatchingStatueA, 24, 1, 0);
   const int16_t statue = AddAt(plan, 163, 2048, 2048);
   Start(plan, 1536, 1536);
   Item& s = items[statue];
@@ -170,8 +171,8 @@ TEST_F(StatuesTest, AStatueWithoutItsCreatureStillBursts) {
 
 TEST_F(StatuesTest, CentaurStatueBurstsWhenThePlayerComesNear) {
   level_writer::LevelPlan plan = KitRoom(12, 12);
-  plan.AddModel(161, 4, 1, 0);
-  plan.AddModel(23, 1, 1, 0);
+  plan.AddModel(kObjCentaurStatue, 4, 1, 0);
+  plan.AddModel(kObjCentaur, 1, 1, 0);
   const int16_t statue = AddAt(plan, 161, 6000, 6000);
   Item* p = Start(plan, 1536, 1536);
   int16_t centaur = -1;
@@ -193,8 +194,8 @@ TEST_F(StatuesTest, CentaurStatueBurstsWhenThePlayerComesNear) {
 
 TEST_F(StatuesTest, ACentaurStatueWithoutAFreeItemEndsTheProgram) {
   level_writer::LevelPlan plan = KitRoom(6, 6);
-  plan.AddModel(161, 1, 1, 0);
-  plan.AddModel(23, 1, 1, 0);
+  plan.AddModel(kObjCentaurStatue, 1, 1, 0);
+  plan.AddModel(kObjCentaur, 1, 1, 0);
   const int16_t statue = AddAt(plan, 161, 3072, 3072);
   Start(plan, 1536, 1536);
   while (TakeFreeItem() != -1) {}

@@ -4,6 +4,7 @@
 #include "kernel/effects.h"
 #include "kernel/level.h"
 #include "kernel/logic.h"
+#include "kernel/object_ids.h"
 #include "kernel/random.h"
 #include "kernel/triggers.h"
 #include "objects/traps.h"
@@ -96,7 +97,7 @@ TEST_F(TrapsTest, SpikeBedScheduleByTheWayThePlayerMeetsIt) {
   for (const Case& c : cases) {
     ResetLevelTables();
     level_writer::LevelPlan plan = KitRoom(4, 4);
-    trap_kit::AddTrapModel(plan, 37);
+    trap_kit::AddTrapModel(plan, kObjSpikeBed);
     const int16_t spikes = AddTrap(plan, 37, 1536, 0, 1536);
     Item* p = Start(plan, 1536, 1536);
     p->hit_points = 1000;
@@ -125,8 +126,8 @@ TEST_F(TrapsTest, DartLauncherFiresFromItsFaceAtEachHeading) {
   for (const Case& c : cases) {
     ResetLevelTables();
     level_writer::LevelPlan plan = KitRoom(6, 6);
-    trap_kit::AddTrapModel(plan, 40, 1, 4);
-    trap_kit::AddTrapModel(plan, 39);
+    trap_kit::AddTrapModel(plan, kObjDartLauncher, 1, 4);
+    trap_kit::AddTrapModel(plan, kObjFlyingDart);
     trap_kit::AddTrapEffects(plan);
     const int16_t launcher = AddTrap(plan, 40, 3072 + 512, 0, 3072 + 512, c.yaw);
     Start(plan, 1536, 1536);
@@ -169,7 +170,7 @@ TEST_F(TrapsTest, BurnPlayerSetsHerAlightOnlyOnTheFloorSheStandsOn) {
 
 TEST_F(TrapsTest, FallingSwordScheduleDropsWhenThePlayerPassesBelow) {
   level_writer::LevelPlan plan = KitRoom(4, 4);
-  trap_kit::AddTrapModel(plan, 43);
+  trap_kit::AddTrapModel(plan, kObjFallingSword);
   const int16_t sword = AddTrap(plan, 43, 1536 + 320, -2000, 1536 + 640);
   Item* p = Start(plan, 1536, 1536);
   Item& s = items[sword];
@@ -202,7 +203,7 @@ TEST_F(TrapsTest, FallingSwordScheduleDropsWhenThePlayerPassesBelow) {
 TEST_F(TrapsTest, CreepingLavaStopsWhereTheFloorAheadChanges) {
   level_writer::LevelPlan plan = KitRoom(3, 10);
   plan.rooms[0].At(1, 7).floor = -1;   // a step up 256 at z 7168
-  trap_kit::AddTrapModel(plan, 180);
+  trap_kit::AddTrapModel(plan, kObjCreepingLava);
   const int16_t lava = AddTrap(plan, 180, 1536, 0, 1536);
   Start(plan, 1536 + 1024 * 0, 8500);
   ActivateItem(lava);
@@ -221,7 +222,7 @@ TEST_F(TrapsTest, CreepingLavaStopsWhereTheFloorAheadChanges) {
 TEST_F(TrapsTest, RollingBallStopsAtAStepAndGoesBackWhenReleased) {
   level_writer::LevelPlan plan = KitRoom(3, 10);
   plan.rooms[0].At(1, 8).floor = -2;   // a step up ahead of the ball
-  const int16_t anim = trap_kit::AddTrapModel(plan, 38, 0, 1);
+  const int16_t anim = trap_kit::AddTrapModel(plan, kObjRollingBall, 0, 1);
   ASSERT_GE(anim, 0);
   const int16_t roll = plan.AddAnimation(1, 1, plan.anims[size_t(anim)].frame_offset);   // rolling, state 1
   plan.anims[size_t(roll)].speed = 40 << 16;
@@ -258,7 +259,7 @@ namespace {
 
 TEST_F(TrapsTest, VessaRunsOverSpikesAndDies) {
   level_writer::LevelPlan plan = KitRoom(3, 12);
-  trap_kit::AddTrapModel(plan, 37);
+  trap_kit::AddTrapModel(plan, kObjSpikeBed);
   AddTrap(plan, 37, 1536, 0, 5 * 1024 + 512);
   Item* p = Start(plan, 1536, 1536);
   p->hit_points = 100;   // a run over the bed costs more than this
@@ -285,7 +286,7 @@ namespace {
 TEST_F(TrapsTest, ARollingBallReleasedByATriggerStopsAtItsEnd) {
   level_writer::LevelPlan plan = KitRoom(4, 10);
   plan.rooms[0].At(1, 8).floor = -2;   // the end of its run: a step up
-  const int16_t anim = trap_kit::AddTrapModel(plan, 38);
+  const int16_t anim = trap_kit::AddTrapModel(plan, kObjRollingBall);
   plan.anims[size_t(anim)].speed = 40 << 16;
   const int16_t ball = AddTrap(plan, 38, 1536, 0, 1536);
   plan.SetFloorData(0, 2, 1, {level_writer::Trigger(kTriggerPlain, 0x3e00,
@@ -313,7 +314,7 @@ namespace {
 
 TEST_F(TrapsTest, AFireSourceLightsWhileTriggeredAndFreesOnlyItsOwnFlame) {
   level_writer::LevelPlan plan = KitRoom(6, 6);
-  trap_kit::AddTrapModel(plan, 179);
+  trap_kit::AddTrapModel(plan, kObjFireSource);
   trap_kit::AddTrapEffects(plan);
   const int16_t source = AddTrap(plan, 179, 4096 + 512, 0, 4096 + 512);
   Start(plan, 1536, 1536);

@@ -7,6 +7,7 @@
 #include "kernel/floor_data.h"
 #include "kernel/game_flow.h"
 #include "kernel/items.h"
+#include "kernel/object_ids.h"
 #include "kernel/sectors.h"
 #include "kernel/triggers.h"
 #include "objects/effect_objects.h"
@@ -48,8 +49,8 @@ class FlipMapTest : public WorldTest {
     plan.AddRoom(8192, 0, 4, 4, -512, -2048, false);
     plan.rooms[0].flipped_room = 1;
     AddPlayer(plan, 0, 1, 1);
-    plan.AddModel(48, 1, 1, 0);
-    plan.AddItemOnSector(48, 0, 2, 2);
+    plan.AddModel(kObjPushBlockFirst, 1, 1, 0);
+    plan.AddItemOnSector(kObjPushBlockFirst, 0, 2, 2);
     plan.SetFloorData(0, 1, 1, {Trigger(condition, word, actions)});
     plan.SetFloorData(1, 1, 1, {Trigger(condition, word, actions)});
     PreparePlan(plan);

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "kernel/floor_data.h"
+#include "kernel/object_ids.h"
 #include "kernel/object_types.h"
 #include "kernel/sectors.h"
 #include "tests/world/world_fixture.h"
@@ -102,16 +103,16 @@ TEST_F(HeightsTest, ObjectsNamedByATriggerChangeTheHeightsAndTheEntryIsRemembere
   const int16_t lower = plan.AddRoom(0, 0, 3, 3, 1024, -1024, false);
   const int16_t upper = plan.AddRoom(0, 0, 3, 3, -1024, -3072, false);
   StackRooms(plan, lower, upper, 1, 1);
-  plan.AddModel(68, 1, 1, 0);
+  plan.AddModel(kObjFlatBridge, 1, 1, 0);
   AddPlayer(plan, lower, 0, 0);
-  const int16_t bridge = plan.AddItem(68, lower, 1536, -300, 1536);
+  const int16_t bridge = plan.AddItem(kObjFlatBridge, lower, 1536, -300, 1536);
   // A camera action's extra word sits between the object actions.
   plan.cameras.push_back({0, 0, 0, 0, 0});
   plan.SetFloorData(lower, 1, 1,
                     {DeadlyFloor(), Trigger(8, 0, {CameraAction(0, 0, false, 0),
                                                    TriggerAction(0, bridge)})});
   LoadPlan(plan);
-  object_types[68].floor = BridgeFloor;
+  object_types[kObjFlatBridge].floor = BridgeFloor;
 
   // Asked from the room above, both queries end in the lower room's sector.
   const Sector* top = SectorOf(upper, 1, 1);
@@ -120,7 +121,7 @@ TEST_F(HeightsTest, ObjectsNamedByATriggerChangeTheHeightsAndTheEntryIsRemembere
   EXPECT_EQ(*last_trigger_entry & 0xff, 5);   // the deadly floor, met first
   // The ceiling comes from the top room's sector, then the bridge's routine.
   EXPECT_EQ(GetCeiling(SectorOf(lower, 1, 1), 1536, -500, 1536), -3072);
-  object_types[68].ceiling = BridgeCeiling;
+  object_types[kObjFlatBridge].ceiling = BridgeCeiling;
   EXPECT_EQ(GetCeiling(SectorOf(lower, 1, 1), 1536, -500, 1536), -300 + 256);
   EXPECT_EQ(GetCeiling(top, 1536, -500, 1536), -300 + 256);
   // Elsewhere the rooms' own heights hold and there is no trigger.

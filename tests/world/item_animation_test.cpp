@@ -2,6 +2,7 @@
 
 #include "kernel/item_animation.h"
 #include "kernel/items.h"
+#include "kernel/object_ids.h"
 #include "objects/effect_objects.h"
 #include "tests/world/world_fixture.h"
 #include "tests/support/sound_requests.h"
@@ -28,7 +29,7 @@ class ItemAnimationTest : public WorldTest {
     plan.AddRoom(8192, 0, 4, 4, 0, -2048, false);
     plan.rooms[1].flags = kRoomWater;
     AddPlayer(plan, 0, 1, 1);
-    const int16_t idle = plan.AddModel(57, 1, 1, 1);
+    const int16_t idle = plan.AddModel(kObjDoorwayFirst, 1, 1, 1);
     const int16_t leap = plan.AddAnimation(4, 2, plan.models.back().frame_offset);
     const int16_t land = plan.AddAnimation(2, 3, plan.models.back().frame_offset);
     plan.anims[size_t(idle)].last_frame = 3;
@@ -46,8 +47,8 @@ class ItemAnimationTest : public WorldTest {
                      {kAnimMove, 0, 0, 100, kAnimJump, -20, 30, kAnimScripted, 11, 3,
                       kAnimSound, 12, 7, kAnimScripted, 11, 40, kAnimSound, 14, 9});
     plan.AddCommands(land, 1, {kAnimDeactivate});
-    leaper_ = plan.AddItem(57, 0, 2048, 0, 1024);
-    swimmer_ = plan.AddItem(57, 1, 8192 + 2048, 0, 1024);
+    leaper_ = plan.AddItem(kObjDoorwayFirst, 0, 2048, 0, 1024);
+    swimmer_ = plan.AddItem(kObjDoorwayFirst, 1, 8192 + 2048, 0, 1024);
     LoadPlan(plan);
     idle_ = idle;
     leap_ = leap;

@@ -12,6 +12,7 @@
 #include "kernel/game_flow.h"
 #include "kernel/items.h"
 #include "kernel/level.h"
+#include "kernel/object_ids.h"
 #include "platform/little_endian.h"
 #include "kernel/logic.h"
 #include "kernel/move_sequence.h"
@@ -46,10 +47,10 @@ class LogicTest : public WorldTest {
     LevelPlan plan;
     plan.AddRoom(0, 0, 4, 4, 0, -2048, false);
     AddPlayer(plan, 0, 1, 1);
-    plan.AddModel(57, 1, 1, 0);
-    plan.AddModel(55, 1, 1, 0);
-    plan.AddItemOnSector(57, 0, 2, 2);
-    plan.AddItemOnSector(55, 0, 2, 1);
+    plan.AddModel(kObjDoorwayFirst, 1, 1, 0);
+    plan.AddModel(kObjLever, 1, 1, 0);
+    plan.AddItemOnSector(kObjDoorwayFirst, 0, 2, 2);
+    plan.AddItemOnSector(kObjLever, 0, 2, 1);
     PreparePlan(plan);
   }
   static int32_t Count(const std::string& call) {
@@ -147,9 +148,9 @@ TEST_F(LogicTest, ACompletedMoveSequenceEndsTheLevelBeforeTheFrameRuns) {
 
 TEST_F(LogicTest, OneFrameRunsItsPartsInOrder) {
   PrepareSmallLevel();
-  object_types[57].control = DeactivatingControl;
-  object_types[55].control = LogItemControl;
-  object_types[158].control = LogEffectControl;
+  object_types[kObjDoorwayFirst].control = DeactivatingControl;
+  object_types[kObjLever].control = LogItemControl;
+  object_types[kObjBlood].control = LogEffectControl;
   ActivateItem(1);   // the door, last on the list: runs second
   ActivateItem(2);
   const int16_t effect = SpawnEffect(0);   // spawned effects are active at once
@@ -169,7 +170,7 @@ TEST_F(LogicTest, OneFrameRunsItsPartsInOrder) {
 
   // The door left the list during its own call; the lever is still there.
   frame_log.clear();
-  object_types[55].control = nullptr;   // a type without a control routine is skipped
+  object_types[kObjLever].control = nullptr;   // a type without a control routine is skipped
   RunGameFrames(2, 0);
   EXPECT_EQ(Count("item 2"), 0);
   EXPECT_EQ(Count("item 1 leaves"), 0);

@@ -4,6 +4,7 @@
 #include "kernel/game_flow.h"
 #include "kernel/items.h"
 #include "kernel/move_sequence.h"
+#include "kernel/object_ids.h"
 #include "kernel/sound_effects.h"
 #include "objects/player.h"
 #include "tests/support/machine_fixture.h"
@@ -74,9 +75,9 @@ TEST_F(MoveSequenceTest, AForwardJumpEndsTheLevelAndABackJumpHandsOverTheWeapons
   level_finished = 0;
   Play(Join({Opening(), Turn(6, 8192, 9), Finish(25)}));
   EXPECT_EQ(level_finished, 0);
-  EXPECT_EQ(CountInventoryItem(85), 1);
-  EXPECT_EQ(CountInventoryItem(86), 1);
-  EXPECT_EQ(CountInventoryItem(87), 1);
+  EXPECT_EQ(CountInventoryItem(kObjShotgunPickup), 1);
+  EXPECT_EQ(CountInventoryItem(kObjMagnumsPickup), 1);
+  EXPECT_EQ(CountInventoryItem(kObjUzisPickup), 1);
   EXPECT_EQ(player.shotgun_ammo.shots, 500 * 6);   // the shotgun counts pellets
   EXPECT_EQ(player.magnum_ammo.shots, 500);
   EXPECT_EQ(player.uzi_ammo.shots, 5000);

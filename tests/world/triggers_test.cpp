@@ -4,6 +4,7 @@
 #include "kernel/floor_data.h"
 #include "kernel/game_flow.h"
 #include "kernel/items.h"
+#include "kernel/object_ids.h"
 #include "kernel/object_types.h"
 #include "kernel/savegame.h"
 #include "kernel/triggers.h"
@@ -34,11 +35,11 @@ class TriggersTest : public WorldTest {
     plan.AddRoom(0, 0, 4, 4, 0, -2048, false);
     AddPlayer(plan, 0, 1, 1);
     for (int16_t object : {57, 55, 137, 84, 7}) plan.AddModel(object, 1, 1, 0);
-    plan.AddItemOnSector(57, 0, 2, 2);     // the door
-    plan.AddItemOnSector(55, 0, 2, 1);     // the lever
-    plan.AddItemOnSector(137, 0, 1, 2);    // the keyhole
-    plan.AddItemOnSector(84, 0, 2, 3);     // the pickup
-    plan.AddItemOnSector(7, 0, 3, 3);      // a creature
+    plan.AddItemOnSector(kObjDoorwayFirst, 0, 2, 2);     // the door
+    plan.AddItemOnSector(kObjLever, 0, 2, 1);     // the lever
+    plan.AddItemOnSector(kObjKeyhole1, 0, 1, 2);    // the keyhole
+    plan.AddItemOnSector(kObjPistolsPickup, 0, 2, 3);     // the pickup
+    plan.AddItemOnSector(kObjLeaper, 0, 3, 3);      // a creature
     plan.AddCamera(0, 2048, -1024, 2048);
     plan.AddCamera(0, 512, -1024, 512);
     if (condition == kTriggerSwitch) actions.insert(actions.begin(), Action(0, kLever));
@@ -135,8 +136,8 @@ TEST_F(TriggersTest, APadOpensTheDoorAndAPadOffClosesIt) {
   LevelPlan plan;
   plan.AddRoom(0, 0, 4, 4, 0, -2048, false);
   AddPlayer(plan, 0, 1, 1);
-  plan.AddModel(57, 1, 1, 0);
-  plan.AddItemOnSector(57, 0, 2, 2);
+  plan.AddModel(kObjDoorwayFirst, 1, 1, 0);
+  plan.AddItemOnSector(kObjDoorwayFirst, 0, 2, 2);
   plan.SetFloorData(0, 1, 1, {Trigger(kTriggerPad, 0x3e00, {Action(kActionObject, kDoor)})});
   plan.SetFloorData(0, 1, 2, {Trigger(kTriggerPadOff, 0x3e00, {Action(kActionObject, kDoor)})});
   LoadPlan(plan);
@@ -209,7 +210,7 @@ TEST_F(TriggersTest, ACreatureIsWokenThroughItsCreatureSlot) {
     ResetLevelTables();
     LoadTrigger(kTriggerPlain, 0x3e00, {Action(kActionObject, kLeaper)});
     AllocateCreatureSlots();
-    ASSERT_TRUE(object_types[7].flags & kObjIntelligent);
+    ASSERT_TRUE(object_types[kObjLeaper].flags & kObjIntelligent);
     SetItemStatus(&items[kLeaper], c.before);
     if (c.slots_full) {
       for (int32_t i = 0; i < kCreatureSlotCount; ++i) creature_slots[i].item_number = kLeaper;

@@ -7,6 +7,7 @@
 
 #include "kernel/level.h"
 #include "kernel/level_prepare.h"
+#include "kernel/object_ids.h"
 #include "kernel/savegame.h"
 #include "platform/cd_audio.h"
 #include "platform/cd_audio.h"
@@ -26,8 +27,8 @@ class WorldTest : public LevelTest {
   // Adds the player's model and its item on sector (sx, sz) of `room`;
   // returns the item's number.
   static int16_t AddPlayer(level_writer::LevelPlan& plan, int16_t room, int16_t sx, int16_t sz) {
-    plan.AddModel(0, 1, 1, 0);
-    return plan.AddItemOnSector(0, room, sx, sz);
+    plan.AddModel(kObjPlayer, 1, 1, 0);
+    return plan.AddItemOnSector(kObjPlayer, room, sx, sz);
   }
   // Writes and loads the plan as level 1, with navigation boxes under its
   // floors when it has none; the test fails when it is refused.

@@ -7,6 +7,7 @@
 #include "kernel/cutscene.h"
 #include "kernel/game_flow.h"
 #include "kernel/item_animation.h"
+#include "kernel/object_ids.h"
 #include "objects/pickups.h"
 #include "objects/player.h"
 #include "platform/host/headless/headless.h"
@@ -198,8 +199,8 @@ TEST_F(ArtefactTest, TheReceptacleKillsWhoStandsOnItAndTradesItsObjectFromTheEdg
     Stand(0, 0, c.state, c.input, c.hands, false);
     p_->pose.yaw = 0x3000;   // nearest to east: the receptacle turns to face along it
     inventory_choice = c.choice;
-    GiveInventoryItem(127);
-    GiveInventoryItem(129);
+    GiveInventoryItem(kObjLeadBarItem);
+    GiveInventoryItem(kObjKey1);
     // The inventory, when it opens, plays its keys ring on the real menus.
     keys = KeyboardBlock{};
     key_block = &keys;
@@ -216,12 +217,12 @@ TEST_F(ArtefactTest, TheReceptacleKillsWhoStandsOnItAndTradesItsObjectFromTheEdg
     if (c.ring != kNotOpened && ring.Openings() == 1) {
       EXPECT_EQ(ring.Modes()[0], kInventoryKeysMode) << c.what;
     }
-    EXPECT_EQ(CountInventoryItem(129), 1) << c.what << ": the key stays";
+    EXPECT_EQ(CountInventoryItem(kObjKey1), 1) << c.what << ": the key stays";
 
 
     const bool traded = c.outcome == kTraded, transformed = c.outcome == kTransformed;
-    EXPECT_EQ(CountInventoryItem(127), traded ? 0 : 1) << c.what;
-    EXPECT_EQ(CountInventoryItem(110), traded ? 1 : 0) << c.what;
+    EXPECT_EQ(CountInventoryItem(kObjLeadBarItem), traded ? 0 : 1) << c.what;
+    EXPECT_EQ(CountInventoryItem(kObjPuzzle1), traded ? 1 : 0) << c.what;
     const int16_t state = traded ? int16_t(kStateUseReceptacle) : transformed ? int16_t(kStateTransformDeath) : c.state;
     EXPECT_EQ(p_->current_state, state) << c.what;
     EXPECT_EQ(p_->goal_state, state) << c.what;

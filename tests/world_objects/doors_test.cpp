@@ -6,6 +6,7 @@
 #include "kernel/camera.h"
 #include "kernel/flip_map.h"
 #include "kernel/floor_data.h"
+#include "kernel/object_ids.h"
 #include "kernel/random.h"
 #include "kernel/sectors.h"
 #include "kernel/triggers.h"
@@ -37,7 +38,7 @@ class DoorsTest : public ObjectsTest {
     }
     AddPlayer(plan, 0, 1, 1);
     AddStateModel(plan, 57, {0, 1});
-    const int16_t door = plan.AddItemOnSector(57, 0, 2, 1);
+    const int16_t door = plan.AddItemOnSector(kObjDoorwayFirst, 0, 2, 1);
     plan.items[size_t(door)].yaw = kYawWest;
     plan.AddBoxesUnderWalkableSectors();
     for (Box& b : plan.boxes) b.overlap_index |= kBoxBlockable;
@@ -107,7 +108,7 @@ TEST_F(DoorsTest, ADoorWhoseBlockedCellLiesOffItsRoomsGridTouchesNothingThere) {
     plan.AddRoom(0, 0, 4, 3, 0, -2048, false);
     AddPlayer(plan, 0, 1, 1);
     AddStateModel(plan, 57, {0, 1});
-    const int16_t door = plan.AddItemOnSector(57, 0, int16_t(cells[k][0]), int16_t(cells[k][1]));
+    const int16_t door = plan.AddItemOnSector(kObjDoorwayFirst, 0, int16_t(cells[k][0]), int16_t(cells[k][1]));
     plan.items[size_t(door)].yaw = yaws[k];
     PreparePlan(plan);
     DoorwayData* d = items[door].data.Get<DoorwayData>();
@@ -161,7 +162,7 @@ TEST_F(DoorsTest, ATrapdoorHoldsUpItsTwoCellsOnlyWhileClosed) {
   plan.AddRoom(0, 0, 5, 5, 1024, -2048, false);
   AddPlayer(plan, 0, 0, 0);
   AddStateModel(plan, 41, {0, 1});
-  const int16_t trap = plan.AddItem(41, 0, 2 * 1024 + 512, 0, 3 * 1024 + 512);   // cell (2, 3), yaw 0
+  const int16_t trap = plan.AddItem(kObjFlapDoor, 0, 2 * 1024 + 512, 0, 3 * 1024 + 512);   // cell (2, 3), yaw 0
   PreparePlan(plan);
   Item* t = &items[trap];
   struct Point {
@@ -247,7 +248,7 @@ TEST_F(AnimatingTest, TriggeredAnimationFollowsItsTriggerAndMovesToTheRoomItEnds
   plan.AddDoorway(0, 1, 1);
   AddPlayer(plan, 0, 1, 1);
   AddStateModel(plan, 74, {0, 1});
-  const int16_t n = plan.AddItemOnSector(74, 0, 2, 1);
+  const int16_t n = plan.AddItemOnSector(kObjTriggeredAnimFirst, 0, 2, 1);
   PreparePlan(plan);
   TriggeredAnimControl(n);
   EXPECT_EQ(items[n].current_state, 0);
@@ -266,9 +267,9 @@ TEST_F(AnimatingTest, ABreakableFiresTheHeavyTriggerUnderItAndSmokesForNinetyFra
   AddPlayer(plan, 0, 1, 1);
   AddStateModel(plan, 145, {0});
   AddStateModel(plan, 57, {0, 1});
-  plan.AddSprites(151, 4);
-  const int16_t n = plan.AddItemOnSector(145, 0, 2, 2);
-  const int16_t door = plan.AddItemOnSector(57, 0, 1, 2);
+  plan.AddSprites(kObjSmoke, 4);
+  const int16_t n = plan.AddItemOnSector(kObjBreakable, 0, 2, 2);
+  const int16_t door = plan.AddItemOnSector(kObjDoorwayFirst, 0, 1, 2);
   plan.SetFloorData(0, 2, 2, {Trigger(kTriggerHeavy, 0x3e00, {level_writer::TriggerAction(kActionObject, door)})});
   PreparePlan(plan);
   ActivateItem(n);

@@ -3,6 +3,7 @@
 #include "kernel/camera.h"
 #include "kernel/flip_map.h"
 #include "kernel/game_flow.h"
+#include "kernel/object_ids.h"
 #include "objects/effect_objects.h"
 #include "objects/player.h"
 #include "tests/support/player_kit.h"
@@ -24,7 +25,7 @@ class EffectsTest : public ObjectsTest {
     plan.rooms[1].flags = kRoomWater;
     StackRooms(plan, 1, 0, 1, 1);
     plan.rooms[0].At(1, 1).floor = 0;
-    plan.AddItemOnSector(0, 0, 2, 2);
+    plan.AddItemOnSector(kObjPlayer, 0, 2, 2);
     for (int32_t id : {151, 153, 155, 158, 164, 165}) plan.AddSprites(id, 4);
     PreparePlan(plan);
   }

@@ -6,6 +6,7 @@
 
 #include "kernel/effects.h"
 #include "kernel/items.h"
+#include "kernel/object_ids.h"
 #include "kernel/sound_effects.h"
 #include "objects/player.h"
 #include "tests/support/action_kit.h"
@@ -25,7 +26,7 @@ class ObjectsTest : public WorldTest {
   }
   // Adds Vessa at (x, 0, z) of room 0 facing `yaw` and prepares the level.
   Item* Start(level_writer::LevelPlan plan, int32_t x, int32_t z, int16_t yaw) {
-    const int16_t n = plan.AddItem(0, 0, x, 0, z);
+    const int16_t n = plan.AddItem(kObjPlayer, 0, x, 0, z);
     plan.items[size_t(n)].yaw = yaw;
     PreparePlan(plan);
     EXPECT_NE(player_item, nullptr);

@@ -3,6 +3,7 @@
 // player's swimming is not built on this branch, so her state is set), and
 // the block's floor and box bits.
 #include "frontend/inventory.h"
+#include "kernel/object_ids.h"
 #include "platform/host/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/support/title_kit.h"
@@ -57,7 +58,7 @@ TEST_F(PickupsBlocksTest, TriggerTestsReportOnceAndLeaveTheItemAsTheyFoundIt) {
 
 TEST_F(PickupsBlocksTest, ATimedSwitchFlipsBackAfterItsTimer) {
   LevelPlan plan = KitRooms(4, 4);
-  const int16_t lever = plan.AddItem(55, 0, 1536, 0, 2560);
+  const int16_t lever = plan.AddItem(kObjLever, 0, 1536, 0, 2560);
   Start(plan, 1536, 1536, 0);
   Item* l = &items[lever];
   struct Case {
@@ -90,7 +91,7 @@ TEST_F(PickupsBlocksTest, ATimedSwitchFlipsBackAfterItsTimer) {
 
 TEST_F(PickupsBlocksTest, AUsedKeyholeRefusesOncePerPlaceAndAWrongKeyIsRefused) {
   LevelPlan plan = KitRooms(4, 4);
-  const int16_t hole = plan.AddItem(137, 0, 1136, 0, 1536);
+  const int16_t hole = plan.AddItem(kObjKeyhole1, 0, 1136, 0, 1536);
   plan.items[size_t(hole)].yaw = 0x4000;
   Item* p = Start(plan, 1536, 1536, 0x4000);
   CollisionProbe probe;
@@ -115,7 +116,7 @@ TEST_F(PickupsBlocksTest, AUsedKeyholeRefusesOncePerPlaceAndAWrongKeyIsRefused) 
   menus = &scripts;
   HeadlessOnPresent([] { menus->Advance(); });
   title_kit::StartMenuDisplay();
-  GiveInventoryItem(134);
+  GiveInventoryItem(kObjKeyItem2);
   LockCollision(hole, p, &probe);
   // The wrong key is refused (the choice is used up by the test).
   EXPECT_EQ(inventory_choice, -1);
@@ -140,7 +141,7 @@ TEST_F(PickupsBlocksTest, AUsedKeyholeRefusesOncePerPlaceAndAWrongKeyIsRefused) 
 
 TEST_F(PickupsBlocksTest, APuzzleHoleTakesItsPieceAndBecomesItsFilledForm) {
   LevelPlan plan = KitRooms(4, 4);
-  const int16_t hole = plan.AddItem(119, 0, 1136, 0, 1536);
+  const int16_t hole = plan.AddItem(kObjSocket2, 0, 1136, 0, 1536);
   plan.items[size_t(hole)].yaw = 0x4000;
   Item* p = Start(plan, 1536, 1536, 0x4000);
   CollisionProbe probe;
@@ -157,7 +158,7 @@ TEST_F(PickupsBlocksTest, APuzzleHoleTakesItsPieceAndBecomesItsFilledForm) {
 
 TEST_F(PickupsBlocksTest, UnderwaterSheWalksToThePickupAndTakesItAtItsFrame) {
   LevelPlan plan = KitRooms(4, 4);
-  const int16_t pick = plan.AddItem(93, 0, 1536, -300, 1900);
+  const int16_t pick = plan.AddItem(kObjSmallMedipack, 0, 1536, -300, 1900);
   Item* p = Start(plan, 1536, 1536, 0);
   player.water_state = kUnderwater;
   p->pose.y = -300;
@@ -177,12 +178,12 @@ TEST_F(PickupsBlocksTest, UnderwaterSheWalksToThePickupAndTakesItAtItsFrame) {
   while (p->frame != kUnderwaterPickUpFrame) AdvancePlayerAnimation(p);
   CollectibleCollision(pick, p, &probe);
   EXPECT_EQ(GetItemStatus(items[pick]), kItemInvisible);
-  EXPECT_EQ(CountInventoryItem(93), 1);
+  EXPECT_EQ(CountInventoryItem(kObjSmallMedipack), 1);
   // At the surface nothing happens.
   player.water_state = kAtSurface;
   SetItemStatus(&items[pick], kItemInactive);
   CollectibleCollision(pick, p, &probe);
-  EXPECT_EQ(CountInventoryItem(93), 1);
+  EXPECT_EQ(CountInventoryItem(kObjSmallMedipack), 1);
 }
 
 TEST_F(PickupsBlocksTest, ShiftingAFloorToTheCeilingAboveOpensTheSectorAndBack) {
@@ -190,7 +191,7 @@ TEST_F(PickupsBlocksTest, ShiftingAFloorToTheCeilingAboveOpensTheSectorAndBack) 
   plan.rooms[0].At(1, 1).ceiling = -4;   // a block's height of room
   plan.AddBoxesUnderWalkableSectors();
   for (Box& box : plan.boxes) box.overlap_index |= kBoxBlockable;
-  const int16_t block = plan.AddItemOnSector(48, 0, 1, 1);
+  const int16_t block = plan.AddItemOnSector(kObjPushBlockFirst, 0, 1, 1);
   Start(plan, 2560, 2560, 0);
   const Sector* s = SectorOf(0, 1, 1);
   EXPECT_EQ(s->floor, -127);   // raised to meet the ceiling: open
@@ -203,8 +204,8 @@ TEST_F(PickupsBlocksTest, ShiftingAFloorToTheCeilingAboveOpensTheSectorAndBack) 
 
 TEST_F(PickupsBlocksTest, StackedBlocksOnlyTheUpperMovesAndPullingNeedsTwoFreeSquares) {
   LevelPlan plan = KitRooms(6, 7);
-  const int16_t lower = plan.AddItemOnSector(48, 0, 2, 3);
-  const int16_t upper = plan.AddItem(48, 0, 2560, -1024, 3584);
+  const int16_t lower = plan.AddItemOnSector(kObjPushBlockFirst, 0, 2, 3);
+  const int16_t upper = plan.AddItem(kObjPushBlockFirst, 0, 2560, -1024, 3584);
   plan.rooms[0].At(2, 3).ceiling = -12;
   Start(plan, 2560, 1948, 0);
   EXPECT_EQ(SectorOf(0, 2, 3)->floor, -8);   // raised by both
@@ -216,7 +217,7 @@ TEST_F(PickupsBlocksTest, StackedBlocksOnlyTheUpperMovesAndPullingNeedsTwoFreeSq
   // A single block with one free square behind it, then a wall.
   ResetLevelTables();
   LevelPlan one = KitRooms(6, 5);
-  const int16_t b = one.AddItemOnSector(48, 0, 2, 2);
+  const int16_t b = one.AddItemOnSector(kObjPushBlockFirst, 0, 2, 2);
   Item* p = Start(one, 2560, 1948, 0);
   EXPECT_TRUE(CanPushBlock(&items[b], 1024, 0));
   EXPECT_FALSE(CanPullBlock(&items[b], 1024, 0));   // she would back into the wall
@@ -236,7 +237,7 @@ TEST_F(PickupsBlocksTest, TheTallBlockSlidesASectorOnItsTriggerAndBackWhenItEnds
   plan.rooms[0].At(1, 2).ceiling = -12;   // room for a block 2048 tall
   plan.rooms[0].At(1, 3).ceiling = -12;
   // Rest at 0 and 1; each slide 8 frames of 128 units, deactivating at its end.
-  const int16_t rest0 = plan.AddModel(52, 1, 2, 0);
+  const int16_t rest0 = plan.AddModel(kObjTallBlock, 1, 2, 0);
   const int32_t offset = plan.anims[size_t(rest0)].frame_offset;
   plan.anims[size_t(rest0)].last_frame = 0;
   const int16_t rest1 = plan.AddAnimation(1, 1, offset);
@@ -250,7 +251,7 @@ TEST_F(PickupsBlocksTest, TheTallBlockSlidesASectorOnItsTriggerAndBackWhenItEnds
   plan.AddCommands(back, 1, {kAnimDeactivate});
   plan.AddStateChange(rest0, 1, {0, 1, out, 0});
   plan.AddStateChange(rest1, 0, {0, 1, back, 0});
-  const int16_t n = plan.AddItemOnSector(52, 0, 1, 2);
+  const int16_t n = plan.AddItemOnSector(kObjTallBlock, 0, 1, 2);
   Start(plan, 2560, 1536, 0);
   Item* block = &items[n];
   EXPECT_EQ(SectorOf(0, 1, 2)->floor, -8);

@@ -44,7 +44,7 @@ class ScenarioTest : public ObjectsTest {
   static int16_t DoorwayRooms(LevelPlan& plan) {
     plan.AddRoom(2048, 0, 4, 4, 0, -2048);
     plan.AddDoorway(0, 1, 1);
-    const int16_t door = plan.AddItem(57, 0, 3000, 0, 1030);
+    const int16_t door = plan.AddItem(kObjDoorwayFirst, 0, 3000, 0, 1030);
     plan.items[size_t(door)].yaw = -0x4000;
     return door;
   }
@@ -75,7 +75,7 @@ class ScenarioTest : public ObjectsTest {
 TEST_F(ScenarioTest, APulledLeverOpensTheDoorThroughItsTriggerAndVessaWalksThrough) {
   LevelPlan plan = KitRooms(4, 4);
   const int16_t door = DoorwayRooms(plan);
-  const int16_t lever = plan.AddItem(55, 0, 1136, 0, 1536);
+  const int16_t lever = plan.AddItem(kObjLever, 0, 1136, 0, 1536);
   plan.items[size_t(lever)].yaw = kYawEast;
   plan.SetFloorData(0, 1, 1, {Trigger(kTriggerSwitch, 0x3e00, {Act(0, lever), Act(kActionObject, door)})});
   Item* p = Start(plan, 1536, 1536, kYawEast);
@@ -121,7 +121,7 @@ TEST_F(ScenarioTest, AClosedDoorStopsTheWalkThatAnOpenOneLetsThrough) {
 
 TEST_F(ScenarioTest, ABlockIsPushedOneSectorAndPulledBack) {
   LevelPlan plan = KitRooms(6, 7);
-  const int16_t block = plan.AddItemOnSector(48, 0, 2, 2);
+  const int16_t block = plan.AddItemOnSector(kObjPushBlockFirst, 0, 2, 2);
   plan.AddBoxesUnderWalkableSectors();
   for (Box& b : plan.boxes) b.overlap_index |= kBoxBlockable;
   Item* p = Start(plan, 2560, 1948, 0);
@@ -167,8 +167,8 @@ TEST_F(ScenarioTest, ABlockIsPushedOneSectorAndPulledBack) {
 
 TEST_F(ScenarioTest, ABlockPushedOverADropFallsLandsAndFiresTheHeavyTriggerUnderIt) {
   LevelPlan plan = KitRooms(6, 7);
-  const int16_t block = plan.AddItemOnSector(48, 0, 2, 2);
-  const int16_t door = plan.AddItemOnSector(57, 0, 4, 4);
+  const int16_t block = plan.AddItemOnSector(kObjPushBlockFirst, 0, 2, 2);
+  const int16_t door = plan.AddItemOnSector(kObjDoorwayFirst, 0, 4, 4);
   // The next square falls away steeply from the block's level.
   plan.SetFloorData(0, 2, 3, {FloorSlope(0, -12), Trigger(kTriggerHeavy, 0x3e00, {Act(kActionObject, door)})});
   Item* p = Start(plan, 2560, 1948, 0);
@@ -194,8 +194,8 @@ TEST_F(ScenarioTest, ABlockPushedOverADropFallsLandsAndFiresTheHeavyTriggerUnder
 TEST_F(ScenarioTest, VessaPicksUpAKeyAndUsesItAtTheKeyholeAndTheDoorBehindOpens) {
   LevelPlan plan = KitRooms(4, 4);
   const int16_t door = DoorwayRooms(plan);
-  const int16_t key = plan.AddItem(129, 0, 1736, 0, 1536);   // the key as it lies about
-  const int16_t keyhole = plan.AddItem(137, 0, 1136, 0, 1536);
+  const int16_t key = plan.AddItem(kObjKey1, 0, 1736, 0, 1536);   // the key as it lies about
+  const int16_t keyhole = plan.AddItem(kObjKeyhole1, 0, 1136, 0, 1536);
   plan.items[size_t(keyhole)].yaw = kYawEast;
   plan.SetFloorData(0, 1, 1, {Trigger(kTriggerKey, 0x3e00, {Act(0, keyhole), Act(kActionObject, door)})});
   Item* p = Start(plan, 1536, 1536, kYawEast);
@@ -206,11 +206,11 @@ TEST_F(ScenarioTest, VessaPicksUpAKeyAndUsesItAtTheKeyholeAndTheDoorBehindOpens)
   FramesWhile(0, [&] { return p->current_state == kStatePickUp; });
   EXPECT_EQ(GetItemStatus(items[key]), kItemInvisible);
   // The key lying about goes onto the keys ring in its inventory form.
-  EXPECT_EQ(CountInventoryItem(133), 1);
-  EXPECT_EQ(CountInventoryItem(129), 1);
+  EXPECT_EQ(CountInventoryItem(kObjKeyItem1), 1);
+  EXPECT_EQ(CountInventoryItem(kObjKey1), 1);
   EXPECT_EQ(keys_ring_count, 1);
   EXPECT_EQ(save_record.pickups, 1);
-  EXPECT_EQ(pickup_icons[0].sprite, object_types[129].first_mesh);
+  EXPECT_EQ(pickup_icons[0].sprite, object_types[kObjKey1].first_mesh);
   EXPECT_GT(pickup_icons[0].frames, 0);
   EXPECT_EQ(player.hands, kHandsFree);
 
@@ -222,7 +222,7 @@ TEST_F(ScenarioTest, VessaPicksUpAKeyAndUsesItAtTheKeyholeAndTheDoorBehindOpens)
   EXPECT_EQ(modes, std::vector<int32_t>{kInventoryKeysMode});
   EXPECT_EQ(inventory_choice, -1);   // the key chosen on the ring was used here
   EXPECT_EQ(p->current_state, kStateUseKey);
-  EXPECT_EQ(CountInventoryItem(133), 0);   // used up
+  EXPECT_EQ(CountInventoryItem(kObjKeyItem1), 0);   // used up
   EXPECT_EQ(keys_ring_count, 0);
   EXPECT_EQ(p->pose.x, 1136 + 362);
   FramesWhile(0, [&] { return p->current_state == kStateUseKey; });
