@@ -16,14 +16,14 @@ inline bool AccelActive() { return accel_enabled != 0 && !software_only_build; }
 // Texture slots: the level's pages first, then the six tiles of the title
 // picture, then the screen grab behind menus.
 constexpr int32_t kAccelPageSlots = 32;
-constexpr int32_t kAccelPictureSlot = kAccelPageSlots;        // six tiles
+constexpr int32_t kAccelPictureSlot = kAccelPageSlots;   // six tiles
 constexpr int32_t kAccelGrabSlot = kAccelPictureSlot + 6;
 constexpr int32_t kAccelSlotCount = kAccelGrabSlot + 1;
-extern int32_t accel_texture_handles[kAccelSlotCount];        // -1 = none
+extern int32_t accel_texture_handles[kAccelSlotCount];   // -1 = none
 extern int32_t accel_page_count;
-extern int32_t accel_current_texture;                         // slot selected last, -1 none
-extern uint32_t accel_palette[256];                           // 0x00RRGGBB, entry 0 the key
-extern int32_t accel_background_kind;                         // 0 screen grab, 1 title picture
+extern int32_t accel_current_texture;   // slot selected last, -1 none
+extern uint32_t accel_palette[256];     // 0x00RRGGBB, entry 0 the key
+extern int32_t accel_background_kind;   // 0 screen grab, 1 title picture
 
 constexpr uint32_t kAccelChromaKey = 0x020301;
 
@@ -73,18 +73,16 @@ struct AccelUv {
 void AccelDrawTexturedTriangle(const ProjectedVertex& p1, const ProjectedVertex& p2, const ProjectedVertex& p3,
                                int32_t page, AccelUv uv1, AccelUv uv2, AccelUv uv3);
 void AccelDrawTexturedQuad(const ProjectedVertex& p1, const ProjectedVertex& p2, const ProjectedVertex& p3,
-                           const ProjectedVertex& p4, int32_t page, AccelUv uv1, AccelUv uv2, AccelUv uv3,
-                           AccelUv uv4);
-void AccelDrawSprite(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t depth, int32_t sprite,
-                     int32_t shade);
+                           const ProjectedVertex& p4, int32_t page, AccelUv uv1, AccelUv uv2, AccelUv uv3, AccelUv uv4);
+void AccelDrawSprite(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t depth, int32_t sprite, int32_t shade);
 void AccelDrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t depth, int32_t colour);
 // A half-dark rectangle over what is drawn (menus and the overlay).
 void AccelDrawDarkRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t depth);
 // The eight projected vertices of a shadow; clip is 1 when any has a clip code.
 void AccelDrawShadow(const ProjectedVertex* vertices, int32_t clip);
 // One lightning segment in screen terms: x, y pixels, z view depth, width pixels.
-void AccelDrawBoltSegment(int32_t x1, int32_t y1, int32_t z1, int32_t width1, int32_t x2, int32_t y2,
-                          int32_t z2, int32_t width2);
+void AccelDrawBoltSegment(int32_t x1, int32_t y1, int32_t z1, int32_t width1, int32_t x2, int32_t y2, int32_t z2,
+                          int32_t width2);
 
 // The detail level the settings file asked for, taken by the texture loader
 // (0 normal, 1 mipmapped textures).

@@ -10,11 +10,11 @@
 #include "kernel/level.h"
 #include "platform/machine/board.h"
 #include "platform/machine/machine.h"
+#include "platform/palette.h"
 #include "platform/platform.h"
 #include "render/projection.h"
 #include "render/view_window.h"
 #include "render/water.h"
-#include "platform/palette.h"
 
 namespace {
 
@@ -96,14 +96,18 @@ int32_t clip_edge(int32_t count, const BoardVertex* in, BoardVertex* out, Inside
 int32_t clip_screen(int32_t count, BoardVertex* v) {
   if (count < 3) return 0;
   BoardVertex tmp[kAccelClipVertices];
-  count = clip_edge(count, v, tmp, [](const BoardVertex& p) { return p.x >= 0.0f; },
-                    [](const BoardVertex& a, const BoardVertex& b) { return (0.0f - a.x) / (b.x - a.x); });
-  count = clip_edge(count, tmp, v, [](const BoardVertex& p) { return p.x <= kScreenRight; },
-                    [](const BoardVertex& a, const BoardVertex& b) { return (kScreenRight - a.x) / (b.x - a.x); });
-  count = clip_edge(count, v, tmp, [](const BoardVertex& p) { return p.y >= 0.0f; },
-                    [](const BoardVertex& a, const BoardVertex& b) { return (0.0f - a.y) / (b.y - a.y); });
-  count = clip_edge(count, tmp, v, [](const BoardVertex& p) { return p.y <= kScreenBottom; },
-                    [](const BoardVertex& a, const BoardVertex& b) { return (kScreenBottom - a.y) / (b.y - a.y); });
+  count = clip_edge(
+      count, v, tmp, [](const BoardVertex& p) { return p.x >= 0.0f; },
+      [](const BoardVertex& a, const BoardVertex& b) { return (0.0f - a.x) / (b.x - a.x); });
+  count = clip_edge(
+      count, tmp, v, [](const BoardVertex& p) { return p.x <= kScreenRight; },
+      [](const BoardVertex& a, const BoardVertex& b) { return (kScreenRight - a.x) / (b.x - a.x); });
+  count = clip_edge(
+      count, v, tmp, [](const BoardVertex& p) { return p.y >= 0.0f; },
+      [](const BoardVertex& a, const BoardVertex& b) { return (0.0f - a.y) / (b.y - a.y); });
+  count = clip_edge(
+      count, tmp, v, [](const BoardVertex& p) { return p.y <= kScreenBottom; },
+      [](const BoardVertex& a, const BoardVertex& b) { return (kScreenBottom - a.y) / (b.y - a.y); });
   return count > 2 ? count : 0;
 }
 
@@ -130,10 +134,8 @@ void draw_textured_face(const int16_t* f, int n) {
                          {t.corners[1].u, t.corners[1].v},
                          {t.corners[2].u, t.corners[2].v},
                          {t.corners[3].u, t.corners[3].v}};
-  if (n == 4)
-    AccelDrawTexturedQuad(pv(f[0]), pv(f[1]), pv(f[2]), pv(f[3]), t.page, uv[0], uv[1], uv[2], uv[3]);
-  else
-    AccelDrawTexturedTriangle(pv(f[0]), pv(f[1]), pv(f[2]), t.page, uv[0], uv[1], uv[2]);
+  if (n == 4) AccelDrawTexturedQuad(pv(f[0]), pv(f[1]), pv(f[2]), pv(f[3]), t.page, uv[0], uv[1], uv[2], uv[3]);
+  else AccelDrawTexturedTriangle(pv(f[0]), pv(f[1]), pv(f[2]), t.page, uv[0], uv[1], uv[2]);
 }
 
 // Blending with the constant colour's alpha: black at 127 halves what lies
@@ -144,7 +146,7 @@ void half_transparent(bool on) {
   BoardBlendHalf(on);
 }
 
-}  // namespace
+}   // namespace
 
 int32_t AccelClipPolygon(int32_t count, BoardVertex* vertices) { return clip_screen(count, vertices); }
 int32_t AccelClipTexturedPolygon(int32_t count, BoardVertex* vertices) { return clip_screen(count, vertices); }
@@ -174,8 +176,7 @@ int32_t AccelClipNear(int32_t count, const AccelNearVertex* in, BoardVertex* out
       const float y = a.view_y + (b.view_y - a.view_y) * f;
       const float sx = float(window_centre_x) + x * float(focal_length) / near;
       const float sy = float(window_centre_y) + y * float(focal_length) / near;
-      out[n++] = convert(sx, sy, near, a.s + (b.s - a.s) * f, a.t + (b.t - a.t) * f,
-                         a.shade + (b.shade - a.shade) * f);
+      out[n++] = convert(sx, sy, near, a.s + (b.s - a.s) * f, a.t + (b.t - a.t) * f, a.shade + (b.shade - a.shade) * f);
     }
   }
   return n;
@@ -238,8 +239,8 @@ void AccelDrawFlatTriangle(const ProjectedVertex& p1, const ProjectedVertex& p2,
   int16_t clip_or = 0;
   for (int i = 0; i < 3; ++i) {
     const float scale = (8192.0f - float(p[i]->shade)) / 2048.0f;
-    v[i] = BoardVertex{float(p[i]->screen_x), float(p[i]->screen_y), red * scale, green * scale, blue * scale,
-                       oow_of(float(p[i]->view_z)), 0.0f, 0.0f};
+    v[i] = BoardVertex{float(p[i]->screen_x), float(p[i]->screen_y),       red * scale, green * scale,
+                       blue * scale,          oow_of(float(p[i]->view_z)), 0.0f,        0.0f};
     clip_or = int16_t(clip_or | p[i]->clip);
   }
   int32_t n = 3;
@@ -258,9 +259,9 @@ void AccelDrawTexturedTriangle(const ProjectedVertex& p1, const ProjectedVertex&
     const AccelUv uv[3] = {uv1, uv2, uv3};
     AccelNearVertex in[3];
     for (int i = 0; i < 3; ++i)
-      in[i] = AccelNearVertex{float(p[i]->view_x), float(p[i]->view_y), float(p[i]->view_z),
-                              float(p[i]->screen_x), float(p[i]->screen_y), texel_centre(uv[i].u),
-                              texel_centre(uv[i].v), float(p[i]->shade)};
+      in[i] =
+          AccelNearVertex{float(p[i]->view_x),   float(p[i]->view_y),   float(p[i]->view_z),   float(p[i]->screen_x),
+                          float(p[i]->screen_y), texel_centre(uv[i].u), texel_centre(uv[i].v), float(p[i]->shade)};
     n = AccelClipNear(3, in, v);
     n = AccelClipTexturedPolygon(n, v);
   } else {
@@ -295,8 +296,7 @@ void AccelDrawTexturedQuad(const ProjectedVertex& p1, const ProjectedVertex& p2,
   BoardDrawPolygon(v, 4);
 }
 
-void AccelDrawSprite(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t depth, int32_t sprite,
-                     int32_t shade) {
+void AccelDrawSprite(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t depth, int32_t sprite, int32_t shade) {
   if (sprite < 0 || sprite >= kMaxSpriteTextures) return;
   const SpriteTexture& st = sprite_textures[sprite];
   const float light = float(8192 - shade) * 0.03125f;
@@ -354,8 +354,8 @@ void AccelDrawShadow(const ProjectedVertex* vertices, int32_t clip) {
   for (int i = 0; i < 8; ++i) {
     // A vertex nearer than the near plane has no screen position to use.
     if (behind_near(vertices[i])) return;
-    v[i] = BoardVertex{float(vertices[i].screen_x), float(vertices[i].screen_y), 0, 0, 0,
-                       oow_of(float(vertices[i].view_z)), 0, 0};
+    v[i] = BoardVertex{
+        float(vertices[i].screen_x), float(vertices[i].screen_y), 0, 0, 0, oow_of(float(vertices[i].view_z)), 0, 0};
   }
   int32_t n = 8;
   if (clip) n = AccelClipPolygon(8, v);
@@ -370,8 +370,8 @@ void AccelDrawShadow(const ProjectedVertex* vertices, int32_t clip) {
   BoardDepthBias(0);
 }
 
-void AccelDrawBoltSegment(int32_t x1, int32_t y1, int32_t z1, int32_t width1, int32_t x2, int32_t y2,
-                          int32_t z2, int32_t width2) {
+void AccelDrawBoltSegment(int32_t x1, int32_t y1, int32_t z1, int32_t width1, int32_t x2, int32_t y2, int32_t z2,
+                          int32_t width2) {
   const float o1 = oow_of(float(z1)), o2 = oow_of(float(z2));
   const auto blue = [](float x, float y, float oow) { return BoardVertex{x, y, 0, 0, 255, oow, 0, 0}; };
   const auto white = [](float x, float y, float oow) { return BoardVertex{x, y, 255, 255, 255, oow, 0, 0}; };

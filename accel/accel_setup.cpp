@@ -10,8 +10,8 @@
 #include "kernel/system.h"
 #include "platform/machine/board.h"
 #include "platform/machine/machine.h"
-#include "platform/platform.h"
 #include "platform/palette.h"
+#include "platform/platform.h"
 
 int32_t accel_enabled = 0;
 int32_t accel_detail_loaded = 0;
@@ -47,7 +47,7 @@ void wait_next_tick() {
   while (tick_count == start) MachineIdle();
 }
 
-}  // namespace
+}   // namespace
 
 void AccelToProgramStart() {
   accel_enabled = 0;
@@ -115,8 +115,7 @@ void AccelGrabScreen() {
     for (int32_t r = 0; r < kGrabRows; ++r)
       for (int32_t c = 0; c < kGrabColumns; ++c) {
         const uint32_t p = front[size_t(1 + 2 * r) * kBoardWidth + size_t(2 + 3 * c)];
-        grab[size_t(r) * 256 + size_t(c)] =
-            uint16_t(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
+        grab[size_t(r) * 256 + size_t(c)] = uint16_t(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
       }
   }
   BoardTextureDownload(handle, 0, grab.data());
@@ -126,8 +125,10 @@ void AccelGrabScreen() {
 
 void AccelUploadPicture() {
   if (!BoardIsOpen()) return;
-  struct Tile { int32_t x, y, width, rows; };
-  static constexpr Tile kTiles[6] = {{0, 0, 256, 256},   {256, 0, 256, 256}, {0, 256, 256, 224},
+  struct Tile {
+    int32_t x, y, width, rows;
+  };
+  static constexpr Tile kTiles[6] = {{0, 0, 256, 256},     {256, 0, 256, 256}, {0, 256, 256, 224},
                                      {256, 256, 256, 224}, {512, 0, 128, 256}, {512, 256, 128, 224}};
   std::vector<uint8_t> tile(256 * 256);
   const uint8_t* screen = game_surface.buffer;
@@ -138,8 +139,7 @@ void AccelUploadPicture() {
     std::fill(tile.begin(), tile.end(), uint8_t(0));
     if (whole)
       for (int32_t r = 0; r < t.rows; ++r)
-        std::memcpy(&tile[size_t(r) * size_t(t.width)], screen + size_t(t.y + r) * 640 + size_t(t.x),
-                    size_t(t.width));
+        std::memcpy(&tile[size_t(r) * size_t(t.width)], screen + size_t(t.y + r) * 640 + size_t(t.x), size_t(t.width));
     BoardTextureDownload(handle, 0, tile.data());
   }
   accel_current_texture = -1;
@@ -148,8 +148,7 @@ void AccelUploadPicture() {
 
 namespace {
 
-void textured_rect(int32_t slot, float x1, float y1, float x2, float y2, float s1, float t1,
-                   float brightness) {
+void textured_rect(int32_t slot, float x1, float y1, float x2, float y2, float s1, float t1, float brightness) {
   constexpr float kDepth = 200.0f;
   const float oow = 16384.0f / kDepth;
   const BoardVertex v[4] = {{x1, y1, brightness, brightness, brightness, oow, 0.0f, 0.0f},
@@ -161,20 +160,22 @@ void textured_rect(int32_t slot, float x1, float y1, float x2, float y2, float s
   BoardDrawPolygon(v, 4);
 }
 
-}  // namespace
+}   // namespace
 
 void AccelDrawBackground(int32_t darkness) {
   BoardColourCombine(kBoardCombineTextureIterated);
   BoardDepthWriteMask(false);
   if (accel_background_kind == 1) {
-    struct Tile { float x1, y1, x2, y2, s, t; };
-    static constexpr Tile kTiles[6] = {{0, 0, 256, 256, 255, 255},     {256, 0, 512, 256, 255, 255},
-                                       {0, 256, 256, 480, 255, 223},   {256, 256, 512, 480, 255, 223},
-                                       {512, 0, 640, 256, 127, 255},   {512, 256, 640, 480, 127, 223}};
+    struct Tile {
+      float x1, y1, x2, y2, s, t;
+    };
+    static constexpr Tile kTiles[6] = {{0, 0, 256, 256, 255, 255},   {256, 0, 512, 256, 255, 255},
+                                       {0, 256, 256, 480, 255, 223}, {256, 256, 512, 480, 255, 223},
+                                       {512, 0, 640, 256, 127, 255}, {512, 256, 640, 480, 127, 223}};
     for (int32_t i = 0; i < 6; ++i)
       if (accel_texture_handles[kAccelPictureSlot + i] >= 0)
-        textured_rect(kAccelPictureSlot + i, kTiles[i].x1, kTiles[i].y1, kTiles[i].x2, kTiles[i].y2,
-                      kTiles[i].s, kTiles[i].t, 255.0f);
+        textured_rect(kAccelPictureSlot + i, kTiles[i].x1, kTiles[i].y1, kTiles[i].x2, kTiles[i].y2, kTiles[i].s,
+                      kTiles[i].t, 255.0f);
   } else if (accel_texture_handles[kAccelGrabSlot] >= 0) {
     textured_rect(kAccelGrabSlot, 0, 0, 640, 480, 212, 239, float(8192 - darkness) / 32.0f);
   }

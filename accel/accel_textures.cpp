@@ -106,8 +106,7 @@ struct NearestColour {
     int32_t best = 1, best_d = 1 << 30;
     for (int32_t i = 1; i < 256; ++i) {
       const uint32_t c = accel_palette[i];
-      const int32_t dr = int32_t((c >> 16) & 0xFF) - r, dg = int32_t((c >> 8) & 0xFF) - g,
-                    db = int32_t(c & 0xFF) - b;
+      const int32_t dr = int32_t((c >> 16) & 0xFF) - r, dg = int32_t((c >> 8) & 0xFF) - g, db = int32_t(c & 0xFF) - b;
       const int32_t d = dr * dr + dg * dg + db * db;
       if (d < best_d) {
         best_d = d;
@@ -171,7 +170,7 @@ void load_mipmapped_page(int32_t i, std::vector<uint8_t>& chain) {
   }
 }
 
-}  // namespace
+}   // namespace
 
 void AccelLoadLevelTextures(int32_t page_count) {
   if (page_count != -1) accel_page_count = page_count;
@@ -185,10 +184,8 @@ void AccelLoadLevelTextures(int32_t page_count) {
   std::vector<uint8_t> chain;
   for (int32_t i = 0; i < pages; ++i) {
     if (i >= kMaxTexturePages || texture_pages[i] == nullptr) break;
-    if (detail_level != 1)
-      load_plain_page(i);
-    else
-      load_mipmapped_page(i, chain);
+    if (detail_level != 1) load_plain_page(i);
+    else load_mipmapped_page(i, chain);
   }
   accel_current_texture = -1;
 }

@@ -16,7 +16,7 @@ namespace {
 
 LevelPlan BigLevel() {
   LevelPlan plan;
-  plan.texture_pages = 21;                       // 1.3 MB of texels
+  plan.texture_pages = 21;   // 1.3 MB of texels
   for (int r = 0; r < 100; ++r) {
     const int16_t room = plan.AddRoom((r % 10) * 8 * 1024, (r / 10) * 8 * 1024, 6, 6, 0, -2048);
     // A room mesh of some 4 KB, as a built room would have.
@@ -49,4 +49,4 @@ void BM_LoadTwoMegabyteLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadTwoMegabyteLevel)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}   // namespace

@@ -35,7 +35,7 @@ std::atomic<int64_t> allocations{0};
 // With KELV_TRAP_ALLOCATION set, the first allocation inside a timed frame
 // stops the program (run it under a debugger to see where).
 bool trap_new = false;
-}  // namespace
+}   // namespace
 
 // Kept out of line: inlined, the compiler would see free() meet a pointer
 // from operator new and warn of a mismatch.
@@ -58,7 +58,7 @@ using level_writer::LevelPlan;
 constexpr int16_t kHallSectors = 24;   // 24 x 24 sectors, walls around
 constexpr int32_t kSector = 1024;
 
-const int16_t kCreatureKinds[] = {kObjLeaper,  kObjRearingBrute,   kObjStalkerA, kObjStalkerB,
+const int16_t kCreatureKinds[] = {kObjLeaper,   kObjRearingBrute,   kObjStalkerA, kObjStalkerB,
                                   kObjStalkerC, kObjSmallBiterLand, kObjPouncer,  kObjAmphibianLand};
 struct TrapKind {
   int16_t object;
@@ -170,4 +170,4 @@ void BM_LogicFrameBusyLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_LogicFrameBusyLevel)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}   // namespace

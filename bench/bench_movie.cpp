@@ -26,9 +26,9 @@ int32_t WidthOf(Decoder d) { return d == Decoder::kNormalFullScreen ? 640 : kWid
 int32_t HeightOf(Decoder d) { return d == Decoder::kNormalFullScreen ? 480 : kHeight; }
 
 enum class Frames {
-  kDelta,          // the first frame codes every block, the others about a fifth of them
-  kFewBlocks,      // the first frame codes every block, the others one block in 25
-  kEveryBlock,     // every frame codes every block of a picture of random cells
+  kDelta,                 // the first frame codes every block, the others about a fifth of them
+  kFewBlocks,             // the first frame codes every block, the others one block in 25
+  kEveryBlock,            // every frame codes every block of a picture of random cells
   kEveryBlockSmallBook,   // every block, cells from a set of 512: codebook updates of movie size
 };
 
@@ -196,4 +196,4 @@ BENCHMARK(BM_DecodeNormal_Linear565_EveryBlockRandom);
 BENCHMARK(BM_DecodeNormalFullScreen_Banked555_Delta);
 BENCHMARK(BM_DecodeNormalFullScreen_Linear565_EveryBlockRandom);
 
-}  // namespace
+}   // namespace

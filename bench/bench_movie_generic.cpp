@@ -42,8 +42,7 @@ void DecodeFrames(benchmark::State& bench, Image kind) {
   GenericOutputToProgramStart();
   GenericState state;
   int32_t w, h;
-  state.records.resize((GetStateSizeGeneric(kWidth, kHeight, &w, &h) - kGenericStateHeaderBytes) /
-                       kGenericRecordBytes);
+  state.records.resize((GetStateSizeGeneric(kWidth, kHeight, &w, &h) - kGenericStateHeaderBytes) / kGenericRecordBytes);
   std::vector<uint8_t> output(size_t(kWidth) * kHeight * 2);
   SetupOutputGeneric(kWidth, kHeight, 0, 0, 0, 0, 0, 0, kGenericKeepInside, &state, kWidth, kHeight, output.data(),
                      kLayoutRgb565, 0);
@@ -71,9 +70,7 @@ void DecodeFrames(benchmark::State& bench, Image kind) {
 }
 
 void BM_GenericFrame640x480_NoImage(benchmark::State& s) { DecodeFrames(s, Image::kNone); }
-void BM_GenericFrame640x480_EffectsAndOperations(benchmark::State& s) {
-  DecodeFrames(s, Image::kEffectsAndOperations);
-}
+void BM_GenericFrame640x480_EffectsAndOperations(benchmark::State& s) { DecodeFrames(s, Image::kEffectsAndOperations); }
 
 // The floor: copying one 640x480 picture of 16-bit pixels.
 void BM_PlainCopy640x480(benchmark::State& bench) { PlainCopyFrames(bench, size_t(kWidth) * kHeight * 2); }
@@ -82,4 +79,4 @@ BENCHMARK(BM_PlainCopy640x480);
 BENCHMARK(BM_GenericFrame640x480_NoImage);
 BENCHMARK(BM_GenericFrame640x480_EffectsAndOperations);
 
-}  // namespace
+}   // namespace

@@ -73,13 +73,27 @@ void BM_SpanFiller(benchmark::State& state) {
   const uint8_t* page = texture_pages[0];
   for (auto _ : state) {
     switch (kFiller) {
-      case Filler::kFlat: FillFlatSpans(77); break;
-      case Filler::kGouraud: FillGouraudSpans(77); break;
-      case Filler::kAffine: FillAffineSpans(page); break;
-      case Filler::kAffineMasked: FillAffineSpansMasked(page); break;
-      case Filler::kPerspective: FillPerspectiveSpans(page); break;
-      case Filler::kPerspectiveMasked: FillPerspectiveSpansMasked(page); break;
-      case Filler::kDarken: FillDarkenSpans(20); break;
+      case Filler::kFlat:
+        FillFlatSpans(77);
+        break;
+      case Filler::kGouraud:
+        FillGouraudSpans(77);
+        break;
+      case Filler::kAffine:
+        FillAffineSpans(page);
+        break;
+      case Filler::kAffineMasked:
+        FillAffineSpansMasked(page);
+        break;
+      case Filler::kPerspective:
+        FillPerspectiveSpans(page);
+        break;
+      case Filler::kPerspectiveMasked:
+        FillPerspectiveSpansMasked(page);
+        break;
+      case Filler::kDarken:
+        FillDarkenSpans(20);
+        break;
     }
     benchmark::DoNotOptimize(screen.pixels.data());
     benchmark::ClobberMemory();
@@ -139,4 +153,4 @@ void BM_AcceleratorFrame640x480(benchmark::State& state) {
 }
 BENCHMARK(BM_AcceleratorFrame640x480)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-}  // namespace
+}   // namespace

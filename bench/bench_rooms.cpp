@@ -44,8 +44,8 @@ LevelPlan DoorwayScene() {
   plan.AddDoorway(0, 1, 1);
   plan.AddBoxesUnderWalkableSectors();
   const int16_t texture = plan.AddObjectTexture(0);
-  plan.rooms[1].mesh = {4, 3072, -2048, 0, 4096, 3072, -2048, 4096, 4096, 3072, 0, 4096, 4096,
-                        3072, 0, 0, 4096, 2, 0, 1, 2, 3, texture, 3, 2, 1, 0, texture, 0, 0};
+  plan.rooms[1].mesh = {4, 3072, -2048, 0, 4096, 3072, -2048, 4096,    4096, 3072, 0, 4096, 4096,    3072, 0,
+                        0, 4096, 2,     0, 1,    2,    3,     texture, 3,    2,    1, 0,    texture, 0,    0};
   plan.AddModel(0, 1, 1);
   plan.AddItem(0, 0, 1536, 0, 2560);
   const int16_t anim = plan.AddModel(7, 2, 3);
@@ -90,8 +90,8 @@ BENCHMARK(BM_DoorwaySceneFrame640x480);
 // ---- The play scenes ----
 
 constexpr int16_t kPlayRooms = 4;
-constexpr int16_t kPlayRoomSectors = 6;        // 4 x 4 inner sectors inside a ring of walls
-constexpr int32_t kPlayInner = 4096;           // inner width of a room in world units
+constexpr int16_t kPlayRoomSectors = 6;   // 4 x 4 inner sectors inside a ring of walls
+constexpr int32_t kPlayInner = 4096;      // inner width of a room in world units
 constexpr int32_t kPlayHeight = 2048;
 constexpr int16_t kDoorFirst = 1, kDoorLast = 3;   // the doorway's inner sector rows
 
@@ -105,8 +105,8 @@ int32_t CellsFor(int32_t polygons) {
 // `origin` plus i/cells of `a` and j/rows of `b`, wound so the face looks
 // toward the room's inside. Cells whose centre `skip` names are left open.
 template <typename Skip>
-int32_t AddSurface(RoomMeshBuilder& mesh, const int32_t (&origin)[3], const int32_t (&a)[3],
-                   const int32_t (&b)[3], int32_t cells, int32_t rows, int16_t texture, Skip skip) {
+int32_t AddSurface(RoomMeshBuilder& mesh, const int32_t (&origin)[3], const int32_t (&a)[3], const int32_t (&b)[3],
+                   int32_t cells, int32_t rows, int16_t texture, Skip skip) {
   const int32_t first = int32_t(mesh.vertices.size() / 4);
   for (int32_t j = 0; j <= rows; ++j)
     for (int32_t i = 0; i <= cells; ++i) {
@@ -164,18 +164,18 @@ PlayScene BuildPlayScene(int32_t polygons) {
     const auto east = [&](const int32_t(&c)[3]) { return door_east && c[2] > door_lo && c[2] < door_hi; };
     const auto west = [&](const int32_t(&c)[3]) { return door_west && c[2] > door_lo && c[2] < door_hi; };
     int32_t quads = 0;
-    quads += AddSurface(mesh, {lo, 0, hi}, {kPlayInner, 0, 0}, {0, 0, -kPlayInner}, cells, cells,
-                        plain, solid);                                   // floor
-    quads += AddSurface(mesh, {lo, top, lo}, {kPlayInner, 0, 0}, {0, 0, kPlayInner}, cells, cells,
-                        plain, solid);                                   // ceiling
-    quads += AddSurface(mesh, {lo, top, hi}, {kPlayInner, 0, 0}, {0, kPlayHeight, 0}, cells, rows,
-                        masked, solid);                                  // north
-    quads += AddSurface(mesh, {hi, top, lo}, {-kPlayInner, 0, 0}, {0, kPlayHeight, 0}, cells, rows,
-                        plain, solid);                                   // south
-    quads += AddSurface(mesh, {hi, top, hi}, {0, 0, -kPlayInner}, {0, kPlayHeight, 0}, cells, rows,
-                        plain, east);                                    // east
-    quads += AddSurface(mesh, {lo, top, lo}, {0, 0, kPlayInner}, {0, kPlayHeight, 0}, cells, rows,
-                        plain, west);                                    // west
+    quads +=
+        AddSurface(mesh, {lo, 0, hi}, {kPlayInner, 0, 0}, {0, 0, -kPlayInner}, cells, cells, plain, solid);   // floor
+    quads += AddSurface(mesh, {lo, top, lo}, {kPlayInner, 0, 0}, {0, 0, kPlayInner}, cells, cells, plain,
+                        solid);   // ceiling
+    quads +=
+        AddSurface(mesh, {lo, top, hi}, {kPlayInner, 0, 0}, {0, kPlayHeight, 0}, cells, rows, masked, solid);   // north
+    quads +=
+        AddSurface(mesh, {hi, top, lo}, {-kPlayInner, 0, 0}, {0, kPlayHeight, 0}, cells, rows, plain, solid);   // south
+    quads +=
+        AddSurface(mesh, {hi, top, hi}, {0, 0, -kPlayInner}, {0, kPlayHeight, 0}, cells, rows, plain, east);   // east
+    quads +=
+        AddSurface(mesh, {lo, top, lo}, {0, 0, kPlayInner}, {0, kPlayHeight, 0}, cells, rows, plain, west);   // west
     for (int16_t s = 0; s < 4; ++s) {
       const int32_t v = mesh.AddVertex(int16_t(lo + 600 + s * 900), -200, int16_t(lo + 500 + (s % 2) * 2800), 2500);
       mesh.AddSprite(int16_t(v), sprite);
@@ -238,10 +238,10 @@ void BM_PlaySceneFrame640x480(benchmark::State& state) {
   state.counters["primitives"] = double(primitives);
   state.counters["pixels"] = pixels;
   // The frame's time divided by its pixels (seconds; "1.5n" is 1.5 ns).
-  state.counters["per_pixel"] = benchmark::Counter(
-      pixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_pixel"] =
+      benchmark::Counter(pixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   game_pool_release();
 }
 BENCHMARK(BM_PlaySceneFrame640x480)->Arg(500)->Arg(1500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}   // namespace

@@ -16,10 +16,8 @@ namespace {
 
 void FillCard(uint16_t mode) {
   MachineToProgramStart();
-  if (mode == 0x13)
-    BiosSetVideoMode(0x13);
-  else
-    VesaSetMode(mode);
+  if (mode == 0x13) BiosSetVideoMode(0x13);
+  else VesaSetMode(mode);
   uint32_t seed = 12345u;
   uint8_t* mem = VideoMemory();
   for (uint32_t i = 0; i < 640u * 480u; ++i) {
@@ -72,4 +70,4 @@ BENCHMARK_CAPTURE(BM_ScanOut, mode13_320x200, uint16_t(0x13));
 BENCHMARK_CAPTURE(BM_ScanOutIntoTexture, vesa_640x480, uint16_t(0x101));
 BENCHMARK_CAPTURE(BM_ScanOutIntoTexture, mode13_320x200, uint16_t(0x13));
 
-}  // namespace
+}   // namespace

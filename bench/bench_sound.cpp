@@ -41,7 +41,8 @@ void BM_MixSecond(benchmark::State& state) {
   MachineSetDataRoot(dir.path());
   dir.Write("hmiset.cfg", sound_writer::Hmiset(0xe016, 0x220, 1, 5));
   dir.Write("loud.wav", sound_writer::AsString(sound_writer::Wave(16, 1, kRate, Noise16(kRate, 1, 7))));
-  if (music) dir.Write("data/track02.wav", sound_writer::AsString(sound_writer::Wave(16, 2, 44100, Noise16(441000, 2, 9))));
+  if (music)
+    dir.Write("data/track02.wav", sound_writer::AsString(sound_writer::Wave(16, 2, 44100, Noise16(441000, 2, 9))));
   StartSoundDevice(5);
   const void* names[] = {"loud.wav"};
   LoadSampleSet(names, 1);
@@ -65,4 +66,4 @@ void BM_MixSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_MixSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}   // namespace

@@ -17,13 +17,13 @@ constexpr int32_t kInventoryGameOverMode = 5;
 // sets a request in one frame; the screen opens in the next.
 constexpr int32_t kInventoryRequestNone = 1;
 constexpr int32_t kInventoryRequestGameOver = 2;
-constexpr int32_t kInventoryRequestOpen = 0;     // the inventory itself
-constexpr int32_t kInventoryRequestLoad = -1;    // the passport's load page
-constexpr int32_t kInventoryRequestSave = -2;    // the passport's save page
+constexpr int32_t kInventoryRequestOpen = 0;    // the inventory itself
+constexpr int32_t kInventoryRequestLoad = -1;   // the passport's load page
+constexpr int32_t kInventoryRequestSave = -2;   // the passport's save page
 
 // RunInventory results.
-constexpr int32_t kInventoryChosen = 1;         // the passport or the home level
-constexpr int32_t kInventoryDemoDue = 256;      // the title menu was left alone
+constexpr int32_t kInventoryChosen = 1;      // the passport or the home level
+constexpr int32_t kInventoryDemoDue = 256;   // the title menu was left alone
 
 // Object numbers of the inventory forms.
 constexpr int16_t kInvPassportOpen = 71;

@@ -77,11 +77,11 @@ constexpr std::array<RingItem, kRingItemCount> kRecords = {
 
 // Weapons that fold their ammunition boxes into shots when picked up.
 struct GunRule {
-  int16_t gun;          // inventory number
-  int16_t box;          // inventory number of its ammunition box
-  int16_t pickup;       // the gun's pickup object, swapped for the box's
+  int16_t gun;      // inventory number
+  int16_t box;      // inventory number of its ammunition box
+  int16_t pickup;   // the gun's pickup object, swapped for the box's
   int16_t box_pickup;
-  int32_t shots;        // per box, and for the gun itself
+  int32_t shots;   // per box, and for the gun itself
 };
 constexpr GunRule kGunRules[] = {
     {kInvShotgun, kInvShotgunShells, kObjShotgunPickup, kObjShotgunAmmo, 12},
@@ -91,10 +91,14 @@ constexpr GunRule kGunRules[] = {
 
 int32_t* shots_of(int16_t gun) {
   switch (gun) {
-    case kInvShotgun: return &player.shotgun_ammo.shots;
-    case kInvMagnums: return &player.magnum_ammo.shots;
-    case kInvUzis: return &player.uzi_ammo.shots;
-    default: return nullptr;
+    case kInvShotgun:
+      return &player.shotgun_ammo.shots;
+    case kInvMagnums:
+      return &player.magnum_ammo.shots;
+    case kInvUzis:
+      return &player.uzi_ammo.shots;
+    default:
+      return nullptr;
   }
 }
 
@@ -115,7 +119,7 @@ bool find(int32_t id, bool* keys_ring, int32_t* index) {
   return false;
 }
 
-}  // namespace
+}   // namespace
 
 std::array<RingItem, kRingItemCount> ring_item_records = kRecords;
 
@@ -169,35 +173,80 @@ void InventoryItemsToProgramStart() {
 }
 
 void ApplyProgramItemLooks() {
-  ring_item_records[kControlsRecord].pitch_open =
-      software_only_build ? kControlsPitchOpenSoftware : kControlsPitchOpen;
+  ring_item_records[kControlsRecord].pitch_open = software_only_build ? kControlsPitchOpenSoftware : kControlsPitchOpen;
 }
 
 int32_t InventoryIdOf(int32_t object) {
   switch (object) {
-    case kObjPistolsPickup: case kObjPistolsItem: return kInvPistols;
-    case kObjShotgunPickup: case kObjShotgunItem: return kInvShotgun;
-    case kObjMagnumsPickup: case kObjMagnumsItem: return kInvMagnums;
-    case kObjUzisPickup: case kObjUzisItem: return kInvUzis;
-    case kObjShotgunAmmo: case kObjShotgunAmmoItem: return kInvShotgunShells;
-    case kObjMagnumAmmo: case kObjMagnumAmmoItem: return kInvMagnumClips;
-    case kObjUziAmmo: case kObjUziAmmoItem: return kInvUziClips;
-    case kObjGrenade: case kObjGrenadeItem: return kInvGrenade;
-    case kObjSmallMedipack: case kObjSmallMedipackItem: return kInvSmallMedipack;
-    case kObjLargeMedipack: case kObjLargeMedipackItem: return kInvLargeMedipack;
-    case kObjPuzzle1: case kObjPuzzleItem1: return kObjPuzzleItem1;
-    case kObjPuzzle2: case kObjPuzzleItem2: return kObjPuzzleItem2;
-    case kObjPuzzle3: case kObjPuzzleItem3: return kObjPuzzleItem3;
-    case kObjPuzzle4: case kObjPuzzleItem4: return kObjPuzzleItem4;
-    case kObjLeadBar: case kObjLeadBarItem: return kInvLeadBar;
-    case kObjKey1: case kObjKeyItem1: return kObjKeyItem1;
-    case kObjKey2: case kObjKeyItem2: return kObjKeyItem2;
-    case kObjKey3: case kObjKeyItem3: return kObjKeyItem3;
-    case kObjKey4: case kObjKeyItem4: return kObjKeyItem4;
-    case kObjExtraPickup1: case kObjExtraPickupItem1: return kObjExtraPickupItem1;
-    case kObjExtraPickup2: case kObjExtraPickupItem2: return kObjExtraPickupItem2;
-    case kObjArtefact: case kObjArtefactDrop: case kObjArtefactItem: return kInvArtefact;
-    default: return -1;
+    case kObjPistolsPickup:
+    case kObjPistolsItem:
+      return kInvPistols;
+    case kObjShotgunPickup:
+    case kObjShotgunItem:
+      return kInvShotgun;
+    case kObjMagnumsPickup:
+    case kObjMagnumsItem:
+      return kInvMagnums;
+    case kObjUzisPickup:
+    case kObjUzisItem:
+      return kInvUzis;
+    case kObjShotgunAmmo:
+    case kObjShotgunAmmoItem:
+      return kInvShotgunShells;
+    case kObjMagnumAmmo:
+    case kObjMagnumAmmoItem:
+      return kInvMagnumClips;
+    case kObjUziAmmo:
+    case kObjUziAmmoItem:
+      return kInvUziClips;
+    case kObjGrenade:
+    case kObjGrenadeItem:
+      return kInvGrenade;
+    case kObjSmallMedipack:
+    case kObjSmallMedipackItem:
+      return kInvSmallMedipack;
+    case kObjLargeMedipack:
+    case kObjLargeMedipackItem:
+      return kInvLargeMedipack;
+    case kObjPuzzle1:
+    case kObjPuzzleItem1:
+      return kObjPuzzleItem1;
+    case kObjPuzzle2:
+    case kObjPuzzleItem2:
+      return kObjPuzzleItem2;
+    case kObjPuzzle3:
+    case kObjPuzzleItem3:
+      return kObjPuzzleItem3;
+    case kObjPuzzle4:
+    case kObjPuzzleItem4:
+      return kObjPuzzleItem4;
+    case kObjLeadBar:
+    case kObjLeadBarItem:
+      return kInvLeadBar;
+    case kObjKey1:
+    case kObjKeyItem1:
+      return kObjKeyItem1;
+    case kObjKey2:
+    case kObjKeyItem2:
+      return kObjKeyItem2;
+    case kObjKey3:
+    case kObjKeyItem3:
+      return kObjKeyItem3;
+    case kObjKey4:
+    case kObjKeyItem4:
+      return kObjKeyItem4;
+    case kObjExtraPickup1:
+    case kObjExtraPickupItem1:
+      return kObjExtraPickupItem1;
+    case kObjExtraPickup2:
+    case kObjExtraPickupItem2:
+      return kObjExtraPickupItem2;
+    case kObjArtefact:
+    case kObjArtefactDrop:
+    case kObjArtefactItem:
+      return kInvArtefact;
+    default:
+      return -1;
   }
 }
 

@@ -18,6 +18,7 @@
 #include "objects/player.h"
 #include "platform/cd_audio.h"
 #include "platform/input.h"
+#include "platform/platform.h"
 #include "platform/sound.h"
 #include "render/display.h"
 #include "render/draw_list.h"
@@ -29,7 +30,6 @@
 #include "render/mesh_draw.h"
 #include "render/screen.h"
 #include "render/view_window.h"
-#include "platform/platform.h"
 
 int16_t inventory_open = 0;
 int32_t inventory_mode = kInventoryTitleMode;
@@ -78,9 +78,12 @@ void restore_music_volume() {
 
 int16_t* current_index_of(int16_t ring_type) {
   switch (ring_type) {
-    case kRingMain: return &main_ring_current;
-    case kRingKeys: return &keys_ring_current;
-    default: return &options_ring_current;
+    case kRingMain:
+      return &main_ring_current;
+    case kRingKeys:
+      return &keys_ring_current;
+    default:
+      return &options_ring_current;
   }
 }
 
@@ -118,9 +121,15 @@ void enter_ring(RingState* ring, int16_t type) {
   int16_t current;
   RingItem** items;
   switch (type) {
-    case kRingMain: items = main_ring_items, count = main_ring_count, current = main_ring_current; break;
-    case kRingKeys: items = keys_ring_items, count = keys_ring_count, current = keys_ring_current; break;
-    default: items = options_ring_items, count = options_ring_count, current = options_ring_current; break;
+    case kRingMain:
+      items = main_ring_items, count = main_ring_count, current = main_ring_current;
+      break;
+    case kRingKeys:
+      items = keys_ring_items, count = keys_ring_count, current = keys_ring_current;
+      break;
+    default:
+      items = options_ring_items, count = options_ring_count, current = options_ring_current;
+      break;
   }
   ring->items = items;
   ring->item_count = count > 0 ? count : 1;
@@ -164,7 +173,7 @@ RingItem* item_at(const RingState& ring, int32_t j) {
   return ring.items[j];
 }
 
-}  // namespace
+}   // namespace
 
 void InventoryLoopToProgramStart() {
   inventory_open = 0;
@@ -240,8 +249,7 @@ int32_t RunInventory(int32_t mode) {
     default:
       if (main_ring_count != 0)
         InitRing(&ring, kRingMain, main_ring_items, main_ring_count, main_ring_current, &motion);
-      else
-        InitRing(&ring, kRingOptions, options_ring_items, options_ring_count, options_ring_current, &motion);
+      else InitRing(&ring, kRingOptions, options_ring_items, options_ring_count, options_ring_current, &motion);
       break;
   }
   play(kSoundOpen);
@@ -319,8 +327,7 @@ int32_t RunInventory(int32_t mode) {
       if (status == kRingIdle || in_status(status, kRingItemForward, kRingItemClosing)) ShowRingTitles(&ring);
       else HideRingTitles();
       if (status == kRingEntering || status == kRingLeaving || status == kRingEnterOptions ||
-          status == kRingEnterMainFromOptions || status == kRingLeaveAfterItem || status == kRingClosed ||
-          ring.turning)
+          status == kRingEnterMainFromOptions || status == kRingLeaveAfterItem || status == kRingClosed || ring.turning)
         HideItemCaption();
       MatrixPush();
       MatrixRotateYXZ(angle, 0, 0);
@@ -376,11 +383,24 @@ int32_t RunInventory(int32_t mode) {
           LiftRingItem(&ring, item);
           clear_inputs();
           switch (item->object_id) {
-            case kInvCompass: play(kSoundCompass); break;
-            case kInvHome: play(kSoundHome); break;
-            case kInvControls: play(kSoundControls); break;
-            case kInvPistols: case kInvShotgun: case kInvMagnums: case kInvUzis: play(kSoundGun); break;
-            default: play(kSoundOpen); break;
+            case kInvCompass:
+              play(kSoundCompass);
+              break;
+            case kInvHome:
+              play(kSoundHome);
+              break;
+            case kInvControls:
+              play(kSoundControls);
+              break;
+            case kInvPistols:
+            case kInvShotgun:
+            case kInvMagnums:
+            case kInvUzis:
+              play(kSoundGun);
+              break;
+            default:
+              play(kSoundOpen);
+              break;
           }
           break;
         }
@@ -430,8 +450,8 @@ int32_t RunInventory(int32_t mode) {
         if (input_pressed & kInputSelect) {
           inventory_choice = item->object_id;
           store_current_on_close(ring);
-          const bool back_to_ring = mode == kInventoryTitleMode && item->object_id >= kInvDetail &&
-                                    item->object_id <= kInvGamma;
+          const bool back_to_ring =
+              mode == kInventoryTitleMode && item->object_id >= kInvDetail && item->object_id <= kInvGamma;
           SetRingMotion(&ring, kRingItemClosing, back_to_ring ? kRingBackToIdle : kRingLeaveAfterItem, 0);
           clear_inputs();
         }
@@ -485,8 +505,12 @@ int32_t RunInventory(int32_t mode) {
     return kInventoryChosen;
   }
   switch (inventory_choice) {
-    case kInvPistols: case kInvShotgun: case kInvMagnums: case kInvUzis:
-    case kInvSmallMedipack: case kInvLargeMedipack:
+    case kInvPistols:
+    case kInvShotgun:
+    case kInvMagnums:
+    case kInvUzis:
+    case kInvSmallMedipack:
+    case kInvLargeMedipack:
       UsePlayerItem(inventory_choice);
       break;
     default:
@@ -588,8 +612,7 @@ void ShowRingTitles(const RingState* ring) {
   if (ring_title_text == nullptr) {
     const char* title = "ITEMS";
     if (ring->ring_type == kRingMain) title = "INVENTORY";
-    else if (ring->ring_type == kRingOptions)
-      title = inventory_mode == kInventoryGameOverMode ? "GAME OVER" : "OPTION";
+    else if (ring->ring_type == kRingOptions) title = inventory_mode == kInventoryGameOverMode ? "GAME OVER" : "OPTION";
     ring_title_text = AddTextString(0, 26, 0, title);
     CentreTextH(ring_title_text, 1);
   }
@@ -638,16 +661,29 @@ void ShowItemCaption(const RingItem* item) {
     case kInvUzis:
       if (!IsGameCompleted()) std::snprintf(text, sizeof text, "%5d C", int(player.uzi_ammo.shots));
       break;
-    case kInvShotgunShells: case kInvMagnumClips: case kInvUziClips:
+    case kInvShotgunShells:
+    case kInvMagnumClips:
+    case kInvUziClips:
       std::snprintf(text, sizeof text, "%d", int(qty * 2));
       break;
-    case kInvSmallMedipack: case kInvLargeMedipack:
+    case kInvSmallMedipack:
+    case kInvLargeMedipack:
       health_bar_frames = 40;
       ShowHealthMeter();
       if (qty > 1) std::snprintf(text, sizeof text, "%d", int(qty));
       break;
-    case kObjPuzzleItem1: case kObjPuzzleItem2: case kObjPuzzleItem3: case kObjPuzzleItem4: case kInvLeadBar:
-    case kObjKeyItem1: case kObjKeyItem2: case kObjKeyItem3: case kObjKeyItem4: case kObjExtraPickupItem1: case kObjExtraPickupItem2: case kInvArtefact:
+    case kObjPuzzleItem1:
+    case kObjPuzzleItem2:
+    case kObjPuzzleItem3:
+    case kObjPuzzleItem4:
+    case kInvLeadBar:
+    case kObjKeyItem1:
+    case kObjKeyItem2:
+    case kObjKeyItem3:
+    case kObjKeyItem4:
+    case kObjExtraPickupItem1:
+    case kObjExtraPickupItem2:
+    case kInvArtefact:
       if (qty > 1) std::snprintf(text, sizeof text, "%d", int(qty));
       break;
     default:

@@ -21,8 +21,8 @@
 #include "render/insert.h"
 #include "render/view_window.h"
 
-MenuList savegame_list = {1,  0,  0, 0, 0, 272, 18, 0, -32, 0, "Select Level", &savegame_list_lines[0][0],
-                          kSaveSlotLineSize};
+MenuList savegame_list = {
+    1, 0, 0, 0, 0, 272, 18, 0, -32, 0, "Select Level", &savegame_list_lines[0][0], kSaveSlotLineSize};
 TextSlot* passport_page_text = nullptr;
 int32_t passport_list_open = 0;
 TextSlot* detail_texts[5] = {};
@@ -54,15 +54,15 @@ constexpr int32_t kKeyCodeCount = 275;
 struct KeyNameTable {
   const char* names[kKeyCodeCount] = {};
   constexpr KeyNameTable() {
-    const char* row1[] = {"ESC", "1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "-", "+", "BKSP", "TAB",
-                          "Q", "W", "E", "R", "T", "Y", "U", "I", "O", "P", "<", ">", "RET", "CTRL",
-                          "A", "S", "D", "F", "G", "H", "J", "K", "L", ";", "'", "`", "SHIFT", "#",
-                          "Z", "X", "C", "V", "B", "N", "M", ",", ".", "/", "SHIFT", "PADx", "ALT",
-                          "SPACE", "CAPS"};
+    const char* row1[] = {"ESC", "1",    "2",   "3",   "4",    "5",     "6",    "7",   "8",     "9",   "0", "-",
+                          "+",   "BKSP", "TAB", "Q",   "W",    "E",     "R",    "T",   "Y",     "U",   "I", "O",
+                          "P",   "<",    ">",   "RET", "CTRL", "A",     "S",    "D",   "F",     "G",   "H", "J",
+                          "K",   "L",    ";",   "'",   "`",    "SHIFT", "#",    "Z",   "X",     "C",   "V", "B",
+                          "N",   "M",    ",",   ".",   "/",    "SHIFT", "PADx", "ALT", "SPACE", "CAPS"};
     for (int32_t i = 0; i < int32_t(sizeof row1 / sizeof row1[0]); ++i) names[1 + i] = row1[i];
     names[69] = "NMLK";
-    const char* pad[] = {"PAD7", "PAD8", "PAD9", "PAD-", "PAD4", "PAD5", "PAD6", "PAD+", "PAD1", "PAD2",
-                         "PAD3", "PAD0", "PAD."};
+    const char* pad[] = {"PAD7", "PAD8", "PAD9", "PAD-", "PAD4", "PAD5", "PAD6",
+                         "PAD+", "PAD1", "PAD2", "PAD3", "PAD0", "PAD."};
     for (int32_t i = 0; i < 13; ++i) names[71 + i] = pad[i];
     names[86] = "\\";
     names[156] = "ENTER";
@@ -201,13 +201,13 @@ bool refused_key(int32_t code) {
          code == 208;
 }
 
-}  // namespace
+}   // namespace
 
 const char* KeyName(int32_t code) { return code >= 0 && code < kKeyCodeCount ? kKeyNames.names[code] : nullptr; }
 
 void OptionPagesToProgramStart() {
-  savegame_list = MenuList{1, 0, 0, 0, 0, 272, 18, 0, -32, 0, "Select Level", &savegame_list_lines[0][0],
-                           kSaveSlotLineSize};
+  savegame_list =
+      MenuList{1, 0, 0, 0, 0, 272, 18, 0, -32, 0, "Select Level", &savegame_list_lines[0][0], kSaveSlotLineSize};
   passport_page_text = nullptr;
   passport_list_open = 0;
   for (TextSlot*& t : detail_texts) t = nullptr;
@@ -224,24 +224,48 @@ void OptionPagesToProgramStart() {
 void DoItemOption(RingItem* item) {
   const int16_t o = item->object_id;
   switch (o) {
-    case kInvPassportOpen: DoPassport(item); return;
+    case kInvPassportOpen:
+      DoPassport(item);
+      return;
     case kInvCompass:
       if (pressed(kInputSelect | kInputDeselect)) {
         item->frame_step = 1;
         item->goal_frame = int16_t(item->frame_count - 1);
       }
       return;
-    case kInvDetail: DoDetailPage(item); return;
-    case kInvSound: DoVolumePage(item); return;
-    case kInvControls: DoControlsPage(item); return;
-    case kInvPistols: case kInvShotgun: case kInvMagnums: case kInvUzis:
-    case kInvGrenade: case kInvSmallMedipack: case kInvLargeMedipack:
-    case 114: case 115: case 116: case 117:
-    case 133: case 134: case 135: case 136:
-    case 148: case 149: case kInvArtefact:
+    case kInvDetail:
+      DoDetailPage(item);
+      return;
+    case kInvSound:
+      DoVolumePage(item);
+      return;
+    case kInvControls:
+      DoControlsPage(item);
+      return;
+    case kInvPistols:
+    case kInvShotgun:
+    case kInvMagnums:
+    case kInvUzis:
+    case kInvGrenade:
+    case kInvSmallMedipack:
+    case kInvLargeMedipack:
+    case 114:
+    case 115:
+    case 116:
+    case 117:
+    case 133:
+    case 134:
+    case 135:
+    case 136:
+    case 148:
+    case 149:
+    case kInvArtefact:
       input_pressed = kInputSelect;   // used as soon as it has opened
       return;
-    case kInvPistolClips: case kInvShotgunShells: case kInvMagnumClips: case kInvUziClips:
+    case kInvPistolClips:
+    case kInvShotgunShells:
+    case kInvMagnumClips:
+    case kInvUziClips:
       return;
     default:
       if (pressed(kInputSelect | kInputDeselect)) {
@@ -344,8 +368,8 @@ int32_t DoSaveSlotList(MenuList* list) {
     list->background_slot = AddTextString(list->list_x, top - line_height - 12, 0, " ");
     CentreTextH(list->background_slot, 1);
     AlignTextBottom(list->background_slot, 1);
-    AddTextBackground(list->background_slot, list->list_width, visible * line_height + 10 + line_height + 12, 0, 0,
-                      48, 0, kCornerTable, 0);
+    AddTextBackground(list->background_slot, list->list_width, visible * line_height + 10 + line_height + 12, 0, 0, 48,
+                      0, kCornerTable, 0);
     AddTextOutline(list->background_slot, 1, kFrameColour, nullptr, 0);
   }
   if (list->first_line > 0) {
@@ -627,8 +651,8 @@ void ShowKeyNames() {
   }
   static constexpr int16_t kRows[kKeyActionCount] = {-25, -10, 5, 20, 35, 50, 65, -25, -10, 5, 20, 35, 65};
   static constexpr const char* kActionNames[kKeyActionCount] = {
-      "Run", "Back", "Left", "Right", "Step Left", "Step Right", "Walk",
-      "Jump", "Action", "Draw Weapon", "Look", "Roll", "Inventory"};
+      "Run",  "Back",   "Left",        "Right", "Step Left", "Step Right", "Walk",
+      "Jump", "Action", "Draw Weapon", "Look",  "Roll",      "Inventory"};
   const int32_t c = window_width / 2;
   const int16_t* keys = shown_layout();
   for (int32_t a = 0; a < kKeyActionCount; ++a) {

@@ -22,7 +22,7 @@ struct MenuList {
   uint16_t line_height;
   int16_t list_x, list_y, list_z;
   const char* list_title;
-  char* list_lines;        // line n at list_lines + n x line_stride
+  char* list_lines;   // line n at list_lines + n x line_stride
   int16_t line_stride;
   TextSlot* title_slot;
   TextSlot* background_slot;

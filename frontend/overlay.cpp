@@ -27,7 +27,7 @@ namespace {
 constexpr int32_t kMaxHitPoints = 1000;
 constexpr int32_t kHealthChangeFrames = 40;
 constexpr int32_t kPickupIconFrames = 75;
-constexpr int32_t kIconPauseFrames = 60;     // a longer gap (an inventory visit) draws nothing
+constexpr int32_t kIconPauseFrames = 60;   // a longer gap (an inventory visit) draws nothing
 constexpr int32_t kIconScale = 0x3000;
 constexpr int32_t kIconShade = 4096;
 constexpr int32_t kShotsPerShell = 6;
@@ -40,7 +40,7 @@ void remove_ammo_counter() {
   ammo_counter_text = nullptr;
 }
 
-}  // namespace
+}   // namespace
 
 void OverlayToProgramStart() {
   health_bar_frames = 0;
@@ -85,8 +85,12 @@ void ShowAmmoCounter() {
   }
   char text[32];
   switch (player.weapon) {
-    case kWeaponMagnums: std::snprintf(text, sizeof text, "%5d B", int(player.magnum_ammo.shots)); break;
-    case kWeaponUzis: std::snprintf(text, sizeof text, "%5d C", int(player.uzi_ammo.shots)); break;
+    case kWeaponMagnums:
+      std::snprintf(text, sizeof text, "%5d B", int(player.magnum_ammo.shots));
+      break;
+    case kWeaponUzis:
+      std::snprintf(text, sizeof text, "%5d C", int(player.uzi_ammo.shots));
+      break;
     case kWeaponShotgun:
       std::snprintf(text, sizeof text, "%5d A", int(player.shotgun_ammo.shots / kShotsPerShell));
       break;
@@ -144,8 +148,8 @@ void ClearPickupIcons() {
 void InitOverlayColours() {
   static const struct {
     int32_t entry, r, g, b;
-  } kColours[] = {{0, 0, 0, 0},     {1, 64, 64, 64},  {2, 255, 255, 255}, {3, 255, 0, 0},
-                  {4, 255, 128, 0}, {5, 255, 255, 0}, {12, 0, 128, 0},    {13, 0, 255, 0},
-                  {14, 0, 255, 255}, {15, 0, 0, 255}, {16, 255, 0, 255}};
+  } kColours[] = {{0, 0, 0, 0},      {1, 64, 64, 64},  {2, 255, 255, 255}, {3, 255, 0, 0},
+                  {4, 255, 128, 0},  {5, 255, 255, 0}, {12, 0, 128, 0},    {13, 0, 255, 0},
+                  {14, 0, 255, 255}, {15, 0, 0, 255},  {16, 255, 0, 255}};
   for (const auto& c : kColours) overlay_colours[c.entry] = int16_t(S_FindNearestColour(c.r, c.g, c.b));
 }

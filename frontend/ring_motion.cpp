@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int32_t kHomeAngle = 49152;    // three quarters of a turn: the item in front
+constexpr int32_t kHomeAngle = 49152;   // three quarters of a turn: the item in front
 constexpr int32_t kHalfTurn = 32768;
 constexpr int32_t kOpenFrames = 32;
 constexpr int32_t kCameraStartY = -1536;
@@ -25,7 +25,7 @@ RingItem* current_item(const RingState* ring) {
   return ring->items[ring->current];
 }
 
-}  // namespace
+}   // namespace
 
 int16_t RingHomeAngle(const RingState* ring) { return int16_t(kHomeAngle - ring->current * ring->item_angle); }
 

@@ -21,7 +21,7 @@ constexpr uint32_t kTextBackground = 0x200;
 constexpr uint32_t kTextOutline = 0x400;
 
 constexpr int32_t kTextSlotCount = 32;
-constexpr int32_t kTextBufferSize = 64;      // 63 characters and the terminator
+constexpr int32_t kTextBufferSize = 64;   // 63 characters and the terminator
 constexpr int32_t kFontObject = kObjFont;
 constexpr int32_t kTextShade = 4096;
 
@@ -36,14 +36,14 @@ struct TextSlot {
   int16_t flash_rate;
   int16_t flash_counter;
   int16_t background_colour;
-  const void* corner_table;      // non-null: the box is four darkened quarters
+  const void* corner_table;   // non-null: the box is four darkened quarters
   int16_t outline_colour;
   const void* outline_table;
-  int16_t background_width;      // 0: the text's width
-  int16_t background_height;     // 0: 16
-  int16_t background_offset[3];  // x, y, z
-  int32_t scale_x, scale_y;      // 16.16
-  char* text;                    // the slot's buffer in text_buffers
+  int16_t background_width;       // 0: the text's width
+  int16_t background_height;      // 0: 16
+  int16_t background_offset[3];   // x, y, z
+  int32_t scale_x, scale_y;       // 16.16
+  char* text;                     // the slot's buffer in text_buffers
 };
 
 extern TextSlot text_slots[kTextSlotCount];

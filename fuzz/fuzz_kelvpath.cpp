@@ -10,8 +10,8 @@
 #include <string>
 
 #include "install/install_files.h"
-#include "kernel/program_start.h"
 #include "install/setup.h"
+#include "kernel/program_start.h"
 #include "platform/machine/files.h"
 
 namespace {
@@ -38,7 +38,7 @@ const std::filesystem::path& drive_root() {
   return root;
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AllModulesToProgramStart();

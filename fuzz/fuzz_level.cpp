@@ -52,7 +52,7 @@ void DrawEveryMeshInItsOwnBlock() {
   S_ResetDrawList();
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -29,8 +29,7 @@ const Placement kPlacements[] = {
     {1200, 240, 0, -16, 0, 0, 640, 480, 1},   // wider than the screen: long advances
     {8, 64, 0, -16, 0, 64, 640, 32, 0},       // crossing runs with undrawn blocks between
     {0, 0, 0, 0, 0, 0, 640, 480, 1},          // no blocks at all
-    {100, 61, -20, 300, 8, 8, 600, 400, 1},
-    {640, 480, 0, -16, 0, 0, 640, 480, 1},
+    {100, 61, -20, 300, 8, 8, 600, 400, 1}, {640, 480, 0, -16, 0, 0, 640, 480, 1},
 };
 
 uint32_t Le32(const uint8_t* p) {
@@ -62,8 +61,8 @@ void FuzzDecoder(uint8_t mode, const uint8_t* data, size_t size) {
   static BlockList lists[2][8];
   BlockList& list = lists[normal][(mode >> 2) & 7];
   if (list.words.empty()) {
-    (normal ? BuildBlockListNormal : BuildBlockListDouble)(p.w, p.h, p.x, p.y, p.clip_x, p.clip_y, p.clip_w,
-                                                           p.clip_h, p.keep_inside, &list);
+    (normal ? BuildBlockListNormal : BuildBlockListDouble)(p.w, p.h, p.x, p.y, p.clip_x, p.clip_y, p.clip_w, p.clip_h,
+                                                           p.keep_inside, &list);
   }
   books->set.depth[0] = books->set.depth[1] = books->set.depth[2] = 0;
   VesaClearBankMoves();
@@ -93,7 +92,7 @@ void FuzzDecoder(uint8_t mode, const uint8_t* data, size_t size) {
   }
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -26,17 +26,17 @@ const Placement kPlacements[] = {
     {64, 48, 40, 30, 0, 0, 0, 0, 96, 64, 50, 40, 0x00},
     {100, 61, 0, 0, 0, 0, 0, 0, 104, 64, 88, 48, 0x01},
     {64, 48, 0, 0, 0, 0, 0, 0, 64, 48, 56, 40, 0x09},   // images refused
-    {7, 7, 0, 0, 0, 0, 0, 0, 8, 8, 0, 0, 0x01},          // no blocks at all
+    {7, 7, 0, 0, 0, 0, 0, 0, 8, 8, 0, 0, 0x01},         // no blocks at all
     {160, 8, 0, 0, 0, 0, 0, 0, 160, 8, 0, 0, 0x01},
 };
-const PixelLayout kLayouts[] = {kLayoutRgb555, kLayoutRgb565, {16, 15, 1, 0, 5, 5, 5, 10, 5},
-                                {16, 12, 4, 8, 4, 4, 4, 0, 4}};
+const PixelLayout kLayouts[] = {
+    kLayoutRgb555, kLayoutRgb565, {16, 15, 1, 0, 5, 5, 5, 10, 5}, {16, 12, 4, 8, 4, 4, 4, 0, 4}};
 
 uint32_t Le32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr size_t kHead = 3 + 256;

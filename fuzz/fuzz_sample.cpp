@@ -21,7 +21,7 @@ const uint8_t* PassImage(const void* entry, int32_t* size) {
   return image->data;
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -6,11 +6,11 @@
 #pragma once
 #include <string>
 
+#include "kernel/program_start.h"
 #include "platform/host/headless/headless.h"
 #include "platform/machine/files.h"
 #include "platform/machine/timer_service.h"
 #include "platform/platform.h"
-#include "kernel/program_start.h"
 #include "tests/support/temp_dir.h"
 
 inline TempDir& FuzzDataDir() {

@@ -10,11 +10,9 @@ std::vector<std::pair<const char*, KelvSeedList (*)()>>& writers() {
   static std::vector<std::pair<const char*, KelvSeedList (*)()>> list;
   return list;
 }
-}  // namespace
+}   // namespace
 
-KelvSeedWriter::KelvSeedWriter(const char* target, KelvSeedList (*make)()) {
-  writers().emplace_back(target, make);
-}
+KelvSeedWriter::KelvSeedWriter(const char* target, KelvSeedList (*make)()) { writers().emplace_back(target, make); }
 
 int main(int argc, char** argv) {
   if (argc != 2) {

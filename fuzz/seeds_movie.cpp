@@ -61,6 +61,7 @@ KelvSeedList MakeSeeds() {
   return seeds;
 }
 
-const KelvSeedWriter writer("fuzz_movie", +[] { return MakeSeeds(); });
+const KelvSeedWriter writer(
+    "fuzz_movie", +[] { return MakeSeeds(); });
 
-}  // namespace
+}   // namespace

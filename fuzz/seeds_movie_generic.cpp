@@ -18,7 +18,8 @@ KelvSeedList MakeSeeds() {
       const uint8_t mode = uint8_t(layout | placement << 2 | (layout & 1 ? 0x20 : 0) | (placement % 3) << 6);
       std::vector<uint8_t> seed = {mode, uint8_t(placement * 5 + layout), uint8_t(layout * 9)};
       for (uint32_t i = 0; i < 256; ++i) {
-        static const uint8_t kCodes[] = {0x00, 0x40, 0x43, 0x44, 0xC3, 0xCF, 0x80, 0x81, 0x82, 0x83, 0x84, 0x90, 0xA4, 0xB0, 0xD5};
+        static const uint8_t kCodes[] = {0x00, 0x40, 0x43, 0x44, 0xC3, 0xCF, 0x80, 0x81,
+                                         0x82, 0x83, 0x84, 0x90, 0xA4, 0xB0, 0xD5};
         seed.push_back(kCodes[(i * 7 + placement + layout) % sizeof kCodes]);
       }
       const Size size = kSizes[placement];
@@ -41,6 +42,7 @@ KelvSeedList MakeSeeds() {
   return seeds;
 }
 
-const KelvSeedWriter writer("fuzz_movie_generic", +[] { return MakeSeeds(); });
+const KelvSeedWriter writer(
+    "fuzz_movie_generic", +[] { return MakeSeeds(); });
 
-}  // namespace
+}   // namespace

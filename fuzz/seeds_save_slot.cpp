@@ -8,21 +8,22 @@
 #include "kernel/level_prepare.h"
 #include "kernel/savegame.h"
 
-static KelvSeedWriter save_seeds("fuzz_save_slot", +[] {
-  KelvSeedList seeds;
-  for (int variant = 0; variant < 3; ++variant) {
-    FuzzFreshProgram();
-    FuzzWritePlayLevels();
-    if (!game_pool_allocate() || !PrepareLevel(1 + variant)) continue;
-    if (variant >= 1) items[1].flags |= kItemKilled;
-    if (variant == 2) {
-      items[2].pose.x += 300;
-      items[3].hit_points = 3;
-    }
-    BuildSavegame();
-    if (!S_WriteSaveSlot(&save_record, kSaveRecordSize, 0)) continue;
-    const std::string bytes = FuzzDataDir().Read("savegame.0");
-    seeds.emplace_back(bytes.begin(), bytes.end());
-  }
-  return seeds;
-});
+static KelvSeedWriter save_seeds(
+    "fuzz_save_slot", +[] {
+      KelvSeedList seeds;
+      for (int variant = 0; variant < 3; ++variant) {
+        FuzzFreshProgram();
+        FuzzWritePlayLevels();
+        if (!game_pool_allocate() || !PrepareLevel(1 + variant)) continue;
+        if (variant >= 1) items[1].flags |= kItemKilled;
+        if (variant == 2) {
+          items[2].pose.x += 300;
+          items[3].hit_points = 3;
+        }
+        BuildSavegame();
+        if (!S_WriteSaveSlot(&save_record, kSaveRecordSize, 0)) continue;
+        const std::string bytes = FuzzDataDir().Read("savegame.0");
+        seeds.emplace_back(bytes.begin(), bytes.end());
+      }
+      return seeds;
+    });

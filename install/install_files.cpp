@@ -33,7 +33,7 @@ void progress_percent(int32_t percent) {
   progress(line);
 }
 
-}  // namespace
+}   // namespace
 
 void InstallFilesToProgramStart() { current_directory[0] = '\0'; }
 

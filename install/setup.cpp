@@ -27,10 +27,28 @@
 #include "render/view_window.h"
 
 const char* const setup_texts[kSetupTextCount] = {
-    "Kelvarn Setup", "Install", "Start Game", "Sound Setup", "Exit", "Installation Directory",
-    "Sound Card Setup", "Auto Detect", "Test", "Continue", "Select Sound Card", "Select Port", "Select DMA",
-    "Select IRQ", "Complete Setup", "Save Settings", "Installing", "Port: N/A", "DMA: N/A", "IRQ: N/A",
-    "%d Complete", "Installation Completed",
+    "Kelvarn Setup",
+    "Install",
+    "Start Game",
+    "Sound Setup",
+    "Exit",
+    "Installation Directory",
+    "Sound Card Setup",
+    "Auto Detect",
+    "Test",
+    "Continue",
+    "Select Sound Card",
+    "Select Port",
+    "Select DMA",
+    "Select IRQ",
+    "Complete Setup",
+    "Save Settings",
+    "Installing",
+    "Port: N/A",
+    "DMA: N/A",
+    "IRQ: N/A",
+    "%d Complete",
+    "Installation Completed",
 };
 
 TextSlot* setup_strings[kSetupStringCount];
@@ -57,7 +75,8 @@ constexpr int32_t kSetupPoolBytes = 1048576;
 constexpr int32_t kTestSoundEffect = 205;
 constexpr int32_t kFrameTicks = 2;
 constexpr int32_t kCursorColour = 31;
-constexpr int32_t kInputBitsOfSlot[13] = {0x1, 0x2, 0x4, 0x8, 0x400, 0x800, 0x80, 0x10, 0x40, 0x20, 0x200, 0x1000, 0x100};
+constexpr int32_t kInputBitsOfSlot[13] = {0x1,  0x2,  0x4,  0x8,   0x400,  0x800, 0x80,
+                                          0x10, 0x40, 0x20, 0x200, 0x1000, 0x100};
 constexpr int32_t kSelect = 0x100000, kDeselect = 0x200000;
 constexpr int32_t kUp = 0x1, kDown = 0x2, kLeft = 0x4, kRight = 0x8, kDelete = 0x400, kBackspace = 0x800;
 
@@ -77,17 +96,28 @@ constexpr char make_chars_entry(int code) {
   if (code >= 44 && code <= 50) return row3[code - 44];
   if (code == 53 || code == 86 || code == 181) return '\\';
   switch (code) {
-    case 71: return '7';
-    case 72: return '8';
-    case 73: return '9';
-    case 75: return '4';
-    case 76: return '5';
-    case 77: return '6';
-    case 79: return '1';
-    case 80: return '2';
-    case 81: return '3';
-    case 82: return '0';
-    default: return 0;
+    case 71:
+      return '7';
+    case 72:
+      return '8';
+    case 73:
+      return '9';
+    case 75:
+      return '4';
+    case 76:
+      return '5';
+    case 77:
+      return '6';
+    case 79:
+      return '1';
+    case 80:
+      return '2';
+    case 81:
+      return '3';
+    case 82:
+      return '0';
+    default:
+      return 0;
   }
 }
 
@@ -116,13 +146,18 @@ struct Highlight {
 Highlight highlight_of(int32_t state) {
   switch (state) {
     case kStateMain:
-    case kStateComplete: return {268, 8};
-    case kStateSound: return {288, 8};
-    case kStateSelectCard: return {288, 16};
+    case kStateComplete:
+      return {268, 8};
+    case kStateSound:
+      return {288, 8};
+    case kStateSelectCard:
+      return {288, 16};
     case kStateSelectPort:
     case kStateSelectDma:
-    case kStateSelectIrq: return {188, 16};
-    default: return {0, 0};
+    case kStateSelectIrq:
+      return {188, 16};
+    default:
+      return {0, 0};
   }
 }
 
@@ -200,7 +235,7 @@ void edit_directory() {
   show_path();
 }
 
-}  // namespace
+}   // namespace
 
 const char* const setup_key_chars = kKeyChars.c;
 
@@ -327,7 +362,9 @@ void BuildSetupMenu(int32_t state) {
       // A list longer than the screen's strings can hold is cut.
       const int32_t n = std::min(list_length(list), kSetupStringCount - 2);
       box(add(0, -52, " "), 200, 25 * n + 25, 48);
-      const SetupText title = state == kStateSelectPort ? kTextSelectPort : state == kStateSelectDma ? kTextSelectDma : kTextSelectIrq;
+      const SetupText title = state == kStateSelectPort  ? kTextSelectPort
+                              : state == kStateSelectDma ? kTextSelectDma
+                                                         : kTextSelectIrq;
       box(add(1, -50, setup_texts[title]), 196, 0, 48);
       setup_item = 2;
       for (int32_t k = 0; k < n; ++k) {
@@ -402,12 +439,14 @@ int32_t UpdateSetupMenu(int32_t state) {
             DetectSoundCard();
             UpdateSoundCardLines();
             return state;
-          case 7: return change_screen(kStateSelectCard, sound_card + 2);
+          case 7:
+            return change_screen(kStateSelectCard, sound_card + 2);
           case 8:
             if (sample_lookup[kTestSoundEffect] >= 0 && sample_infos != nullptr)
               PlayTestSample(sample_infos[sample_lookup[kTestSoundEffect]].first_sample);
             return state;
-          default: return change_screen(kStateComplete, -1);
+          default:
+            return change_screen(kStateComplete, -1);
         }
       }
       if (esc) {
@@ -520,7 +559,9 @@ void DrawSetupString(TextSlot* slot) {
     }
     if (c >= 16 && c <= 31) continue;
     if (c == ' ') {
-      if (cursor) InsertGlyphSprite(px, py, slot->z, slot->scale_x, slot->scale_y, -1, scaled(slot->word_spacing, slot->scale_x), 12);
+      if (cursor)
+        InsertGlyphSprite(px, py, slot->z, slot->scale_x, slot->scale_y, -1, scaled(slot->word_spacing, slot->scale_x),
+                          12);
       cursor = false;
       px += scaled(slot->word_spacing, slot->scale_x);
       continue;
@@ -564,7 +605,8 @@ int32_t SetSetupScreenMode(DisplaySurface* surface) {
   // Mode set as the game does, then the buffer of exactly this screen's size.
   const int32_t fell_back = SetScreenMode(surface);
   std::free(surface->buffer);
-  surface->buffer = static_cast<uint8_t*>(std::calloc(size_t(surface->width) * size_t(surface->height) * size_t(bytes_per_pixel), 1));
+  surface->buffer =
+      static_cast<uint8_t*>(std::calloc(size_t(surface->width) * size_t(surface->height) * size_t(bytes_per_pixel), 1));
   if (surface->buffer == nullptr) OutOfMemoryFatal();
   screen_buffer_size = uint32_t(surface->width) * uint32_t(surface->height) * uint32_t(bytes_per_pixel);
   return fell_back;
@@ -596,8 +638,8 @@ void InitSetupSystem() {
 void InitSetupScreen() {
   const int32_t w = int32_t(game_surface.width * window_scale);
   const int32_t h = int32_t(game_surface.height * window_scale);
-  SetupViewWindow((game_surface.width - w) / 2, (game_surface.height - h) / 2, w, h, 10, 20480, 80,
-                  game_surface.width, game_surface.buffer);
+  SetupViewWindow((game_surface.width - w) / 2, (game_surface.height - h) / 2, w, h, 10, 20480, 80, game_surface.width,
+                  game_surface.buffer);
   AllocateBackBuffer();
 }
 

@@ -16,16 +16,43 @@ constexpr const char* kInstallProgramHostName = "install";
 enum SetupMode : int32_t { kSetupSoundOnly = 0, kSetupNotInstalled = 1, kSetupInstalled = 2 };
 
 enum SetupState : int32_t {
-  kStateMain = 0, kStateDirectory = 1, kStateSound = 2, kStateSelectCard = 3, kStateSelectPort = 4,
-  kStateSelectDma = 5, kStateSelectIrq = 6, kStateComplete = 7, kStateInstalling = 8,
-  kStateQuit = -1, kStateFinished = -2,
+  kStateMain = 0,
+  kStateDirectory = 1,
+  kStateSound = 2,
+  kStateSelectCard = 3,
+  kStateSelectPort = 4,
+  kStateSelectDma = 5,
+  kStateSelectIrq = 6,
+  kStateComplete = 7,
+  kStateInstalling = 8,
+  kStateQuit = -1,
+  kStateFinished = -2,
 };
 
 enum SetupText : int32_t {
-  kTextTitle, kTextInstall, kTextStartGame, kTextSoundSetup, kTextExit, kTextDirectory, kTextSoundCardSetup,
-  kTextAutoDetect, kTextTest, kTextContinue, kTextSelectCard, kTextSelectPort, kTextSelectDma, kTextSelectIrq,
-  kTextCompleteSetup, kTextSaveSettings, kTextInstalling, kTextPortNA, kTextDmaNA, kTextIrqNA, kTextComplete,
-  kTextCompleted, kSetupTextCount
+  kTextTitle,
+  kTextInstall,
+  kTextStartGame,
+  kTextSoundSetup,
+  kTextExit,
+  kTextDirectory,
+  kTextSoundCardSetup,
+  kTextAutoDetect,
+  kTextTest,
+  kTextContinue,
+  kTextSelectCard,
+  kTextSelectPort,
+  kTextSelectDma,
+  kTextSelectIrq,
+  kTextCompleteSetup,
+  kTextSaveSettings,
+  kTextInstalling,
+  kTextPortNA,
+  kTextDmaNA,
+  kTextIrqNA,
+  kTextComplete,
+  kTextCompleted,
+  kSetupTextCount
 };
 extern const char* const setup_texts[kSetupTextCount];
 

@@ -13,8 +13,8 @@
 #include "kernel/object_types.h"
 #include "kernel/system.h"
 #include "platform/machine/files.h"
-#include "platform/sound.h"
 #include "platform/palette.h"
+#include "platform/sound.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ bool skip_counted32(LevelFile* file, int32_t size) {
   return LevelReadI32(file, &n) && n >= 0 && LevelHolds(file, n, size) && LevelSkip(file, int64_t(n) * size);
 }
 
-}  // namespace
+}   // namespace
 
 int32_t SkipRooms(LevelFile* file) {
   int16_t rooms = 0;
@@ -63,9 +63,7 @@ int32_t SkipBoxes(LevelFile* file) {
 int32_t SkipCameraPoints(LevelFile* file) { return skip_counted32(file, 16) ? 1 : cut_short("SkipCameraPoints"); }
 int32_t SkipSoundSources(LevelFile* file) { return skip_counted32(file, 16) ? 1 : cut_short("SkipSoundSources"); }
 int32_t SkipPalette(LevelFile* file) { return LevelSkip(file, 768) ? 1 : cut_short("SkipPalette"); }
-int32_t SkipCutSceneFrames(LevelFile* file) {
-  return skip_counted16(file, 16) ? 1 : cut_short("SkipCutSceneFrames");
-}
+int32_t SkipCutSceneFrames(LevelFile* file) { return skip_counted16(file, 16) ? 1 : cut_short("SkipCutSceneFrames"); }
 int32_t SkipDemoData(LevelFile* file) { return skip_counted16(file, 1) ? 1 : cut_short("SkipDemoData"); }
 
 int32_t CheckSetupItems(LevelFile* file) {
@@ -79,8 +77,8 @@ int32_t CheckSetupItems(LevelFile* file) {
     if (!LevelRead(file, b, 22)) return cut_short("LoadItems");
     const int16_t object = LoadI16(b);
     if (object < 0 || object >= kObjectTypeCount) {
-      std::snprintf(message_buffer, sizeof message_buffer, "LoadItems(): Bad Object number (%d) on Item %d",
-                    object, int(i));
+      std::snprintf(message_buffer, sizeof message_buffer, "LoadItems(): Bad Object number (%d) on Item %d", object,
+                    int(i));
       SetupFatal(message_buffer);
     }
   }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frontend/text.h"
 #include "install/setup.h"
 #include "platform/config_file.h"
 #include "platform/machine/files.h"
@@ -12,7 +13,6 @@
 #include "platform/machine/timer_service.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
-#include "frontend/text.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ struct PassImage {
   int32_t size;
 };
 
-}  // namespace
+}   // namespace
 
 const SoundCard sound_cards[kSoundCardCount] = {
     {"No Sound Card", -1, nullptr, nullptr, nullptr},

@@ -17,7 +17,6 @@
 #include "render/maths.h"
 #include "render/matrix.h"
 
-
 namespace {
 
 constexpr int32_t kChaseDistance = 1536;
@@ -94,12 +93,11 @@ void look_at_item_from_chase(int32_t watched_y) {
   }
 }
 
-}  // namespace
+}   // namespace
 
 void CameraToProgramStart() { camera_state = CameraState{}; }
 
 void ClearCameraUnderwater() { camera_state.underwater = 0; }
-
 
 void ResetCamera() {
   CameraState& c = camera_state;
@@ -147,10 +145,8 @@ void UpdateCamera() {
       c.speed = int16_t(c.type == kCameraLook ? kLookDivisor : kCombatDivisor);
     }
     c.was_fixed = 0;
-    if (c.type == kCameraLook)
-      CameraModeLook(watched);
-    else
-      CameraModeCombat(watched);
+    if (c.type == kCameraLook) CameraModeLook(watched);
+    else CameraModeCombat(watched);
   } else {
     c.target.x = watched->pose.x;
     c.target.z = watched->pose.z;
@@ -172,10 +168,8 @@ void UpdateCamera() {
     if (GetHeight(sector, c.target.x, c.target.y, c.target.z) < c.target.y) gentle_slopes_only = 0;
     // A fixed camera the level does not have is watched from the chase view.
     const bool camera_exists = c.number >= 0 && c.number < fixed_camera_count;
-    if (c.type == kCameraChase || c.flags == 3 || !camera_exists)
-      CameraModeChase(watched);
-    else
-      CameraModeFixed();
+    if (c.type == kCameraChase || c.flags == 3 || !camera_exists) CameraModeChase(watched);
+    else CameraModeFixed();
   }
 
   c.last = c.number;

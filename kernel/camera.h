@@ -34,12 +34,12 @@ struct CameraState {
   int16_t target_angle = 0;
   int16_t actual_angle = 0;
   int16_t target_elevation = 0;
-  int16_t number = -1;        // fixed camera requested this frame
-  int16_t last = -1;          // fixed camera in use
-  int16_t timer = 0;          // frames the fixed camera still holds; -1 run out
+  int16_t number = -1;   // fixed camera requested this frame
+  int16_t last = -1;     // fixed camera in use
+  int16_t timer = 0;     // frames the fixed camera still holds; -1 run out
   int16_t speed = 1;
-  Item* item = nullptr;       // look-at item
-  Item* last_item = nullptr;  // look-at item of the previous frame
+  Item* item = nullptr;        // look-at item
+  Item* last_item = nullptr;   // look-at item of the previous frame
   CameraPoint* fixed = nullptr;
 };
 

@@ -21,11 +21,9 @@ const Box* box_at(int16_t room, int32_t x, int32_t z) {
   return &boxes[s->box];
 }
 
-int32_t root64(int64_t v) {
-  return SquareRoot(v > 0xffffffffLL ? 0xffffffffu : uint32_t(v));
-}
+int32_t root64(int64_t v) { return SquareRoot(v > 0xffffffffLL ? 0xffffffffu : uint32_t(v)); }
 
-}  // namespace
+}   // namespace
 
 int32_t IsCameraPointBlocked(int32_t x, int32_t y, int32_t z, int16_t room) {
   const Sector* s = FindSector(x, y, z, &room);
@@ -41,14 +39,10 @@ int32_t ClampCameraInsideBox(RoomPoint* point, int32_t margin) {
   const Box& box = boxes[sector->box];
   const int32_t x = point->x, y = point->y, z = point->z;
 
-  if (z < box.z_min + margin && IsCameraPointBlocked(x, y, z - margin, point->room))
-    point->z = box.z_min + margin;
-  else if (z > box.z_max - margin && IsCameraPointBlocked(x, y, z + margin, point->room))
-    point->z = box.z_max - margin;
-  if (x < box.x_min + margin && IsCameraPointBlocked(x - margin, y, z, point->room))
-    point->x = box.x_min + margin;
-  else if (x > box.x_max - margin && IsCameraPointBlocked(x + margin, y, z, point->room))
-    point->x = box.x_max - margin;
+  if (z < box.z_min + margin && IsCameraPointBlocked(x, y, z - margin, point->room)) point->z = box.z_min + margin;
+  else if (z > box.z_max - margin && IsCameraPointBlocked(x, y, z + margin, point->room)) point->z = box.z_max - margin;
+  if (x < box.x_min + margin && IsCameraPointBlocked(x - margin, y, z, point->room)) point->x = box.x_min + margin;
+  else if (x > box.x_max - margin && IsCameraPointBlocked(x + margin, y, z, point->room)) point->x = box.x_max - margin;
 
   int32_t h = GetHeight(sector, x, y, z) - margin;
   int32_t c = GetCeiling(sector, x, y, z) + margin;
@@ -65,8 +59,7 @@ void ShiftCameraClearOfWalls(RoomPoint* ideal, CameraClipRoutine clip) {
   // Without a box under the target there are no limits to slide along.
   const Box* box = box_at(target.room, target.x, target.z);
   if (!box) return;
-  const bool outside = ideal->z < box->z_min || ideal->z > box->z_max || ideal->x < box->x_min ||
-                       ideal->x > box->x_max;
+  const bool outside = ideal->z < box->z_min || ideal->z > box->z_max || ideal->x < box->x_min || ideal->x > box->x_max;
   if (outside) {
     if (const Box* own = box_at(ideal->room, ideal->x, ideal->z)) box = own;
   }

@@ -39,7 +39,7 @@ struct CollisionProbe {
   Vector3 shift;               // correction to add to the position
   Vector3 old;                 // last accepted position
   int16_t facing = 0;
-  int16_t quadrant = 0;        // 0 +z, 1 +x, 2 -z, 3 -x
+  int16_t quadrant = 0;   // 0 +z, 1 +x, 2 -z, 3 -x
   int16_t coll_type = kCollNone;
   const uint16_t* trigger = nullptr;   // trigger entry under the centre
   int8_t tilt_x = 0, tilt_z = 0;

@@ -27,8 +27,7 @@ struct Sample {
 
 // Floor and ceiling at one point, relative to the feet and the top. `room`
 // is the walking room copy: each sample starts where the last one ended.
-Sample sample_at(int32_t x, int32_t ys, int32_t z, int32_t y, int32_t top, int16_t* room,
-                 const Sector** where) {
+Sample sample_at(int32_t x, int32_t ys, int32_t z, int32_t y, int32_t top, int16_t* room, const Sector** where) {
   const Sector* sector = FindSector(x, ys, z, room);
   if (where) *where = sector;
   Sample s;
@@ -58,7 +57,7 @@ void shift_back_to_old(CollisionProbe* probe, int32_t x, int32_t y, int32_t z) {
   probe->shift = {probe->old.x - x, probe->old.y - y, probe->old.z - z};
 }
 
-}  // namespace
+}   // namespace
 
 int32_t GridEdgeShift(int32_t next, int32_t old) {
   const int32_t next_sector = next >> 10;
@@ -119,26 +118,33 @@ int32_t HitStaticMeshes(CollisionProbe* probe, int32_t x, int32_t y, int32_t z, 
       // Statics stand at quarter turns only; any other turn uses the box as it is.
       switch (uint16_t(mesh.yaw)) {
         case 0x4000:
-          x_min = mesh.x + b[4]; x_max = mesh.x + b[5];
-          z_min = mesh.z - b[1]; z_max = mesh.z - b[0];
+          x_min = mesh.x + b[4];
+          x_max = mesh.x + b[5];
+          z_min = mesh.z - b[1];
+          z_max = mesh.z - b[0];
           break;
         case 0x8000:
-          x_min = mesh.x - b[1]; x_max = mesh.x - b[0];
-          z_min = mesh.z - b[5]; z_max = mesh.z - b[4];
+          x_min = mesh.x - b[1];
+          x_max = mesh.x - b[0];
+          z_min = mesh.z - b[5];
+          z_max = mesh.z - b[4];
           break;
         case 0xC000:
-          x_min = mesh.x - b[5]; x_max = mesh.x - b[4];
-          z_min = mesh.z + b[0]; z_max = mesh.z + b[1];
+          x_min = mesh.x - b[5];
+          x_max = mesh.x - b[4];
+          z_min = mesh.z + b[0];
+          z_max = mesh.z + b[1];
           break;
         default:
-          x_min = mesh.x + b[0]; x_max = mesh.x + b[1];
-          z_min = mesh.z + b[4]; z_max = mesh.z + b[5];
+          x_min = mesh.x + b[0];
+          x_max = mesh.x + b[1];
+          z_min = mesh.z + b[4];
+          z_max = mesh.z + b[5];
           break;
       }
       const int32_t y_min = mesh.y + b[2];
       const int32_t y_max = mesh.y + b[3];
-      if (!(x_min < x + r && x_max > x - r && y > y_min && top < y_max && z_min < z + r && z_max > z - r))
-        continue;
+      if (!(x_min < x + r && x_max > x - r && y > y_min && top < y_max && z_min < z + r && z_max > z - r)) continue;
 
       // The smaller push out of the box along each axis.
       const int32_t ax = (x + r) - x_min, bx = x_max - (x - r);
@@ -199,10 +205,26 @@ void ProbeCollision(CollisionProbe* probe, int32_t x, int32_t y, int32_t z, int1
   const int32_t rc = r * Cosine(probe->facing) >> 14;
   Offset front, left, right;
   switch (probe->quadrant) {
-    case 0: front = {rs, r}; left = {-r, r}; right = {r, r}; break;
-    case 1: front = {r, rc}; left = {r, r}; right = {r, -r}; break;
-    case 2: front = {rs, -r}; left = {r, -r}; right = {-r, -r}; break;
-    default: front = {-r, rc}; left = {-r, -r}; right = {-r, r}; break;
+    case 0:
+      front = {rs, r};
+      left = {-r, r};
+      right = {r, r};
+      break;
+    case 1:
+      front = {r, rc};
+      left = {r, r};
+      right = {r, -r};
+      break;
+    case 2:
+      front = {rs, -r};
+      left = {r, -r};
+      right = {-r, -r};
+      break;
+    default:
+      front = {-r, rc};
+      left = {-r, -r};
+      right = {-r, r};
+      break;
   }
 
   Sample f = sample_at(x + front.dx, ys, z + front.dz, y, top, &room, nullptr);
@@ -211,9 +233,15 @@ void ProbeCollision(CollisionProbe* probe, int32_t x, int32_t y, int32_t z, int1
   apply_floor_flags(*probe, &l);
   Sample rt = sample_at(x + right.dx, ys, z + right.dz, y, top, &room, nullptr);
   apply_floor_flags(*probe, &rt);
-  probe->front_floor = f.floor; probe->front_ceiling = f.ceiling; probe->front_type = f.type;
-  probe->left_floor = l.floor; probe->left_ceiling = l.ceiling; probe->left_type = l.type;
-  probe->right_floor = rt.floor; probe->right_ceiling = rt.ceiling; probe->right_type = rt.type;
+  probe->front_floor = f.floor;
+  probe->front_ceiling = f.ceiling;
+  probe->front_type = f.type;
+  probe->left_floor = l.floor;
+  probe->left_ceiling = l.ceiling;
+  probe->left_type = l.type;
+  probe->right_floor = rt.floor;
+  probe->right_ceiling = rt.ceiling;
+  probe->right_type = rt.type;
 
   HitStaticMeshes(probe, x, y, z, room, height);
 
@@ -250,18 +278,14 @@ void ProbeCollision(CollisionProbe* probe, int32_t x, int32_t y, int32_t z, int1
     return;
   }
   if (probe->left_floor > probe->max_drop || probe->left_floor < probe->max_rise) {
-    if (along_z)
-      probe->shift.x = GridEdgeShift(x + left.dx, x + front.dx);
-    else
-      probe->shift.z = GridEdgeShift(z + left.dz, z + front.dz);
+    if (along_z) probe->shift.x = GridEdgeShift(x + left.dx, x + front.dx);
+    else probe->shift.z = GridEdgeShift(z + left.dz, z + front.dz);
     probe->coll_type = kCollLeft;
     return;
   }
   if (probe->right_floor > probe->max_drop || probe->right_floor < probe->max_rise) {
-    if (along_z)
-      probe->shift.x = GridEdgeShift(x + right.dx, x + front.dx);
-    else
-      probe->shift.z = GridEdgeShift(z + right.dz, z + front.dz);
+    if (along_z) probe->shift.x = GridEdgeShift(x + right.dx, x + front.dx);
+    else probe->shift.z = GridEdgeShift(z + right.dz, z + front.dz);
     probe->coll_type = kCollRight;
     return;
   }

@@ -81,7 +81,7 @@ void push_cleared_identity() {
   matrix_top->m[kM03] = matrix_top->m[kM13] = matrix_top->m[kM23] = 0;
 }
 
-}  // namespace
+}   // namespace
 
 int32_t BuildItemSpheres(const Item* item, MeshSphere* out, int32_t world) {
   if (!has_model(item)) return 0;
@@ -149,8 +149,7 @@ void MeshPointToWorld(const Item* item, Vector3* point, int32_t mesh) {
   BoneWalk bones(*item, frame);
   for (int32_t i = 1; i <= mesh; ++i) bones.Apply(i);
   MatrixTranslateLocal(point->x, point->y, point->z);
-  *point = {item->pose.x + (matrix_top->m[kM03] >> kFixedShift),
-            item->pose.y + (matrix_top->m[kM13] >> kFixedShift),
+  *point = {item->pose.x + (matrix_top->m[kM03] >> kFixedShift), item->pose.y + (matrix_top->m[kM13] >> kFixedShift),
             item->pose.z + (matrix_top->m[kM23] >> kFixedShift)};
   bones.Finish();
   MatrixPop();

@@ -61,9 +61,9 @@ struct Eye {
 // The key `frame` turned by `angle` about the origin and moved to it.
 Eye PlaceKey(const CutSceneFrame& f, int32_t ox, int32_t oy, int32_t oz, int16_t angle) {
   const int32_t c = Cosine(angle), s = Sine(angle);
-  return Eye{ox + ((f.target_x * c + f.target_z * s) >> 14), oy + f.target_y,
-             oz + ((f.target_z * c - f.target_x * s) >> 14), ox + ((f.camera_x * c + f.camera_z * s) >> 14),
-             oy + f.camera_y, oz + ((f.camera_z * c - f.camera_x * s) >> 14)};
+  return Eye{
+      ox + ((f.target_x * c + f.target_z * s) >> 14), oy + f.target_y, oz + ((f.target_z * c - f.target_x * s) >> 14),
+      ox + ((f.camera_x * c + f.camera_z * s) >> 14), oy + f.camera_y, oz + ((f.camera_z * c - f.camera_x * s) >> 14)};
 }
 
 const CutSceneFrame* KeyAt(int32_t frame) {
@@ -87,15 +87,14 @@ void SwapActorMeshes() {
   const ObjectType& actor = object_types[kObjectOriginActor];
   for (int32_t mesh : {1, 4}) {
     const int32_t a = player.first_mesh + mesh, b = actor.first_mesh + mesh;
-    if (mesh_pointers == nullptr || a < 0 || b < 0 || a >= mesh_pointer_count || b >= mesh_pointer_count)
-      continue;
+    if (mesh_pointers == nullptr || a < 0 || b < 0 || a >= mesh_pointer_count || b >= mesh_pointer_count) continue;
     int16_t* kept = mesh_pointers[a];
     mesh_pointers[a] = mesh_pointers[b];
     mesh_pointers[b] = kept;
   }
 }
 
-}  // namespace
+}   // namespace
 
 void CutSceneToProgramStart() {
   cutscene_accumulator = 0;

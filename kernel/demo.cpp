@@ -10,18 +10,18 @@
 #include "kernel/items.h"
 #include "kernel/level.h"
 #include "kernel/level_prepare.h"
-#include "platform/little_endian.h"
 #include "kernel/random.h"
 #include "kernel/savegame.h"
 #include "kernel/sectors.h"
 #include "objects/player.h"
 #include "platform/input.h"
+#include "platform/little_endian.h"
 #include "render/screen.h"
 #include "render/view_window.h"
 
 namespace {
 constexpr uint8_t kLevelsWithDemoAtStart[16] = {0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-}  // namespace
+}   // namespace
 
 // The start values are there from the program's load as well as after
 // DemoToProgramStart, so that the title's idle time finds its demos even in
@@ -56,7 +56,7 @@ void seed_both_streams() {
   SeedLogicRandom(int32_t(kDemoRandomSeed));
 }
 
-}  // namespace
+}   // namespace
 
 int32_t PlayDemo() {
   const int32_t level = next_demo_level(last_demo_level);
@@ -111,8 +111,7 @@ void PlacePlayerFromDemo() {
   const int16_t room = int16_t(uint16_t(uint32_t(demo_word(6))));
   // The room comes from the file: one the level does not have keeps the
   // player in the room the level placed it in.
-  if (room != player_item->room && room >= 0 && room < room_count)
-    RelinkItemToRoom(player.item_number, room);
+  if (room != player_item->room && room >= 0 && room < room_count) RelinkItemToRoom(player.item_number, room);
   int16_t found = player_item->room;
   const Sector* sector = FindSector(pose.x, pose.y, pose.z, &found);
   player_item->floor = GetHeight(sector, pose.x, pose.y, pose.z);

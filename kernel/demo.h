@@ -2,9 +2,9 @@
 #pragma once
 #include <cstdint>
 
-constexpr int32_t kDemoWordLimit = 9000;                // int32 words the demo buffer holds
-constexpr int32_t kDemoHeaderWords = 7;                 // x, y, z, three angles, room
-constexpr uint32_t kDemoRandomSeed = 0xD371F947u;       // both random streams, so a demo replays exactly
+constexpr int32_t kDemoWordLimit = 9000;            // int32 words the demo buffer holds
+constexpr int32_t kDemoHeaderWords = 7;             // x, y, z, three angles, room
+constexpr uint32_t kDemoRandomSeed = 0xD371F947u;   // both random streams, so a demo replays exactly
 
 // Non-zero for the levels (0..15) whose files carry a demo.
 extern uint8_t levels_with_demo[16];

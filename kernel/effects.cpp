@@ -26,7 +26,7 @@ void link_to_room(int16_t effect_number, int16_t room) {
   rooms[room].first_effect = effect_number;
 }
 
-}  // namespace
+}   // namespace
 
 void ForgetEffectPool() {
   Effects_Array = nullptr;

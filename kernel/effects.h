@@ -8,11 +8,11 @@
 
 constexpr int32_t kEffectCount = 100;
 
-struct Effect {              // 36 bytes as stored
+struct Effect {   // 36 bytes as stored
   Pose pose;
   int16_t room;
-  int16_t object;            // effect kind, drawn through its object type
-  int16_t next;              // room list or free list
+  int16_t object;   // effect kind, drawn through its object type
+  int16_t next;     // room list or free list
   int16_t next_active;
   int16_t speed;
   int16_t fall_speed;
@@ -21,7 +21,7 @@ struct Effect {              // 36 bytes as stored
   int16_t shade;
 };
 
-extern Effect* Effects_Array;     // kEffectCount entries; null outside a level
+extern Effect* Effects_Array;   // kEffectCount entries; null outside a level
 extern int16_t free_effect_head;
 extern int16_t active_effect_head;
 

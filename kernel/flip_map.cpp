@@ -49,7 +49,7 @@ void shift_room_blocks(int16_t room, int32_t sign) {
 
 int16_t player_state() { return player_item ? player_item->current_state : -1; }
 
-}  // namespace
+}   // namespace
 
 void ClearRoomBlockFloors(int16_t room) { shift_room_blocks(room, 1); }
 void RestoreRoomBlockFloors(int16_t room) { shift_room_blocks(room, -1); }
@@ -82,13 +82,13 @@ void MusicTriggerFilter(int32_t track, uint16_t trigger_word, int32_t condition)
       break;
     case 37:
     case 41:
-      if (state != 10) return;                 // only while hanging
+      if (state != 10) return;   // only while hanging
       break;
     case 42:
       if (played && state == 10) track = 43;
       break;
     case 49:
-      if (state != 33) return;                 // treading water at the surface
+      if (state != 33) return;   // treading water at the surface
       break;
     case 50:
       if (played) {
@@ -111,12 +111,9 @@ void ApplyMusicTrigger(int32_t track, uint16_t trigger_word, int32_t condition) 
   int16_t& flags = music_trigger_flags[track];
   if (flags & kMusicPlayedOnce) return;
   const uint16_t code = trigger_word & kTriggerCodeBits;
-  if (condition == kTriggerSwitch)
-    flags = int16_t(flags ^ code);
-  else if (condition == kTriggerPadOff)
-    flags = int16_t(flags & ~code);
-  else if (code)
-    flags = int16_t(flags | code);
+  if (condition == kTriggerSwitch) flags = int16_t(flags ^ code);
+  else if (condition == kTriggerPadOff) flags = int16_t(flags & ~code);
+  else if (code) flags = int16_t(flags | code);
 
   if ((flags & kTriggerCodeBits) == kTriggerCodeBits) {
     if (trigger_word & kTriggerOnce) flags = int16_t(flags | kMusicPlayedOnce);

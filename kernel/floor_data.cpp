@@ -45,9 +45,7 @@ bool steep(int32_t tx, int32_t tz) { return tx > 2 || tx < -2 || tz > 2 || tz < 
 struct Offsets {
   int32_t xo, xr, zo, zr;   // distance from the sector's low and high edge
 };
-Offsets offsets(int32_t x, int32_t z) {
-  return {x & 1023, (1023 - x) & 1023, z & 1023, (1023 - z) & 1023};
-}
+Offsets offsets(int32_t x, int32_t z) { return {x & 1023, (1023 - x) & 1023, z & 1023, (1023 - z) & 1023}; }
 
 // The item an object action names, when it names one of the table.
 Item* action_item(int32_t argument) {
@@ -58,8 +56,7 @@ Item* action_item(int32_t argument) {
 // Walks a trigger's actions from the word after the trigger word, calling
 // `routine` of the ObjectType of every object action's item.
 template <class Pick>
-void visit_object_actions(FloorWordReader& reader, Pick pick, int32_t x, int32_t y, int32_t z,
-                          int16_t* height) {
+void visit_object_actions(FloorWordReader& reader, Pick pick, int32_t x, int32_t y, int32_t z, int16_t* height) {
   for (;;) {
     uint16_t action = reader.Next();
     const int32_t kind = (action >> kActionShift) & kActionKindMask;
@@ -76,7 +73,7 @@ void visit_object_actions(FloorWordReader& reader, Pick pick, int32_t x, int32_t
   }
 }
 
-}  // namespace
+}   // namespace
 
 const uint16_t* SectorFloorData(const Sector* sector) {
   if (sector->floor_index == 0 || sector->floor_index >= floor_word_count) return nullptr;
@@ -115,7 +112,8 @@ int16_t GetHeight(const Sector* sector, int32_t x, int32_t y, int32_t z) {
       case kFloorTrigger:
         if (last_trigger_entry == nullptr) last_trigger_entry = entry;
         reader.Next();   // the trigger word
-        visit_object_actions(reader, [](const ObjectType& t) { return t.floor; }, x, y, z, &h);
+        visit_object_actions(
+            reader, [](const ObjectType& t) { return t.floor; }, x, y, z, &h);
         break;
       case kFloorDeadly:
         last_trigger_entry = entry;
@@ -166,7 +164,8 @@ int16_t GetCeiling(const Sector* sector, int32_t x, int32_t y, int32_t z) {
         break;
       case kFloorTrigger:
         reader.Next();
-        visit_object_actions(reader, [](const ObjectType& t) { return t.ceiling; }, x, y, z, &c);
+        visit_object_actions(
+            reader, [](const ObjectType& t) { return t.ceiling; }, x, y, z, &c);
         break;
       case kFloorDeadly:
         break;

@@ -19,6 +19,7 @@
 #include "movie/movie_glue.h"
 #include "platform/cd_audio.h"
 #include "platform/machine/machine.h"
+#include "platform/palette.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "render/display.h"
@@ -26,7 +27,6 @@
 #include "render/game_frame.h"
 #include "render/pcx.h"
 #include "render/screen.h"
-#include "platform/palette.h"
 
 int32_t level_finished = 0;
 int32_t title_level_in_memory = 0;
@@ -43,13 +43,20 @@ namespace {
 // Movies that play before a level, by level number (-1: none).
 int32_t movie_before_level(int32_t level) {
   switch (level) {
-    case 0: return 1;
-    case 1: return 2;
-    case 5: return 3;
-    case 10: return 4;
-    case 13: return 5;
-    case 14: return 6;
-    default: return -1;
+    case 0:
+      return 1;
+    case 1:
+      return 2;
+    case 5:
+      return 3;
+    case 10:
+      return 4;
+    case 13:
+      return 5;
+    case 14:
+      return 6;
+    default:
+      return -1;
   }
 }
 
@@ -69,7 +76,7 @@ int32_t passport_request(bool slot_read) {
   return -1;
 }
 
-}  // namespace
+}   // namespace
 
 void GameFlowToProgramStart() {
   active_level = 0;
@@ -139,8 +146,7 @@ int32_t DispatchRequest(int32_t request) {
       S_WriteSettings();
       S_ExitWithMessage("");
     default:
-      std::snprintf(message_buffer, sizeof message_buffer, "MAIN: Unknown request %x %d",
-                    unsigned(kind), n);
+      std::snprintf(message_buffer, sizeof message_buffer, "MAIN: Unknown request %x %d", unsigned(kind), n);
       S_ExitWithMessage(message_buffer);
   }
 }

@@ -14,34 +14,58 @@ int32_t game_pool_used = 0;
 namespace {
 
 const char* const kMemoryKindNames[kMemoryKindCount] = {
-    "Sprite Textures",  "Object Textures",  "Mesh Pointers",
-    "Meshes",           "Anims",            "Structs",
-    "Ranges",           "Commands",         "Bones",
-    "Frames",           "Room Textures",    "Room Infos",
-    "Room Mesh",        "Room Door",        "Room Floor",
-    "Room Lights",      "Room Static Mesh Infos", "Floor Data",
-    "ITEMS!!",          "Cameras",          "Sound FX",
-    "Boxes",            "Overlaps",         "GroundZone",
-    "FlyZone",          "Animating Texture Ranges", "Cinematic Frames",
-    "LoadDemo Buffer",  "SaveDemo Buffer",  "Cinematic Effects",
-    "Mummy Head Turn",  "Extra Door stuff", "Effects_Array",
-    "Creature Data",    "Creature LOT",     "Sample Infos",
-    "Samples",          "Sample Offsets",   "Rolling Ball Stuff",
+    "Sprite Textures",
+    "Object Textures",
+    "Mesh Pointers",
+    "Meshes",
+    "Anims",
+    "Structs",
+    "Ranges",
+    "Commands",
+    "Bones",
+    "Frames",
+    "Room Textures",
+    "Room Infos",
+    "Room Mesh",
+    "Room Door",
+    "Room Floor",
+    "Room Lights",
+    "Room Static Mesh Infos",
+    "Floor Data",
+    "ITEMS!!",
+    "Cameras",
+    "Sound FX",
+    "Boxes",
+    "Overlaps",
+    "GroundZone",
+    "FlyZone",
+    "Animating Texture Ranges",
+    "Cinematic Frames",
+    "LoadDemo Buffer",
+    "SaveDemo Buffer",
+    "Cinematic Effects",
+    "Mummy Head Turn",
+    "Extra Door stuff",
+    "Effects_Array",
+    "Creature Data",
+    "Creature LOT",
+    "Sample Infos",
+    "Samples",
+    "Sample Offsets",
+    "Rolling Ball Stuff",
 };
 
 uint8_t* backing_end() { return game_pool ? game_pool + kGamePoolBacking : nullptr; }
 
 [[noreturn]] void out_of_memory(int32_t kind, int32_t size) {
-  std::snprintf(message_buffer, sizeof message_buffer, "game_malloc(): OUT OF MEMORY %s %d",
-                MemoryKindName(kind), size);
+  std::snprintf(message_buffer, sizeof message_buffer, "game_malloc(): OUT OF MEMORY %s %d", MemoryKindName(kind),
+                size);
   S_ExitWithMessage(message_buffer);
 }
 
-}  // namespace
+}   // namespace
 
-const char* MemoryKindName(int32_t kind) {
-  return kind >= 0 && kind < kMemoryKindCount ? kMemoryKindNames[kind] : "?";
-}
+const char* MemoryKindName(int32_t kind) { return kind >= 0 && kind < kMemoryKindCount ? kMemoryKindNames[kind] : "?"; }
 
 bool game_pool_allocate() {
   if (game_pool) return true;
@@ -74,8 +98,7 @@ void* game_malloc_aligned(int32_t charged, size_t real_bytes, size_t align, Memo
   at = (at + align - 1) & ~uintptr_t(align - 1);
   uint8_t* block = reinterpret_cast<uint8_t*>(at);
   const size_t real_rounded = (real_bytes + 3) & ~size_t(3);
-  if (size_t(backing_end() - block) < real_rounded)
-    out_of_memory(kind, int32_t(rounded));
+  if (size_t(backing_end() - block) < real_rounded) out_of_memory(kind, int32_t(rounded));
   game_pool_next = block + real_rounded;
   game_pool_free -= int32_t(rounded);
   game_pool_used += int32_t(rounded);

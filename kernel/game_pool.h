@@ -11,21 +11,52 @@
 #include <new>
 
 enum MemoryKind : int32_t {
-  kMemSpriteTextures = 0, kMemObjectTextures, kMemMeshPointers, kMemMeshes, kMemAnims,
-  kMemStructs, kMemRanges, kMemCommands, kMemBones, kMemFrames, kMemRoomTextures,
-  kMemRoomInfos, kMemRoomMesh, kMemRoomDoor, kMemRoomFloor, kMemRoomLights,
-  kMemRoomStaticMeshInfos, kMemFloorData, kMemItems, kMemCameras, kMemSoundFx,
-  kMemBoxes, kMemOverlaps, kMemGroundZone, kMemFlyZone, kMemAnimatingTextureRanges,
-  kMemCinematicFrames, kMemLoadDemoBuffer, kMemSaveDemoBuffer, kMemCinematicEffects,
-  kMemMummyHeadTurn, kMemExtraDoorStuff, kMemEffectsArray, kMemCreatureData,
-  kMemCreatureLot, kMemSampleInfos, kMemSamples, kMemSampleOffsets, kMemRollingBallStuff,
+  kMemSpriteTextures = 0,
+  kMemObjectTextures,
+  kMemMeshPointers,
+  kMemMeshes,
+  kMemAnims,
+  kMemStructs,
+  kMemRanges,
+  kMemCommands,
+  kMemBones,
+  kMemFrames,
+  kMemRoomTextures,
+  kMemRoomInfos,
+  kMemRoomMesh,
+  kMemRoomDoor,
+  kMemRoomFloor,
+  kMemRoomLights,
+  kMemRoomStaticMeshInfos,
+  kMemFloorData,
+  kMemItems,
+  kMemCameras,
+  kMemSoundFx,
+  kMemBoxes,
+  kMemOverlaps,
+  kMemGroundZone,
+  kMemFlyZone,
+  kMemAnimatingTextureRanges,
+  kMemCinematicFrames,
+  kMemLoadDemoBuffer,
+  kMemSaveDemoBuffer,
+  kMemCinematicEffects,
+  kMemMummyHeadTurn,
+  kMemExtraDoorStuff,
+  kMemEffectsArray,
+  kMemCreatureData,
+  kMemCreatureLot,
+  kMemSampleInfos,
+  kMemSamples,
+  kMemSampleOffsets,
+  kMemRollingBallStuff,
   kMemoryKindCount
 };
 
 const char* MemoryKindName(int32_t kind);   // "?" outside the table
 
-constexpr int32_t kGamePoolBudget = 0x380000;          // 3,670,016 bytes
-constexpr size_t kGamePoolBacking = 4u * 0x380000u;    // real bytes behind the budget
+constexpr int32_t kGamePoolBudget = 0x380000;         // 3,670,016 bytes
+constexpr size_t kGamePoolBacking = 4u * 0x380000u;   // real bytes behind the budget
 
 extern uint8_t* game_pool;        // null until allocated
 extern int32_t game_pool_size;    // budget in stored bytes
@@ -53,8 +84,8 @@ template <class T>
 T* game_malloc_records(int32_t count, int32_t stored_size, MemoryKind kind) {
   if (count < 0) count = 0;
   const int64_t charged = int64_t(count) * stored_size;
-  void* p = game_malloc_aligned(charged > INT32_MAX ? INT32_MAX : int32_t(charged),
-                                size_t(count) * sizeof(T), alignof(T), kind);
+  void* p = game_malloc_aligned(charged > INT32_MAX ? INT32_MAX : int32_t(charged), size_t(count) * sizeof(T),
+                                alignof(T), kind);
   T* first = static_cast<T*>(p);
   for (int32_t i = 0; i < count; ++i) new (first + i) T();
   return first;

@@ -39,16 +39,14 @@ void run_frame_commands(Item* item, const AnimRecord& anim) {
   ForEachAnimCommand(anim, [item](const AnimCommand& c) {
     if (c.op == kAnimSound && item->frame == c.args[0]) {
       // The room's water bit: heard only while the camera's room is alike.
-      const int32_t water = (item->room >= 0 && item->room < room_count)
-                                ? (rooms[item->room].flags & kRoomWater)
-                                : 0;
+      const int32_t water = (item->room >= 0 && item->room < room_count) ? (rooms[item->room].flags & kRoomWater) : 0;
       mn_play_effect(c.args[1], &item->pose, water);
     }
     if (c.op == kAnimScripted) RunScriptedFrameCommand(item, c);
   });
 }
 
-}  // namespace
+}   // namespace
 
 void RunScriptedFrameCommand(Item* item, const AnimCommand& c) {
   // The index comes from the level: one outside the table runs nothing.

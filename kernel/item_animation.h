@@ -8,12 +8,12 @@ struct Item;
 
 // Animation command opcodes in anim_commands.
 enum AnimCommandOp : int16_t {
-  kAnimMove = 1,          // x, y, z: at the end
-  kAnimJump = 2,          // fall speed, speed: at the end
-  kAnimHandsFree = 3,     // at the end (the player's own step acts on it)
-  kAnimDeactivate = 4,    // at the end
-  kAnimSound = 5,         // frame, sound effect
-  kAnimScripted = 6,      // frame, scripted effect
+  kAnimMove = 1,         // x, y, z: at the end
+  kAnimJump = 2,         // fall speed, speed: at the end
+  kAnimHandsFree = 3,    // at the end (the player's own step acts on it)
+  kAnimDeactivate = 4,   // at the end
+  kAnimSound = 5,        // frame, sound effect
+  kAnimScripted = 6,     // frame, scripted effect
 };
 
 // One frame of the item's animation with its commands and its movement.

@@ -14,16 +14,28 @@ struct CreatureData;
 
 enum class ItemDataKind : uint8_t {
   kNone = 0,
-  kPlayer,       // PlayerRecord
-  kCreature,     // CreatureData
-  kAngles,       // int16_t angles only (a head that turns)
-  kOther,        // a record only its own object's routines read
+  kPlayer,     // PlayerRecord
+  kCreature,   // CreatureData
+  kAngles,     // int16_t angles only (a head that turns)
+  kOther,      // a record only its own object's routines read
 };
 
-template <class T> struct ItemDataKindOf { static constexpr ItemDataKind value = ItemDataKind::kOther; };
-template <> struct ItemDataKindOf<PlayerRecord> { static constexpr ItemDataKind value = ItemDataKind::kPlayer; };
-template <> struct ItemDataKindOf<CreatureData> { static constexpr ItemDataKind value = ItemDataKind::kCreature; };
-template <> struct ItemDataKindOf<int16_t> { static constexpr ItemDataKind value = ItemDataKind::kAngles; };
+template <class T>
+struct ItemDataKindOf {
+  static constexpr ItemDataKind value = ItemDataKind::kOther;
+};
+template <>
+struct ItemDataKindOf<PlayerRecord> {
+  static constexpr ItemDataKind value = ItemDataKind::kPlayer;
+};
+template <>
+struct ItemDataKindOf<CreatureData> {
+  static constexpr ItemDataKind value = ItemDataKind::kCreature;
+};
+template <>
+struct ItemDataKindOf<int16_t> {
+  static constexpr ItemDataKind value = ItemDataKind::kAngles;
+};
 
 class ItemData {
  public:
@@ -48,9 +60,7 @@ class ItemData {
   ItemDataKind kind() const { return kind_; }
   bool empty() const { return kind_ == ItemDataKind::kNone; }
   // Extra bone rotation `index` of the list; 0 past its end or without one.
-  int16_t Angle(int32_t index) const {
-    return index >= 0 && index < angle_count_ ? angles_[index] : int16_t(0);
-  }
+  int16_t Angle(int32_t index) const { return index >= 0 && index < angle_count_ ? angles_[index] : int16_t(0); }
   int32_t angle_count() const { return angle_count_; }
 
  private:

@@ -31,7 +31,7 @@ bool unlink_active(int16_t item_number) {
   return false;
 }
 
-}  // namespace
+}   // namespace
 
 void ForgetItemPool() {
   items = nullptr;
@@ -71,8 +71,7 @@ void PrepareItem(int16_t item_number) {
   item.anim = -1;
   item.frame = 0;
   item.current_state = item.goal_state = 0;
-  if ((type.flags & kObjLoaded) && type.mesh_count >= 0 && type.first_anim >= 0 &&
-      type.first_anim < anim_count) {
+  if ((type.flags & kObjLoaded) && type.mesh_count >= 0 && type.first_anim >= 0 && type.first_anim < anim_count) {
     const AnimRecord& anim = anim_records[type.first_anim];
     item.anim = type.first_anim;
     item.frame = anim.first_frame;
@@ -148,8 +147,7 @@ void ActivateItem(int16_t item_number) {
     SetItemStatus(&item, kItemInactive);
     return;
   }
-  if (item.status & kStatusOnActiveList)
-    fatal("Item(%d)(Obj%d) already Active\n", item_number, item.object);
+  if (item.status & kStatusOnActiveList) fatal("Item(%d)(Obj%d) already Active\n", item_number, item.object);
   item.status |= kStatusOnActiveList;
   item.next_active = active_item_head;
   active_item_head = item_number;

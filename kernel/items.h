@@ -20,19 +20,19 @@ enum ItemStatus : uint16_t {
 
 // Item status bits.
 constexpr uint16_t kStatusOnActiveList = 0x01;
-constexpr uint16_t kStatusMask = 0x06;        // ItemStatus << 1
+constexpr uint16_t kStatusMask = 0x06;   // ItemStatus << 1
 constexpr uint16_t kStatusFalling = 0x08;
 constexpr uint16_t kStatusHit = 0x10;
 constexpr uint16_t kStatusCollidable = 0x20;
 constexpr uint16_t kStatusSeen = 0x40;
 
 // Item flags.
-constexpr uint16_t kItemOneShot = 0x0100;     // in the file: start invisible
+constexpr uint16_t kItemOneShot = 0x0100;   // in the file: start invisible
 constexpr uint16_t kItemCodeBits = 0x3e00;
 constexpr uint16_t kItemReverse = 0x4000;
 constexpr uint16_t kItemKilled = 0x8000;
 
-struct Item {                // 68 bytes as stored
+struct Item {   // 68 bytes as stored
   int32_t floor;
   uint32_t touch_bits;
   uint32_t mesh_bits;
@@ -52,19 +52,17 @@ struct Item {                // 68 bytes as stored
   int16_t timer;
   uint16_t flags;
   int16_t shade;
-  ItemData data;             // the object's own record (a typed holder)
+  ItemData data;   // the object's own record (a typed holder)
   Pose pose;
   uint16_t status;
 };
 
-extern Item* items;               // kItemTableSize entries; null while no level holds items
+extern Item* items;   // kItemTableSize entries; null while no level holds items
 extern int32_t level_item_count;
 extern int16_t free_item_head;
 extern int16_t active_item_head;
 
-inline ItemStatus GetItemStatus(const Item& item) {
-  return ItemStatus((item.status & kStatusMask) >> 1);
-}
+inline ItemStatus GetItemStatus(const Item& item) { return ItemStatus((item.status & kStatusMask) >> 1); }
 inline void SetItemStatus(Item* item, ItemStatus status) {
   item->status = uint16_t((item->status & ~kStatusMask) | (status << 1));
 }

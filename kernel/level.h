@@ -20,9 +20,9 @@ constexpr int32_t kMaxSpriteTextures = 512;
 constexpr int32_t kMaxLevelItems = 256;
 constexpr int32_t kDemoBufferBytes = 36000;
 constexpr int32_t kLevelCount = 22;
-constexpr uint8_t kNoRoom = 255;        // a sector's room below / above: none
-constexpr uint16_t kNoBox = 0xffff;     // a sector without a navigation box
-constexpr int16_t kNoFloor = -32512;    // height of a missing floor or ceiling
+constexpr uint8_t kNoRoom = 255;       // a sector's room below / above: none
+constexpr uint16_t kNoBox = 0xffff;    // a sector without a navigation box
+constexpr int16_t kNoFloor = -32512;   // height of a missing floor or ceiling
 // Positions taken from files (items, a demo's start, a savegame) lie within
 // this of the origin on every axis: far enough for any level, near enough
 // that differences and offsets of positions stay within int32.
@@ -32,28 +32,30 @@ inline bool InsideWorld(int32_t x, int32_t y, int32_t z) {
   return in(x) && in(y) && in(z);
 }
 
-struct Portal {              // 32 bytes in the file
+struct Portal {   // 32 bytes in the file
   int16_t adjoining_room;
   int16_t normal_x, normal_y, normal_z;
-  struct Corner { int16_t x, y, z; } corners[4];
+  struct Corner {
+    int16_t x, y, z;
+  } corners[4];
 };
 
-struct Sector {              // 8 bytes, the same in the file and in memory
-  uint16_t floor_index;      // first floor-data word; 0 = none
-  uint16_t box;              // navigation box; kNoBox = none
-  uint8_t room_below;        // kNoRoom = none
-  int8_t floor;              // height in units of 256
+struct Sector {           // 8 bytes, the same in the file and in memory
+  uint16_t floor_index;   // first floor-data word; 0 = none
+  uint16_t box;           // navigation box; kNoBox = none
+  uint8_t room_below;     // kNoRoom = none
+  int8_t floor;           // height in units of 256
   uint8_t room_above;
   int8_t ceiling;
 };
 
-struct RoomLight {           // 18 bytes in the file
+struct RoomLight {   // 18 bytes in the file
   int32_t x, y, z;
   int16_t intensity;
   int32_t falloff;
 };
 
-struct StaticMeshInstance {  // 18 bytes in the file
+struct StaticMeshInstance {   // 18 bytes in the file
   int32_t x, y, z;
   int16_t yaw;
   int16_t shade;
@@ -62,13 +64,13 @@ struct StaticMeshInstance {  // 18 bytes in the file
 
 constexpr uint16_t kRoomWater = 0x1;
 
-struct Room {                // 68 bytes as the pool budget counts it
-  int16_t* mesh;             // RoomMesh words
-  Portal* portals;           // null when the room has none
-  Sector* sectors;           // x_size * z_size, sector (x, z) at x * z_size + z
-  RoomLight* lights;         // null when none
+struct Room {                    // 68 bytes as the pool budget counts it
+  int16_t* mesh;                 // RoomMesh words
+  Portal* portals;               // null when the room has none
+  Sector* sectors;               // x_size * z_size, sector (x, z) at x * z_size + z
+  RoomLight* lights;             // null when none
   StaticMeshInstance* statics;   // null when none
-  int32_t x, y, z;           // grid corner; y is always 0
+  int32_t x, y, z;               // grid corner; y is always 0
   int32_t floor_bottom;
   int32_t ceiling_top;
   int16_t z_size;
@@ -78,83 +80,85 @@ struct Room {                // 68 bytes as the pool budget counts it
   int16_t static_count;
   int16_t bound_left, bound_right, bound_top, bound_bottom;   // room drawer's
   int16_t in_draw_list;
-  int16_t first_item;        // -1 none
-  int16_t first_effect;      // -1 none
-  int16_t flipped_room;      // -1 none
-  uint16_t flags;            // kRoomWater
+  int16_t first_item;     // -1 none
+  int16_t first_effect;   // -1 none
+  int16_t flipped_room;   // -1 none
+  uint16_t flags;         // kRoomWater
   int16_t portal_count;
   int32_t mesh_word_count;
 };
 
-struct AnimRecord {          // 32 bytes in the file
-  int16_t* frame_ptr;        // first key frame in frame_words
+struct AnimRecord {     // 32 bytes in the file
+  int16_t* frame_ptr;   // first key frame in frame_words
   int16_t interval;
   int16_t state;
-  int32_t speed;             // 16.16
-  int32_t acceleration;      // 16.16
+  int32_t speed;          // 16.16
+  int32_t acceleration;   // 16.16
   int16_t first_frame, last_frame;
   int16_t next_anim, next_frame;
   int16_t change_count, first_change;
   int16_t command_count, first_command;
-  int32_t frame_offset;      // byte offset of frame_ptr in frame_words, as in the file
+  int32_t frame_offset;   // byte offset of frame_ptr in frame_words, as in the file
 };
 
-struct AnimStateChange {     // 6 bytes
+struct AnimStateChange {   // 6 bytes
   int16_t goal_state;
   int16_t range_count;
   int16_t first_range;
 };
 
-struct AnimRange {           // 8 bytes
+struct AnimRange {   // 8 bytes
   int16_t first_frame, last_frame;
   int16_t next_anim, next_frame;
 };
 
 constexpr uint16_t kStaticNoCollision = 0x1;
 
-struct StaticObject {        // 32 bytes in the file (with its id)
-  int16_t mesh;              // index into mesh_pointers (or a sprite)
-  int16_t visibility_box[6]; // x min, x max, y min, y max, z min, z max
+struct StaticObject {          // 32 bytes in the file (with its id)
+  int16_t mesh;                // index into mesh_pointers (or a sprite)
+  int16_t visibility_box[6];   // x min, x max, y min, y max, z min, z max
   int16_t collision_box[6];
   uint16_t flags;
 };
 
-struct ObjectTexture {       // 20 bytes
-  uint16_t attribute;        // 0 opaque, 1 colour-0 texels transparent
+struct ObjectTexture {   // 20 bytes
+  uint16_t attribute;    // 0 opaque, 1 colour-0 texels transparent
   uint16_t page;
-  struct { uint16_t u, v; } corners[4];   // texel position in the high byte
+  struct {
+    uint16_t u, v;
+  } corners[4];   // texel position in the high byte
 };
 
-struct SpriteTexture {       // 16 bytes
+struct SpriteTexture {   // 16 bytes
   uint16_t page;
   uint8_t u, v;
-  uint16_t width, height;    // texels x 256
+  uint16_t width, height;   // texels x 256
   int16_t left, top, right, bottom;
 };
 
-struct CameraPoint {         // 16 bytes
+struct CameraPoint {   // 16 bytes
   int32_t x, y, z;
   int16_t room;
   uint16_t flags;
 };
 
-struct SoundSource {         // 16 bytes
+struct SoundSource {   // 16 bytes
   int32_t x, y, z;
   int16_t effect;
   uint16_t flags;
 };
 
-struct Box {                 // 20 bytes
+struct Box {   // 20 bytes
   int32_t z_min, z_max;
   int32_t x_min, x_max;
   int16_t floor;
-  uint16_t overlap_index;    // bits 0-13 first overlap word, 0x4000 blocked, 0x8000 blockable
+  uint16_t overlap_index;   // bits 0-13 first overlap word, 0x4000 blocked, 0x8000 blockable
 };
 constexpr uint16_t kBoxOverlapMask = 0x3fff;
 constexpr uint16_t kBoxBlocked = 0x4000;
 constexpr uint16_t kBoxBlockable = 0x8000;
 
-struct CutSceneFrame {       // 16 bytes
+struct CutSceneFrame {   // 16 bytes
   int16_t target_x, target_y, target_z;
   int16_t camera_x, camera_y, camera_z;
   int16_t fov;
@@ -210,8 +214,8 @@ extern int16_t* fly_zone[2];
 extern uint16_t* texture_anim_ranges;
 extern int32_t texture_anim_word_count;
 
-extern uint8_t brightness_table[32 * 256];             // row * 256 + colour
-extern uint8_t brightness_table_transposed[256 * 32];  // colour * 32 + row
+extern uint8_t brightness_table[32 * 256];              // row * 256 + colour
+extern uint8_t brightness_table_transposed[256 * 32];   // colour * 32 + row
 // level_palette (6-bit red, green, blue) lives in platform/palette.h.
 extern uint8_t underwater_palette[256 * 3];
 extern int32_t underwater_palette_shown;

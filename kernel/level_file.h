@@ -2,9 +2,9 @@
 // by the bytes the file still holds, so a damaged or cut-short file gives a
 // failed read instead of garbage counts or reads past its end.
 #pragma once
-#include "platform/little_endian.h"
 #include <cstdint>
 #include <cstdio>
+#include "platform/little_endian.h"
 
 struct LevelFile {
   std::FILE* fp = nullptr;
@@ -32,7 +32,6 @@ bool LevelReadWords32(LevelFile* file, int32_t* dest, int64_t count);
 // A section failure: formats the reason into message_buffer (bounded) and
 // returns 0 for the section reader to pass up.
 int32_t LevelFail(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
 
 // Reads `count` records of `size` bytes (at most 256) and hands each one's
 // bytes to `parse(index, bytes)`, in chunks, so big sections cost few reads.

@@ -12,9 +12,9 @@
 #include "kernel/level.h"
 #include "kernel/object_types.h"
 #include "kernel/system.h"
+#include "platform/file_io.h"
 #include "platform/machine/files.h"
 #include "platform/sound.h"
-#include "platform/file_io.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ struct FileCloser {
   void operator()(std::FILE* fp) const { std::fclose(fp); }
 };
 
-}  // namespace
+}   // namespace
 
 int32_t ReadModels(LevelFile* file) { return ReadModelSections(file, SetupObjectTypes); }
 
@@ -90,12 +90,10 @@ int32_t LoadLevelFromFile(std::FILE* fp, const char* path, int32_t level) {
   LevelFileAttach(&file, fp, level);
 
   int32_t version = 0;
-  if (!LevelReadI32(&file, &version))
-    return LevelFail("S_LoadLevel(): Level %d (%s) has no version", level, path);
+  if (!LevelReadI32(&file, &version)) return LevelFail("S_LoadLevel(): Level %d (%s) has no version", level, path);
   if (version != kLevelFileVersion) {
-    std::snprintf(message_buffer, sizeof message_buffer,
-                  "Level %d (%s) is version %d (this game code is version %d)", level, path,
-                  version, kLevelFileVersion);
+    std::snprintf(message_buffer, sizeof message_buffer, "Level %d (%s) is version %d (this game code is version %d)",
+                  level, path, version, kLevelFileVersion);
     S_ExitWithMessage(message_buffer);
   }
 
@@ -106,19 +104,19 @@ int32_t LoadLevelFromFile(std::FILE* fp, const char* path, int32_t level) {
 
   using SectionReader = int32_t (*)(LevelFile*);
   static constexpr SectionReader kSections[] = {
-      LoadRoom,              // rooms and floor data
-      ReadModels,            // meshes .. object textures
-      ReadSprites,           // sprite textures and sequences
-      ReadCameraPoints,      // fixed cameras
-      ReadSoundSources,      // sound sources
-      LoadBoxes,             // boxes, overlaps, zones
-      ReadTextureAnimations, // animated texture ranges
-      LoadItems,             // items
-      ReadShadeTable,        // brightness table
-      ReadPalette,           // palette
-      ReadCutSceneFrames,    // cut-scene camera keys
-      ReadDemoData,          // recorded demo input
-      S_ReadLevelSamples,    // sound: the last section
+      LoadRoom,                // rooms and floor data
+      ReadModels,              // meshes .. object textures
+      ReadSprites,             // sprite textures and sequences
+      ReadCameraPoints,        // fixed cameras
+      ReadSoundSources,        // sound sources
+      LoadBoxes,               // boxes, overlaps, zones
+      ReadTextureAnimations,   // animated texture ranges
+      LoadItems,               // items
+      ReadShadeTable,          // brightness table
+      ReadPalette,             // palette
+      ReadCutSceneFrames,      // cut-scene camera keys
+      ReadDemoData,            // recorded demo input
+      S_ReadLevelSamples,      // sound: the last section
   };
   for (SectionReader read : kSections)
     if (read(&file) == 0) return 0;
@@ -128,8 +126,7 @@ int32_t LoadLevelFromFile(std::FILE* fp, const char* path, int32_t level) {
 }
 
 int32_t LoadLevelByNumber(int32_t level) {
-  if (level < 0 || level >= kLevelCount)
-    return LevelFail("LoadLevelByNumber(): No level %d", level);
+  if (level < 0 || level >= kLevelCount) return LevelFail("LoadLevelByNumber(): No level %d", level);
   return S_LoadLevel(level_file_names[level], level);
 }
 

@@ -3,8 +3,7 @@
 #include "kernel/game_flow.h"
 #include "movie/movie_glue.h"
 
-const int16_t selectable_levels[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
-                                     11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, -1};
+const int16_t selectable_levels[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, -1};
 int16_t selectable_level_count = 0;
 
 const uint8_t secrets_per_level[16] = {0, 3, 3, 5, 3, 4, 3, 3, 3, 2, 3, 3, 1, 3, 3, 3};
@@ -37,7 +36,7 @@ const char* const level_titles[kLevelTitleCount] = {
 namespace {
 constexpr int32_t kLastLevel = 15;
 constexpr int32_t kMovieBeforeDeep = 7;
-}  // namespace
+}   // namespace
 
 void LevelOrderToProgramStart() { selectable_level_count = 0; }
 
@@ -54,7 +53,16 @@ int32_t SequenceAfterLevel(int32_t level) {
   switch (level) {
     case 0:
       return kRequestTitleAfterHome;
-    case 1: case 2: case 3: case 5: case 6: case 7: case 8: case 10: case 11: case 12:
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 10:
+    case 11:
+    case 12:
       ShowLevelStatistics(level);
       return kRequestLevel | (level + 1);
     case 4:

@@ -21,16 +21,16 @@
 #include "render/screen.h"
 
 const int16_t level_music_tracks[kLevelCount] = {
-    0,                   // 0 home
-    57, 57, 57, 57,      // 1-4
-    59, 59, 59,          // 5-7
-    58, 58,              // 8-9
-    59, 59, 59,          // 10-12
-    58,                  // 13
-    60, 60,              // 14-15
-    0, 0, 0, 0,          // 16-19 cut-scenes
-    2,                   // 20 title
-    0,                   // 21 savegame
+    0,                // 0 home
+    57, 57, 57, 57,   // 1-4
+    59, 59, 59,       // 5-7
+    58, 58,           // 8-9
+    59, 59, 59,       // 10-12
+    58,               // 13
+    60, 60,           // 14-15
+    0,  0,  0,  0,    // 16-19 cut-scenes
+    2,                // 20 title
+    0,                // 21 savegame
 };
 
 void ClearGameFlags() {

@@ -14,7 +14,7 @@ namespace {
 // cut-scene and title levels have no player item.
 bool is_playable_level(int32_t level) { return level >= 0 && level <= 15; }
 
-}  // namespace
+}   // namespace
 
 int32_t LoadItems(LevelFile* file) {
   int32_t n = 0;
@@ -47,8 +47,8 @@ int32_t LoadItems(LevelFile* file) {
     item.shade = LoadI16(b + 18);
     item.flags = LoadU16(b + 20);
     if (item.object < 0 || item.object >= kObjectTypeCount) {
-      std::snprintf(message_buffer, sizeof message_buffer,
-                    "LoadItems(): Bad Object number (%d) on Item %d", item.object, int(i));
+      std::snprintf(message_buffer, sizeof message_buffer, "LoadItems(): Bad Object number (%d) on Item %d",
+                    item.object, int(i));
       S_ExitWithMessage(message_buffer);
     }
     if (item.room < 0 || item.room >= room_count)
@@ -65,7 +65,6 @@ int32_t LoadItems(LevelFile* file) {
     if (item.object == kObjPlayer) has_player = true;
     PrepareItem(int16_t(i));
   }
-  if (is_playable_level(file->level) && !has_player)
-    return LevelFail("LoadItems(): No player item in level");
+  if (is_playable_level(file->level) && !has_player) return LevelFail("LoadItems(): No player item in level");
   return CheckTriggerTargets();
 }

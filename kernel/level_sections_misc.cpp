@@ -10,9 +10,7 @@
 
 namespace {
 
-int32_t cut_short(const char* reader) {
-  return LevelFail("%s(): Level file is cut short", reader);
-}
+int32_t cut_short(const char* reader) { return LevelFail("%s(): Level file is cut short", reader); }
 
 bool read_count(LevelFile* file, int32_t* count, int32_t size) {
   return LevelReadI32(file, count) && LevelHolds(file, *count, size);
@@ -45,14 +43,13 @@ int32_t check_box_references() {
     const int32_t sectors = room.x_size * room.z_size;
     for (int32_t s = 0; s < sectors; ++s) {
       const uint16_t box = room.sectors[s].box;
-      if (box != kNoBox && box >= box_count)
-        return LevelFail("LoadBoxes(): Room %d sector %d has box %d", r, s, box);
+      if (box != kNoBox && box >= box_count) return LevelFail("LoadBoxes(): Room %d sector %d has box %d", r, s, box);
     }
   }
   return 1;
 }
 
-}  // namespace
+}   // namespace
 
 int32_t ReadCameraPoints(LevelFile* file) {
   int32_t n = 0;
@@ -61,9 +58,7 @@ int32_t ReadCameraPoints(LevelFile* file) {
   if (n > 0) {
     fixed_cameras = game_malloc_records<CameraPoint>(n, 16, kMemCameras);
     CameraPoint* cameras = fixed_cameras;
-    if (!LevelReadRecords(file, n, 16, [cameras](int64_t i, const uint8_t* b) {
-          parse_camera(&cameras[i], b);
-        }))
+    if (!LevelReadRecords(file, n, 16, [cameras](int64_t i, const uint8_t* b) { parse_camera(&cameras[i], b); }))
       return cut_short("ReadCameraPoints");
     // A point that a current uses keeps the current's strength in its room
     // field, so rooms are checked only for the points that camera triggers
@@ -80,9 +75,7 @@ int32_t ReadSoundSources(LevelFile* file) {
   if (n > 0) {
     sound_sources = game_malloc_records<SoundSource>(n, 16, kMemSoundFx);
     SoundSource* sources = sound_sources;
-    if (!LevelReadRecords(file, n, 16, [sources](int64_t i, const uint8_t* b) {
-          parse_sound_source(&sources[i], b);
-        }))
+    if (!LevelReadRecords(file, n, 16, [sources](int64_t i, const uint8_t* b) { parse_sound_source(&sources[i], b); }))
       return cut_short("ReadSoundSources");
     // Effect numbers index the 256-entry sample map.
     for (int32_t i = 0; i < n; ++i)
@@ -99,14 +92,12 @@ int32_t LoadBoxes(LevelFile* file) {
   boxes = game_malloc_records<Box>(n, 20, kMemBoxes);
   Box* list = boxes;
   if (!LevelReadRecords(file, n, 20, [list](int64_t i, const uint8_t* b) {
-        list[i] = {LoadI32(b), LoadI32(b + 4), LoadI32(b + 8), LoadI32(b + 12), LoadI16(b + 16),
-                   LoadU16(b + 18)};
+        list[i] = {LoadI32(b), LoadI32(b + 4), LoadI32(b + 8), LoadI32(b + 12), LoadI16(b + 16), LoadU16(b + 18)};
       }))
     return LevelFail("LoadBoxes(): Unable to load boxes");
   box_count = n;
 
-  if (!read_count(file, &n, 2) || n <= 0)
-    return LevelFail("LoadBoxes(): Unable to load box overlaps");
+  if (!read_count(file, &n, 2) || n <= 0) return LevelFail("LoadBoxes(): Unable to load box overlaps");
   overlaps = static_cast<uint16_t*>(game_malloc(n * 2, kMemOverlaps));
   if (!LevelReadWords16(file, reinterpret_cast<int16_t*>(overlaps), n))
     return LevelFail("LoadBoxes(): Unable to load box overlaps");
@@ -123,8 +114,7 @@ int32_t LoadBoxes(LevelFile* file) {
   for (int map = 0; map < 2; ++map) {
     for (const ZoneTable& zone : zones) {
       int16_t* words = static_cast<int16_t*>(game_malloc(box_count * 2, zone.kind));
-      if (!LevelReadWords16(file, words, box_count))
-        return LevelFail("LoadBoxes(): Unable to load '%s'", zone.name);
+      if (!LevelReadWords16(file, words, box_count)) return LevelFail("LoadBoxes(): Unable to load '%s'", zone.name);
       zone.table[map] = words;
     }
   }
@@ -145,12 +135,10 @@ int32_t ReadTextureAnimations(LevelFile* file) {
   for (int32_t r = 0; r < ranges; ++r) {
     if (at >= n) return LevelFail("ReadTextureAnimations(): Range %d is cut short", r);
     const int16_t k = int16_t(texture_anim_ranges[at++]);
-    if (k < 0 || int64_t(at) + k + 1 > n)
-      return LevelFail("ReadTextureAnimations(): Range %d is cut short", r);
+    if (k < 0 || int64_t(at) + k + 1 > n) return LevelFail("ReadTextureAnimations(): Range %d is cut short", r);
     for (int32_t j = 0; j <= k; ++j)
       if (texture_anim_ranges[at + j] >= object_texture_count)
-        return LevelFail("ReadTextureAnimations(): Range %d names texture %d", r,
-                         texture_anim_ranges[at + j]);
+        return LevelFail("ReadTextureAnimations(): Range %d names texture %d", r, texture_anim_ranges[at + j]);
     at += k + 1;
   }
   if (ranges < 0) return LevelFail("ReadTextureAnimations(): Bad range count %d", ranges);
@@ -188,8 +176,8 @@ int32_t ReadCutSceneFrames(LevelFile* file) {
     cut_scene_frames = game_malloc_records<CutSceneFrame>(n, 16, kMemCinematicFrames);
     CutSceneFrame* frames = cut_scene_frames;
     if (!LevelReadRecords(file, n, 16, [frames](int64_t i, const uint8_t* b) {
-          frames[i] = {LoadI16(b),      LoadI16(b + 2),  LoadI16(b + 4),  LoadI16(b + 6),
-                       LoadI16(b + 8),  LoadI16(b + 10), LoadI16(b + 12), LoadI16(b + 14)};
+          frames[i] = {LoadI16(b),     LoadI16(b + 2),  LoadI16(b + 4),  LoadI16(b + 6),
+                       LoadI16(b + 8), LoadI16(b + 10), LoadI16(b + 12), LoadI16(b + 14)};
         }))
       return cut_short("ReadCutSceneFrames");
   }

@@ -10,9 +10,7 @@
 
 namespace {
 
-int32_t cut_short(const char* reader) {
-  return LevelFail("%s(): Level file is cut short", reader);
-}
+int32_t cut_short(const char* reader) { return LevelFail("%s(): Level file is cut short", reader); }
 
 // Reads an int32 count and checks that many records of `size` bytes follow.
 bool read_count(LevelFile* file, int32_t* count, int32_t size) {
@@ -63,8 +61,7 @@ int32_t check_object_meshes() {
     const int64_t start = starts[size_t(i)];
     const auto next = std::upper_bound(sorted.begin(), sorted.end(), start);
     const int64_t end = next == sorted.end() ? mesh_word_count : *next;
-    if (object_mesh_words(mesh_pointers[i], end - start) < 0)
-      return LevelFail("ReadModels(): Mesh %d is cut short", i);
+    if (object_mesh_words(mesh_pointers[i], end - start) < 0) return LevelFail("ReadModels(): Mesh %d is cut short", i);
   }
   return 1;
 }
@@ -82,8 +79,7 @@ int32_t check_animations() {
     if (anim.change_count < 0 ||
         (anim.change_count > 0 && !in_range(anim.first_change, anim.change_count, anim_change_count)))
       return LevelFail("ReadModels(): Animation %d has bad state changes", a);
-    if (anim.command_count < 0 ||
-        (anim.command_count > 0 && !in_range(anim.first_command, 1, anim_command_count)))
+    if (anim.command_count < 0 || (anim.command_count > 0 && !in_range(anim.first_command, 1, anim_command_count)))
       return LevelFail("ReadModels(): Animation %d has bad commands", a);
   }
   for (int32_t c = 0; c < anim_change_count; ++c)
@@ -157,8 +153,7 @@ int32_t read_animations(LevelFile* file) {
 
   for (int32_t a = 0; a < anim_count; ++a)
     if (!frame_pointer(anim_records[a].frame_offset, &anim_records[a].frame_ptr))
-      return LevelFail("ReadModels(): Animation %d has frame offset %d", a,
-                       anim_records[a].frame_offset);
+      return LevelFail("ReadModels(): Animation %d has frame offset %d", a, anim_records[a].frame_offset);
   return check_animations();
 }
 
@@ -209,8 +204,7 @@ int32_t read_static_types(LevelFile* file) {
     if (id < 0 || id >= kMaxStaticTypes) return LevelFail("ReadModels(): Bad static id %d", id);
     StaticObject& s = static_types[id];
     s.mesh = LoadI16(b + 4);
-    if (s.mesh < 0 || s.mesh >= mesh_pointer_count)
-      return LevelFail("ReadModels(): Static %d has mesh %d", id, s.mesh);
+    if (s.mesh < 0 || s.mesh >= mesh_pointer_count) return LevelFail("ReadModels(): Static %d has mesh %d", id, s.mesh);
     for (int k = 0; k < 6; ++k) {
       s.visibility_box[k] = LoadI16(b + 6 + k * 2);
       s.collision_box[k] = LoadI16(b + 18 + k * 2);
@@ -220,7 +214,7 @@ int32_t read_static_types(LevelFile* file) {
   return 1;
 }
 
-}  // namespace
+}   // namespace
 
 int32_t ReadModelSections(LevelFile* file, void (*setup_types)()) {
   int32_t n = 0;
@@ -272,8 +266,7 @@ int32_t ReadModelSections(LevelFile* file, void (*setup_types)()) {
 int32_t ReadSprites(LevelFile* file) {
   int32_t n = 0;
   if (!LevelReadI32(file, &n)) return cut_short("ReadSprites");
-  if (n < 0 || n > kMaxSpriteTextures)
-    return LevelFail("ReadSprites(): Bad sprite texture count %d", n);
+  if (n < 0 || n > kMaxSpriteTextures) return LevelFail("ReadSprites(): Bad sprite texture count %d", n);
   if (!LevelReadRecords(file, n, 16, [](int64_t i, const uint8_t* b) {
         SpriteTexture& t = sprite_textures[i];
         t.page = LoadU16(b);
@@ -310,8 +303,7 @@ int32_t ReadSprites(LevelFile* file) {
       type.flags |= kObjLoaded;
     } else {
       // A static object drawn as one sprite.
-      if (!in_range(first, 1, sprite_texture_count))
-        return LevelFail("ReadSprites(): Sequence %d has bad sprites", id);
+      if (!in_range(first, 1, sprite_texture_count)) return LevelFail("ReadSprites(): Sequence %d has bad sprites", id);
       static_types[id - kObjectTypeCount].mesh = first;
     }
   }
@@ -319,7 +311,6 @@ int32_t ReadSprites(LevelFile* file) {
   for (int32_t r = 0; r < room_count; ++r)
     for (int32_t i = 0; i < rooms[r].static_count; ++i)
       if (static_types[rooms[r].statics[i].static_id].mesh < 0)
-        return LevelFail("ReadSprites(): Room %d has static mesh %d without a model", r,
-                         rooms[r].statics[i].static_id);
+        return LevelFail("ReadSprites(): Room %d has static mesh %d without a model", r, rooms[r].statics[i].static_id);
   return 1;
 }

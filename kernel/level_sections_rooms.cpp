@@ -10,20 +10,15 @@
 
 namespace {
 
-int32_t cut_short(const char* reader) {
-  return LevelFail("%s(): Level file is cut short", reader);
-}
+int32_t cut_short(const char* reader) { return LevelFail("%s(): Level file is cut short", reader); }
 
 // Reads an int16 count that must not be negative.
-bool read_count16(LevelFile* file, int16_t* count) {
-  return LevelReadI16(file, count) && *count >= 0;
-}
+bool read_count16(LevelFile* file, int16_t* count) { return LevelReadI16(file, count) && *count >= 0; }
 
 int32_t read_room(LevelFile* file, Room* room) {
   int32_t words = 0;
-  if (!LevelReadI32(file, &room->x) || !LevelReadI32(file, &room->z) ||
-      !LevelReadI32(file, &room->floor_bottom) || !LevelReadI32(file, &room->ceiling_top) ||
-      !LevelReadI32(file, &words) || !LevelHolds(file, words, 2))
+  if (!LevelReadI32(file, &room->x) || !LevelReadI32(file, &room->z) || !LevelReadI32(file, &room->floor_bottom) ||
+      !LevelReadI32(file, &room->ceiling_top) || !LevelReadI32(file, &words) || !LevelHolds(file, words, 2))
     return cut_short("LoadRoom");
   room->y = 0;
   room->mesh_word_count = words;
@@ -36,26 +31,25 @@ int32_t read_room(LevelFile* file, Room* room) {
   room->portals = nullptr;
   if (count > 0) {
     // The budget counts the block as the count word followed by the portals.
-    room->portals = static_cast<Portal*>(game_malloc_aligned(
-        count * 32 + 2, size_t(count) * sizeof(Portal), alignof(Portal), kMemRoomDoor));
+    room->portals = static_cast<Portal*>(
+        game_malloc_aligned(count * 32 + 2, size_t(count) * sizeof(Portal), alignof(Portal), kMemRoomDoor));
     Portal* portals = room->portals;
     if (!LevelReadRecords(file, count, 32, [portals](int64_t i, const uint8_t* b) {
-      Portal& p = portals[i];
-      p.adjoining_room = LoadI16(b);
-      p.normal_x = LoadI16(b + 2);
-      p.normal_y = LoadI16(b + 4);
-      p.normal_z = LoadI16(b + 6);
-      for (int c = 0; c < 4; ++c) {
-        p.corners[c].x = LoadI16(b + 8 + c * 6);
-        p.corners[c].y = LoadI16(b + 10 + c * 6);
-        p.corners[c].z = LoadI16(b + 12 + c * 6);
-      }
-    }))
+          Portal& p = portals[i];
+          p.adjoining_room = LoadI16(b);
+          p.normal_x = LoadI16(b + 2);
+          p.normal_y = LoadI16(b + 4);
+          p.normal_z = LoadI16(b + 6);
+          for (int c = 0; c < 4; ++c) {
+            p.corners[c].x = LoadI16(b + 8 + c * 6);
+            p.corners[c].y = LoadI16(b + 10 + c * 6);
+            p.corners[c].z = LoadI16(b + 12 + c * 6);
+          }
+        }))
       return cut_short("LoadRoom");
   }
 
-  if (!LevelReadI16(file, &room->z_size) || !LevelReadI16(file, &room->x_size))
-    return cut_short("LoadRoom");
+  if (!LevelReadI16(file, &room->z_size) || !LevelReadI16(file, &room->x_size)) return cut_short("LoadRoom");
   if (room->z_size <= 0 || room->x_size <= 0)
     return LevelFail("LoadRoom(): Bad sector grid %d x %d", room->x_size, room->z_size);
   const int64_t sectors = int64_t(room->z_size) * room->x_size;
@@ -63,14 +57,14 @@ int32_t read_room(LevelFile* file, Room* room) {
   room->sectors = game_malloc_records<Sector>(int32_t(sectors), 8, kMemRoomFloor);
   Sector* grid = room->sectors;
   if (!LevelReadRecords(file, sectors, 8, [grid](int64_t i, const uint8_t* b) {
-    Sector& s = grid[i];
-    s.floor_index = LoadU16(b);
-    s.box = LoadU16(b + 2);
-    s.room_below = b[4];
-    s.floor = int8_t(b[5]);
-    s.room_above = b[6];
-    s.ceiling = int8_t(b[7]);
-  }))
+        Sector& s = grid[i];
+        s.floor_index = LoadU16(b);
+        s.box = LoadU16(b + 2);
+        s.room_below = b[4];
+        s.floor = int8_t(b[5]);
+        s.room_above = b[6];
+        s.ceiling = int8_t(b[7]);
+      }))
     return cut_short("LoadRoom");
 
   if (!LevelReadI16(file, &room->ambient_shade)) return cut_short("LoadRoom");
@@ -82,8 +76,8 @@ int32_t read_room(LevelFile* file, Room* room) {
     room->lights = game_malloc_records<RoomLight>(count, 18, kMemRoomLights);
     RoomLight* lights = room->lights;
     if (!LevelReadRecords(file, count, 18, [lights](int64_t i, const uint8_t* b) {
-      lights[i] = {LoadI32(b), LoadI32(b + 4), LoadI32(b + 8), LoadI16(b + 12), LoadI32(b + 14)};
-    }))
+          lights[i] = {LoadI32(b), LoadI32(b + 4), LoadI32(b + 8), LoadI16(b + 12), LoadI32(b + 14)};
+        }))
       return cut_short("LoadRoom");
   }
 
@@ -94,14 +88,12 @@ int32_t read_room(LevelFile* file, Room* room) {
     room->statics = game_malloc_records<StaticMeshInstance>(count, 18, kMemRoomStaticMeshInfos);
     StaticMeshInstance* statics = room->statics;
     if (!LevelReadRecords(file, count, 18, [statics](int64_t i, const uint8_t* b) {
-      statics[i] = {LoadI32(b), LoadI32(b + 4), LoadI32(b + 8), LoadI16(b + 12),
-                    LoadI16(b + 14), LoadU16(b + 16)};
-    }))
+          statics[i] = {LoadI32(b), LoadI32(b + 4), LoadI32(b + 8), LoadI16(b + 12), LoadI16(b + 14), LoadU16(b + 16)};
+        }))
       return cut_short("LoadRoom");
   }
 
-  if (!LevelReadI16(file, &room->flipped_room) || !LevelReadU16(file, &room->flags))
-    return cut_short("LoadRoom");
+  if (!LevelReadI16(file, &room->flipped_room) || !LevelReadU16(file, &room->flags)) return cut_short("LoadRoom");
 
   room->in_draw_list = 0;
   room->first_item = -1;
@@ -174,8 +166,7 @@ int32_t check_room_references() {
     const Room& room = rooms[r];
     for (int32_t p = 0; p < room.portal_count; ++p)
       if (!room_ok(room.portals[p].adjoining_room))
-        return LevelFail("LoadRoom(): Room %d has a portal to room %d", r,
-                         room.portals[p].adjoining_room);
+        return LevelFail("LoadRoom(): Room %d has a portal to room %d", r, room.portals[p].adjoining_room);
     if (room.flipped_room != -1 && !room_ok(room.flipped_room))
       return LevelFail("LoadRoom(): Room %d flips to room %d", r, room.flipped_room);
     for (int32_t s = 0; s < room.static_count; ++s)
@@ -197,13 +188,23 @@ int32_t check_room_references() {
 // Argument limits of the trigger actions, by action number; -1 = no limit.
 int32_t action_limit(int32_t action) {
   switch (action) {
-    case 0: case 6: return level_item_count;       // object, look at
-    case 1: case 2: return fixed_camera_count;     // camera, current
-    case 3: case 4: case 5: return 10;             // flip switches
+    case 0:
+    case 6:
+      return level_item_count;   // object, look at
+    case 1:
+    case 2:
+      return fixed_camera_count;   // camera, current
+    case 3:
+    case 4:
+    case 5:
+      return 10;   // flip switches
     // Music tracks have no limit: the music trigger ignores tracks it has none for.
-    case 9: return 17;                             // scripted effects
-    case 10: return 16;                            // secrets
-    default: return -1;
+    case 9:
+      return 17;   // scripted effects
+    case 10:
+      return 16;   // secrets
+    default:
+      return -1;
   }
 }
 
@@ -228,8 +229,7 @@ int32_t check_sector_triggers(int32_t room, uint16_t index) {
         if (kind == 1) {
           // The camera is shown from its point, which must lie in a room.
           if (!names_item && !room_ok(fixed_cameras[argument].room))
-            return LevelFail("LoadItems(): Camera %d is in room %d", argument,
-                             fixed_cameras[argument].room);
+            return LevelFail("LoadItems(): Camera %d is in room %d", argument, fixed_cameras[argument].room);
           action = floor_words[at++];   // a camera's extra word
         }
         first = false;
@@ -242,15 +242,14 @@ int32_t check_sector_triggers(int32_t room, uint16_t index) {
   }
 }
 
-}  // namespace
+}   // namespace
 
 int32_t CheckTriggerTargets() {
   for (int32_t r = 0; r < room_count; ++r) {
     const Room& room = rooms[r];
     const int32_t sectors = room.x_size * room.z_size;
     for (int32_t s = 0; s < sectors; ++s)
-      if (room.sectors[s].floor_index != 0 && !check_sector_triggers(r, room.sectors[s].floor_index))
-        return 0;
+      if (room.sectors[s].floor_index != 0 && !check_sector_triggers(r, room.sectors[s].floor_index)) return 0;
   }
   return 1;
 }
@@ -276,8 +275,7 @@ int32_t LoadRoom(LevelFile* file) {
   int32_t words = 0;
   if (!LevelReadI32(file, &words) || !LevelHolds(file, words, 2)) return cut_short("LoadRoom");
   floor_words = static_cast<uint16_t*>(game_malloc(words * 2, kMemFloorData));
-  if (!LevelReadWords16(file, reinterpret_cast<int16_t*>(floor_words), words))
-    return cut_short("LoadRoom");
+  if (!LevelReadWords16(file, reinterpret_cast<int16_t*>(floor_words), words)) return cut_short("LoadRoom");
   floor_word_count = words;
   return check_room_references();
 }

@@ -35,7 +35,7 @@ int32_t bits_set(uint16_t word) {
   return n;
 }
 
-}  // namespace
+}   // namespace
 
 void ShowLevelStatistics(int32_t level) {
   if (level < 0 || level > kLastLevel) return;
@@ -57,10 +57,9 @@ void ShowLevelStatistics(int32_t level) {
   const int32_t seconds = save_record.game_timer > 0 ? save_record.game_timer / kFramesPerSecond : 0;
   const int32_t hours = seconds / 3600, minutes = seconds / 60 % 60, s = seconds % 60;
   if (hours)
-    std::snprintf(text, sizeof text, "%s %d:%d%d:%d%d", "TIME TAKEN", int(hours), int(minutes / 10),
-                  int(minutes % 10), int(s / 10), int(s % 10));
-  else
-    std::snprintf(text, sizeof text, "%s %d:%d%d", "TIME TAKEN", int(minutes), int(s / 10), int(s % 10));
+    std::snprintf(text, sizeof text, "%s %d:%d%d:%d%d", "TIME TAKEN", int(hours), int(minutes / 10), int(minutes % 10),
+                  int(s / 10), int(s % 10));
+  else std::snprintf(text, sizeof text, "%s %d:%d%d", "TIME TAKEN", int(minutes), int(s / 10), int(s % 10));
   add_centred(70, text);
 
   do ReadInput();

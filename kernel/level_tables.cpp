@@ -60,11 +60,10 @@ int32_t demo_read_index = 0;
 int32_t demo_byte_count = 0;
 
 const char* const level_file_names[kLevelCount] = {
-    "data\\gym.qlv",      "data\\level1.qlv",   "data\\level2.qlv",   "data\\level3a.qlv",
-    "data\\level3b.qlv",  "data\\level4.qlv",   "data\\level5.qlv",   "data\\level6.qlv",
-    "data\\level7a.qlv",  "data\\level7b.qlv",  "data\\level8a.qlv",  "data\\level8b.qlv",
-    "data\\level8c.qlv",  "data\\level10a.qlv", "data\\level10b.qlv", "data\\level10c.qlv",
-    "data\\cut1.qlv",     "data\\cut2.qlv",     "data\\cut3.qlv",     "data\\cut4.qlv",
+    "data\\gym.qlv",      "data\\level1.qlv",  "data\\level2.qlv",  "data\\level3a.qlv",  "data\\level3b.qlv",
+    "data\\level4.qlv",   "data\\level5.qlv",  "data\\level6.qlv",  "data\\level7a.qlv",  "data\\level7b.qlv",
+    "data\\level8a.qlv",  "data\\level8b.qlv", "data\\level8c.qlv", "data\\level10a.qlv", "data\\level10b.qlv",
+    "data\\level10c.qlv", "data\\cut1.qlv",    "data\\cut2.qlv",    "data\\cut3.qlv",     "data\\cut4.qlv",
     "data\\title.qlv",    "data\\current.qlv",
 };
 

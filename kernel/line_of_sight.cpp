@@ -14,9 +14,7 @@
 
 namespace {
 
-int32_t to32(int64_t v) {
-  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
-}
+int32_t to32(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v); }
 
 // Whether height y lies outside the open space of the sector at a point.
 bool blocked(int32_t x, int32_t y, int32_t z, int16_t* room) {
@@ -81,7 +79,7 @@ int32_t trace(const Axis& axis, const RoomPoint* from, RoomPoint* to) {
   return 1;
 }
 
-}  // namespace
+}   // namespace
 
 int32_t TraceSightAlongZ(const RoomPoint* from, RoomPoint* to) { return trace(Axis{false}, from, to); }
 int32_t TraceSightAlongX(const RoomPoint* from, RoomPoint* to) { return trace(Axis{true}, from, to); }

@@ -34,8 +34,7 @@ void RunActiveItemControls() {
   for (int16_t i = active_item_head; i >= 0 && i < kItemTableSize && guard < kItemTableSize; ++guard) {
     const int16_t next = items[i].next_active;
     const int16_t object = items[i].object;
-    if (object >= 0 && object < kObjectTypeCount && object_types[object].control)
-      object_types[object].control(i);
+    if (object >= 0 && object < kObjectTypeCount && object_types[object].control) object_types[object].control(i);
     i = next;
   }
 }
@@ -46,8 +45,7 @@ void RunActiveEffectControls() {
   for (int16_t e = active_effect_head; e >= 0 && e < kEffectCount && guard < kEffectCount; ++guard) {
     const int16_t next = Effects_Array[e].next_active;
     const int16_t object = Effects_Array[e].object;
-    if (object >= 0 && object < kObjectTypeCount && object_types[object].control)
-      object_types[object].control(e);
+    if (object >= 0 && object < kObjectTypeCount && object_types[object].control) object_types[object].control(e);
     e = next;
   }
 }
@@ -67,8 +65,8 @@ bool passport_load_readable(int32_t r) {
   return S_ReadSaveSlot(&save_record, kSaveRecordSize, passport_slot) != 0;
 }
 
-constexpr int32_t kGameOverWait = 300;       // frames after death before the game-over page
-constexpr int32_t kGameOverAnyInput = 60;    // ... or this many with any input
+constexpr int32_t kGameOverWait = 300;      // frames after death before the game-over page
+constexpr int32_t kGameOverAnyInput = 60;   // ... or this many with any input
 
 // The game-over page after the player's death. Returns a non-zero result that
 // ends the level loop, or 0 to go on with the frame.
@@ -105,7 +103,7 @@ int32_t check_inventory(bool* ended) {
   }
   const int32_t mode = inventory_request == kInventoryRequestLoad   ? kInventoryLoadMode
                        : inventory_request == kInventoryRequestSave ? kInventorySaveMode
-                                                           : kInventoryInGameMode;
+                                                                    : kInventoryInGameMode;
   const int32_t r = RunInventory(mode);
   inventory_request = kInventoryRequestNone;
   if (r == 0) return 0;
@@ -126,7 +124,7 @@ int32_t check_inventory(bool* ended) {
   return 0;
 }
 
-}  // namespace
+}   // namespace
 
 int32_t RunGameFrames(int32_t ticks, int32_t demo) {
   if (ticks > kLogicMaxTicks) ticks = kLogicMaxTicks;

@@ -2,10 +2,10 @@
 #pragma once
 #include <cstdint>
 
-constexpr int32_t logic_rate = 0x8000;        // logic frames per 60 Hz tick, 16.16
-constexpr int32_t kLogicMaxTicks = 10;        // ticks counted per call at most
+constexpr int32_t logic_rate = 0x8000;   // logic frames per 60 Hz tick, 16.16
+constexpr int32_t kLogicMaxTicks = 10;   // ticks counted per call at most
 
-extern int32_t logic_accumulator;             // logic time owed, 16.16
+extern int32_t logic_accumulator;   // logic time owed, 16.16
 
 // Runs the logic frames due for `ticks` 60 Hz ticks; non-zero ends the level loop.
 int32_t RunGameFrames(int32_t ticks, int32_t demo);

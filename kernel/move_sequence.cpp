@@ -42,8 +42,8 @@ struct TurnStage {
 };
 // Turning left lowers the yaw; more than one full turn either way.
 constexpr TurnStage kTurnStages[2] = {
-    {kStateTurnLeft, -65536},    // stage 5
-    {kStateTurnRight, 65536},    // stage 6
+    {kStateTurnLeft, -65536},   // stage 5
+    {kStateTurnRight, 65536},   // stage 6
 };
 
 constexpr int32_t kCheatShots = 500;
@@ -69,7 +69,7 @@ void hand_over_weapons() {
   mn_play_effect(kCheatSound, nullptr, 2);
 }
 
-}  // namespace
+}   // namespace
 
 int32_t CheckMoveSequence() {
   if (active_level == 0 || player_item == nullptr) return 0;
@@ -91,8 +91,7 @@ int32_t CheckMoveSequence() {
       move_sequence_last_yaw = yaw;
       return 0;
     }
-    const bool passed = turn.threshold < 0 ? move_sequence_turn < turn.threshold
-                                           : move_sequence_turn > turn.threshold;
+    const bool passed = turn.threshold < 0 ? move_sequence_turn < turn.threshold : move_sequence_turn > turn.threshold;
     enter(passed ? kStageAfterTurn : 0, s);
     return 0;
   }

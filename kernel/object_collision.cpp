@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kItemReach = 4096;        // items tested at less than this on each axis
+constexpr int32_t kItemReach = 4096;   // items tested at less than this on each axis
 constexpr int32_t kHitSound = 27;
 constexpr int32_t kPushProbeHeight = 762;
 
@@ -27,8 +27,7 @@ Item* item_at(int16_t item_number) {
 // The quarter, relative to the player's facing, of a hit whose source lies
 // along heading `from` from the player: 2 straight ahead, 0 behind.
 void record_hit_from(const Item& player_item, int32_t from) {
-  player.hit_direction =
-      int16_t(uint16_t(uint16_t(player_item.pose.yaw) - (from - 0x8000) + 0x2000) >> 14);
+  player.hit_direction = int16_t(uint16_t(uint16_t(player_item.pose.yaw) - (from - 0x8000) + 0x2000) >> 14);
   if (player.hit_frame == 0) mn_play_effect(kHitSound, &player_item.pose, 0);
   if (player.hit_frame < kMaxHitFrame) ++player.hit_frame;
 }
@@ -75,7 +74,7 @@ int16_t step_angle(int16_t current, int16_t target, int32_t angle) {
   return target;
 }
 
-}  // namespace
+}   // namespace
 
 void CollidePlayerWithItems(Item* player_item, CollisionProbe* probe) {
   player.hit_direction = -1;
@@ -182,14 +181,10 @@ void PushPlayerOutOfItem(Item* item, Item* player_item, CollisionProbe* probe, i
 
   // Out through the nearest side; ties go to the earlier side of this order.
   const int32_t to_left = rx - x_min, to_right = x_max - rx, to_front = z_max - rz, to_back = rz - z_min;
-  if (to_left <= to_right && to_left <= to_front && to_left <= to_back)
-    rx = x_min;
-  else if (to_right <= to_front && to_right <= to_back)
-    rx = x_max;
-  else if (to_front <= to_back)
-    rz = z_max;
-  else
-    rz = z_min;
+  if (to_left <= to_right && to_left <= to_front && to_left <= to_back) rx = x_min;
+  else if (to_right <= to_front && to_right <= to_back) rx = x_max;
+  else if (to_front <= to_back) rz = z_max;
+  else rz = z_min;
   player_item->pose.x = item->pose.x + int32_t((rx * c + rz * s) >> 14);
   player_item->pose.z = item->pose.z + int32_t((rz * c - rx * s) >> 14);
 
@@ -242,8 +237,8 @@ int32_t IsPlayerInInteractBox(const InteractLimits* limits, const Item* item, co
   const int16_t dxr = int16_t(uint16_t(player_item->pose.pitch) - uint16_t(item->pose.pitch));
   const int16_t dyr = int16_t(uint16_t(player_item->pose.yaw) - uint16_t(item->pose.yaw));
   const int16_t dzr = int16_t(uint16_t(player_item->pose.roll) - uint16_t(item->pose.roll));
-  if (dxr < limits->x_rot_min || dxr > limits->x_rot_max || dyr < limits->y_rot_min ||
-      dyr > limits->y_rot_max || dzr < limits->z_rot_min || dzr > limits->z_rot_max)
+  if (dxr < limits->x_rot_min || dxr > limits->x_rot_max || dyr < limits->y_rot_min || dyr > limits->y_rot_max ||
+      dzr < limits->z_rot_min || dzr > limits->z_rot_max)
     return 0;
 
   const FixedMatrix m = item_rotation(*item);
@@ -254,8 +249,7 @@ int32_t IsPlayerInInteractBox(const InteractLimits* limits, const Item* item, co
   const int64_t x = (m.m[kM00] * dx + m.m[kM10] * dy + m.m[kM20] * dz) >> 14;
   const int64_t y = (m.m[kM01] * dx + m.m[kM11] * dy + m.m[kM21] * dz) >> 14;
   const int64_t z = (m.m[kM02] * dx + m.m[kM12] * dy + m.m[kM22] * dz) >> 14;
-  return x >= limits->x0 && x <= limits->x1 && y >= limits->y0 && y <= limits->y1 && z >= limits->z0 &&
-         z <= limits->z1;
+  return x >= limits->x0 && x <= limits->x1 && y >= limits->y0 && y <= limits->y1 && z >= limits->z0 && z <= limits->z1;
 }
 
 namespace {
@@ -263,16 +257,16 @@ namespace {
 Pose pose_at_offset(const Vector3& offset, const Item& item) {
   const FixedMatrix m = item_rotation(item);
   Pose p = item.pose;
-  p.x = item.pose.x + int32_t((int64_t(m.m[kM00]) * offset.x + int64_t(m.m[kM01]) * offset.y +
-                               int64_t(m.m[kM02]) * offset.z) >> 14);
-  p.y = item.pose.y + int32_t((int64_t(m.m[kM10]) * offset.x + int64_t(m.m[kM11]) * offset.y +
-                               int64_t(m.m[kM12]) * offset.z) >> 14);
-  p.z = item.pose.z + int32_t((int64_t(m.m[kM20]) * offset.x + int64_t(m.m[kM21]) * offset.y +
-                               int64_t(m.m[kM22]) * offset.z) >> 14);
+  p.x = item.pose.x +
+        int32_t((int64_t(m.m[kM00]) * offset.x + int64_t(m.m[kM01]) * offset.y + int64_t(m.m[kM02]) * offset.z) >> 14);
+  p.y = item.pose.y +
+        int32_t((int64_t(m.m[kM10]) * offset.x + int64_t(m.m[kM11]) * offset.y + int64_t(m.m[kM12]) * offset.z) >> 14);
+  p.z = item.pose.z +
+        int32_t((int64_t(m.m[kM20]) * offset.x + int64_t(m.m[kM21]) * offset.y + int64_t(m.m[kM22]) * offset.z) >> 14);
   return p;
 }
 
-}  // namespace
+}   // namespace
 
 void SnapPlayerToItem(const Vector3* offset, const Item* item, Item* player_item) {
   player_item->pose = pose_at_offset(*offset, *item);

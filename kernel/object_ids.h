@@ -6,11 +6,11 @@
 
 enum ObjectId : int16_t {
   kObjPlayer = 0,
-  kObjPistolAnims = 1,        // arm animations and meshes of the pistols
-  kObjShotgunAnims = 2,       // arm animations and meshes of the long gun
+  kObjPistolAnims = 1,    // arm animations and meshes of the pistols
+  kObjShotgunAnims = 2,   // arm animations and meshes of the long gun
   kObjMagnumAnims = 3,
   kObjUziAnims = 4,
-  kObjPlayerBody = 5,         // extra-animation body (outfit, transformation)
+  kObjPlayerBody = 5,   // extra-animation body (outfit, transformation)
   kObjMirrorTwin = 6,
   // creatures
   kObjLeaper = 7,
@@ -26,14 +26,14 @@ enum ObjectId : int16_t {
   kObjSmallBiterSwim = 17,
   kObjGiant = 18,
   kObjPouncer = 19,
-  kObjWingedBrute = 20,       // takes off and flies
-  kObjWinglessBrute = 21,     // shoots, never flies
-  kObjGroundBrute = 22,       // never shoots
+  kObjWingedBrute = 20,     // takes off and flies
+  kObjWinglessBrute = 21,   // shoots, never flies
+  kObjGroundBrute = 22,     // never shoots
   kObjCentaur = 23,
   kObjMummy = 24,
   kObjGunmanA = 27,
   kObjGunmanB = 28,
-  kObjGunmanCLegs = 29,       // the second part of gunman C's model
+  kObjGunmanCLegs = 29,   // the second part of gunman C's model
   kObjGunmanC = 30,
   kObjGunmanD = 31,
   kObjGunmanE = 32,
@@ -69,13 +69,13 @@ enum ObjectId : int16_t {
   kObjTiltBridge = 69,
   kObjSteepBridge = 70,
   // the inventory's own objects
-  kObjPassport = 71,          // the inventory's passport: load, save, new game, exit
+  kObjPassport = 71,   // the inventory's passport: load, save, new game, exit
   kObjCompass = 72,
   kObjHomeItem = 73,
   kObjTriggeredAnimFirst = 74,
   kObjTriggeredAnimLast = 76,
   // cut-scene actors
-  kObjCutSceneOrigin = 77,    // the actor that sets the origin
+  kObjCutSceneOrigin = 77,   // the actor that sets the origin
   kObjCutSceneActorA = 78,
   kObjCutSceneActorB = 79,
   kObjCutSceneAnimated = 80,
@@ -93,7 +93,7 @@ enum ObjectId : int16_t {
   kObjGrenade = 92,
   kObjSmallMedipack = 93,
   kObjLargeMedipack = 94,
-  kObjDetailItem = 95,        // the option pages' ring items
+  kObjDetailItem = 95,   // the option pages' ring items
   kObjSoundItem = 96,
   kObjControlsItem = 97,
   kObjGammaItem = 98,
@@ -109,15 +109,15 @@ enum ObjectId : int16_t {
   kObjGrenadeItem = 107,
   kObjSmallMedipackItem = 108,
   kObjLargeMedipackItem = 109,
-  kObjPuzzle1 = 110,      // puzzle items 1-4 as pickups
+  kObjPuzzle1 = 110,   // puzzle items 1-4 as pickups
   kObjPuzzle2 = 111,
   kObjPuzzle3 = 112,
   kObjPuzzle4 = 113,
-  kObjPuzzleItem1 = 114,  // their inventory forms
+  kObjPuzzleItem1 = 114,   // their inventory forms
   kObjPuzzleItem2 = 115,
   kObjPuzzleItem3 = 116,
   kObjPuzzleItem4 = 117,
-  kObjSocket1 = 118,      // puzzle holes
+  kObjSocket1 = 118,   // puzzle holes
   kObjSocket2 = 119,
   kObjSocket3 = 120,
   kObjSocket4 = 121,
@@ -126,13 +126,13 @@ enum ObjectId : int16_t {
   kObjFilledSocket3 = 124,
   kObjFilledSocket4 = 125,
   kObjLeadBar = 126,
-  kObjLeadBarItem = 127,      // what the receptacle takes
+  kObjLeadBarItem = 127,   // what the receptacle takes
   kObjReceptacle = 128,
-  kObjKey1 = 129,         // keys 1-4 as pickups
+  kObjKey1 = 129,   // keys 1-4 as pickups
   kObjKey2 = 130,
   kObjKey3 = 131,
   kObjKey4 = 132,
-  kObjKeyItem1 = 133,     // their inventory forms
+  kObjKeyItem1 = 133,   // their inventory forms
   kObjKeyItem2 = 134,
   kObjKeyItem3 = 135,
   kObjKeyItem4 = 136,
@@ -140,10 +140,10 @@ enum ObjectId : int16_t {
   kObjKeyhole2 = 138,
   kObjKeyhole3 = 139,
   kObjKeyhole4 = 140,
-  kObjExtraPickup1 = 141, // two more collectibles
+  kObjExtraPickup1 = 141,   // two more collectibles
   kObjExtraPickup2 = 142,
   kObjArtefact = 143,
-  kObjArtefactDrop = 144,     // left with a magnum pair and a key when the artefact is held
+  kObjArtefactDrop = 144,   // left with a magnum pair and a key when the artefact is held
   kObjBreakable = 145,
   kObjAnimatingArtefact = 146,
   kObjAnimatingSolid = 147,
@@ -166,8 +166,8 @@ enum ObjectId : int16_t {
   kObjInvisibleMarker = 169,
   kObjDripEmitter = 170,
   kObjTrailShot = 171,
-  kObjMissileA = 172,         // the lighter, faster one
-  kObjMissileB = 173,         // the heavy one that bursts where it lands
+  kObjMissileA = 172,   // the lighter, faster one
+  kObjMissileB = 173,   // the heavy one that bursts where it lands
   kObjLavaBlob = 176,
   kObjLavaSpray = 177,
   kObjFireEffect = 178,
@@ -176,5 +176,5 @@ enum ObjectId : int16_t {
   kObjHatchingStatueB = 181,
   kObjOneShotAnim = 182,
   kObjRumble = 183,
-  kObjFont = 190,             // the text font's sprites
+  kObjFont = 190,   // the text font's sprites
 };

@@ -18,25 +18,25 @@ constexpr int32_t kObjectTypeCount = 191;
 constexpr int16_t kNoHitPoints = -16384;
 
 // ObjectType flags.
-constexpr uint8_t kObjLoaded = 0x01;        // the level defines the model (or set-up marks it)
-constexpr uint8_t kObjIntelligent = 0x02;   // a creature that takes an AI slot
-constexpr uint8_t kObjSavePosition = 0x04;  // savegame groups: P
-constexpr uint8_t kObjSaveHitPoints = 0x08; //                  H
-constexpr uint8_t kObjSaveFlags = 0x10;     //                  F (flags, status, timer)
-constexpr uint8_t kObjSaveAnim = 0x20;      //                  A
+constexpr uint8_t kObjLoaded = 0x01;          // the level defines the model (or set-up marks it)
+constexpr uint8_t kObjIntelligent = 0x02;     // a creature that takes an AI slot
+constexpr uint8_t kObjSavePosition = 0x04;    // savegame groups: P
+constexpr uint8_t kObjSaveHitPoints = 0x08;   //                  H
+constexpr uint8_t kObjSaveFlags = 0x10;       //                  F (flags, status, timer)
+constexpr uint8_t kObjSaveAnim = 0x20;        //                  A
 
-struct ObjectType {          // 50 bytes as stored
-  int16_t mesh_count;        // negative: a sprite sequence of that many sprites
-  int16_t first_mesh;        // index into mesh_pointers (first sprite for a sequence)
-  int32_t bone_index;        // first BoneLink word in bone_words
-  int16_t* frame_base;       // first key frame in frame_words
+struct ObjectType {      // 50 bytes as stored
+  int16_t mesh_count;    // negative: a sprite sequence of that many sprites
+  int16_t first_mesh;    // index into mesh_pointers (first sprite for a sequence)
+  int32_t bone_index;    // first BoneLink word in bone_words
+  int16_t* frame_base;   // first key frame in frame_words
   InitialiseRoutine initialise;
   ControlRoutine control;
   FloorRoutine floor;
   CeilingRoutine ceiling;
   DrawRoutine draw;
   CollisionRoutine collision;
-  int16_t first_anim;        // index into anim_records; -1 none
+  int16_t first_anim;   // index into anim_records; -1 none
   int16_t hit_points;
   int16_t pivot_length;
   int16_t radius;

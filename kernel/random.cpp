@@ -12,7 +12,7 @@ int32_t step(int32_t& seed) {
   seed = int32_t(next);
   return int32_t((next >> 10) & 0x7fff);
 }
-}  // namespace
+}   // namespace
 
 int32_t NextLogicRandom() { return step(random_seed_logic); }
 int32_t NextVisualRandom() { return step(random_seed_visual); }

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/little_endian.h"
 #include "kernel/level_order.h"
 #include "kernel/savegame.h"
+#include "platform/little_endian.h"
 #include "platform/machine/files.h"
 
 int32_t save_counter = 0;
@@ -48,7 +48,6 @@ int32_t read_slot_file(int32_t slot, uint8_t* bytes) {
   return got;
 }
 
-
 // A slot file holds a whole record of a game level; anything else is damaged.
 bool slot_file_sound(const uint8_t* bytes, int32_t got) {
   if (got != kSlotFileSize) return false;
@@ -64,7 +63,7 @@ void count_up(int32_t* counter) {
   if (*counter < INT32_MAX) ++*counter;
 }
 
-}  // namespace
+}   // namespace
 
 void SavegameToProgramStart() {
   save_record = SaveRecord{};

@@ -1,5 +1,5 @@
-#include "platform/little_endian.h"
 #include "kernel/savegame.h"
+#include "platform/little_endian.h"
 
 #include <cstring>
 
@@ -28,10 +28,9 @@ constexpr int32_t kLoadedGameInfo = 21;
 // Where the next state-buffer read or write goes.
 int32_t save_position = 0;
 
-
 LevelStartInfo& kit(int32_t level) { return save_record.start[level]; }
 
-}  // namespace
+}   // namespace
 
 void SaveRecordToBytes(const SaveRecord& r, uint8_t* out) {
   for (int32_t i = 0; i < kStartInfoCount; ++i) {
@@ -196,7 +195,7 @@ uint32_t record_sum(const SaveRecord& record) {
   for (uint8_t b : bytes) sum += b;
   return sum & 0xff;
 }
-}  // namespace
+}   // namespace
 
 void SetSavegameCheckByte() {
   save_record.check = 0;

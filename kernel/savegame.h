@@ -7,11 +7,11 @@
 
 constexpr int32_t kSaveRecordSize = 10596;
 constexpr int32_t kSaveBufferSize = 10240;
-constexpr int32_t kStartInfoCount = 22;      // levels 0-21; 21 is a loaded game's kit
+constexpr int32_t kStartInfoCount = 22;   // levels 0-21; 21 is a loaded game's kit
 constexpr int32_t kKeyItemCount = 11;
 constexpr int32_t kSaveSlotCount = 16;
-constexpr int32_t kSaveTitleSize = 75;       // slot file: title, int32 counter, record
-constexpr int32_t kSaveSlotLineSize = 30;    // one line of the passport's slot list
+constexpr int32_t kSaveTitleSize = 75;      // slot file: title, int32 counter, record
+constexpr int32_t kSaveSlotLineSize = 30;   // one line of the passport's slot list
 
 // LevelStartInfo flags.
 constexpr uint8_t kStartAvailable = 0x01;
@@ -22,17 +22,17 @@ constexpr uint8_t kStartShotgun = 0x10;
 constexpr uint8_t kStartHomeOutfit = 0x20;
 constexpr uint8_t kStartAllGuns = kStartPistols | kStartMagnums | kStartUzis | kStartShotgun;
 
-struct LevelStartInfo {        // 15 bytes as stored
+struct LevelStartInfo {   // 15 bytes as stored
   int16_t pistol_ammo;
   int16_t magnum_ammo;
   int16_t uzi_ammo;
   int16_t shotgun_ammo;
   uint8_t small_medipacks;
   uint8_t large_medipacks;
-  uint8_t artefact_count;      // object 143 held
-  uint8_t hands;               // 0, or 4 with a weapon ready
-  uint8_t weapon;              // WeaponType
-  uint8_t flags;               // kStart* bits
+  uint8_t artefact_count;   // object 143 held
+  uint8_t hands;            // 0, or 4 with a weapon ready
+  uint8_t weapon;           // WeaponType
+  uint8_t flags;            // kStart* bits
   uint8_t spare;
 };
 
@@ -86,7 +86,7 @@ int32_t IsGameCompleted();
 
 // Save slots. The list lines are what the passport shows: "<title> <counter>"
 // for a used slot, "- EMPTY SLOT <n> -" for a free one.
-extern int32_t save_counter;                 // the number the next save gets
+extern int32_t save_counter;   // the number the next save gets
 extern int16_t slot_used[kSaveSlotCount];
 extern int32_t saved_game_count;
 extern char savegame_list_lines[kSaveSlotCount][kSaveSlotLineSize];

@@ -4,14 +4,13 @@
 #include <cstring>
 
 #include "frontend/inventory.h"
-#include "kernel/floor_data.h"
 #include "kernel/flip_map.h"
+#include "kernel/floor_data.h"
 #include "kernel/game_flow.h"
 #include "kernel/items.h"
 #include "kernel/level.h"
 #include "kernel/object_ids.h"
 #include "kernel/object_types.h"
-#include "platform/little_endian.h"
 #include "kernel/savegame.h"
 #include "kernel/sectors.h"
 #include "objects/creature_slots.h"
@@ -20,6 +19,7 @@
 #include "objects/pickups.h"
 #include "objects/player.h"
 #include "objects/statues_mummy.h"
+#include "platform/little_endian.h"
 
 namespace {
 
@@ -212,7 +212,7 @@ void read_item(int16_t n) {
   restore_dead_enemy(n);
 }
 
-}  // namespace
+}   // namespace
 
 void BuildSavegame() {
   save_record.level_number = int16_t(active_level);

@@ -31,7 +31,7 @@ Sector* clamped_sector(const Room& room, int32_t x, int32_t z) {
   return &room.sectors[i * room.z_size + j];
 }
 
-}  // namespace
+}   // namespace
 
 Sector* FindSector(int32_t x, int32_t y, int32_t z, int16_t* room) {
   // Every hop moves to another room; a level whose portals or vertical links

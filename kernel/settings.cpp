@@ -1,5 +1,5 @@
-#include "platform/little_endian.h"
 #include "kernel/settings.h"
+#include "platform/little_endian.h"
 
 #include <cmath>
 #include <cstdio>
@@ -26,7 +26,6 @@ constexpr int32_t kDetailAt = 30;
 constexpr int32_t kScreenModeAt = 34;
 constexpr int32_t kWindowScaleAt = 38;
 
-
 int16_t clamp_volume(int16_t v) { return v < 0 ? int16_t(0) : v > kMaxVolume ? kMaxVolume : v; }
 
 // Takes the fields that the `got` bytes of the file hold in full. The file is
@@ -50,8 +49,7 @@ void take_fields(const uint8_t* b, int32_t got) {
     if (m == 0 || m == 1) screen_mode_setting = m;
   }
   if (got >= kSettingsFileSize) {
-    const uint64_t bits = uint64_t(LoadU32(b + kWindowScaleAt)) |
-                          uint64_t(LoadU32(b + kWindowScaleAt + 4)) << 32;
+    const uint64_t bits = uint64_t(LoadU32(b + kWindowScaleAt)) | uint64_t(LoadU32(b + kWindowScaleAt + 4)) << 32;
     double scale;
     std::memcpy(&scale, &bits, sizeof scale);
     // The view window code divides by this and sizes the window from it.
@@ -59,11 +57,9 @@ void take_fields(const uint8_t* b, int32_t got) {
   }
 }
 
-}  // namespace
+}   // namespace
 
-void SettingsToProgramStart() {
-  detail_level = software_only_build ? 1 : 0;
-}
+void SettingsToProgramStart() { detail_level = software_only_build ? 1 : 0; }
 
 void S_ReadSettings() {
   if (std::FILE* f = MachineOpenFile(kSettingsFileName, "rb")) {

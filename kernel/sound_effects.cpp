@@ -8,11 +8,11 @@
 
 #include "kernel/camera.h"
 #include "kernel/game_flow.h"
+#include "kernel/items.h"
 #include "kernel/level.h"
 #include "kernel/random.h"
 #include "kernel/system.h"
 #include "objects/player.h"
-#include "kernel/items.h"
 #include "platform/sound.h"
 #include "render/maths.h"
 
@@ -83,8 +83,8 @@ int32_t squared_distance(const Pose& source) {
   const int32_t dx = source.x - camera_state.target.x;
   const int32_t dy = source.y - camera_state.target.y;
   const int32_t dz = source.z - camera_state.target.z;
-  if (dx < -kHearingBox || dx > kHearingBox || dy < -kHearingBox || dy > kHearingBox ||
-      dz < -kHearingBox || dz > kHearingBox)
+  if (dx < -kHearingBox || dx > kHearingBox || dy < -kHearingBox || dy > kHearingBox || dz < -kHearingBox ||
+      dz > kHearingBox)
     return -1;
   return dx * dx + dy * dy + dz * dz;   // at most 3 x 8192 squared: fits
 }
@@ -94,7 +94,7 @@ void stop_and_wipe(SoundEffectSlot* slot) {
   mn_wipe_slot(slot);
 }
 
-}  // namespace
+}   // namespace
 
 void mn_wipe_slot(SoundEffectSlot* slot) { *slot = SoundEffectSlot{}; }
 
@@ -118,8 +118,8 @@ void mn_reset_sound_effects() {
     const SampleInfo* info = info_of(effect);
     if (info == nullptr) continue;
     if (info->volume < 0) {
-      std::snprintf(message_buffer, sizeof message_buffer,
-                    "sample info for effect %d has incorrect volume(%d)", effect, info->volume);
+      std::snprintf(message_buffer, sizeof message_buffer, "sample info for effect %d has incorrect volume(%d)", effect,
+                    info->volume);
       S_ExitWithMessage(message_buffer);
     }
     if ((info->flags & kSampleModeMask) == kSampleModeLooped) {
@@ -155,8 +155,8 @@ SoundEffectSlot* mn_pick_slot(int32_t effect, int32_t distance, const Pose* owne
 
 namespace {
 
-int32_t play_one_shot(int32_t effect, const Pose* position, int32_t mode, int32_t sample,
-                      int32_t volume, int32_t pitch, int32_t pan, uint16_t positional_bit) {
+int32_t play_one_shot(int32_t effect, const Pose* position, int32_t mode, int32_t sample, int32_t volume, int32_t pitch,
+                      int32_t pan, uint16_t positional_bit) {
   SoundEffectSlot* slot = mn_pick_slot(effect, 0, position, mode);
   if (slot == nullptr) return 0;
   if (slot->flags & kSlotSameSource) {
@@ -179,8 +179,8 @@ int32_t play_one_shot(int32_t effect, const Pose* position, int32_t mode, int32_
   return 1;
 }
 
-int32_t play_looped(int32_t effect, const Pose* position, int32_t distance, int32_t sample,
-                    int32_t volume, int32_t pitch, int32_t pan) {
+int32_t play_looped(int32_t effect, const Pose* position, int32_t distance, int32_t sample, int32_t volume,
+                    int32_t pitch, int32_t pan) {
   SoundEffectSlot* slot = mn_pick_slot(effect, distance, position, kSampleModeLooped);
   if (slot == nullptr) return 0;
   slot->owner = position;
@@ -252,7 +252,7 @@ int32_t play_effect(int32_t effect, const Pose* position, int32_t water) {
   }
 }
 
-}  // namespace
+}   // namespace
 
 int32_t mn_play_effect(int32_t effect, const Pose* position, int32_t water) {
   note_request(kSoundRequestPlay, effect, position, water);
@@ -317,8 +317,7 @@ void mn_halt_ambients() {
   note_request(kSoundRequestHalt, -1, nullptr, 0);
   if (!sound_enabled) return;
   for (int32_t i = 0; i < ambient_effect_count; ++i)
-    if ((sound_slots[i].flags & kSlotPlaying) && S_VoiceActive(sound_slots[i].handle))
-      stop_and_wipe(&sound_slots[i]);
+    if ((sound_slots[i].flags & kSlotPlaying) && S_VoiceActive(sound_slots[i].handle)) stop_and_wipe(&sound_slots[i]);
 }
 
 void mn_silence_effect(int32_t effect, const Pose* owner) {

@@ -19,7 +19,6 @@ void mn_halt_ambients();
 // owner for effect -1); without one, every playing slot of `effect`.
 void mn_silence_effect(int32_t effect, const Pose* owner);
 
-
 // master_volume, the effects volume every started voice is scaled by, is
 // the sound device's (platform/sound.h).
 
@@ -29,8 +28,8 @@ constexpr int32_t kSoundSlotCount = 24;
 constexpr int32_t kMaxAmbientEffects = 8;
 
 // Sample info flags.
-constexpr uint16_t kSampleModeMask = 0x3;      // play mode
-constexpr uint16_t kSampleModeOnce = 0;        // not restarted while it plays for the same source
+constexpr uint16_t kSampleModeMask = 0x3;   // play mode
+constexpr uint16_t kSampleModeOnce = 0;     // not restarted while it plays for the same source
 constexpr uint16_t kSampleModeRestart = 1;
 constexpr uint16_t kSampleModeLooped = 2;
 constexpr uint16_t kSampleModeNever = 3;
@@ -41,15 +40,15 @@ constexpr uint16_t kSampleRandomVolume = 0x4000;
 // Slot flags.
 constexpr uint16_t kSlotPlaying = 0x1;
 constexpr uint16_t kSlotLooped = 0x2;
-constexpr uint16_t kSlotSameSource = 0x4;      // set by mn_pick_slot, cleared by mn_play_effect
+constexpr uint16_t kSlotSameSource = 0x4;   // set by mn_pick_slot, cleared by mn_play_effect
 constexpr uint16_t kSlotNotPositional = 0x8;
 
 struct SoundEffectSlot {
-  int32_t handle = -1;            // voice, -1 none (0 is a real voice)
-  const Pose* owner = nullptr;    // where the sound comes from; null = not positional
-  int32_t distance = -1;          // squared distance of this frame's nearest request; -1 none
-  int16_t volume = 0;             // 0..32767
-  int16_t pan = 0;                // angle from the player's view, 0 ahead
+  int32_t handle = -1;           // voice, -1 none (0 is a real voice)
+  const Pose* owner = nullptr;   // where the sound comes from; null = not positional
+  int32_t distance = -1;         // squared distance of this frame's nearest request; -1 none
+  int16_t volume = 0;            // 0..32767
+  int16_t pan = 0;               // angle from the player's view, 0 ahead
   int16_t effect = -1;
   uint16_t flags = 0;
 };
@@ -62,7 +61,7 @@ extern int32_t saved_master_volume;
 extern int32_t master_fade_active;
 extern int32_t master_fade_counter;
 extern int32_t master_fade_interval;
-extern int32_t voices_adjusted;                // voices changed by the last mn_refresh_slots
+extern int32_t voices_adjusted;   // voices changed by the last mn_refresh_slots
 
 SoundEffectSlot* mn_pick_slot(int32_t effect, int32_t distance, const Pose* owner, int32_t mode);
 // Each logic frame before the sound sources play: no looped slot is requested yet.
@@ -91,8 +90,8 @@ struct SoundRequest {
   int16_t kind = kSoundRequestPlay;
   int16_t effect = -1;
   int16_t water = 0;
-  int16_t result = 0;           // mn_play_effect's answer
-  uint8_t positioned = 0;       // a position (or an owner) came with the request
+  int16_t result = 0;       // mn_play_effect's answer
+  uint8_t positioned = 0;   // a position (or an owner) came with the request
   int32_t x = 0, y = 0, z = 0;
 };
 constexpr int32_t kSoundRequestHistory = 64;

@@ -45,7 +45,6 @@ int32_t S_SetupSystem() {
   return software_only_build ? 0 : AccelInit();
 }
 
-
 void BuildRippleTables() {
   for (int i = 0; i < 32; ++i) {
     const int32_t s = Sine(i * 2048);

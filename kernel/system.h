@@ -26,7 +26,6 @@ extern int32_t shimmer_table[32];
 extern int32_t shimmer_offsets[32];
 void BuildRippleTables();
 
-
 // game_surface, the game's screen record filled at start-up, is the
 // platform layer's (platform/platform.h).
 

@@ -15,8 +15,6 @@ char message_buffer[128] = {};
 const char* const kBuildDate = "Nov 21 1996";
 const char* const kBuildTime = "15:28:02";
 
-
-
 void S_ExitWithMessage(const char* message) {
   // Wait until the confirm key or button is let go, so it does not reach
   // whatever runs next.
@@ -27,9 +25,7 @@ void S_ExitWithMessage(const char* message) {
   if (game_pool != nullptr) game_pool_release();
   if (!software_only_build) AccelShutdown();
   char banner[256];
-  std::snprintf(banner, sizeof banner, "\n\nKelvarn %s %s \n%s\n%s", kBuildDate, kBuildTime, " ",
-                message);
-  if (message[0] == '\0')
-    PlatformNormalExit(banner);
+  std::snprintf(banner, sizeof banner, "\n\nKelvarn %s %s \n%s\n%s", kBuildDate, kBuildTime, " ", message);
+  if (message[0] == '\0') PlatformNormalExit(banner);
   PlatformFatal("%s", banner);
 }

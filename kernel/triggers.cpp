@@ -38,9 +38,7 @@ CameraPoint* named_camera(int32_t argument) {
 int32_t action_kind(uint16_t word) { return (word >> kActionShift) & kActionKindMask; }
 int32_t action_argument(uint16_t word) { return word & kActionArgumentMask; }
 
-bool looking_or_fighting() {
-  return camera_state.type == kCameraLook || camera_state.type == kCameraCombat;
-}
+bool looking_or_fighting() { return camera_state.type == kCameraLook || camera_state.type == kCameraCombat; }
 
 // The code bits of `flags` after a trigger of `condition` with `code`.
 uint16_t apply_code(uint16_t flags, uint16_t code, int32_t condition) {
@@ -61,8 +59,8 @@ void trigger_item(int16_t item_number, uint16_t trigger_word, int32_t condition)
 
   if (trigger_word & kTriggerOnce) item.flags |= kItemOneShot;
   if (item.status & kStatusOnActiveList) return;
-  const bool intelligent = item.object >= 0 && item.object < kObjectTypeCount &&
-                           (object_types[item.object].flags & kObjIntelligent);
+  const bool intelligent =
+      item.object >= 0 && item.object < kObjectTypeCount && (object_types[item.object].flags & kObjIntelligent);
   if (!intelligent) {
     SetItemStatus(&item, kItemActive);
     item.touch_bits = 0;
@@ -86,8 +84,8 @@ void trigger_item(int16_t item_number, uint16_t trigger_word, int32_t condition)
   }
 }
 
-void trigger_camera(int32_t argument, uint16_t extra, int32_t condition, uint16_t timer,
-                    bool switch_on, int32_t heavy) {
+void trigger_camera(int32_t argument, uint16_t extra, int32_t condition, uint16_t timer, bool switch_on,
+                    int32_t heavy) {
   CameraPoint* point = named_camera(argument);
   if (point == nullptr || (point->flags & kTriggerOnce)) return;
   camera_state.number = int16_t(argument);
@@ -122,10 +120,8 @@ bool switch_complete(int32_t s) { return (flip_switches[s] & kTriggerCodeBits) =
 bool trigger_flip(int32_t s, uint16_t trigger_word, int32_t condition) {
   if (flip_switches[s] & kTriggerOnce) return false;
   const uint16_t code = trigger_word & kTriggerCodeBits;
-  if (condition == kTriggerSwitch)
-    flip_switches[s] ^= code;
-  else if (code)
-    flip_switches[s] |= code;
+  if (condition == kTriggerSwitch) flip_switches[s] ^= code;
+  else if (code) flip_switches[s] |= code;
   if (switch_complete(s)) {
     if (trigger_word & kTriggerOnce) flip_switches[s] |= kTriggerOnce;
     return !rooms_flipped;
@@ -141,7 +137,7 @@ void trigger_secret(int32_t secret) {
   S_StartMusicTrack(kSecretSoundTrack);
 }
 
-}  // namespace
+}   // namespace
 
 int16_t TriggerFrames(int32_t timer) { return int16_t(timer == 1 ? 1 : timer * 30); }
 
@@ -291,8 +287,7 @@ void RunFloorTriggers(const uint16_t* entry, int32_t heavy) {
     if (word & kActionLast) break;
   }
 
-  if (look_at >= 0 &&
-      (camera_state.type == kCameraFixed || camera_state.type == kCameraHeavyFixed))
+  if (look_at >= 0 && (camera_state.type == kCameraFixed || camera_state.type == kCameraHeavyFixed))
     camera_state.item = &items[look_at];
 
   if (flip) {

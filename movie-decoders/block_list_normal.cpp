@@ -1,7 +1,7 @@
 #include "movie-decoders/decode_normal.h"
 
-void BuildBlockListNormal(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
-                          int32_t clip_w, int32_t clip_h, int32_t keep_inside, BlockList* list) {
+void BuildBlockListNormal(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y, int32_t clip_w,
+                          int32_t clip_h, int32_t keep_inside, BlockList* list) {
   // Counted in blocks, in 64 bits so no placement wraps round onto the screen.
   const int64_t across = w > 0 ? w >> 3 : 0;
   const int64_t down = h > 0 ? h >> 3 : 0;
@@ -30,7 +30,7 @@ void BuildBlockListNormal(int32_t w, int32_t h, int32_t x, int32_t y, int32_t cl
   MarkBlockListEnd(list);
 }
 
-void BuildBlockListNormal565(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
-                             int32_t clip_w, int32_t clip_h, int32_t keep_inside, BlockList* list) {
+void BuildBlockListNormal565(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y, int32_t clip_w,
+                             int32_t clip_h, int32_t keep_inside, BlockList* list) {
   BuildBlockListNormal(w, h, x, y, clip_x, clip_y, clip_w, clip_h, keep_inside, list);
 }

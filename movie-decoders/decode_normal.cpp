@@ -38,12 +38,12 @@ struct NormalOutput {
   }
 };
 
-}  // namespace
+}   // namespace
 
 void DecodeFrameNormal(const uint8_t* stream, size_t stream_bytes, uint8_t* surface, CodebookSet* codebooks,
                        const BlockList* list) {
-  DecodeDirectFrame<NormalOutput, BuildEntryNormal<NormalLayout::kRgb555>>(
-      &normal_output_555, SwitchBankNormal, stream, stream_bytes, surface, codebooks, list);
+  DecodeDirectFrame<NormalOutput, BuildEntryNormal<NormalLayout::kRgb555>>(&normal_output_555, SwitchBankNormal, stream,
+                                                                           stream_bytes, surface, codebooks, list);
 }
 
 void DecodeFrameNormal565(const uint8_t* stream, size_t stream_bytes, uint8_t* surface, CodebookSet* codebooks,

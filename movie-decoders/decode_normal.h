@@ -18,8 +18,8 @@
 #include "movie/direct_output.h"
 #include "movie/format124_stream.h"
 
-constexpr uint32_t kNormalBlockRowBytes = 8 * kScreenLineBytes;          // 10,240: a row of blocks
-constexpr uint32_t kNormalBlockReach = 7 * kScreenLineBytes + 16;        // 8,976: place to past its last byte
+constexpr uint32_t kNormalBlockRowBytes = 8 * kScreenLineBytes;               // 10,240: a row of blocks
+constexpr uint32_t kNormalBlockReach = 7 * kScreenLineBytes + 16;             // 8,976: place to past its last byte
 constexpr uint32_t kNormalLastWholeOffset = kBankBytes - kNormalBlockReach;   // 0xDCF0: the last place that fits
 constexpr int32_t kNormalScreenBlocksAcross = 80;
 constexpr int32_t kNormalScreenBlocksDown = 60;
@@ -56,9 +56,7 @@ inline NormalEntryRows NormalRowsOf(const CodebookEntry& e) {
 // T = row x 2560 + column x 4 bytes after the block's first pixel, its bottom
 // row 1280 bytes further on, each one 32-bit store.
 
-constexpr uint32_t NormalSubBlockPlace(uint32_t k) {
-  return (k >> 2) * 2 * kScreenLineBytes + (k & 3) * 4;
-}
+constexpr uint32_t NormalSubBlockPlace(uint32_t k) { return (k >> 2) * 2 * kScreenLineBytes + (k & 3) * 4; }
 
 inline void StoreNormalRow(uint8_t* p, uint32_t row) {
   p[0] = uint8_t(row);
@@ -76,8 +74,7 @@ inline void PutSubBlockNormal(uint32_t k, uint8_t* block, uint32_t top, uint32_t
 
 // A block at bank offset `place` that crosses its bank end, first pass: only
 // the rows that lie before the end, through the window on the block's bank.
-inline void PutSubBlockThisBankNormal(uint32_t k, uint8_t* window, uint32_t place, uint32_t top,
-                                      uint32_t bottom) {
+inline void PutSubBlockThisBankNormal(uint32_t k, uint8_t* window, uint32_t place, uint32_t top, uint32_t bottom) {
   const uint32_t at = place + NormalSubBlockPlace(k);
   if (at >= kBankBytes) return;
   StoreNormalRow(window + at, top);
@@ -86,8 +83,7 @@ inline void PutSubBlockThisBankNormal(uint32_t k, uint8_t* window, uint32_t plac
 
 // The same block, second pass with the window one bank on: only the rows that
 // lie past the end, 64 KB lower than their place.
-inline void PutSubBlockNextBankNormal(uint32_t k, uint8_t* window, uint32_t place, uint32_t top,
-                                      uint32_t bottom) {
+inline void PutSubBlockNextBankNormal(uint32_t k, uint8_t* window, uint32_t place, uint32_t top, uint32_t bottom) {
   const uint32_t at = place + NormalSubBlockPlace(k);
   if (at >= kBankBytes) StoreNormalRow(window + (at - kBankBytes), top);
   if (at + kScreenLineBytes >= kBankBytes) StoreNormalRow(window + (at + kScreenLineBytes - kBankBytes), bottom);
@@ -102,10 +98,10 @@ inline void PutSubBlockNextBankNormal(uint32_t k, uint8_t* window, uint32_t plac
 // window is not drawn. The clip sizes count as unsigned, 0 standing for the
 // whole screen. Trailing undrawn entries are kBlockListEnd, the others
 // kBlockNotDrawn. A negative size has no blocks.
-void BuildBlockListNormal(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
-                          int32_t clip_w, int32_t clip_h, int32_t keep_inside, BlockList* list);
-void BuildBlockListNormal565(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
-                             int32_t clip_w, int32_t clip_h, int32_t keep_inside, BlockList* list);
+void BuildBlockListNormal(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y, int32_t clip_w,
+                          int32_t clip_h, int32_t keep_inside, BlockList* list);
+void BuildBlockListNormal565(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y, int32_t clip_w,
+                             int32_t clip_h, int32_t keep_inside, BlockList* list);
 
 // Window A when the low 16 bits of window_flag are not 0, else window B; the
 // bank shift from the granularity in bytes. Puts the instance on the window.

@@ -30,8 +30,7 @@ struct CoveredBlock {
   uint16_t written[64];
 };
 
-inline void DrawEntryWithCodes(uint8_t* block, uint32_t stride, uint32_t k, const CodebookEntry& e,
-                               CoveredBlock* b) {
+inline void DrawEntryWithCodes(uint8_t* block, uint32_t stride, uint32_t k, const CodebookEntry& e, CoveredBlock* b) {
   uint8_t* p = block + SubBlockPlace(k, stride);
   const uint8_t* codes = b->codes + 4 * k;
   uint32_t word;
@@ -124,8 +123,8 @@ struct OperationPass {
         } else if (code == kOpTakeBlendPicture) {
           result = LoadPixel(mix_at);
         } else {
-          const int64_t j = code == kOpBlendAtPhase ? int64_t(blend_base)
-                                                    : int64_t(code) - kOpBlendRamp + int64_t(blend_base);
+          const int64_t j =
+              code == kOpBlendAtPhase ? int64_t(blend_base) : int64_t(code) - kOpBlendRamp + int64_t(blend_base);
           if (j < 0 || j > 63) continue;   // outside BlendTable: left as decoded
           result = BlendPixelsGeneric(uint32_t(j), LoadPixel(mix_at), P);
         }
@@ -135,7 +134,7 @@ struct OperationPass {
   }
 };
 
-}  // namespace
+}   // namespace
 
 void DecodeFrameGeneric(const uint8_t* data, size_t bytes, uint8_t* output, CodebookSet* codebooks,
                         const GenericState* state, uint8_t* image_buffer, size_t image_bytes,
@@ -201,9 +200,8 @@ void DecodeFrameGeneric(const uint8_t* data, size_t bytes, uint8_t* output, Code
         });
         for (uint32_t i = 0; i < 64; ++i) StorePixel(parts.copy + 2 * i, covered.written[i]);
       } else {
-        ok = DecodeBlockSyntax(&loop, frame, [block, stride](uint32_t k, const CodebookEntry& e) {
-          DrawEntryPlain(block, stride, k, e);
-        });
+        ok = DecodeBlockSyntax(
+            &loop, frame, [block, stride](uint32_t k, const CodebookEntry& e) { DrawEntryPlain(block, stride, k, e); });
       }
     }
     if (!ok) break;

@@ -12,8 +12,7 @@ namespace {
 uint64_t RoundUp8(int32_t v) { return v > 0 ? (uint64_t(v) + 7) & ~uint64_t(7) : 0; }
 int32_t Stored(uint64_t v) { return int32_t(std::min<uint64_t>(v, 0x7FFFFFF8u)); }
 
-
-}  // namespace
+}   // namespace
 
 uint64_t GetStateSizeGeneric(int32_t width, int32_t height, int32_t* out_width, int32_t* out_height) {
   const uint64_t w = RoundUp8(width), h = RoundUp8(height);
@@ -29,9 +28,8 @@ uint64_t GetFrameBufferSizeGeneric(int32_t width, int32_t height, int32_t* out_w
   return 3 * (w + 8) * (h + 8) + 8 * (w + 8);
 }
 
-bool BlocksFromImageGeneric(GenericState* state, uint8_t* image_buffer, size_t buffer_bytes, uint8_t* output,
-                            int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* overlay,
-                            size_t overlay_bytes) {
+bool BlocksFromImageGeneric(GenericState* state, uint8_t* image_buffer, size_t buffer_bytes, uint8_t* output, int32_t x,
+                            int32_t y, int32_t width, int32_t height, const uint8_t* overlay, size_t overlay_bytes) {
   GenericState& s = *state;
   if (s.open_flags & kGenericNoImages) return false;
   // Attaching twice would take the block-order codes for the caller's.

@@ -63,15 +63,15 @@ struct GenericState {
   int32_t source_blocks_down = 0;
   int32_t output_blocks_across = 0;
   uint32_t open_flags = 0;
-  uint32_t image_cell_placement = 0;         // where the image's first code lies in the code window
-  int32_t effect_mode = 0;                   // ColourEffect, 0 to 17
-  uint32_t copy_area_offset = 0;             // the copy area (pixel plane) in the image buffer
-  uint32_t image_blocks_down_plus_one = 0;   // D: code-window blocks down
-  uint32_t image_blocks_across_plus_one = 0; // A: code-window blocks across
+  uint32_t image_cell_placement = 0;           // where the image's first code lies in the code window
+  int32_t effect_mode = 0;                     // ColourEffect, 0 to 17
+  uint32_t copy_area_offset = 0;               // the copy area (pixel plane) in the image buffer
+  uint32_t image_blocks_down_plus_one = 0;     // D: code-window blocks down
+  uint32_t image_blocks_across_plus_one = 0;   // A: code-window blocks across
   int32_t output_blocks_down = 0;
-  uint32_t copy_row_offset = 0;              // bytes from a copy-area block to the one below, less 128
-  uint32_t has_operations = 0;               // the attached image holds a code 0x80-0xBF
-  uint32_t placement_offset = 0;             // bytes: the placement's part below a whole block
+  uint32_t copy_row_offset = 0;    // bytes from a copy-area block to the one below, less 128
+  uint32_t has_operations = 0;     // the attached image holds a code 0x80-0xBF
+  uint32_t placement_offset = 0;   // bytes: the placement's part below a whole block
 
   // Records: as many as the player's allocation holds; the set-up fills
   // `record_count` of them.
@@ -105,20 +105,20 @@ inline bool GenericBlockFits(const GenericState& s, uint32_t offset) {
 // ---------------------------------------------------------------------------
 // Module-wide values derived from the pixel layout by the set-up.
 struct GenericLayoutValues {
-  uint16_t extra_mask = 0;          // extra_pair_mask
+  uint16_t extra_mask = 0;   // extra_pair_mask
   uint16_t red_mask = 0, green_mask = 0, blue_mask = 0;
   uint16_t red_green_mask = 0, red_blue_mask = 0, green_blue_mask = 0;
   uint32_t red_mask_x32 = 0, green_mask_x32 = 0, blue_mask_x32 = 0;
-  uint16_t channel_mask = 0;        // colour mask F: red, green and blue
-  uint16_t half_mask = 0;           // H: every channel without its lowest bit
-  uint16_t low_bit_mask = 0;        // Lb: the lowest bit of every channel
-  uint16_t clear_pixel = 0;         // clear_pixel_pair: black, or white for the negative effects
+  uint16_t channel_mask = 0;   // colour mask F: red, green and blue
+  uint16_t half_mask = 0;      // H: every channel without its lowest bit
+  uint16_t low_bit_mask = 0;   // Lb: the lowest bit of every channel
+  uint16_t clear_pixel = 0;    // clear_pixel_pair: black, or white for the negative effects
   // output_channel_layout: red size, red shift, blue size, blue shift, green size, green shift.
   uint8_t output_channel_layout[6] = {};
-  uint8_t grey_high_table[256] = {};   // grey index part of a pixel's high byte
-  uint8_t grey_low_table[256] = {};    // ... and of its low byte
-  uint16_t grey_ramp[64] = {};         // the grey pixel of every index (level = index / 2)
-  uint16_t false_colour_ramp[32] = {}; // FalseColourRamp: blue through green to red
+  uint8_t grey_high_table[256] = {};     // grey index part of a pixel's high byte
+  uint8_t grey_low_table[256] = {};      // ... and of its low byte
+  uint16_t grey_ramp[64] = {};           // the grey pixel of every index (level = index / 2)
+  uint16_t false_colour_ramp[32] = {};   // FalseColourRamp: blue through green to red
 };
 extern GenericLayoutValues generic_layout;
 
@@ -129,7 +129,7 @@ extern uint16_t block_mean_colour;
 enum class GenericFrameEnd : uint8_t { kNone, kSkipped, kFinished, kStopped, kRefused };
 struct GenericFrameReport {
   GenericFrameEnd end = GenericFrameEnd::kNone;
-  uint64_t bits_read = 0;       // stream bits consumed
+  uint64_t bits_read = 0;   // stream bits consumed
   uint32_t blocks_drawn = 0;
   uint32_t operation_blocks = 0;   // attached blocks the effect pass visited
 };
@@ -150,9 +150,9 @@ constexpr int32_t kColourEffectCount = 18;
 // read only for the clear fill (flag 0x04) and must then hold
 // GenericOutputBytes(*state) bytes. Blocks whose placed pixels would reach
 // past the output are not shown.
-void SetupOutputGeneric(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
-                        int32_t clip_w, int32_t clip_h, uint32_t flags, GenericState* state, int32_t output_w,
-                        int32_t output_h, uint8_t* output, const PixelLayout& layout, int32_t effect);
+void SetupOutputGeneric(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y, int32_t clip_w,
+                        int32_t clip_h, uint32_t flags, GenericState* state, int32_t output_w, int32_t output_h,
+                        uint8_t* output, const PixelLayout& layout, int32_t effect);
 
 // The grey pixel of p in the output layout.
 inline uint16_t GreyOfPixel(uint16_t p) {
@@ -207,12 +207,12 @@ uint16_t ApplyConversionEffects(uint8_t code, uint16_t pixel, uint16_t image_pix
 
 // ChainOperation codes of the effect pass.
 enum ChainOperation : uint8_t {
-  kOpEmboss = 0x80,            // EmbossPixel
-  kOpAverage = 0x81,           // AverageMixPixel
-  kOpTakeBlendPicture = 0x82,  // CopyMixPixel
-  kOpBlendAtPhase = 0x83,      // BlendBasePixel
-  kOpBlockMean = 0x84,         // BlockMeanPixel
-  kOpBlendRamp = 0x85,         // BlendStepPixel, 0x85 to 0xA4
+  kOpEmboss = 0x80,             // EmbossPixel
+  kOpAverage = 0x81,            // AverageMixPixel
+  kOpTakeBlendPicture = 0x82,   // CopyMixPixel
+  kOpBlendAtPhase = 0x83,       // BlendBasePixel
+  kOpBlockMean = 0x84,          // BlockMeanPixel
+  kOpBlendRamp = 0x85,          // BlendStepPixel, 0x85 to 0xA4
   kOpLast = 0xA4,
 };
 
@@ -245,9 +245,8 @@ uint64_t GetFrameBufferSizeGeneric(int32_t width, int32_t height, int32_t* out_w
 // (nothing changes) when an image is attached already, the size is not a
 // multiple of 8 or the buffer is smaller than GetFrameBufferSizeGeneric.
 // Returns whether it attached.
-bool BlocksFromImageGeneric(GenericState* state, uint8_t* image_buffer, size_t buffer_bytes, uint8_t* output,
-                            int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* overlay,
-                            size_t overlay_bytes);
+bool BlocksFromImageGeneric(GenericState* state, uint8_t* image_buffer, size_t buffer_bytes, uint8_t* output, int32_t x,
+                            int32_t y, int32_t width, int32_t height, const uint8_t* overlay, size_t overlay_bytes);
 // Detaches the image attached from this buffer: codes back in scanline
 // order, the kept pixels back onto the output. Returns whether it detached.
 bool ImageFromBlocksGeneric(GenericState* state, uint8_t* image_buffer, size_t buffer_bytes, uint8_t* output);

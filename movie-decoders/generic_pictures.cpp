@@ -45,7 +45,7 @@ void PutRow(uint8_t* destination, uint32_t w2, uint32_t y, const uint16_t* row) 
   for (uint32_t x = 0; x < w2; ++x) Put(destination, w2, x, y, row[x]);
 }
 
-}  // namespace
+}   // namespace
 
 void CopyBlocksGeneric(const GenericState& state, const uint8_t* source, uint8_t* destination, CopyBlocksMode mode,
                        int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -64,8 +64,7 @@ void CopyBlocksGeneric(const GenericState& state, const uint8_t* source, uint8_t
     if (r.output_offset < 0) continue;
     const uint32_t column = uint32_t(r.output_column), row = uint32_t(r.output_row);
     if (column >= s.w / 8 || row >= s.h / 8) continue;   // not a block of this picture
-    const bool inside = mode != CopyBlocksMode::kCopy && y8 <= row && row < y8 + h8 && x8 <= column &&
-                        column < x8 + w8;
+    const bool inside = mode != CopyBlocksMode::kCopy && y8 <= row && row < y8 + h8 && x8 <= column && column < x8 + w8;
     for (uint32_t py = row * 8; py < row * 8 + 8; ++py) {
       for (uint32_t px = column * 8; px < column * 8 + 8; ++px) {
         uint16_t v = s.At(px, py);

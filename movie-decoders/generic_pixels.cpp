@@ -38,7 +38,7 @@ inline uint32_t ChannelTo(uint32_t v, uint8_t size, uint8_t shift) {
   return shift < 16 ? value << shift : 0;
 }
 
-}  // namespace
+}   // namespace
 
 uint32_t MakeGreyGeneric(uint32_t pair) {
   return uint32_t(GreyOf15(uint16_t(pair & 0x7FFF))) | uint32_t(GreyOf15(uint16_t((pair >> 16) & 0x7FFF))) << 16;
@@ -54,28 +54,43 @@ uint16_t ApplyColourEffect(int32_t effect, uint16_t c) {
   const uint16_t g = GreyOf15(c);
   const uint16_t n = uint16_t(~g & 0x7FFF);
   switch (effect) {
-    case 3: return g;
-    case 4: return uint16_t(g & 0x7C00);
-    case 5: return uint16_t(g & 0x03E0);
-    case 6: return uint16_t(g & 0x001F);
-    case 7: return uint16_t(g & 0x7FE0);
-    case 8: return uint16_t(g & 0x7C1F);
-    case 9: return uint16_t(g & 0x03FF);
-    case 10: return uint16_t((g & 0x7BDE) >> 1);
-    case 11: return n;
-    case 12: return uint16_t(n & 0x7C00);
-    case 13: return uint16_t(n & 0x03E0);
-    case 14: return uint16_t(n & 0x001F);
-    case 15: return uint16_t(n & 0x7FE0);
-    case 16: return uint16_t(n & 0x7C1F);
-    default: return uint16_t(n & 0x03FF);   // 17
+    case 3:
+      return g;
+    case 4:
+      return uint16_t(g & 0x7C00);
+    case 5:
+      return uint16_t(g & 0x03E0);
+    case 6:
+      return uint16_t(g & 0x001F);
+    case 7:
+      return uint16_t(g & 0x7FE0);
+    case 8:
+      return uint16_t(g & 0x7C1F);
+    case 9:
+      return uint16_t(g & 0x03FF);
+    case 10:
+      return uint16_t((g & 0x7BDE) >> 1);
+    case 11:
+      return n;
+    case 12:
+      return uint16_t(n & 0x7C00);
+    case 13:
+      return uint16_t(n & 0x03E0);
+    case 14:
+      return uint16_t(n & 0x001F);
+    case 15:
+      return uint16_t(n & 0x7FE0);
+    case 16:
+      return uint16_t(n & 0x7C1F);
+    default:
+      return uint16_t(n & 0x03FF);   // 17
   }
 }
 
 uint16_t ConvertColourGeneric(uint16_t c) {
   const uint8_t* l = generic_layout.output_channel_layout;   // red size, shift, blue size, shift, green size, shift
-  const uint32_t out = ChannelTo((c >> 10) & 31, l[0], l[1]) | ChannelTo(c & 31, l[2], l[3]) |
-                       ChannelTo((c >> 5) & 31, l[4], l[5]);
+  const uint32_t out =
+      ChannelTo((c >> 10) & 31, l[0], l[1]) | ChannelTo(c & 31, l[2], l[3]) | ChannelTo((c >> 5) & 31, l[4], l[5]);
   return uint16_t(out | generic_layout.extra_mask);
 }
 
@@ -114,7 +129,7 @@ inline uint32_t FieldMax(const ChannelField& f) {
   return f.size >= 16 ? 0xFFFFu : (1u << f.size) - 1;
 }
 
-}  // namespace
+}   // namespace
 
 uint16_t BlendPixelsGeneric(uint32_t j, uint16_t a, uint16_t b) {
   const uint32_t k = j <= 32 ? j : 64 - (j & 63);
@@ -137,22 +152,38 @@ uint16_t ApplyGreyEffectGeneric(uint32_t n, uint16_t g) {
   const GenericLayoutValues& v = generic_layout;
   const uint16_t ng = uint16_t(~g);
   switch (n & 15) {
-    case 0: return g;
-    case 1: return uint16_t(g & v.red_mask);
-    case 2: return uint16_t(g & v.green_mask);
-    case 3: return uint16_t(g & v.blue_mask);
-    case 4: return uint16_t(g & v.red_green_mask);
-    case 5: return uint16_t(g & v.red_blue_mask);
-    case 6: return uint16_t(g & v.green_blue_mask);
-    case 7: return uint16_t((g & v.half_mask) >> 1);
-    case 8: return uint16_t(g ^ v.channel_mask);
-    case 9: return uint16_t(ng & v.red_mask);
-    case 10: return uint16_t(ng & v.green_mask);
-    case 11: return uint16_t(ng & v.blue_mask);
-    case 12: return uint16_t(ng & v.red_green_mask);
-    case 13: return uint16_t(ng & v.red_blue_mask);
-    case 14: return uint16_t(ng & v.green_blue_mask);
-    default: return v.false_colour_ramp[g & 0x1F];   // 15
+    case 0:
+      return g;
+    case 1:
+      return uint16_t(g & v.red_mask);
+    case 2:
+      return uint16_t(g & v.green_mask);
+    case 3:
+      return uint16_t(g & v.blue_mask);
+    case 4:
+      return uint16_t(g & v.red_green_mask);
+    case 5:
+      return uint16_t(g & v.red_blue_mask);
+    case 6:
+      return uint16_t(g & v.green_blue_mask);
+    case 7:
+      return uint16_t((g & v.half_mask) >> 1);
+    case 8:
+      return uint16_t(g ^ v.channel_mask);
+    case 9:
+      return uint16_t(ng & v.red_mask);
+    case 10:
+      return uint16_t(ng & v.green_mask);
+    case 11:
+      return uint16_t(ng & v.blue_mask);
+    case 12:
+      return uint16_t(ng & v.red_green_mask);
+    case 13:
+      return uint16_t(ng & v.red_blue_mask);
+    case 14:
+      return uint16_t(ng & v.green_blue_mask);
+    default:
+      return v.false_colour_ramp[g & 0x1F];   // 15
   }
 }
 

@@ -17,7 +17,8 @@ void GenericOutputToProgramStart() {
 }
 
 GenericState* NewGenericState(uint64_t bytes) {
-  const uint64_t records = bytes > kGenericStateHeaderBytes ? (bytes - kGenericStateHeaderBytes) / kGenericRecordBytes : 0;
+  const uint64_t records =
+      bytes > kGenericStateHeaderBytes ? (bytes - kGenericStateHeaderBytes) / kGenericRecordBytes : 0;
   auto* state = new (std::nothrow) GenericState;
   if (state == nullptr) return nullptr;
   try {
@@ -112,9 +113,9 @@ void BuildLayoutValues(GenericLayoutValues* v, const PixelLayout& l) {
 
   BuildGreyTables(v, l);
   for (uint32_t k = 0; k < 32; ++k) {
-    const uint16_t grey = uint16_t(LevelInChannel(k, l.red_shift, l.red_size) |
-                                   LevelInChannel(k, l.green_shift, l.green_size) |
-                                   LevelInChannel(k, l.blue_shift, l.blue_size));
+    const uint16_t grey =
+        uint16_t(LevelInChannel(k, l.red_shift, l.red_size) | LevelInChannel(k, l.green_shift, l.green_size) |
+                 LevelInChannel(k, l.blue_shift, l.blue_size));
     v->grey_ramp[2 * k] = grey;
     v->grey_ramp[2 * k + 1] = grey;
   }
@@ -137,11 +138,11 @@ void BuildLayoutValues(GenericLayoutValues* v, const PixelLayout& l) {
 // Floor division by 8 of any int32.
 int64_t BlocksOf(int32_t v) { return int64_t(v) >> 3; }
 
-}  // namespace
+}   // namespace
 
-void SetupOutputGeneric(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
-                        int32_t clip_w, int32_t clip_h, uint32_t flags, GenericState* state, int32_t output_w,
-                        int32_t output_h, uint8_t* output, const PixelLayout& layout, int32_t effect) {
+void SetupOutputGeneric(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y, int32_t clip_w,
+                        int32_t clip_h, uint32_t flags, GenericState* state, int32_t output_w, int32_t output_h,
+                        uint8_t* output, const PixelLayout& layout, int32_t effect) {
   GenericState& s = *state;
   const uint32_t out_w = output_w > 0 ? uint32_t(output_w) : 0;
   const uint32_t out_h = output_h > 0 ? uint32_t(output_h) : 0;
@@ -160,7 +161,8 @@ void SetupOutputGeneric(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip
   BuildLayoutValues(&generic_layout, layout);
 
   s.effect_mode = effect;
-  if (effect == 1 || (effect >= 11 && effect < kColourEffectCount)) generic_layout.clear_pixel = generic_layout.channel_mask;
+  if (effect == 1 || (effect >= 11 && effect < kColourEffectCount))
+    generic_layout.clear_pixel = generic_layout.channel_mask;
 
   const int64_t left = BlocksOf(clip_x), top = BlocksOf(clip_y);
   const uint32_t clip_across = uint32_t(clip_w) >> 3, clip_down = uint32_t(clip_h) >> 3;

@@ -5,10 +5,10 @@ constexpr int64_t kScreenUnitsAcross = 80;   // units of 8 pixels on the 640x480
 constexpr int64_t kScreenUnitsDown = 60;
 constexpr int64_t kDefaultClipUnitsAcross = 40;
 constexpr int64_t kDefaultClipUnitsDown = 30;
-}  // namespace
+}   // namespace
 
-void BuildBlockListDouble(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
-                          int32_t clip_w, int32_t clip_h, int32_t keep_inside, BlockList* list) {
+void BuildBlockListDouble(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y, int32_t clip_w,
+                          int32_t clip_h, int32_t keep_inside, BlockList* list) {
   // A block covers 16x16 screen pixels, so its place is an even unit; the
   // vertical placement rounds up by 15 pixels before it is halved.
   const int64_t place_x = ((int64_t(x) >> 3) + 1) & ~int64_t(1);
@@ -39,8 +39,7 @@ void BuildBlockListDouble(int32_t w, int32_t h, int32_t x, int32_t y, int32_t cl
   MarkBlockListEnd(list);
 }
 
-void BuildBlockListDouble565(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x,
-                             int32_t clip_y, int32_t clip_w, int32_t clip_h, int32_t keep_inside,
-                             BlockList* list) {
+void BuildBlockListDouble565(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y, int32_t clip_w,
+                             int32_t clip_h, int32_t keep_inside, BlockList* list) {
   BuildBlockListDouble(w, h, x, y, clip_x, clip_y, clip_w, clip_h, keep_inside, list);
 }

@@ -24,7 +24,7 @@ void FreeCodebooks(CodebookSet* set) {
 
 bool DirectDouble(const MovieCodecContext& c) { return (c.open_flags & kFmvDoubleSize) != 0; }
 
-}  // namespace
+}   // namespace
 
 RplError RplNewCodec(MovieCodec** codec, int32_t flags) {
   *codec = nullptr;
@@ -81,8 +81,8 @@ RplError RplAllocBlockList(uint32_t bytes, BlockList** list) {
 }
 
 RplError RplOpenCodec(MovieCodec** codec, int32_t width, int32_t height, int32_t x, int32_t y, int32_t clip_x,
-                      int32_t clip_y, int32_t clip_width, int32_t clip_height, int32_t flags,
-                      int32_t* output_width, int32_t* output_height) {
+                      int32_t clip_y, int32_t clip_width, int32_t clip_height, int32_t flags, int32_t* output_width,
+                      int32_t* output_height) {
   const RplError error = RplNewCodec(codec, flags);
   if (error != kRplOk) return error;
   MovieCodecContext& c = *(*codec)->context;
@@ -135,8 +135,8 @@ RplError RplOpenCodec(MovieCodec** codec, int32_t width, int32_t height, int32_t
 void RplSetPixelFormat(MovieCodec* codec, uint16_t bits, uint8_t extra_shift, uint8_t extra_size, uint8_t red_shift,
                        uint8_t red_size, uint8_t green_shift, uint8_t green_size, uint8_t blue_shift,
                        uint8_t blue_size) {
-  codec->context->pixel_layout = {bits,      extra_shift, extra_size, red_shift, red_size,
-                                  green_shift, green_size, blue_shift, blue_size};
+  codec->context->pixel_layout = {bits,        extra_shift, extra_size, red_shift, red_size,
+                                  green_shift, green_size,  blue_shift, blue_size};
 }
 
 MovieDecoder ChooseMovieDecoder(const MovieCodecContext& c, int32_t bits_per_pixel) {
@@ -152,8 +152,7 @@ namespace {
 struct DirectDecoder {
   void (*decode)(const uint8_t*, size_t, uint8_t*, CodebookSet*, const BlockList*);
   void (*set_bank_window)(int32_t, uint32_t);
-  void (*build_block_list)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                           BlockList*);
+  void (*build_block_list)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, BlockList*);
 };
 constexpr DirectDecoder kDirectDecoders[] = {
     {RplDecodeFrameDouble555, RplSetBankWindowDouble555, RplBuildBlockListDouble555},
@@ -162,7 +161,7 @@ constexpr DirectDecoder kDirectDecoders[] = {
     {RplDecodeFrameNormal565, RplSetBankWindowNormal565, RplBuildBlockListNormal565},
 };
 
-}  // namespace
+}   // namespace
 
 RplError RplSetupOutput(MovieCodec* codec, uint8_t* surface, int32_t a) {
   if (rpl_state.display_word != kRplDisplayWordOpen) return kRplDisplayClosed;
@@ -178,9 +177,8 @@ RplError RplSetupOutput(MovieCodec* codec, uint8_t* surface, int32_t a) {
       }
     }
     if (c.generic_state != nullptr) {
-      RplSetupOutputGeneric(c.width, c.height, c.x, c.y, c.clip_x, c.clip_y, c.clip_width, c.clip_height,
-                            c.low_flags, c.generic_state, c.output_width, c.output_height, surface,
-                            &c.pixel_layout, a, 0, 0);
+      RplSetupOutputGeneric(c.width, c.height, c.x, c.y, c.clip_x, c.clip_y, c.clip_width, c.clip_height, c.low_flags,
+                            c.generic_state, c.output_width, c.output_height, surface, &c.pixel_layout, a, 0, 0);
     }
     return kRplOk;
   }
@@ -220,8 +218,8 @@ RplError RplDecodeFrame(MovieCodec* codec, void* image, uint8_t* surface, int32_
         attached->frame_buffer == state->attached_buffer) {
       int32_t rw = 0, rh = 0;
       image_buffer = attached->frame_buffer;
-      image_bytes = size_t(RplGetFrameBufferSizeGeneric(int32_t(state->attached_width),
-                                                        int32_t(state->attached_height), &rw, &rh));
+      image_bytes = size_t(
+          RplGetFrameBufferSizeGeneric(int32_t(state->attached_width), int32_t(state->attached_height), &rw, &rh));
     }
     RplDecodeFrameGeneric(p + kFrameHeaderBytes, bytes, surface, &c.codebooks, state, image_buffer, image_bytes,
                           nullptr, b, 0);
@@ -231,8 +229,8 @@ RplError RplDecodeFrame(MovieCodec* codec, void* image, uint8_t* surface, int32_
   return kRplOk;
 }
 
-RplError RplSetPlacement(MovieCodec* codec, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
-                         int32_t clip_width, int32_t clip_height, int32_t flags) {
+RplError RplSetPlacement(MovieCodec* codec, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y, int32_t clip_width,
+                         int32_t clip_height, int32_t flags) {
   MovieCodecContext& c = *codec->context;
   c.x = x;
   c.y = y;
@@ -294,16 +292,15 @@ void RplBuildBlockListNormal565(int32_t w, int32_t h, int32_t x, int32_t y, int3
                                 int32_t clip_w, int32_t clip_h, int32_t keep_inside, BlockList* list) {
   BuildBlockListNormal565(w, h, x, y, clip_x, clip_y, clip_w, clip_h, keep_inside, list);
 }
-void RplSetupOutputGeneric(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
-                           int32_t clip_w, int32_t clip_h, int32_t flags, GenericState* state, int32_t output_w,
-                           int32_t output_h, uint8_t* surface, const PixelLayout* layout, int32_t effect, int32_t,
-                           int32_t) {
+void RplSetupOutputGeneric(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y, int32_t clip_w,
+                           int32_t clip_h, int32_t flags, GenericState* state, int32_t output_w, int32_t output_h,
+                           uint8_t* surface, const PixelLayout* layout, int32_t effect, int32_t, int32_t) {
   SetupOutputGeneric(w, h, x, y, clip_x, clip_y, clip_w, clip_h, uint32_t(flags), state, output_w, output_h, surface,
                      *layout, effect);
 }
 void RplDecodeFrameGeneric(const uint8_t* stream, size_t bytes, uint8_t* surface, CodebookSet* books,
-                           GenericState* state, uint8_t* image_buffer, size_t image_bytes,
-                           const uint8_t* mix_picture, int32_t blend_base, int32_t) {
+                           GenericState* state, uint8_t* image_buffer, size_t image_bytes, const uint8_t* mix_picture,
+                           int32_t blend_base, int32_t) {
   DecodeFrameGeneric(stream, bytes, surface, books, state, image_buffer, image_bytes, mix_picture, blend_base);
 }
 RplError RplBlocksFromImageGeneric(GenericState* state, uint8_t* frame_buffer, uint8_t* surface, int32_t x, int32_t y,

@@ -16,10 +16,10 @@ constexpr uint64_t Colour2Lanes(uint32_t pick) {
   for (uint32_t i = 0; i < 4; ++i) lanes |= uint64_t((pick >> i) & 1) * (uint64_t(0xFFFF) << (16 * i));
   return lanes;
 }
-constexpr uint64_t kColour2Lanes[16] = {
-    Colour2Lanes(15), Colour2Lanes(1), Colour2Lanes(2),  Colour2Lanes(3),  Colour2Lanes(4),  Colour2Lanes(5),
-    Colour2Lanes(6),  Colour2Lanes(7), Colour2Lanes(8),  Colour2Lanes(9),  Colour2Lanes(10), Colour2Lanes(11),
-    Colour2Lanes(12), Colour2Lanes(13), Colour2Lanes(14), Colour2Lanes(0)};
+constexpr uint64_t kColour2Lanes[16] = {Colour2Lanes(15), Colour2Lanes(1),  Colour2Lanes(2),  Colour2Lanes(3),
+                                        Colour2Lanes(4),  Colour2Lanes(5),  Colour2Lanes(6),  Colour2Lanes(7),
+                                        Colour2Lanes(8),  Colour2Lanes(9),  Colour2Lanes(10), Colour2Lanes(11),
+                                        Colour2Lanes(12), Colour2Lanes(13), Colour2Lanes(14), Colour2Lanes(0)};
 
 // The four pixels as 16-bit lanes of one word, TL lowest.
 KELV_MOVIE_INLINE uint64_t ExpandPatternLanes(uint32_t pattern, uint16_t colour1, uint16_t colour2) {
@@ -55,7 +55,7 @@ KELV_MOVIE_INLINE CodebookEntry ExpandPattern(uint32_t pattern, uint16_t colour1
   return LanesToEntry(ExpandPatternLanes(pattern, colour1, colour2));
 }
 
-}  // namespace
+}   // namespace
 
 CodebookEntry ExpandPatternDouble(uint32_t pattern, uint16_t colour1, uint16_t colour2) {
   return ExpandPattern(pattern, colour1, colour2);
@@ -80,10 +80,10 @@ struct BuildEntry565 {
 
 // Where sub-block k's top row starts, from the block's place.
 constexpr uint32_t CellPlace(uint32_t k) { return (k >> 2) * kDoubleBlockRowStep + (k & 3) * 8; }
-constexpr uint16_t kCellPlace[16] = {
-    CellPlace(0),  CellPlace(1),  CellPlace(2),  CellPlace(3),  CellPlace(4),  CellPlace(5),
-    CellPlace(6),  CellPlace(7),  CellPlace(8),  CellPlace(9),  CellPlace(10), CellPlace(11),
-    CellPlace(12), CellPlace(13), CellPlace(14), CellPlace(15)};
+constexpr uint16_t kCellPlace[16] = {CellPlace(0),  CellPlace(1),  CellPlace(2),  CellPlace(3),
+                                     CellPlace(4),  CellPlace(5),  CellPlace(6),  CellPlace(7),
+                                     CellPlace(8),  CellPlace(9),  CellPlace(10), CellPlace(11),
+                                     CellPlace(12), CellPlace(13), CellPlace(14), CellPlace(15)};
 
 // One cell row at double size: each pixel twice, 8 bytes little-endian.
 KELV_MOVIE_INLINE void StoreLittleEndian64(uint8_t* p, uint64_t v) {
@@ -134,16 +134,16 @@ struct DoubleOutput {
   }
 };
 
-}  // namespace
+}   // namespace
 
-void DecodeFrameDouble(const uint8_t* stream, size_t stream_bytes, uint8_t* surface,
-                       CodebookSet* codebooks, const BlockList* list) {
-  DecodeDirectFrame<DoubleOutput, BuildEntry555>(&double_output_555, SwitchBankDouble, stream, stream_bytes,
-                                                 surface, codebooks, list);
+void DecodeFrameDouble(const uint8_t* stream, size_t stream_bytes, uint8_t* surface, CodebookSet* codebooks,
+                       const BlockList* list) {
+  DecodeDirectFrame<DoubleOutput, BuildEntry555>(&double_output_555, SwitchBankDouble, stream, stream_bytes, surface,
+                                                 codebooks, list);
 }
 
-void DecodeFrameDouble565(const uint8_t* stream, size_t stream_bytes, uint8_t* surface,
-                          CodebookSet* codebooks, const BlockList* list) {
-  DecodeDirectFrame<DoubleOutput, BuildEntry565>(&double_output_565, SwitchBankDouble565, stream, stream_bytes,
-                                                 surface, codebooks, list);
+void DecodeFrameDouble565(const uint8_t* stream, size_t stream_bytes, uint8_t* surface, CodebookSet* codebooks,
+                          const BlockList* list) {
+  DecodeDirectFrame<DoubleOutput, BuildEntry565>(&double_output_565, SwitchBankDouble565, stream, stream_bytes, surface,
+                                                 codebooks, list);
 }

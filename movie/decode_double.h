@@ -16,10 +16,10 @@
 #include "movie/direct_output.h"
 #include "movie/format124_stream.h"
 
-constexpr uint32_t kDoubleBlockRowStep = 0x1400;                 // a sub-block row: 4 lines
-constexpr uint32_t kDoubleSecondLine = 0xA00;                    // the cell's bottom row: 2 lines down
-constexpr uint32_t kDoubleBlockReach = 0x4620;                   // bytes from a block's place past its last write
-constexpr uint32_t kDoubleLastWholeOffset = 0xB4F2;              // above this a block may cross its bank end
+constexpr uint32_t kDoubleBlockRowStep = 0x1400;      // a sub-block row: 4 lines
+constexpr uint32_t kDoubleSecondLine = 0xA00;         // the cell's bottom row: 2 lines down
+constexpr uint32_t kDoubleBlockReach = 0x4620;        // bytes from a block's place past its last write
+constexpr uint32_t kDoubleLastWholeOffset = 0xB4F2;   // above this a block may cross its bank end
 
 using DoubleFrameEnd = DirectFrameEnd;
 using DoubleOutputState = DirectOutputState;
@@ -39,11 +39,10 @@ CodebookEntry ExpandPatternDouble(uint32_t pattern, uint16_t colour1, uint16_t c
 // screen, or outside (keep_inside 1) or inside (keep_inside 0) the clip window
 // are not drawn; trailing undrawn entries are kBlockListEnd, the others
 // kBlockNotDrawn. A clip size of 0 stands for 40 units across or 30 down.
-void BuildBlockListDouble(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
-                          int32_t clip_w, int32_t clip_h, int32_t keep_inside, BlockList* list);
-void BuildBlockListDouble565(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x,
-                             int32_t clip_y, int32_t clip_w, int32_t clip_h, int32_t keep_inside,
-                             BlockList* list);
+void BuildBlockListDouble(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y, int32_t clip_w,
+                          int32_t clip_h, int32_t keep_inside, BlockList* list);
+void BuildBlockListDouble565(int32_t w, int32_t h, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y, int32_t clip_w,
+                             int32_t clip_h, int32_t keep_inside, BlockList* list);
 
 // Chooses the window (A when window_flag is not 0, else B) and the bank shift
 // 16 - log2(granularity in bytes), and puts the instance back on the window.
@@ -62,7 +61,7 @@ void SetLinearOutputDouble565();
 // surface: with the window, unused (every frame moves the window before its
 // first drawing); with a linear screen, its first byte. Depths are stored
 // back into the codebook set.
-void DecodeFrameDouble(const uint8_t* stream, size_t stream_bytes, uint8_t* surface,
-                       CodebookSet* codebooks, const BlockList* list);
-void DecodeFrameDouble565(const uint8_t* stream, size_t stream_bytes, uint8_t* surface,
-                          CodebookSet* codebooks, const BlockList* list);
+void DecodeFrameDouble(const uint8_t* stream, size_t stream_bytes, uint8_t* surface, CodebookSet* codebooks,
+                       const BlockList* list);
+void DecodeFrameDouble565(const uint8_t* stream, size_t stream_bytes, uint8_t* surface, CodebookSet* codebooks,
+                          const BlockList* list);

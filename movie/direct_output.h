@@ -4,8 +4,8 @@
 // draw a block whose lines run over a bank end in two passes: at once the
 // lines before the end, and after the window has moved on, in a second pass,
 // the lines past it: from the cells the first pass kept, or for a very long
-// run by reading its stretch of the stream again from a checkpoint. Only where a sub-block lands and how far a block reaches
-// differ; each decoder brings those as its output policy.
+// run by reading its stretch of the stream again from a checkpoint. Only where a sub-block lands and how far a block
+// reaches differ; each decoder brings those as its output policy.
 //
 // A decoder can also be told that its surface is a whole linear screen, where
 // every block is drawn in one piece and no window moves.
@@ -22,9 +22,7 @@ constexpr uint32_t kScreenBytes = kScreenLineBytes * 480;   // 614,400
 constexpr uint32_t kBankBytes = 0x10000;
 
 // RGB555 to RGB565: red and green up one bit, green's lowest bit 0, blue kept.
-inline uint16_t Rgb555To565(uint16_t c) {
-  return uint16_t(((uint32_t(c) << 1) & 0xFFC0u) | (c & 0x1Fu));
-}
+inline uint16_t Rgb555To565(uint16_t c) { return uint16_t(((uint32_t(c) << 1) & 0xFFC0u) | (c & 0x1Fu)); }
 
 enum class DirectFrameEnd : uint8_t {
   kNone,       // no frame decoded since the last reset
@@ -35,13 +33,13 @@ enum class DirectFrameEnd : uint8_t {
 
 // Module state of one decoder instance.
 struct DirectOutputState {
-  uint16_t current_bank = 0xFFFF;      // where the window stands, as far as the decoder knows
-  uint8_t window_selector = 0;         // 0 window A, 1 window B
-  uint8_t bank_shift = 0;              // bank << shift = window position in granularity units
-  bool linear_screen = false;          // surface is a whole linear screen, no window
-  uint8_t* window = nullptr;           // CPU address of the window's current bank
-  bool checkpoint_pending = false;     // a run of bank-crossing blocks awaits its second pass
-  BlockLoopState checkpoint;           // the stream state before that run's first block
+  uint16_t current_bank = 0xFFFF;    // where the window stands, as far as the decoder knows
+  uint8_t window_selector = 0;       // 0 window A, 1 window B
+  uint8_t bank_shift = 0;            // bank << shift = window position in granularity units
+  bool linear_screen = false;        // surface is a whole linear screen, no window
+  uint8_t* window = nullptr;         // CPU address of the window's current bank
+  bool checkpoint_pending = false;   // a run of bank-crossing blocks awaits its second pass
+  BlockLoopState checkpoint;         // the stream state before that run's first block
   DirectFrameEnd last_frame_end = DirectFrameEnd::kNone;
 };
 
@@ -96,9 +94,15 @@ class DirectBlockLoop {
     for (;;) {
       const BlockLoopState before_block = *s;
       if (!ReadAdvance(s)) break;
-      if (s->block_index >= f_.block_count) { end = DirectFrameEnd::kFinished; break; }
+      if (s->block_index >= f_.block_count) {
+        end = DirectFrameEnd::kFinished;
+        break;
+      }
       const int32_t entry = entries_[s->block_index];
-      if (entry == kBlockListEnd) { end = DirectFrameEnd::kFinished; break; }
+      if (entry == kBlockListEnd) {
+        end = DirectFrameEnd::kFinished;
+        break;
+      }
       bool ok;
       if (!IsPlace(entry)) {
         ok = DecodeBlockSyntax(s, f_, DrawNothing{});
@@ -128,9 +132,8 @@ class DirectBlockLoop {
               kept->drawn |= uint16_t(1u << (k & 15));
             });
           } else {
-            ok = DecodeBlockSyntax(s, f_, [window, place](uint32_t k, const CodebookEntry& e) {
-              Output::ThisBank(window, place, k, e);
-            });
+            ok = DecodeBlockSyntax(
+                s, f_, [window, place](uint32_t k, const CodebookEntry& e) { Output::ThisBank(window, place, k, e); });
           }
         } else {
           // The second pass would stop at this block: crossing blocks after
@@ -157,9 +160,7 @@ class DirectBlockLoop {
 
   // A place whose whole block lies on the screen; anything else (the list's
   // marks, or a damaged list) is decoded without drawing.
-  static bool IsPlace(int32_t entry) {
-    return entry >= 0 && uint32_t(entry) <= kScreenBytes - Output::kReach;
-  }
+  static bool IsPlace(int32_t entry) { return entry >= 0 && uint32_t(entry) <= kScreenBytes - Output::kReach; }
 
   void MoveWindow(uint16_t bank) {
     switch_bank_(bank);
@@ -225,9 +226,8 @@ class DirectBlockLoop {
         const uint16_t upper = uint16_t((uint32_t(entry) >> 16) + 1);
         if (upper != st_->current_bank) MoveWindow(upper);
         uint8_t* window = st_->window;
-        ok = DecodeBlockSyntax(&s, f_, [window, place](uint32_t k, const CodebookEntry& e) {
-          Output::NextBank(window, place, k, e);
-        });
+        ok = DecodeBlockSyntax(
+            &s, f_, [window, place](uint32_t k, const CodebookEntry& e) { Output::NextBank(window, place, k, e); });
       }
       if (!ok) return;
     }
@@ -247,8 +247,8 @@ class DirectBlockLoop {
 // colour 1, colour 2), then the block loop, through the window or onto the
 // linear screen at `surface`. Only `stream_bytes` bytes of the stream are read.
 template <class Output, class Build>
-void DecodeDirectFrame(DirectOutputState* st, void (*switch_bank)(uint16_t), const uint8_t* stream,
-                       size_t stream_bytes, uint8_t* surface, CodebookSet* codebooks, const BlockList* list) {
+void DecodeDirectFrame(DirectOutputState* st, void (*switch_bank)(uint16_t), const uint8_t* stream, size_t stream_bytes,
+                       uint8_t* surface, CodebookSet* codebooks, const BlockList* list) {
   const uint8_t* header = stream - kFrameHeaderBytes;
   const uint32_t flags =
       uint32_t(header[0]) | uint32_t(header[1]) << 8 | uint32_t(header[2]) << 16 | uint32_t(header[3]) << 24;

@@ -216,8 +216,8 @@ RplError FmvCloseDisplay() { return RplCloseDisplay(); }
 
 RplError FmvSetupOutput(MovieCodec* codec, int32_t a) {
   FmvCodecExtra* extra = codec->extra;
-  uint8_t* surface = extra != nullptr && extra->own_buffer ? reinterpret_cast<uint8_t*>(*extra->cell)
-                                                           : rpl_display.screen_pointer;
+  uint8_t* surface =
+      extra != nullptr && extra->own_buffer ? reinterpret_cast<uint8_t*>(*extra->cell) : rpl_display.screen_pointer;
   return RplSetupOutput(codec, surface, a);
 }
 
@@ -271,8 +271,8 @@ int32_t FmvGetFramesAhead(const MovieStream* s) {
   return int32_t(std::clamp<int64_t>(int64_t(s->frames_decoded) - reached, INT32_MIN, INT32_MAX));
 }
 
-RplError FmvSetPlacement(MovieCodec* codec, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
-                         int32_t clip_width, int32_t clip_height, int32_t flags) {
+RplError FmvSetPlacement(MovieCodec* codec, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y, int32_t clip_width,
+                         int32_t clip_height, int32_t flags) {
   return RplSetPlacement(codec, x, y, clip_x, clip_y, clip_width, clip_height, flags);
 }
 
@@ -282,7 +282,7 @@ uint8_t* OwnFrameBuffer(const MovieCodec* codec) {
   if (extra == nullptr || !extra->own_buffer || extra->cell == nullptr) return nullptr;
   return reinterpret_cast<uint8_t*>(*extra->cell);
 }
-}  // namespace
+}   // namespace
 
 RplError FmvAttachImage(MovieCodec* codec, MovieImage* image) {
   uint8_t* own = OwnFrameBuffer(codec);
@@ -294,8 +294,8 @@ RplError FmvDetachImage(MovieCodec* codec, MovieImage* image) {
   return own == nullptr ? kFmvNoOwnBuffer : RplDetachImage(codec, image, own);
 }
 
-RplError FmvPlayStep(MovieStream* s, MovieCodec* codec, MovieAudio* audio, void* image, int32_t x, int32_t y,
-                     int32_t a, int32_t b) {
+RplError FmvPlayStep(MovieStream* s, MovieCodec* codec, MovieAudio* audio, void* image, int32_t x, int32_t y, int32_t a,
+                     int32_t b) {
   RplError result;
   const float fps = s->header.frame_rate;
   const bool all_frames = s->frames_decoded >= RplGetFrameCount(s);

@@ -90,8 +90,8 @@ RplError FmvSetCurrentAudio(MovieAudio* audio);
 // Frames decoded beyond those the movie clock has reached (negative: behind).
 int32_t FmvGetFramesAhead(const MovieStream* stream);
 // New placement, clip window and flags; the next FmvSetupOutput applies them.
-RplError FmvSetPlacement(MovieCodec* codec, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y,
-                         int32_t clip_width, int32_t clip_height, int32_t flags);
+RplError FmvSetPlacement(MovieCodec* codec, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y, int32_t clip_width,
+                         int32_t clip_height, int32_t flags);
 // kFmvNoOwnBuffer for a codec without an own frame buffer, else the player's
 // attach or detach onto the own frame buffer.
 struct MovieImage;

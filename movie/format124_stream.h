@@ -19,13 +19,13 @@
 #include <vector>
 
 // FrameFlags, the first word of a FrameHeader.
-constexpr uint32_t kFrameDecodeBits = 0x114;        // low 16 bits: the player decodes the frame
-constexpr uint32_t kFramePositionedList = 0x10000;  // stage 2 may hold a positioned list
+constexpr uint32_t kFrameDecodeBits = 0x114;         // low 16 bits: the player decodes the frame
+constexpr uint32_t kFramePositionedList = 0x10000;   // stage 2 may hold a positioned list
 constexpr uint32_t kFrameUpdateCodebook0 = 0x20000;
 constexpr uint32_t kFrameUpdateCodebook1 = 0x40000;
 constexpr uint32_t kFrameUpdateCodebook2 = 0x80000;
-constexpr uint32_t kFrameDrawBits = 0x7800000;      // none set: the frame is not read at all
-constexpr uint32_t kFrameHeaderBytes = 8;           // flags, then the length to the next frame
+constexpr uint32_t kFrameDrawBits = 0x7800000;   // none set: the frame is not read at all
+constexpr uint32_t kFrameHeaderBytes = 8;        // flags, then the length to the next frame
 
 // One 2x2 cell in the output layout: top-left, top-right, bottom-left, bottom-right.
 struct CodebookEntry {
@@ -74,7 +74,7 @@ struct BitReader {
   const uint8_t* start = nullptr;
   const uint8_t* next = nullptr;   // first byte not yet in the cache
   const uint8_t* end = nullptr;
-  uint64_t cache = 0;              // low `cache_bits` bits are the next stream bits
+  uint64_t cache = 0;   // low `cache_bits` bits are the next stream bits
   uint32_t cache_bits = 0;
   bool overrun = false;
 };
@@ -92,8 +92,8 @@ KELV_MOVIE_INLINE uint64_t LoadLittleEndian64(const uint8_t* p) {
     std::memcpy(&v, p, sizeof v);   // one load
     return v;
   } else {
-    return uint64_t(p[0]) | uint64_t(p[1]) << 8 | uint64_t(p[2]) << 16 | uint64_t(p[3]) << 24 |
-           uint64_t(p[4]) << 32 | uint64_t(p[5]) << 40 | uint64_t(p[6]) << 48 | uint64_t(p[7]) << 56;
+    return uint64_t(p[0]) | uint64_t(p[1]) << 8 | uint64_t(p[2]) << 16 | uint64_t(p[3]) << 24 | uint64_t(p[4]) << 32 |
+           uint64_t(p[5]) << 40 | uint64_t(p[6]) << 48 | uint64_t(p[7]) << 56;
   }
 }
 
@@ -173,8 +173,8 @@ struct FrameContext {
   uint32_t block_count = 0;
   const CodebookEntry* codebook[3] = {nullptr, nullptr, nullptr};
   uint8_t depth[3] = {0, 0, 0};
-  ReferenceStep steps[12];   // by choice x 4 + first two bits; see PrepareReferenceSteps
-  uint8_t longest_step = 0;  // the most bits any reference of the frame takes
+  ReferenceStep steps[12];    // by choice x 4 + first two bits; see PrepareReferenceSteps
+  uint8_t longest_step = 0;   // the most bits any reference of the frame takes
 };
 
 // Fills `steps` from `depth` (each at most 31); StartFrame does it for the
@@ -223,17 +223,32 @@ void ReadCodebookEntryGroups(const uint8_t* p, CodebookEntry* book, uint32_t gro
 }
 
 template <class Build>
-void ReadCodebookEntryGroupsAt(uint32_t phase, const uint8_t* p, CodebookEntry* book, uint32_t groups,
-                               Build& build) {
+void ReadCodebookEntryGroupsAt(uint32_t phase, const uint8_t* p, CodebookEntry* book, uint32_t groups, Build& build) {
   switch (phase & 7) {
-    case 0: ReadCodebookEntryGroups<0>(p, book, groups, build); break;
-    case 1: ReadCodebookEntryGroups<1>(p, book, groups, build); break;
-    case 2: ReadCodebookEntryGroups<2>(p, book, groups, build); break;
-    case 3: ReadCodebookEntryGroups<3>(p, book, groups, build); break;
-    case 4: ReadCodebookEntryGroups<4>(p, book, groups, build); break;
-    case 5: ReadCodebookEntryGroups<5>(p, book, groups, build); break;
-    case 6: ReadCodebookEntryGroups<6>(p, book, groups, build); break;
-    default: ReadCodebookEntryGroups<7>(p, book, groups, build); break;
+    case 0:
+      ReadCodebookEntryGroups<0>(p, book, groups, build);
+      break;
+    case 1:
+      ReadCodebookEntryGroups<1>(p, book, groups, build);
+      break;
+    case 2:
+      ReadCodebookEntryGroups<2>(p, book, groups, build);
+      break;
+    case 3:
+      ReadCodebookEntryGroups<3>(p, book, groups, build);
+      break;
+    case 4:
+      ReadCodebookEntryGroups<4>(p, book, groups, build);
+      break;
+    case 5:
+      ReadCodebookEntryGroups<5>(p, book, groups, build);
+      break;
+    case 6:
+      ReadCodebookEntryGroups<6>(p, book, groups, build);
+      break;
+    default:
+      ReadCodebookEntryGroups<7>(p, book, groups, build);
+      break;
   }
 }
 
@@ -275,8 +290,8 @@ bool ReadCodebookEntries(BitReader* r, CodebookEntry* book, uint32_t count, Buil
 // the depths allow lies inside its codebook. `build`(pattern, colour 1,
 // colour 2) returns the entry in the decoder's layout.
 template <class Build>
-FrameStart StartFrame(uint32_t flags, BitReader* r, CodebookSet* set, uint32_t block_count,
-                      Build build, FrameContext* frame) {
+FrameStart StartFrame(uint32_t flags, BitReader* r, CodebookSet* set, uint32_t block_count, Build build,
+                      FrameContext* frame) {
   if ((flags & kFrameDrawBits) == 0) return FrameStart::kSkip;
   if (flags & kFrameUpdateCodebook0) {
     const uint32_t d0 = ReadBits(r, 4);
@@ -406,9 +421,7 @@ KELV_MOVIE_INLINE const CodebookEntry* ReadReference(BlockLoopState* s, const Fr
 
 // A mask in mask-bit order as a mask in raster order (bit k = raster k): the
 // quarters' second cell pairs swap with the neighbouring quarter's first.
-constexpr uint32_t MaskToRasterOrder(uint32_t m) {
-  return (m & 0xC3C3) | ((m & 0x0C0C) << 2) | ((m & 0x3030) >> 2);
-}
+constexpr uint32_t MaskToRasterOrder(uint32_t m) { return (m & 0xC3C3) | ((m & 0x0C0C) << 2) | ((m & 0x3030) >> 2); }
 
 // Decodes one block's fields; `put`(raster number, entry) draws an entry on a
 // sub-block, in stream order (a later drawing of a sub-block wins). Stage 1:

@@ -11,22 +11,22 @@ struct MovieAudio;
 using MovieAudioFilled = void (*)(MovieAudio* audio);
 
 struct MovieAudioContext {
-  int32_t piece = 0;           // source bytes converted in the next step
+  int32_t piece = 0;   // source bytes converted in the next step
   int32_t maximum_piece = 0;
-  int32_t raw = 0;             // 1: the sound is copied unchanged
-  int32_t unit = 1;            // output bytes per source byte
-  int32_t room = 0;            // output bytes still free in the buffer being filled
-  int32_t ready_index = 1;     // the buffer completed last
+  int32_t raw = 0;           // 1: the sound is copied unchanged
+  int32_t unit = 1;          // output bytes per source byte
+  int32_t room = 0;          // output bytes still free in the buffer being filled
+  int32_t ready_index = 1;   // the buffer completed last
   int32_t buffer_size = 0;
   int32_t channels = 0;
-  int32_t fill_index = 0;      // the buffer to fill, -1 when none is asked for
-  uint8_t silence = 0;         // the byte of silent output: 0x80 for unsigned 8-bit sound
+  int32_t fill_index = 0;   // the buffer to fill, -1 when none is asked for
+  uint8_t silence = 0;      // the byte of silent output: 0x80 for unsigned 8-bit sound
   // The buffer that holds the end of the movie's sound (-1 until the sound
   // has moved past its last chunk) and the bytes of sound in it: the glue
   // plays that buffer only so far and then lets the voice end.
   int32_t final_index = -1;
   int32_t final_bytes = 0;
-  int64_t source = 0;          // next sound byte, as an offset into the ring buffer
+  int64_t source = 0;              // next sound byte, as an offset into the ring buffer
   const uint8_t* ring = nullptr;   // the ring buffer the source lies in
   int64_t ring_bytes = 0;
   uint8_t* destination = nullptr;

@@ -36,7 +36,7 @@ int32_t FinishModeSet(MovieDisplay* display) {
   return 1;
 }
 
-}  // namespace
+}   // namespace
 
 int32_t RplSetDisplayMode(MovieDisplay* display, int32_t mode) {
   MovieDisplay& d = rpl_display;
@@ -184,8 +184,8 @@ void RplBlitFrame(int32_t page, const uint16_t* frame, int32_t width, int32_t he
     for (int32_t sx = 0; sx < width * factor; ++sx) {
       const int32_t screen_x = x + sx;
       if (screen_x < 0 || screen_x >= d.width) continue;
-      const int64_t offset = int64_t(page) * d.page_size + int64_t(screen_y) * d.bytes_per_line +
-                             int64_t(screen_x) * d.bytes_per_pixel;
+      const int64_t offset =
+          int64_t(page) * d.page_size + int64_t(screen_y) * d.bytes_per_line + int64_t(screen_x) * d.bytes_per_pixel;
       if (d.display_kind == kDisplayVesa) RplSetBank(int32_t(offset / granularity));
       uint8_t* p = WindowView() + (d.display_kind == kDisplayVesa ? offset % granularity : offset);
       const uint16_t pixel = row[sx / factor];

@@ -19,14 +19,14 @@ struct MovieDisplay {
   int32_t window_size = 0;             // bytes
   int32_t granularity = 0;             // bytes
   int32_t image_pages = 0;
-  int32_t pixel_class = 0;             // 1: 8 bits, 2: 15 or 16 bits
+  int32_t pixel_class = 0;   // 1: 8 bits, 2: 15 or 16 bits
   int32_t bytes_per_pixel = 0;
   int32_t bytes_per_line = 0;
   int32_t page_size = 0;
-  int32_t window_flag = 0;             // 1: window A moves, 0: window B
+  int32_t window_flag = 0;   // 1: window A moves, 0: window B
   uint8_t display_kind = 0;
   int32_t spare[2] = {0, 0};
-  int32_t bits_per_pixel = 0;          // 15 or 16 in the VESA modes
+  int32_t bits_per_pixel = 0;   // 15 or 16 in the VESA modes
 };
 
 extern MovieDisplay rpl_display;

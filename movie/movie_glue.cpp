@@ -10,15 +10,14 @@
 #include "kernel/system.h"
 #include "movie/fmv_glue.h"
 #include "movie/movie_display.h"
+#include "platform/file_io.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
-#include "platform/file_io.h"
 
 const char* const fmv_file_names[kMovieCount] = {
-    "fmv\\cafe.rpl",    "fmv\\mansion.rpl", "fmv\\snow.rpl",  "fmv\\lift.rpl",
-    "fmv\\vision.rpl",  "fmv\\canyon.rpl",  "fmv\\pyramid.rpl", "fmv\\prison.rpl",
-    "fmv\\end.rpl",     "fmv\\zandor.rpl",  "fmv\\wendle.rpl",
+    "fmv\\cafe.rpl",    "fmv\\mansion.rpl", "fmv\\snow.rpl", "fmv\\lift.rpl",   "fmv\\vision.rpl", "fmv\\canyon.rpl",
+    "fmv\\pyramid.rpl", "fmv\\prison.rpl",  "fmv\\end.rpl",  "fmv\\zandor.rpl", "fmv\\wendle.rpl",
 };
 
 std::vector<MoviePlayRecord> movie_plays;
@@ -58,7 +57,7 @@ int32_t MovieTicks(const MovieStream* stream, const MovieAudio* audio) {
   return int32_t(std::min(std::max(picture, sound), double(INT32_MAX / 2)));
 }
 
-}  // namespace
+}   // namespace
 
 int32_t S_PlayMovie(int32_t movie, int32_t double_size) {
   if (movie_start_observer != nullptr) movie_start_observer(movie);
@@ -83,8 +82,8 @@ int32_t S_PlayMovie(int32_t movie, int32_t double_size) {
     const int32_t flags = double_size ? kFmvGameFlags : kFmvGameFlags & ~kFmvDoubleSize;
     record.error = FmvOpenCodec(&codec, h.width, h.height, 0, y, 0, 0, 640, 480, 0, flags);
     if (record.error == kRplOk && sound_enabled && GetSoundDriverSettings() != -1 && SoundPlayable(h)) {
-      record.error = FmvOpenAudio(&audio, kSoundBufferBytes, 1, 1, kSoundPiece, h.sound_channels, h.sound_rate,
-                                  h.sound_precision);
+      record.error =
+          FmvOpenAudio(&audio, kSoundBufferBytes, 1, 1, kSoundPiece, h.sound_channels, h.sound_rate, h.sound_precision);
     }
     if (record.error == kRplOk) {
       FmvPreload(stream, codec, audio);

@@ -70,21 +70,37 @@ bool PictureValuesSound(const MovieHeader& h) {
   return h.frames_per_chunk >= 1;
 }
 
-}  // namespace
+}   // namespace
 
 int32_t RplParseHeader(std::FILE* file, MovieHeader* header) {
   if (std::fseek(file, 0, SEEK_SET) != 0) return 0;
   char line[kMovieLineBuffer];
   if (!ReadLine(file, line) || std::strncmp(line, "ARMovie", 7) != 0) return 0;
   char** const strings[kMovieHeaderLines + 1] = {
-      nullptr, nullptr, &header->name, &header->date, &header->author, nullptr, nullptr, nullptr, nullptr,
-      nullptr, &header->sound_format};
-  int32_t* const numbers[kMovieHeaderLines + 1] = {
-      nullptr, nullptr, nullptr, nullptr, nullptr, &header->video_format, &header->width, &header->height,
-      &header->depth, nullptr, nullptr, &header->sound_rate, &header->sound_channels,
-      &header->sound_precision, &header->frames_per_chunk, &header->last_chunk, &header->even_chunk_size,
-      &header->odd_chunk_size, &header->catalogue_offset, &header->sprite_offset, &header->sprite_size,
-      &header->key_frame_offset};
+      nullptr, nullptr, &header->name, &header->date, &header->author,      nullptr,
+      nullptr, nullptr, nullptr,       nullptr,       &header->sound_format};
+  int32_t* const numbers[kMovieHeaderLines + 1] = {nullptr,
+                                                   nullptr,
+                                                   nullptr,
+                                                   nullptr,
+                                                   nullptr,
+                                                   &header->video_format,
+                                                   &header->width,
+                                                   &header->height,
+                                                   &header->depth,
+                                                   nullptr,
+                                                   nullptr,
+                                                   &header->sound_rate,
+                                                   &header->sound_channels,
+                                                   &header->sound_precision,
+                                                   &header->frames_per_chunk,
+                                                   &header->last_chunk,
+                                                   &header->even_chunk_size,
+                                                   &header->odd_chunk_size,
+                                                   &header->catalogue_offset,
+                                                   &header->sprite_offset,
+                                                   &header->sprite_size,
+                                                   &header->key_frame_offset};
   for (int n = 2; n <= kMovieHeaderLines; ++n) {
     if (!ReadLine(file, line)) return 0;
     if (strings[n] != nullptr) {

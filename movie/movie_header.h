@@ -24,8 +24,8 @@ struct ChunkEntry {
 constexpr uint32_t kMovieHeaderMarker = 0x9F82C384;   // the record is initialised
 constexpr int32_t kMovieVideoFormat = 124;
 constexpr int kMovieHeaderLines = 21;
-constexpr int kMovieLineBuffer = 256;                 // a line is at most 255 characters with its line feed
-constexpr int32_t kMovieMaxSide = 2048;               // widest and highest picture accepted
+constexpr int kMovieLineBuffer = 256;     // a line is at most 255 characters with its line feed
+constexpr int32_t kMovieMaxSide = 2048;   // widest and highest picture accepted
 constexpr float kMovieMaxFrameRate = 1000.0f;
 constexpr int32_t kSectorBytes = 2048;
 
@@ -38,7 +38,7 @@ struct MovieHeader {
   int32_t width = 0;              // lines 6-8
   int32_t height = 0;
   int32_t depth = 0;
-  int32_t sound_rate = 0;         // lines 11-13
+  int32_t sound_rate = 0;   // lines 11-13
   int32_t sound_channels = 0;
   int32_t sound_precision = 0;
   int32_t frames_per_chunk = 0;   // line 14
@@ -49,8 +49,8 @@ struct MovieHeader {
   int32_t sprite_offset = 0;      // lines 19-21
   int32_t sprite_size = 0;
   int32_t key_frame_offset = 0;
-  uint32_t marker = 0;            // kMovieHeaderMarker while the pointers below are owned
-  float frame_rate = 0.0f;        // line 9, frames per second
+  uint32_t marker = 0;               // kMovieHeaderMarker while the pointers below are owned
+  float frame_rate = 0.0f;           // line 9, frames per second
   ChunkEntry* catalogue = nullptr;   // last_chunk + 1 entries
 };
 

@@ -8,8 +8,7 @@ MovieImage* RplNewImage(int32_t width, int32_t height) {
   if (image == nullptr) return nullptr;
   image->width = width;
   image->height = height;
-  const uint32_t bytes =
-      RplGetFrameBufferSizeGeneric(width, height, &image->rounded_width, &image->rounded_height);
+  const uint32_t bytes = RplGetFrameBufferSizeGeneric(width, height, &image->rounded_width, &image->rounded_height);
   image->frame_buffer = bytes == 0 ? nullptr : static_cast<uint8_t*>(std::calloc(bytes, 1));
   if (image->frame_buffer == nullptr) {
     delete image;
@@ -32,9 +31,8 @@ RplError RplAttachImage(MovieCodec* codec, MovieImage* image, uint8_t* surface) 
   // Nothing done is not success: the caller would think the image shows.
   if (image == nullptr || image->frame_buffer == nullptr) return kRplNoImage;
   if (c.image_attached) return kRplImageAttached;
-  const RplError error = RplBlocksFromImageGeneric(c.generic_state, image->frame_buffer, surface, image->x,
-                                                   image->y, image->rounded_width, image->rounded_height,
-                                                   image->overlay);
+  const RplError error = RplBlocksFromImageGeneric(c.generic_state, image->frame_buffer, surface, image->x, image->y,
+                                                   image->rounded_width, image->rounded_height, image->overlay);
   if (error != kRplOk) return error;
   c.image_attached = 1;
   return kRplOk;

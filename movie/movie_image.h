@@ -9,9 +9,9 @@
 #include "movie/rpl_error.h"
 
 struct MovieImage {
-  uint8_t* frame_buffer = nullptr;      // the control picture, then the generic decoder's planes
-  uint16_t* overlay = nullptr;          // 16-bit pixels of the output layout, rounded width a row
-  int32_t x = 0, y = 0;                 // on the output, in pixels
+  uint8_t* frame_buffer = nullptr;   // the control picture, then the generic decoder's planes
+  uint16_t* overlay = nullptr;       // 16-bit pixels of the output layout, rounded width a row
+  int32_t x = 0, y = 0;              // on the output, in pixels
   int32_t width = 0, height = 0;
   int32_t rounded_width = 0, rounded_height = 0;   // up to multiples of 8
 };

@@ -39,7 +39,7 @@ void HandOverSoundBuffer(MovieAudio* audio) {
   c.fill_index = -1;
 }
 
-}  // namespace
+}   // namespace
 
 int32_t ChunkSize(const MovieHeader& h, int32_t k) {
   const int32_t end = k < h.last_chunk ? h.catalogue[k + 1].offset : h.catalogue_offset;
@@ -217,8 +217,8 @@ RplError RplPreload(MovieStream* s, MovieCodec* codec, MovieAudio* audio) {
       }
     }
   }
-  RplCountLoadedChunks(s, s->fill_position, &s->chunks_loaded, &s->frames_available,
-                       &s->partly_loaded_chunk_start, &s->first_uncounted_frame);
+  RplCountLoadedChunks(s, s->fill_position, &s->chunks_loaded, &s->frames_available, &s->partly_loaded_chunk_start,
+                       &s->first_uncounted_frame);
   if (audio != nullptr) {
     MovieAudioContext& c = *audio->context;
     c.ring = s->ring_base;
@@ -291,8 +291,8 @@ void ReadState(MovieStream* s, int32_t decode, MovieCodec* codec) {
   }
 }
 
-RplError VideoState(MovieStream* s, MovieCodec* codec, MovieAudio* audio, void* image, uint8_t* surface,
-                    int32_t a, int32_t b) {
+RplError VideoState(MovieStream* s, MovieCodec* codec, MovieAudio* audio, void* image, uint8_t* surface, int32_t a,
+                    int32_t b) {
   const MovieHeader& h = s->header;
   s->step_state = audio != nullptr ? kStepSound : kStepRead;
   // Every frame plays, the last one too: it is taken once the whole chunk
@@ -342,8 +342,7 @@ RplError SoundState(MovieStream* s, MovieAudio* audio) {
   const MovieHeader& h = s->header;
   MovieAudioContext& c = *audio->context;
   if (c.fill_index != -1) {
-    if (s->sound_chunk <= h.last_chunk &&
-        (s->sound_chunk <= s->chunks_loaded || s->chunks_loaded >= h.last_chunk)) {
+    if (s->sound_chunk <= h.last_chunk && (s->sound_chunk <= s->chunks_loaded || s->chunks_loaded >= h.last_chunk)) {
       RplConsumeSoundPiece(audio, s, {&s->sound_chunk, &s->sound_left, &s->sound_chunk_start});
       if (c.source >= s->sound_wrap_limit) {
         c.source = s->sound_restart;
@@ -367,7 +366,7 @@ RplError SoundState(MovieStream* s, MovieAudio* audio) {
   return kRplOk;
 }
 
-}  // namespace
+}   // namespace
 
 RplError RplPlayStep(MovieStream* s, MovieCodec* codec, MovieAudio* audio, void* image, int32_t decode,
                      uint8_t* surface, int32_t a, int32_t b) {

@@ -77,8 +77,8 @@ RplError RplRewind(MovieStream* stream, MovieCodec* codec, MovieAudio* audio);
 RplError RplPlayStep(MovieStream* stream, MovieCodec* codec, MovieAudio* audio, void* image, int32_t decode,
                      uint8_t* surface, int32_t a, int32_t b);
 void RplReadDone(int32_t stream_id);
-void RplCountLoadedChunks(MovieStream* stream, int64_t fill, int32_t* chunks, int32_t* frames,
-                          int64_t* chunk_start, int64_t* first_uncounted);
+void RplCountLoadedChunks(MovieStream* stream, int64_t fill, int32_t* chunks, int32_t* frames, int64_t* chunk_start,
+                          int64_t* first_uncounted);
 RplError RplReadPiece(MovieStream* stream);
 RplError RplReadRest(MovieStream* stream);
 MovieStream* RplNewStream(int32_t ring_bytes);

@@ -36,8 +36,8 @@ namespace {
 
 // Shots reach no farther than this, squared (7168 units).
 constexpr int64_t kShotRangeSq = 51380224;
-constexpr int64_t kSq430 = 184900, kSq1024 = 1048576, kSq2048 = 4194304, kSq2560 = 6553600,
-                  kSq3072 = 9437184, kSq4096 = 16777216;
+constexpr int64_t kSq430 = 184900, kSq1024 = 1048576, kSq2048 = 4194304, kSq2560 = 6553600, kSq3072 = 9437184,
+                  kSq4096 = 16777216;
 // The sound of a bullet striking the player.
 constexpr int32_t kShotHitSound = 50;
 // Meshes of the player's model that a hit may draw blood from.
@@ -63,8 +63,17 @@ constexpr int16_t kFire = 6;
 // Gunman C's states.
 enum : int16_t { kCAim = 0, kCShoot = 1, kCStand = 2, kCIdle = 3, kCWalkShoot = 4 };
 // The climbing biter's states.
-enum : int16_t { kBStop = 1, kBRun = 3, kBBite = 4, kBCall = 6, kBSniff = 7, kBTurnLeft = 8, kBTurnRight = 9,
-                 kBGrowl = 10, kBClimb = 11 };
+enum : int16_t {
+  kBStop = 1,
+  kBRun = 3,
+  kBBite = 4,
+  kBCall = 6,
+  kBSniff = 7,
+  kBTurnLeft = 8,
+  kBTurnRight = 9,
+  kBGrowl = 10,
+  kBClimb = 11
+};
 
 int16_t no_flags = 0;   // the flag word of a frame without a record
 int16_t& flags_of(CreatureFrame& f) {
@@ -226,7 +235,7 @@ void undo_biter_turn(Item* item, int16_t& flags) {
   }
 }
 
-}  // namespace
+}   // namespace
 
 // ---- Shots ----
 
@@ -491,9 +500,7 @@ void GunmanDStates(CreatureFrame& f) {
   });
 }
 
-void GunmanDControl(int16_t item_number) {
-  gunman_frame(item_number, 0, GunmanDStates, 7, {kObjMagnumsPickup});
-}
+void GunmanDControl(int16_t item_number) { gunman_frame(item_number, 0, GunmanDStates, 7, {kObjMagnumsPickup}); }
 
 // ---- Gunman E ----
 
@@ -511,9 +518,7 @@ void GunmanEStates(CreatureFrame& f) {
   });
 }
 
-void GunmanEControl(int16_t item_number) {
-  gunman_frame(item_number, 1, GunmanEStates, 14, {kObjShotgunPickup});
-}
+void GunmanEControl(int16_t item_number) { gunman_frame(item_number, 1, GunmanEStates, 14, {kObjShotgunPickup}); }
 
 // ---- Climbing biter ----
 

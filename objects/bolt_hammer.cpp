@@ -36,9 +36,7 @@ constexpr int16_t kObjectHammerBlock = 45;
 constexpr int16_t kEffectTrailShot = 171;
 constexpr int32_t kSoundBolt = 98;
 
-Item* item_at(int16_t n) {
-  return items && n >= 0 && n < kItemTableSize ? &items[n] : nullptr;
-}
+Item* item_at(int16_t n) { return items && n >= 0 && n < kItemTableSize ? &items[n] : nullptr; }
 
 const int16_t* mesh_at(int32_t index) {
   return mesh_pointers && index >= 0 && index < mesh_pointer_count ? mesh_pointers[index] : nullptr;
@@ -86,7 +84,7 @@ Vector3 view_point_of(const Item& item, const Vector3& world) {
 
 BoltRecord* bolt_of(Item* item) { return item ? item->data.Get<BoltRecord>() : nullptr; }
 
-}  // namespace
+}   // namespace
 
 // ---- Bolt emitter ---------------------------------------------------------
 
@@ -220,17 +218,26 @@ void strike_point(const Item& hammer, int32_t* x, int32_t* z) {
   *x = hammer.pose.x;
   *z = hammer.pose.z;
   switch (hammer.pose.yaw) {
-    case 0: *z += 3072; break;
-    case 16384: *x += 3072; break;
-    case -32768: *z -= 3072; break;
-    case -16384: *x -= 3072; break;
-    default: break;
+    case 0:
+      *z += 3072;
+      break;
+    case 16384:
+      *x += 3072;
+      break;
+    case -32768:
+      *z -= 3072;
+      break;
+    case -16384:
+      *x -= 3072;
+      break;
+    default:
+      break;
   }
 }
 
 int16_t first_anim_of(int16_t object) { return object_types[object].first_anim; }
 
-}  // namespace
+}   // namespace
 
 void InitHammer(int16_t item_number) {
   Item* hammer = item_at(item_number);
@@ -262,7 +269,9 @@ void HammerControl(int16_t item_number) {
         SetItemStatus(hammer, kItemInactive);
       }
       break;
-    case 1: hammer->goal_state = on ? 2 : 0; break;
+    case 1:
+      hammer->goal_state = on ? 2 : 0;
+      break;
     case 2: {
       const int16_t first = anim_records && hammer->anim >= 0 && hammer->anim < anim_count
                                 ? anim_records[hammer->anim].first_frame
@@ -299,7 +308,8 @@ void HammerControl(int16_t item_number) {
       SetItemStatus(hammer, kItemDeactivated);
       break;
     }
-    default: break;
+    default:
+      break;
   }
   AdvanceItemAnimation(hammer);
 

@@ -54,8 +54,8 @@ constexpr int32_t kMissileReach = 200;
 constexpr int64_t kSplashRangeSq = 1048576;
 constexpr int32_t kSplashDamage = 100;
 
-constexpr int64_t kSq300 = 90000, kSq600 = 360000, kSq1536 = 2359296, kSq2250 = 5062500,
-                  kSq2560 = 6553600, kSq2600 = 6760000, kSq3840 = 14745600, kSq4608 = 21233664;
+constexpr int64_t kSq300 = 90000, kSq600 = 360000, kSq1536 = 2359296, kSq2250 = 5062500, kSq2560 = 6553600,
+                  kSq2600 = 6760000, kSq3840 = 14745600, kSq4608 = 21233664;
 
 Effect* effect_at(int16_t n) { return Effects_Array && n >= 0 && n < kEffectCount ? &Effects_Array[n] : nullptr; }
 
@@ -80,8 +80,8 @@ void burst_and_destroy(int16_t number, Item* item, int16_t damage) {
   SetItemStatus(item, kItemDeactivated);
 }
 
-int16_t spawn_missile(int32_t x, int32_t y, int32_t z, int16_t heading, int16_t room, int16_t object,
-                      int16_t speed, int16_t shade) {
+int16_t spawn_missile(int32_t x, int32_t y, int32_t z, int16_t heading, int16_t room, int16_t object, int16_t speed,
+                      int16_t shade) {
   const int16_t n = SpawnEffect(room);
   Effect* fx = effect_at(n);
   if (!fx) return -1;
@@ -97,7 +97,7 @@ int16_t spawn_missile(int32_t x, int32_t y, int32_t z, int16_t heading, int16_t 
   return n;
 }
 
-}  // namespace
+}   // namespace
 
 // ---- Missiles ----
 
@@ -197,8 +197,21 @@ void InitWinglessBrute(int16_t item_number) {
 }
 
 void WingedBruteStates(CreatureFrame& f, const BruteSides& sides) {
-  enum : int16_t { kStop = 1, kWalk = 2, kRun = 3, kPounce = 4, kDeath = 5, kProwl = 6, kRunStrike = 7,
-                   kStrike = 8, kAimRight = 9, kAimLeft = 10, kShoot = 11, kLand = 12, kFly = 13 };
+  enum : int16_t {
+    kStop = 1,
+    kWalk = 2,
+    kRun = 3,
+    kPounce = 4,
+    kDeath = 5,
+    kProwl = 6,
+    kRunStrike = 7,
+    kStrike = 8,
+    kAimRight = 9,
+    kAimLeft = 10,
+    kShoot = 11,
+    kLand = 12,
+    kFly = 13
+  };
   Item* item = f.item;
   CreatureData* data = f.data;
   const CreatureView& v = f.view;
@@ -235,8 +248,7 @@ void WingedBruteStates(CreatureFrame& f, const BruteSides& sides) {
       if (flying || touch || (v.in_reach && v.distance_sq < kSq600)) item->goal_state = kStop;
       else if (v.ahead && v.distance_sq < kSq2560) item->goal_state = kRunStrike;
       else if (side) item->goal_state = kStop;
-      else if (mood == kAttitudeWander || (mood == kAttitudeProwl && v.distance_sq < kSq4608))
-        item->goal_state = kStop;
+      else if (mood == kAttitudeWander || (mood == kAttitudeProwl && v.distance_sq < kSq4608)) item->goal_state = kStop;
       break;
     case kPounce:
       if (!item->required_state && touch) {
@@ -450,11 +462,22 @@ void giant_boss_seize(const Item* boss) {
   camera_state.target_distance = 2048;
 }
 
-}  // namespace
+}   // namespace
 
 void GiantBossStates(CreatureFrame& f, int16_t g) {
-  enum : int16_t { kStop = 1, kTurnLeft = 2, kTurnRight = 3, kFist = 4, kSweep = 5, kSeize = 6, kWalk = 7,
-                   kStepOff = 8, kFall = 9, kDeath = 10, kHold = 11 };
+  enum : int16_t {
+    kStop = 1,
+    kTurnLeft = 2,
+    kTurnRight = 3,
+    kFist = 4,
+    kSweep = 5,
+    kSeize = 6,
+    kWalk = 7,
+    kStepOff = 8,
+    kFall = 9,
+    kDeath = 10,
+    kHold = 11
+  };
   Item* item = f.item;
   CreatureData* data = f.data;
   const CreatureView& v = f.view;
@@ -526,8 +549,8 @@ void GiantBossControl(int16_t item_number) {
     ObservePlayer(item, &f.view);
     f.head = f.view.ahead ? f.view.bearing : 0;
     ChooseAttitude(item, &f.view, 1);
-    const int16_t g = int16_t(
-        ArcTangent2(f.data->goal_z - item->pose.z, f.data->goal_x - item->pose.x) - item->pose.yaw);
+    const int16_t g =
+        int16_t(ArcTangent2(f.data->goal_z - item->pose.z, f.data->goal_x - item->pose.x) - item->pose.yaw);
     GiantBossStates(f, g);
   } else {
     creature_frame::die(&f, kDeath, 13);
@@ -570,7 +593,7 @@ const Effect* flying_boss_missile(const Item* item, SpawnRoutine spawn) {
 
 bool aim_window(const CreatureView& v) { return within(v.bearing, -5459, 5459); }
 
-}  // namespace
+}   // namespace
 
 void FlyingBossFirstStates(FlyingBossFrame& b) {
   enum : int16_t { kStop = 1, kFly = 2, kAim = 4, kVolley = 6 };

@@ -14,10 +14,10 @@
 struct Item;
 
 // The winged brute's CreatureData flags.
-constexpr int16_t kBruteShootA = 0x1;       // the next shot is a missile of the first kind
-constexpr int16_t kBruteShootB = 0x2;       // ... of the second kind
+constexpr int16_t kBruteShootA = 0x1;   // the next shot is a missile of the first kind
+constexpr int16_t kBruteShootB = 0x2;   // ... of the second kind
 constexpr int16_t kBruteFlying = 0x4;
-constexpr int16_t kBruteHeadStraight = 0x8; // the head, not the neck, follows the player
+constexpr int16_t kBruteHeadStraight = 0x8;   // the head, not the neck, follows the player
 // The flying boss's CreatureData flags: bits 0-14 count the frames since
 // its last shot, bit 15 keeps it in the air.
 constexpr uint16_t kFlyingBossAloft = 0x8000;
@@ -36,8 +36,8 @@ extern const BitePoint kFlyingBossMissile;
 // Touch masks: the meshes that count for an attack.
 constexpr uint32_t kWingedBruteTouch = 0x678;
 constexpr uint32_t kCentaurTouch = 0x30199;
-constexpr uint32_t kGiantBossFistTouch = 0x3ff8000;   // meshes 15-25
-constexpr uint32_t kGiantBossSweepTouch = 0x3fffff0;  // meshes 4-25
+constexpr uint32_t kGiantBossFistTouch = 0x3ff8000;    // meshes 15-25
+constexpr uint32_t kGiantBossSweepTouch = 0x3fffff0;   // meshes 4-25
 
 void WingedBruteControl(int16_t item_number);
 void InitWinglessBrute(int16_t item_number);

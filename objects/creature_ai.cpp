@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int32_t kPlanStepBoxes = 5;     // boxes the search grows by per planned step
+constexpr int32_t kPlanStepBoxes = 5;   // boxes the search grows by per planned step
 constexpr int32_t kHuntRange = 3072;
 constexpr int32_t kFleeChance = 2048;
 constexpr int32_t kRecoverChance = 256;
@@ -58,7 +58,7 @@ int32_t zone_box_pick(const LOT& search) {
   return search.nodes[index].zone_box;
 }
 
-}  // namespace
+}   // namespace
 
 int16_t* const* ZoneTablesOf(const LOT& search) {
   if (search.fly) return fly_zone;
@@ -221,7 +221,7 @@ CentreOffset centre_from_player(int32_t box) {
           ((int64_t(b.z_min) + b.z_max) >> 1) - player_item->pose.z};
 }
 
-}  // namespace
+}   // namespace
 
 int32_t IsAmbushBox(const Item* item, int32_t box) {
   if (!valid_box(box) || !player_item) return 0;
@@ -252,8 +252,7 @@ int32_t ChooseAttitude(Item* item, const CreatureView* view, int32_t violent) {
   LOT& search = data->search;
   const uint8_t old = data->attitude;
 
-  if (valid_box(item->box) && search.nodes &&
-      search.nodes[item->box].stamp == (search.search_stamp | kStampBlocked))
+  if (valid_box(item->box) && search.nodes && search.nodes[item->box].stamp == (search.search_stamp | kStampBlocked))
     search.required_box = -1;
   if (data->attitude != kAttitudeHunt && search.required_box != -1 &&
       !IsUsableBox(item, view->zone, search.target_box)) {
@@ -314,8 +313,7 @@ int32_t ChooseAttitude(Item* item, const CreatureView* view, int32_t violent) {
         search.target_y = player_item->pose.y;
         search.target_z = player_item->pose.z;
         search.required_box = player_item->box;
-        if (search.fly && player.water_state == kOnLand)
-          search.target_y += GetNearestFrame(player_item)[kFrameYMin];
+        if (search.fly && player.water_state == kOnLand) search.target_y += GetNearestFrame(player_item)[kFrameYMin];
       }
       break;
     case kAttitudeWander: {
@@ -411,7 +409,7 @@ void settle_axis(int axis, const Box& b, int32_t mask, int32_t goal[2], bool ran
   }
 }
 
-}  // namespace
+}   // namespace
 
 int32_t PlanStep(Vector3* goal, const Item* item, LOT* search) {
   RefreshBoxSearch(search, kPlanStepBoxes);
@@ -517,7 +515,7 @@ GroundAt ground_at(const LOT& search, int32_t x, int32_t y, int32_t z, int16_t* 
   return g;
 }
 
-}  // namespace
+}   // namespace
 
 int32_t MoveCreature(int16_t item_number, int16_t turn, int16_t tilt) {
   Item* item = item_at(item_number);
@@ -675,9 +673,7 @@ int16_t SteerCreature(Item* item, int16_t maximum) {
   return int16_t(angle);
 }
 
-void LeanCreature(Item* item, int16_t tilt) {
-  item->pose.roll = approach_angle(item->pose.roll, 4 * tilt, 546);
-}
+void LeanCreature(Item* item, int16_t tilt) { item->pose.roll = approach_angle(item->pose.roll, 4 * tilt, 546); }
 
 void TurnCreatureHead(Item* item, int16_t angle) {
   // A creature's head turn, or the lone head turn of a figure that only

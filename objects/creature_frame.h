@@ -46,4 +46,4 @@ int32_t floor_height_at(Item* item);
 void animate_body(int16_t number, Item* item);
 bool within(int16_t angle, int32_t half);
 
-}  // namespace creature_frame
+}   // namespace creature_frame

@@ -35,19 +35,26 @@ int64_t camera_measure(const Item& item) {
 // Per-object search settings made when a slot is bound.
 void apply_object_lot(int16_t object, LOT* search) {
   switch (object) {
-    case kObjSmallFlyer: case kObjAmphibianSwim: case 26:          // small flyer, amphibian in the water, and 26
+    case kObjSmallFlyer:
+    case kObjAmphibianSwim:
+    case 26:   // small flyer, amphibian in the water, and 26
       search->step = 20480;
       search->drop = -20480;
       search->fly = 16;
       break;
-    case kObjLeaper: case kObjStalkerA: case kObjStalkerB: case kObjStalkerC: // leaper, stalkers
+    case kObjLeaper:
+    case kObjStalkerA:
+    case kObjStalkerB:
+    case kObjStalkerC:   // leaper, stalkers
       search->drop = -1024;
       break;
-    case kObjClimbingBiter:                           // climbing biter
+    case kObjClimbingBiter:   // climbing biter
       search->step = 512;
       search->drop = -1024;
       break;
-    case kObjGiant: case kObjWingedBrute: case kObjCentaur:         // the largest: every blockable box counts
+    case kObjGiant:
+    case kObjWingedBrute:
+    case kObjCentaur:   // the largest: every blockable box counts
       search->blocked_mask = kBoxBlockable;
       break;
     default:
@@ -55,17 +62,15 @@ void apply_object_lot(int16_t object, LOT* search) {
   }
 }
 
-}  // namespace
+}   // namespace
 
 CreatureData* CreatureOf(const Item* item) { return item ? item->data.Get<CreatureData>() : nullptr; }
 
 void AllocateCreatureSlots() {
-  creature_slots = game_malloc_records<CreatureData>(kCreatureSlotCount, kCreatureDataStoredSize,
-                                                     kMemCreatureData);
+  creature_slots = game_malloc_records<CreatureData>(kCreatureSlotCount, kCreatureDataStoredSize, kMemCreatureData);
   for (int32_t i = 0; i < kCreatureSlotCount; ++i) {
     creature_slots[i].item_number = -1;
-    creature_slots[i].search.nodes =
-        game_malloc_records<LotNode>(box_count, kLotNodeStoredSize, kMemCreatureLot);
+    creature_slots[i].search.nodes = game_malloc_records<LotNode>(box_count, kLotNodeStoredSize, kMemCreatureLot);
   }
   active_creature_count = 0;
 }
@@ -179,8 +184,7 @@ void BuildZoneBoxList(int16_t item_number) {
 int32_t GetCreatureSaveFields(int16_t item_number, CreatureSaveFields* out) {
   const CreatureData* record = CreatureOf(item_at(item_number));
   if (!record) return 0;
-  *out = CreatureSaveFields{record->head_turn, record->neck_turn, record->turn_limit, record->flags,
-                            record->attitude};
+  *out = CreatureSaveFields{record->head_turn, record->neck_turn, record->turn_limit, record->flags, record->attitude};
   return 1;
 }
 

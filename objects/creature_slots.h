@@ -13,10 +13,10 @@ constexpr int32_t kCreatureSlotCount = 8;
 
 // One navigation box's entry in a path search.
 struct LotNode {
-  int16_t via;         // next box toward the target box, -1 none
-  uint16_t stamp;      // search number; bit 15: reached only through blocked boxes
-  int16_t next;        // next box on the open list, -1 none
-  int16_t zone_box;    // entry of the zone list (unrelated to the node's own box)
+  int16_t via;        // next box toward the target box, -1 none
+  uint16_t stamp;     // search number; bit 15: reached only through blocked boxes
+  int16_t next;       // next box on the open list, -1 none
+  int16_t zone_box;   // entry of the zone list (unrelated to the node's own box)
 };
 constexpr uint16_t kStampBlocked = 0x8000;
 
@@ -47,18 +47,18 @@ enum Attitude : uint8_t {
 // The AI record of an awake creature. head_turn and neck_turn lie side by
 // side: they are the extra bone rotations the model's bone chain reads.
 struct CreatureData {
-  int16_t head_turn = 0;     // head yaw relative to the body, -16384..16384
-  int16_t neck_turn = 0;     // a second turn (neck or torso)
-  int16_t turn_limit = 0;    // largest turn per frame handed to SteerCreature
-  int16_t flags = 0;         // the control routine's own flag word
-  int16_t item_number = -1;  // item bound to the slot, -1 free
+  int16_t head_turn = 0;      // head yaw relative to the body, -16384..16384
+  int16_t neck_turn = 0;      // a second turn (neck or torso)
+  int16_t turn_limit = 0;     // largest turn per frame handed to SteerCreature
+  int16_t flags = 0;          // the control routine's own flag word
+  int16_t item_number = -1;   // item bound to the slot, -1 free
   uint8_t attitude = kAttitudeWander;
   LOT search;
   int32_t goal_x = 0, goal_y = 0, goal_z = 0;   // where the creature steers to
 };
 
-extern CreatureData* creature_slots;     // kCreatureSlotCount records; null without a level
-extern int32_t active_creature_count;    // slots in use, 0..8
+extern CreatureData* creature_slots;    // kCreatureSlotCount records; null without a level
+extern int32_t active_creature_count;   // slots in use, 0..8
 
 // Takes the level's creature slots from the game pool (after the boxes).
 void AllocateCreatureSlots();

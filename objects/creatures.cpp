@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "kernel/camera.h"
+#include "kernel/floor_data.h"
 #include "kernel/game_flow.h"
 #include "kernel/item_animation.h"
 #include "kernel/items.h"
@@ -14,7 +15,6 @@
 #include "kernel/object_types.h"
 #include "kernel/random.h"
 #include "kernel/sectors.h"
-#include "kernel/floor_data.h"
 #include "objects/creature_ai.h"
 #include "objects/creature_frame.h"
 #include "objects/effect_objects.h"
@@ -32,12 +32,11 @@ namespace {
 
 // The level in which a drowned small biter stays afloat.
 constexpr int32_t kFloatingBiterLevel = 8;
-constexpr int64_t kSq345 = 119025, kSq341 = 116281, kSq435 = 189225, kSq600 = 360000, kSq680 = 462400,
-                  kSq768 = 589824, kSq1024 = 1048576, kSq1086 = 1179648, kSq1500 = 2250000,
-                  kSq1536 = 2359296, kSq2048 = 4194304, kSq3072 = 9437184, kSq4096 = 16777216,
-                  kSq5120 = 26214400;
+constexpr int64_t kSq345 = 119025, kSq341 = 116281, kSq435 = 189225, kSq600 = 360000, kSq680 = 462400, kSq768 = 589824,
+                  kSq1024 = 1048576, kSq1086 = 1179648, kSq1500 = 2250000, kSq1536 = 2359296, kSq2048 = 4194304,
+                  kSq3072 = 9437184, kSq4096 = 16777216, kSq5120 = 26214400;
 
-}  // namespace
+}   // namespace
 
 namespace creature_frame {
 
@@ -122,9 +121,7 @@ void change_form(Item* item, int16_t object, int32_t anim_offset) {
     item->current_state = item->goal_state = anim_records[item->anim].state;
 }
 
-int32_t water_surface(const Item& item) {
-  return FindWaterSurface(item.pose.x, item.pose.y, item.pose.z, item.room);
-}
+int32_t water_surface(const Item& item) { return FindWaterSurface(item.pose.x, item.pose.y, item.pose.z, item.room); }
 
 int32_t floor_height_at(Item* item) {
   int16_t room = item->room;
@@ -144,7 +141,7 @@ void animate_body(int16_t number, Item* item) {
 
 bool within(int16_t angle, int32_t half) { return angle >= -half && angle <= half; }
 
-}  // namespace creature_frame
+}   // namespace creature_frame
 
 using namespace creature_frame;
 
@@ -168,7 +165,7 @@ void common_frame(int16_t number, int32_t violent, void (*states)(CreatureFrame&
   finish(&f);
 }
 
-}  // namespace
+}   // namespace
 
 // ---- Leaper ----
 
@@ -180,8 +177,18 @@ void InitLeaper(int16_t item_number) {
 }
 
 void LeaperStates(CreatureFrame& f) {
-  enum : int16_t { kStand = 1, kWalk = 2, kRun = 3, kStalk = 5, kLeap = 6, kHowl = 7, kRest = 8, kCrouch = 9,
-                   kDeath = 11, kBite = 12 };
+  enum : int16_t {
+    kStand = 1,
+    kWalk = 2,
+    kRun = 3,
+    kStalk = 5,
+    kLeap = 6,
+    kHowl = 7,
+    kRest = 8,
+    kCrouch = 9,
+    kDeath = 11,
+    kBite = 12
+  };
   Item* item = f.item;
   const CreatureView& v = f.view;
   const uint8_t mood = attitude(f);
@@ -326,8 +333,18 @@ void SmallFlyerControl(int16_t item_number) {
 // ---- Rearing brute ----
 
 void RearingBruteStates(CreatureFrame& f) {
-  enum : int16_t { kWalk = 0, kStop = 1, kStand = 2, kRun = 3, kRear = 4, kRoar = 5, kAttack = 6, kSwipe = 7,
-                   kEat = 8, kDeath = 9 };
+  enum : int16_t {
+    kWalk = 0,
+    kStop = 1,
+    kStand = 2,
+    kRun = 3,
+    kRear = 4,
+    kRoar = 5,
+    kAttack = 6,
+    kSwipe = 7,
+    kEat = 8,
+    kDeath = 9
+  };
   Item* item = f.item;
   int16_t no_record = 0;   // without a record there is nothing to remember
   int16_t& flags = f.data ? f.data->flags : no_record;
@@ -420,8 +437,18 @@ void RearingBruteStates(CreatureFrame& f) {
 }
 
 void RearingBruteControl(int16_t item_number) {
-  enum : int16_t { kWalk = 0, kStop = 1, kStand = 2, kRun = 3, kRear = 4, kRoar = 5, kAttack = 6, kSwipe = 7,
-                   kEat = 8, kDeath = 9 };
+  enum : int16_t {
+    kWalk = 0,
+    kStop = 1,
+    kStand = 2,
+    kRun = 3,
+    kRear = 4,
+    kRoar = 5,
+    kAttack = 6,
+    kSwipe = 7,
+    kEat = 8,
+    kDeath = 9
+  };
   CreatureFrame f;
   if (!begin(item_number, &f)) return;
   Item* item = f.item;
@@ -581,9 +608,8 @@ void StalkerStates(CreatureFrame& f) {
 }
 
 void StalkerControl(int16_t item_number) {
-  common_frame(item_number, 1, StalkerStates, 5, [](const Item& item) {
-    return (item.object == kObjStalkerC ? 4 : 7) + NextLogicRandom() / 16384;
-  });
+  common_frame(item_number, 1, StalkerStates, 5,
+               [](const Item& item) { return (item.object == kObjStalkerC ? 4 : 7) + NextLogicRandom() / 16384; });
 }
 
 // ---- Small biter ----

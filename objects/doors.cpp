@@ -100,7 +100,7 @@ void draw_unclipped(Item* item) {
   clip_bottom = saved[3];
 }
 
-}  // namespace
+}   // namespace
 
 void RelinkItemToItsRoom(int16_t item_number) {
   Item* item = &items[item_number];
@@ -139,10 +139,18 @@ void InitDoorway(int16_t item_number) {
   int32_t cx = (item->pose.x - room.x) >> 10;
   int32_t cz = (item->pose.z - room.z) >> 10;
   switch (item->pose.yaw) {
-    case kYawNorth: --cz; break;
-    case kYawSouth: ++cz; break;
-    case kYawEast: --cx; break;
-    default: ++cx; break;
+    case kYawNorth:
+      --cz;
+      break;
+    case kYawSouth:
+      ++cz;
+      break;
+    case kYawEast:
+      --cx;
+      break;
+    default:
+      ++cx;
+      break;
   }
 
   save_sector(&door->entries[0], item->room, cx, cz);
@@ -193,11 +201,16 @@ int32_t IsOnFlapDoor(const Item* item, int32_t z, int32_t x) {
   const int32_t px = x >> 10, pz = z >> 10;
   const int32_t ix = item->pose.x >> 10, iz = item->pose.z >> 10;
   switch (item->pose.yaw) {
-    case kYawNorth: return px == ix && (pz == iz - 1 || pz == iz - 2);
-    case kYawSouth: return px == ix && (pz == iz + 1 || pz == iz + 2);
-    case kYawEast: return pz == iz && (px == ix - 1 || px == ix - 2);
-    case kYawWest: return pz == iz && (px == ix + 1 || px == ix + 2);
-    default: return 0;
+    case kYawNorth:
+      return px == ix && (pz == iz - 1 || pz == iz - 2);
+    case kYawSouth:
+      return px == ix && (pz == iz + 1 || pz == iz + 2);
+    case kYawEast:
+      return pz == iz && (px == ix - 1 || px == ix - 2);
+    case kYawWest:
+      return pz == iz && (px == ix + 1 || px == ix + 2);
+    default:
+      return 0;
   }
 }
 
@@ -206,8 +219,7 @@ void FlapDoorFloor(Item* item, int32_t x, int32_t y, int32_t z, int16_t* height)
 }
 
 void FlapDoorCeiling(Item* item, int32_t x, int32_t y, int32_t z, int16_t* height) {
-  if (item->current_state == 1 && IsOnFlapDoor(item, z, x) && y > item->pose.y)
-    *height = int16_t(item->pose.y + 256);
+  if (item->current_state == 1 && IsOnFlapDoor(item, z, x) && y > item->pose.y) *height = int16_t(item->pose.y + 256);
 }
 
 void FlapDoorCollision(int16_t item_number, Item* player_item, CollisionProbe* probe) {
@@ -218,10 +230,14 @@ int32_t BridgeTiltOffset(const Item* item, int32_t x, int32_t z) {
   // The low edge of a tilt reads 1024, not 0: the surface is continuous up
   // to the sector's edge instead of jumping to the high end on its first unit.
   switch (item->pose.yaw) {
-    case kYawNorth: return 1024 - (x & 1023);
-    case kYawSouth: return x & 1023;
-    case kYawEast: return z & 1023;
-    default: return 1024 - (z & 1023);
+    case kYawNorth:
+      return 1024 - (x & 1023);
+    case kYawSouth:
+      return x & 1023;
+    case kYawEast:
+      return z & 1023;
+    default:
+      return 1024 - (z & 1023);
   }
 }
 
@@ -282,10 +298,17 @@ void CollapseControl(int16_t item_number) {
 void OneShotAnimControl(int16_t item_number) {
   Item* item = &items[item_number];
   switch (item->current_state) {
-    case 1: item->goal_state = 2; break;
-    case 2: item->goal_state = 3; break;
-    case 3: DestroyItem(item_number); return;
-    default: break;
+    case 1:
+      item->goal_state = 2;
+      break;
+    case 2:
+      item->goal_state = 3;
+      break;
+    case 3:
+      DestroyItem(item_number);
+      return;
+    default:
+      break;
   }
   AdvanceItemAnimation(item);
 }

@@ -93,8 +93,7 @@ void play(int32_t effect) { mn_play_effect(effect, nullptr, 0); }
 void rising_sequence(int32_t first_sound, int32_t sound) {
   if (scripted_effect_timer == 0 && first_sound >= 0) play(first_sound);
   if (scripted_effect_timer <= kSequenceLength) {
-    play_at(sound, camera_state.target.x, camera_state.target.y + 100 * scripted_effect_timer,
-            camera_state.target.z);
+    play_at(sound, camera_state.target.x, camera_state.target.y + 100 * scripted_effect_timer, camera_state.target.z);
   } else {
     end_scripted_effect();
   }
@@ -109,19 +108,17 @@ void swap_mesh_pointer(int32_t a, int32_t b) {
 }
 
 constexpr ScriptedEffectRoutine kScriptedEffects[kScriptedEffectCount] = {
-    TurnItemAround,     ShakeCameraByDistance, ResetPlayerStance, SpawnBubbles,    RequestLevelEnd,
-    RumbleSequence,     RisingSoundSequence,   SingleSoundEffect, SoundAtFifthFrame, RisingPairSequence,
-    RisingSoundLong,    SoundWithBounce,       FreePlayerHands,   ScriptedFlipMap, SwapItemMeshes,
-    DoubleSoundEffect,  FlickerFlipMap,
+    TurnItemAround,      ShakeCameraByDistance, ResetPlayerStance, SpawnBubbles,       RequestLevelEnd, RumbleSequence,
+    RisingSoundSequence, SingleSoundEffect,     SoundAtFifthFrame, RisingPairSequence, RisingSoundLong, SoundWithBounce,
+    FreePlayerHands,     ScriptedFlipMap,       SwapItemMeshes,    DoubleSoundEffect,  FlickerFlipMap,
 };
 
-}  // namespace
+}   // namespace
 
 ScriptedEffectRoutine scripted_effect_routines[kScriptedEffectCount] = {
-    TurnItemAround,     ShakeCameraByDistance, ResetPlayerStance, SpawnBubbles,    RequestLevelEnd,
-    RumbleSequence,     RisingSoundSequence,   SingleSoundEffect, SoundAtFifthFrame, RisingPairSequence,
-    RisingSoundLong,    SoundWithBounce,       FreePlayerHands,   ScriptedFlipMap, SwapItemMeshes,
-    DoubleSoundEffect,  FlickerFlipMap,
+    TurnItemAround,      ShakeCameraByDistance, ResetPlayerStance, SpawnBubbles,       RequestLevelEnd, RumbleSequence,
+    RisingSoundSequence, SingleSoundEffect,     SoundAtFifthFrame, RisingPairSequence, RisingSoundLong, SoundWithBounce,
+    FreePlayerHands,     ScriptedFlipMap,       SwapItemMeshes,    DoubleSoundEffect,  FlickerFlipMap,
 };
 
 void EffectObjectsToProgramStart() {
@@ -375,10 +372,19 @@ void RumbleSequence(Item*) {
       play(99);
       camera_state.bounce = -250;
       break;
-    case 3: play(147); break;
-    case 20: case 50: case 70: play(70); break;
-    case 35: play(99); break;
-    default: break;
+    case 3:
+      play(147);
+      break;
+    case 20:
+    case 50:
+    case 70:
+      play(70);
+      break;
+    case 35:
+      play(99);
+      break;
+    default:
+      break;
   }
   if (++scripted_effect_timer == 105) end_scripted_effect();
 }

@@ -14,8 +14,8 @@
 #include "kernel/triggers.h"
 #include "objects/doors.h"
 #include "objects/effect_objects.h"
-#include "objects/player.h"
 #include "objects/pickups.h"
+#include "objects/player.h"
 #include "platform/input.h"
 
 namespace {
@@ -52,7 +52,7 @@ bool square_free(const Item* block, int32_t x, int32_t z, int32_t headroom) {
   return s->ceiling * 256 <= y - headroom;
 }
 
-}  // namespace
+}   // namespace
 
 void ShiftSectorFloor(Item* item, int32_t delta) {
   if (item->room < 0 || item->room >= room_count) return;
@@ -118,10 +118,18 @@ void PushBlockCollision(int16_t item_number, Item* p, CollisionProbe*) {
     block->pose.yaw = int16_t(q * 16384);
     if (!IsPlayerInInteractBox(&kGripLimits, block, p)) return;
     switch (q) {   // against the block's face, on the sector boundary
-      case 0: p->pose.z = snap(p->pose.z) + 924; break;
-      case 1: p->pose.x = snap(p->pose.x) + 924; break;
-      case 2: p->pose.z = snap(p->pose.z) + 100; break;
-      default: p->pose.x = snap(p->pose.x) + 100; break;
+      case 0:
+        p->pose.z = snap(p->pose.z) + 924;
+        break;
+      case 1:
+        p->pose.x = snap(p->pose.x) + 924;
+        break;
+      case 2:
+        p->pose.z = snap(p->pose.z) + 100;
+        break;
+      default:
+        p->pose.x = snap(p->pose.x) + 100;
+        break;
     }
     p->pose.yaw = block->pose.yaw;
     p->goal_state = kStateGripBlock;

@@ -35,7 +35,7 @@ constexpr Vector3 kPickupOnLandOffset{0, 0, -100};
 constexpr InteractLimits kPickupUnderwater{-512, 512, -512, 512, -512, 512, -8190, 8190, -8190, 8190, -8190, 8190};
 constexpr Vector3 kPickupUnderwaterOffset{0, -200, -350};
 constexpr InteractLimits kWallSwitch{-200, 200, 0, 0, 312, 512, -1820, 1820, -5460, 5460, -1820, 1820};
-constexpr InteractLimits kUnderwaterSwitch{-1024, 1024, -1024, 1024, -1024, 512,
+constexpr InteractLimits kUnderwaterSwitch{-1024,  1024,  -1024,  1024,  -1024,  512,
                                            -14560, 14560, -14560, 14560, -14560, 14560};
 constexpr Vector3 kUnderwaterSwitchOffset{0, 0, 108};
 constexpr InteractLimits kKeyhole{-200, 200, 0, 0, 312, 512, -1820, 1820, -5460, 5460, -1820, 1820};
@@ -60,7 +60,7 @@ constexpr int16_t kNoChoice = -1;
 constexpr int32_t kBodyArtefactAnim = 0, kBodyTransformAnim = 1;
 constexpr int16_t kArtefactGivenAfter = 44;   // frames into the artefact sequence
 constexpr int16_t kHeldArtefactTurn = -16384;
-constexpr int32_t kReceptacleDeadly = 511;    // at most this far on both axes
+constexpr int32_t kReceptacleDeadly = 511;   // at most this far on both axes
 constexpr int16_t kReceptacleTakes = 127, kReceptacleGives = 110;
 
 bool action_held() { return (input_bits & kInputAction) != 0; }
@@ -154,13 +154,11 @@ void start_cut_scene_camera(const Item* p, int16_t turn) {
   camera_state.type = kCameraCutSceneType;
 }
 
-bool free_to_act(const Item* p) {
-  return player.hands == kHandsFree && !falling(p) && p->current_state == kStateStand;
-}
+bool free_to_act(const Item* p) { return player.hands == kHandsFree && !falling(p) && p->current_state == kStateStand; }
 
 // The two artefacts: `give` when this one goes to the inventory at its frame.
-void artefact_collision(int16_t item_number, Item* p, const InteractLimits& limits, const Vector3& offset,
-                        bool give, int16_t turn) {
+void artefact_collision(int16_t item_number, Item* p, const InteractLimits& limits, const Vector3& offset, bool give,
+                        int16_t turn) {
   Item* item = &items[item_number];
   item->pose.pitch = 0;
   item->pose.roll = 0;
@@ -181,7 +179,7 @@ void artefact_collision(int16_t item_number, Item* p, const InteractLimits& limi
   start_cut_scene_camera(p, turn);
 }
 
-}  // namespace
+}   // namespace
 
 int32_t StartPlayerAction(Item* p, int16_t state, int16_t back) {
   p->goal_state = state;
@@ -312,8 +310,7 @@ void SocketCollision(int16_t item_number, Item* p, CollisionProbe*) {
       hole->object = int16_t(kFirstFilledHole + object - kFirstPuzzleHole);
     return;
   }
-  use_hole(item_number, p, kPuzzleHoleOffset, int16_t(kFirstPuzzleItem + object - kFirstPuzzleHole),
-           kStateUsePuzzle);
+  use_hole(item_number, p, kPuzzleHoleOffset, int16_t(kFirstPuzzleItem + object - kFirstPuzzleHole), kStateUsePuzzle);
 }
 
 int32_t LeverTriggerTest(Item* item, int32_t timer) {

@@ -156,7 +156,7 @@ constexpr int32_t kSoundSurface = 36;
 constexpr int32_t kSoundMedipack = 116;
 constexpr int16_t kDivePitch = -8190;
 constexpr int16_t kSwanDiveFallPitch = -15470;
-constexpr int32_t kSurfaceReach = 256;      // a surface nearer than this is surfaced at
+constexpr int32_t kSurfaceReach = 256;   // a surface nearer than this is surfaced at
 constexpr int16_t kSurfaceDiveHold = 11;
 constexpr int16_t kFastFallLimit = 128;
 
@@ -318,9 +318,15 @@ void dispatch(Item* item, Mode mode) {
   player_control_routines[routine_state(*item)](item, probe);
 
   switch (mode) {
-    case Mode::kLand: damp_land(item); break;
-    case Mode::kUnderwater: damp_underwater(item); break;
-    case Mode::kSurface: damp_surface(item); break;
+    case Mode::kLand:
+      damp_land(item);
+      break;
+    case Mode::kUnderwater:
+      damp_underwater(item);
+      break;
+    case Mode::kSurface:
+      damp_surface(item);
+      break;
   }
   if (mode != Mode::kLand && player.flow_strength != 0) ApplyWaterFlow(item);
 
@@ -374,14 +380,18 @@ void run_frame_commands(Item* item, const AnimRecord& anim) {
 int16_t holster_model(int32_t gun, uint8_t flags) {
   if (gun == kWeaponShotgun) gun = (flags & (kStartPistols | kStartMagnums | kStartUzis)) ? kWeaponPistols : 0;
   switch (gun) {
-    case kWeaponPistols: return kObjPistolAnims;
-    case kWeaponMagnums: return kObjMagnumAnims;
-    case kWeaponUzis: return kObjUziAnims;
-    default: return -1;
+    case kWeaponPistols:
+      return kObjPistolAnims;
+    case kWeaponMagnums:
+      return kObjMagnumAnims;
+    case kWeaponUzis:
+      return kObjUziAnims;
+    default:
+      return -1;
   }
 }
 
-}  // namespace
+}   // namespace
 
 int16_t* PlayerModelMesh(int32_t object, int32_t k) {
   if (object < 0 || object >= kObjectTypeCount || !(object_types[object].flags & kObjLoaded)) return nullptr;
@@ -600,12 +610,26 @@ void UsePlayerItem(int16_t object_id) {
   if (object_id < 0 || object_id >= kObjectTypeCount) return;
   int16_t weapon = kWeaponNone;
   switch (object_id) {
-    case kObjPistolsPickup: case kObjPistolsItem: weapon = kWeaponPistols; break;
-    case kObjMagnumsPickup: case kObjMagnumsItem: weapon = kWeaponMagnums; break;
-    case kObjUzisPickup: case kObjUzisItem: weapon = kWeaponUzis; break;
-    case kObjShotgunPickup: case kObjShotgunItem: weapon = kWeaponShotgun; break;
-    case kObjSmallMedipack: case kObjSmallMedipackItem:
-    case kObjLargeMedipack: case kObjLargeMedipackItem: {
+    case kObjPistolsPickup:
+    case kObjPistolsItem:
+      weapon = kWeaponPistols;
+      break;
+    case kObjMagnumsPickup:
+    case kObjMagnumsItem:
+      weapon = kWeaponMagnums;
+      break;
+    case kObjUzisPickup:
+    case kObjUzisItem:
+      weapon = kWeaponUzis;
+      break;
+    case kObjShotgunPickup:
+    case kObjShotgunItem:
+      weapon = kWeaponShotgun;
+      break;
+    case kObjSmallMedipack:
+    case kObjSmallMedipackItem:
+    case kObjLargeMedipack:
+    case kObjLargeMedipackItem: {
       if (!player_item) return;
       const bool large = object_id == kObjLargeMedipack || object_id == kObjLargeMedipackItem;
       const int32_t hp = player_item->hit_points;

@@ -19,16 +19,16 @@ struct AmmoCount {
 
 // The aim of one arm (16 bytes as stored).
 struct ArmAim {
-  int16_t* frame_base = nullptr;   // first key frame of the arm animation object
-  int16_t frame = 0;               // arm animation frame
-  int16_t locked = 0;              // 1 while this arm is locked on the target
+  int16_t* frame_base = nullptr;          // first key frame of the arm animation object
+  int16_t frame = 0;                      // arm animation frame
+  int16_t locked = 0;                     // 1 while this arm is locked on the target
   int16_t yaw = 0, pitch = 0, roll = 0;   // aim relative to the body
-  int16_t flash = 0;               // frames of muzzle flash left
+  int16_t flash = 0;                      // frames of muzzle flash left
 };
 
 enum HandsState : int16_t {
   kHandsFree = 0,
-  kHandsBusy = 1,        // an action animation owns the hands
+  kHandsBusy = 1,   // an action animation owns the hands
   kHandsDrawing = 2,
   kHandsHolstering = 3,
   kHandsWeaponReady = 4,
@@ -39,7 +39,7 @@ enum WeaponType : int16_t {
   kWeaponPistols = 1,
   kWeaponMagnums = 2,
   kWeaponUzis = 3,
-  kWeaponShotgun = 4,    // the long gun
+  kWeaponShotgun = 4,   // the long gun
 };
 
 enum WaterState : int16_t {
@@ -117,33 +117,33 @@ constexpr int16_t kPlayerHitPoints = 1000;
 
 // The player's record (236 bytes as stored; the savegame keeps it whole).
 struct PlayerRecord {
-  int16_t item_number = -1;        // index of the player's item in items; -1 none
-  int16_t hands = kHandsFree;      // HandsState
-  int16_t weapon = kWeaponNone;    // WeaponType in the hands (or holstered and current)
-  int16_t requested_weapon = kWeaponNone;   // chosen in the inventory, taken up by UpdateWeapons
-  int16_t pending_fall_speed = 0;  // replaces the next animation jump's fall speed, then cleared
-  int16_t water_state = kOnLand;   // WaterState
-  uint8_t reserved[2] = {};        // not used by the game; kept in savegames
-  int16_t hit_frame = 0;           // hit-reaction frame 0..34
-  int16_t hit_direction = -1;      // quarter a hit came from this pass (2 ahead, 0 behind); -1 none
-  int16_t air = kMaxAir;           // 0..1800; -1 drowned
-  int16_t dive_hold = 0;           // frames jump was held while treading at the surface
-  int16_t death_timer = 0;         // frames since the hit points reached zero
-  int16_t flow_strength = 0;       // water-current pull per frame; 0 none
-  int16_t impact_frames = 0;       // pending hit reactions from projectiles and debris
-  const Pose* impact_source = nullptr;   // where the projectile or debris was
-  uint32_t swapped_meshes = 0;     // bit i: body slot i shows object 5's mesh i
+  int16_t item_number = -1;                          // index of the player's item in items; -1 none
+  int16_t hands = kHandsFree;                        // HandsState
+  int16_t weapon = kWeaponNone;                      // WeaponType in the hands (or holstered and current)
+  int16_t requested_weapon = kWeaponNone;            // chosen in the inventory, taken up by UpdateWeapons
+  int16_t pending_fall_speed = 0;                    // replaces the next animation jump's fall speed, then cleared
+  int16_t water_state = kOnLand;                     // WaterState
+  uint8_t reserved[2] = {};                          // not used by the game; kept in savegames
+  int16_t hit_frame = 0;                             // hit-reaction frame 0..34
+  int16_t hit_direction = -1;                        // quarter a hit came from this pass (2 ahead, 0 behind); -1 none
+  int16_t air = kMaxAir;                             // 0..1800; -1 drowned
+  int16_t dive_hold = 0;                             // frames jump was held while treading at the surface
+  int16_t death_timer = 0;                           // frames since the hit points reached zero
+  int16_t flow_strength = 0;                         // water-current pull per frame; 0 none
+  int16_t impact_frames = 0;                         // pending hit reactions from projectiles and debris
+  const Pose* impact_source = nullptr;               // where the projectile or debris was
+  uint32_t swapped_meshes = 0;                       // bit i: body slot i shows object 5's mesh i
   int16_t* body_meshes[kPlayerBodyMeshCount] = {};   // mesh drawn for each body part
-  Item* target = nullptr;          // item the weapons aim at, or none
-  int16_t aim_yaw = 0, aim_pitch = 0;    // toward the target, relative to the body
-  int16_t turn_speed = 0;          // yaw change per frame on land
-  int16_t move_angle = 0;          // heading the animation speed moves the character along
-  int16_t head_yaw = 0, head_pitch = 0, head_roll = 0;     // relative to the body
-  int16_t torso_yaw = 0, torso_pitch = 0, torso_roll = 0;  // relative to the hips
+  Item* target = nullptr;                            // item the weapons aim at, or none
+  int16_t aim_yaw = 0, aim_pitch = 0;                // toward the target, relative to the body
+  int16_t turn_speed = 0;                            // yaw change per frame on land
+  int16_t move_angle = 0;                            // heading the animation speed moves the character along
+  int16_t head_yaw = 0, head_pitch = 0, head_roll = 0;      // relative to the body
+  int16_t torso_yaw = 0, torso_pitch = 0, torso_roll = 0;   // relative to the hips
   ArmAim left_arm, right_arm;
   AmmoCount pistol_ammo, magnum_ammo, uzi_ammo;
-  AmmoCount shotgun_ammo;          // counted in pellets, 6 a shot
-  LOT flow_lot;                    // where the water current carries the player
+  AmmoCount shotgun_ammo;   // counted in pellets, 6 a shot
+  LOT flow_lot;             // where the water current carries the player
 };
 
 extern PlayerRecord player;

@@ -88,7 +88,7 @@ void roll_collision(Item* item, CollisionProbe* probe, int16_t turn, void (*fall
   item->pose.y += probe->mid_floor;
 }
 
-}  // namespace
+}   // namespace
 
 void PlayerWalkCollision(Item* item, CollisionProbe* probe) {
   on_ground(item);
@@ -317,7 +317,7 @@ void swan_dive_landing(Item* item, CollisionProbe* probe, bool fatal_when_fast) 
   item->pose.y += probe->mid_floor;
   item->status &= uint16_t(~kStatusFalling);
 }
-}  // namespace
+}   // namespace
 
 void PlayerSwanDiveCollision(Item* item, CollisionProbe* probe) { swan_dive_landing(item, probe, false); }
 void PlayerSwanDiveFallCollision(Item* item, CollisionProbe* probe) { swan_dive_landing(item, probe, true); }

@@ -79,12 +79,22 @@ struct MeshSwap {
   uint32_t slots;
 };
 constexpr MeshSwap kTransformSchedule[] = {
-    {5, (1u << 3) | (1u << 6)}, {70, 1u << 2},   {90, 1u << 1},   {100, 1u << 5},
-    {120, (1u << 0) | (1u << 4)}, {135, 1u << 7}, {150, 1u << 11}, {163, 1u << 12},
-    {174, 1u << 13}, {186, 1u << 8}, {195, 1u << 9}, {218, 1u << 10}, {225, 1u << 14},
+    {5, (1u << 3) | (1u << 6)},
+    {70, 1u << 2},
+    {90, 1u << 1},
+    {100, 1u << 5},
+    {120, (1u << 0) | (1u << 4)},
+    {135, 1u << 7},
+    {150, 1u << 11},
+    {163, 1u << 12},
+    {174, 1u << 13},
+    {186, 1u << 8},
+    {195, 1u << 9},
+    {218, 1u << 10},
+    {225, 1u << 14},
 };
 
-}  // namespace
+}   // namespace
 
 void PlayerWalkControl(Item* item, CollisionProbe*) {
   if (!alive(item)) {
@@ -105,20 +115,17 @@ void PlayerRunControl(Item* item, CollisionProbe*) {
     return;
   }
   if (held(kInputLeft)) {
-    player.turn_speed = int16_t(player.turn_speed - kTurnStep < -kRunTurnLimit ? -kRunTurnLimit
-                                                                                : player.turn_speed - kTurnStep);
+    player.turn_speed =
+        int16_t(player.turn_speed - kTurnStep < -kRunTurnLimit ? -kRunTurnLimit : player.turn_speed - kTurnStep);
     item->pose.roll = int16_t(item->pose.roll - kLeanStep < -kLeanLimit ? -kLeanLimit : item->pose.roll - kLeanStep);
   } else if (held(kInputRight)) {
-    player.turn_speed = int16_t(player.turn_speed + kTurnStep > kRunTurnLimit ? kRunTurnLimit
-                                                                               : player.turn_speed + kTurnStep);
+    player.turn_speed =
+        int16_t(player.turn_speed + kTurnStep > kRunTurnLimit ? kRunTurnLimit : player.turn_speed + kTurnStep);
     item->pose.roll = int16_t(item->pose.roll + kLeanStep > kLeanLimit ? kLeanLimit : item->pose.roll + kLeanStep);
   }
-  if (held(kInputJump) && !(item->status & kStatusFalling))
-    item->goal_state = kStateForwardJump;
-  else if (held(kInputForward))
-    item->goal_state = forward_choice();
-  else
-    item->goal_state = kStateStand;
+  if (held(kInputJump) && !(item->status & kStatusFalling)) item->goal_state = kStateForwardJump;
+  else if (held(kInputForward)) item->goal_state = forward_choice();
+  else item->goal_state = kStateStand;
 }
 
 void PlayerStandControl(Item* item, CollisionProbe* probe) {
@@ -194,7 +201,7 @@ void turn_on_spot(Item* item, int32_t sign, int32_t key) {
   if (held(kInputForward)) item->goal_state = forward_choice();
   else if (!held(key)) item->goal_state = kStateStand;
 }
-}  // namespace
+}   // namespace
 
 void PlayerTurnRightControl(Item* item, CollisionProbe*) { turn_on_spot(item, 1, kInputRight); }
 void PlayerTurnLeftControl(Item* item, CollisionProbe*) { turn_on_spot(item, -1, kInputLeft); }
@@ -269,7 +276,7 @@ void side_step(Item* item, int32_t key) {
   if (!alive(item) || !held(key)) item->goal_state = kStateStand;
   if (alive(item)) turn(kWalkTurnLimit);
 }
-}  // namespace
+}   // namespace
 
 void PlayerStepRightControl(Item* item, CollisionProbe*) { side_step(item, kInputStepRight); }
 void PlayerStepLeftControl(Item* item, CollisionProbe*) { side_step(item, kInputStepLeft); }
@@ -356,8 +363,7 @@ void PlayerTransformationControl(Item* item, CollisionProbe* probe) {
     player.swapped_meshes |= swap.slots;
     for (int32_t k = 0; k < kPlayerBodyMeshCount; ++k) {
       const int32_t index = body.first_mesh + k;
-      if ((swap.slots & (1u << k)) && mesh_pointers && k < body.mesh_count && index >= 0 &&
-          index < mesh_pointer_count)
+      if ((swap.slots & (1u << k)) && mesh_pointers && k < body.mesh_count && index >= 0 && index < mesh_pointer_count)
         player.body_meshes[k] = mesh_pointers[index];
     }
   }

@@ -44,7 +44,7 @@ struct SnapWindow {
   int16_t near_zero;     // |yaw| <= this snaps to 0
   int16_t quarter_low;   // quarter_low..quarter_high snaps to 16384
   int16_t quarter_high;
-  int16_t half;          // |yaw| >= this snaps to 32768
+  int16_t half;   // |yaw| >= this snaps to 32768
 };
 constexpr SnapWindow kNarrow{5460, 10924, 21844, 27307};
 constexpr SnapWindow kWide{6370, 10014, 22754, 26397};
@@ -96,7 +96,7 @@ void probe_at(Item* item, CollisionProbe* probe, int32_t max_drop, int32_t max_r
   ProbeCollision(probe, item->pose.x, item->pose.y, item->pose.z, item->room, height);
 }
 
-}  // namespace
+}   // namespace
 
 int32_t SnapToAxisNarrow(int16_t yaw, int16_t* snapped) { return snap(yaw, kNarrow, snapped); }
 int32_t SnapToAxisWide(int16_t yaw, int16_t* snapped) { return snap(yaw, kWide, snapped); }
@@ -169,7 +169,7 @@ int32_t wall_in_air(Item* item, CollisionProbe* probe, bool bounce) {
   }
   return 0;
 }
-}  // namespace
+}   // namespace
 
 int32_t TestWallInAir(Item* item, CollisionProbe* probe) { return wall_in_air(item, probe, true); }
 int32_t TestWallInAirNoBounce(Item* item, CollisionProbe* probe) { return wall_in_air(item, probe, false); }
@@ -311,10 +311,18 @@ void CollideHang(Item* item, CollisionProbe* probe) {
   player.move_angle = item->pose.yaw;
   const int32_t quadrant = (uint16_t(item->pose.yaw + 8192) >> 14) & 3;
   switch (quadrant) {
-    case 0: item->pose.z += 2; break;
-    case 1: item->pose.x += 2; break;
-    case 2: item->pose.z -= 2; break;
-    default: item->pose.x -= 2; break;
+    case 0:
+      item->pose.z += 2;
+      break;
+    case 1:
+      item->pose.x += 2;
+      break;
+    case 2:
+      item->pose.z -= 2;
+      break;
+    default:
+      item->pose.x -= 2;
+      break;
   }
   probe_at(item, probe, kNoDropLimit, -kStepHeight, 0, item->pose.yaw);
 
@@ -359,7 +367,7 @@ void land(Item* item, const CollisionProbe& probe, int16_t state) {
   item->pose.y += probe.mid_floor;
   item->status &= uint16_t(~kStatusFalling);
 }
-}  // namespace
+}   // namespace
 
 void CollideSideJump(Item* item, CollisionProbe* probe) {
   probe_at(item, probe, kNoDropLimit, -kStepHeight, 192, player.move_angle);

@@ -5,9 +5,9 @@
 // savegame's offsets are only taken back when they name real level data.
 #include "kernel/level.h"
 #include "kernel/object_ids.h"
-#include "platform/little_endian.h"
 #include "kernel/object_types.h"
 #include "objects/player.h"
+#include "platform/little_endian.h"
 
 #include <cstring>
 
@@ -17,13 +17,37 @@ constexpr int32_t kNoOffset = -1;
 
 // Field offsets of the stored record.
 enum RecordOffset : int32_t {
-  kOffItemNumber = 0, kOffHands = 2, kOffWeapon = 4, kOffRequestedWeapon = 6, kOffPendingFallSpeed = 8,
-  kOffWaterState = 10, kOffReserved = 12, kOffHitFrame = 14, kOffHitDirection = 16, kOffAir = 18,
-  kOffDiveHold = 20, kOffDeathTimer = 22, kOffFlowStrength = 24, kOffImpactFrames = 26,
-  kOffImpactSource = 28, kOffSwappedMeshes = 32, kOffBodyMeshes = 36, kOffTarget = 96, kOffAimYaw = 100,
-  kOffAimPitch = 102, kOffTurnSpeed = 104, kOffMoveAngle = 106, kOffHead = 108, kOffTorso = 114,
-  kOffLeftArm = 120, kOffRightArm = 136, kOffPistolAmmo = 152, kOffMagnumAmmo = 164, kOffUziAmmo = 176,
-  kOffShotgunAmmo = 188, kOffFlowLot = 200,
+  kOffItemNumber = 0,
+  kOffHands = 2,
+  kOffWeapon = 4,
+  kOffRequestedWeapon = 6,
+  kOffPendingFallSpeed = 8,
+  kOffWaterState = 10,
+  kOffReserved = 12,
+  kOffHitFrame = 14,
+  kOffHitDirection = 16,
+  kOffAir = 18,
+  kOffDiveHold = 20,
+  kOffDeathTimer = 22,
+  kOffFlowStrength = 24,
+  kOffImpactFrames = 26,
+  kOffImpactSource = 28,
+  kOffSwappedMeshes = 32,
+  kOffBodyMeshes = 36,
+  kOffTarget = 96,
+  kOffAimYaw = 100,
+  kOffAimPitch = 102,
+  kOffTurnSpeed = 104,
+  kOffMoveAngle = 106,
+  kOffHead = 108,
+  kOffTorso = 114,
+  kOffLeftArm = 120,
+  kOffRightArm = 136,
+  kOffPistolAmmo = 152,
+  kOffMagnumAmmo = 164,
+  kOffUziAmmo = 176,
+  kOffShotgunAmmo = 188,
+  kOffFlowLot = 200,
 };
 static_assert(kOffFlowLot + 36 == kPlayerRecordSavedSize, "the stored record is 236 bytes");
 
@@ -41,8 +65,7 @@ int16_t* mesh_from_offset(int32_t offset, int32_t slot) {
   }
   const ObjectType& t = object_types[kObjPlayer];
   const int32_t index = t.first_mesh + slot;
-  if (!(t.flags & kObjLoaded) || !mesh_pointers || slot >= t.mesh_count || index < 0 ||
-      index >= mesh_pointer_count)
+  if (!(t.flags & kObjLoaded) || !mesh_pointers || slot >= t.mesh_count || index < 0 || index >= mesh_pointer_count)
     return nullptr;
   return mesh_pointers[index];
 }
@@ -119,7 +142,7 @@ void get_lot(const uint8_t* in, LOT* lot) {
   lot->target_z = LoadI32(in + 32);
 }
 
-}  // namespace
+}   // namespace
 
 void PackPlayerRecord(uint8_t* out) {
   std::memset(out, 0, kPlayerRecordSavedSize);

@@ -9,14 +9,14 @@ struct Item;
 struct CollisionProbe;
 
 // ---- Shared numbers of the land routines ----
-constexpr int32_t kBodyHeight = 762;          // probe height on land
+constexpr int32_t kBodyHeight = 762;   // probe height on land
 constexpr int32_t kJumpUpBodyHeight = 870;
-constexpr int32_t kNoDropLimit = 32512;       // an unlimited max_drop
-constexpr int32_t kNoRiseLimit = -32512;      // an unlimited max_rise
-constexpr int32_t kStepHeight = 384;          // step limits of walking
-constexpr int16_t kFallFromSpeed = 131;       // vertical speed above which a jump becomes a fall
-constexpr int16_t kFatalFallSpeed = 155;      // landing at this vertical speed or more kills
-constexpr int16_t kWallGlance = 910;          // turn away from a wall met at the side
+constexpr int32_t kNoDropLimit = 32512;    // an unlimited max_drop
+constexpr int32_t kNoRiseLimit = -32512;   // an unlimited max_rise
+constexpr int32_t kStepHeight = 384;       // step limits of walking
+constexpr int16_t kFallFromSpeed = 131;    // vertical speed above which a jump becomes a fall
+constexpr int16_t kFatalFallSpeed = 155;   // landing at this vertical speed or more kills
+constexpr int16_t kWallGlance = 910;       // turn away from a wall met at the side
 
 // Animations and their first frames that the player routines start.
 struct AnimStart {
@@ -58,12 +58,38 @@ constexpr AnimStart kAnimClimbOut{111, 1849};
 
 // Every animation start above, for the check that a level's player model has them all.
 constexpr AnimStart kPlayerAnimStarts[] = {
-    kAnimStand, kAnimLand, kAnimWalkStopRight, kAnimWalkStopLeft, kAnimWalkStepUpRight, kAnimWalkStepUpLeft,
-    kAnimWalkStepDownLeft, kAnimWalkStepDownRight, kAnimRunStepUpRight, kAnimRunStepUpLeft,
-    kAnimWalkBackStepDownRight, kAnimWalkBackStepDownLeft, kAnimFallForward, kAnimFall, kAnimHangGrab,
-    kAnimFreeHangGrab, kAnimHangFromJumpUp, kAnimHangStill, kAnimWallBumpEarly, kAnimWallBumpLate,
-    kAnimUnderwaterTread, kAnimClimbLow, kAnimClimbHigh, kAnimSlide, kAnimLetGo, kAnimFallBack,
-    kAnimSlideBack, kAnimSurfaceTread, kAnimDive, kAnimSurfaceDive, kAnimForwardRoll, kAnimClimbOut,
+    kAnimStand,
+    kAnimLand,
+    kAnimWalkStopRight,
+    kAnimWalkStopLeft,
+    kAnimWalkStepUpRight,
+    kAnimWalkStepUpLeft,
+    kAnimWalkStepDownLeft,
+    kAnimWalkStepDownRight,
+    kAnimRunStepUpRight,
+    kAnimRunStepUpLeft,
+    kAnimWalkBackStepDownRight,
+    kAnimWalkBackStepDownLeft,
+    kAnimFallForward,
+    kAnimFall,
+    kAnimHangGrab,
+    kAnimFreeHangGrab,
+    kAnimHangFromJumpUp,
+    kAnimHangStill,
+    kAnimWallBumpEarly,
+    kAnimWallBumpLate,
+    kAnimUnderwaterTread,
+    kAnimClimbLow,
+    kAnimClimbHigh,
+    kAnimSlide,
+    kAnimLetGo,
+    kAnimFallBack,
+    kAnimSlideBack,
+    kAnimSurfaceTread,
+    kAnimDive,
+    kAnimSurfaceDive,
+    kAnimForwardRoll,
+    kAnimClimbOut,
 };
 
 // Sets the item's animation and frame.
@@ -88,7 +114,7 @@ void PlayerStepRightControl(Item* item, CollisionProbe* probe);
 void PlayerStepLeftControl(Item* item, CollisionProbe* probe);
 void PlayerSlideControl(Item* item, CollisionProbe* probe);
 void PlayerJumpBackControl(Item* item, CollisionProbe* probe);
-void PlayerAirControl(Item* item, CollisionProbe* probe);               // side jumps, jump up
+void PlayerAirControl(Item* item, CollisionProbe* probe);   // side jumps, jump up
 void PlayerFallBackControl(Item* item, CollisionProbe* probe);
 void PlayerShimmyLeftControl(Item* item, CollisionProbe* probe);
 void PlayerShimmyRightControl(Item* item, CollisionProbe* probe);
@@ -125,7 +151,7 @@ void PlayerStepRightCollision(Item* item, CollisionProbe* probe);
 void PlayerStepLeftCollision(Item* item, CollisionProbe* probe);
 void PlayerBackRollCollision(Item* item, CollisionProbe* probe);
 void PlayerSlideCollision(Item* item, CollisionProbe* probe);
-void PlayerSideJumpCollision(Item* item, CollisionProbe* probe);       // jump back, right, left
+void PlayerSideJumpCollision(Item* item, CollisionProbe* probe);   // jump back, right, left
 void PlayerJumpUpCollision(Item* item, CollisionProbe* probe);
 void PlayerFallBackCollision(Item* item, CollisionProbe* probe);
 void PlayerShimmyCollision(Item* item, CollisionProbe* probe);

@@ -1,13 +1,13 @@
 // The extra-animation body (object 5) and the mirror twin (object 6): a
 // figure that copies the player's moves mirrored through a fixed point, shares
 // her injuries, and falls to its death when the floor drops away under it.
+#include "kernel/floor_data.h"
 #include "kernel/item_animation.h"
 #include "kernel/items.h"
 #include "kernel/level.h"
 #include "kernel/object_ids.h"
 #include "kernel/object_types.h"
 #include "kernel/sectors.h"
-#include "kernel/floor_data.h"
 #include "kernel/triggers.h"
 #include "objects/player.h"
 #include "objects/player_routines.h"
@@ -31,7 +31,7 @@ int32_t floor_under(int32_t x, int32_t y, int32_t z, int16_t room) {
   return GetHeight(sector, x, y, z);
 }
 
-}  // namespace
+}   // namespace
 
 void AnimatedBodyControl(int16_t item_number) {
   if (Item* item = item_at(item_number)) AdvanceItemAnimation(item);

@@ -25,12 +25,12 @@ constexpr int16_t kSwimRollStep = 546;
 constexpr int16_t kMaxSwimSpeed = 200;
 constexpr int16_t kSwimAccel = 8;
 constexpr int16_t kGlideDecel = 6;
-constexpr int16_t kGlideTreadSpeed = 133;     // a glide this slow or slower treads water
+constexpr int16_t kGlideTreadSpeed = 133;   // a glide this slow or slower treads water
 constexpr int16_t kDivePitchStep = 182;
-constexpr int16_t kWallPitch = 6370;          // steeper than this a wall bends the pitch instead of stopping
+constexpr int16_t kWallPitch = 6370;   // steeper than this a wall bends the pitch instead of stopping
 constexpr int16_t kCeilingPitch = -8190;
 constexpr int32_t kSwimBodyHeight = 400;
-constexpr int32_t kSwimProbeDrop = 200;       // the probe point lies this far below y: the body spans +-200
+constexpr int32_t kSwimProbeDrop = 200;   // the probe point lies this far below y: the body spans +-200
 constexpr int32_t kFloatUpGap = 100;
 constexpr int32_t kFloatUpStep = 5;
 
@@ -42,7 +42,7 @@ constexpr int16_t kSurfaceSideTurn = 364;
 constexpr int16_t kLookStep = 546;
 constexpr int16_t kLookYawLimit = 9100;
 constexpr int16_t kLookPitchLimit = 7280;
-constexpr int16_t kDiveHoldFrames = 9;        // the tenth consecutive frame with jump held dives
+constexpr int16_t kDiveHoldFrames = 9;   // the tenth consecutive frame with jump held dives
 constexpr int16_t kSurfaceDiveSpeed = 80;
 constexpr int16_t kDivePitch = -8190;
 constexpr int32_t kSurfaceBodyHeight = 700;
@@ -127,16 +127,25 @@ void surface_move_control(Item* item, int16_t turn, bool keep_going) {
 // down (only while she is not already steeply down when `ceiling_floor`).
 void swim_contact(Item* item, int16_t coll_type, bool ceiling_floor) {
   switch (coll_type) {
-    case kCollFront: front_contact(item); break;
-    case kCollTopFront: item->fall_speed = 0; break;
-    case kCollLeft: item->pose.yaw = int16_t(item->pose.yaw + kWallGlance); break;
-    case kCollRight: item->pose.yaw = int16_t(item->pose.yaw - kWallGlance); break;
+    case kCollFront:
+      front_contact(item);
+      break;
+    case kCollTopFront:
+      item->fall_speed = 0;
+      break;
+    case kCollLeft:
+      item->pose.yaw = int16_t(item->pose.yaw + kWallGlance);
+      break;
+    case kCollRight:
+      item->pose.yaw = int16_t(item->pose.yaw - kWallGlance);
+      break;
     case kCollTop:
       if (!ceiling_floor || item->pose.pitch >= kCeilingPitch) {
         item->pose.pitch = int16_t(item->pose.pitch - kSwimPitchStep);
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -148,7 +157,7 @@ void rise_off_floor(Item* item, const CollisionProbe& probe) {
   }
 }
 
-}  // namespace
+}   // namespace
 
 // ---- Underwater ----
 
@@ -312,10 +321,18 @@ int32_t TryClimbOutOfWater(Item* item, CollisionProbe* probe) {
   // 100 into the ledge's sector along the snapped axis.
   const auto sector_start = [](int32_t v) { return v & ~1023; };
   switch (snapped) {
-    case 0: item->pose.z = sector_start(item->pose.z) + 1124; break;
-    case 16384: item->pose.x = sector_start(item->pose.x) + 1124; break;
-    case -16384: item->pose.x = sector_start(item->pose.x) - 100; break;
-    default: item->pose.z = sector_start(item->pose.z) - 100; break;
+    case 0:
+      item->pose.z = sector_start(item->pose.z) + 1124;
+      break;
+    case 16384:
+      item->pose.x = sector_start(item->pose.x) + 1124;
+      break;
+    case -16384:
+      item->pose.x = sector_start(item->pose.x) - 100;
+      break;
+    default:
+      item->pose.z = sector_start(item->pose.z) - 100;
+      break;
   }
   SetPlayerAnim(item, kAnimClimbOut);
   item->current_state = kStateClimbOut;
@@ -333,10 +350,18 @@ int32_t TryClimbOutOfWater(Item* item, CollisionProbe* probe) {
 
 void PlayerSurfaceCollision(Item* item, CollisionProbe* probe) {
   switch (item->current_state) {
-    case kStateSurfaceBack: player.move_angle = int16_t(item->pose.yaw + 32768); break;
-    case kStateSurfaceLeft: player.move_angle = int16_t(item->pose.yaw - 16384); break;
-    case kStateSurfaceRight: player.move_angle = int16_t(item->pose.yaw + 16384); break;
-    default: player.move_angle = item->pose.yaw; break;
+    case kStateSurfaceBack:
+      player.move_angle = int16_t(item->pose.yaw + 32768);
+      break;
+    case kStateSurfaceLeft:
+      player.move_angle = int16_t(item->pose.yaw - 16384);
+      break;
+    case kStateSurfaceRight:
+      player.move_angle = int16_t(item->pose.yaw + 16384);
+      break;
+    default:
+      player.move_angle = item->pose.yaw;
+      break;
   }
   probe->facing = player.move_angle;
   ProbeCollision(probe, item->pose.x, item->pose.y + kSurfaceBodyHeight, item->pose.z, item->room, kSurfaceBodyHeight);

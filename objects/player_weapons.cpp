@@ -24,14 +24,14 @@
 
 const WeaponRow weapon_rows[5] = {
     {},
-    {-10920, 10920, -10920, 10920, -30940, 10920, -14560, 14560, -10920, 30940, -14560, 14560, 1820, 1456, 650, 1,
-     8192, 9, 3, 8},
-    {-10920, 10920, -10920, 10920, -30940, 10920, -14560, 14560, -10920, 30940, -14560, 14560, 1820, 1456, 650, 2,
-     8192, 9, 3, 44},
-    {-10920, 10920, -10920, 10920, -30940, 10920, -14560, 14560, -10920, 30940, -14560, 14560, 1820, 1456, 650, 1,
-     8192, 3, 2, 43},
-    {-10920, 10920, -10010, 10010, -14560, 14560, -11830, 11830, -14560, 14560, -11830, 11830, 1820, 0, 500, 4,
-     8192, 9, 3, 45},
+    {-10920, 10920, -10920, 10920, -30940, 10920, -14560, 14560, -10920, 30940,
+     -14560, 14560, 1820,   1456,  650,    1,     8192,   9,     3,      8},
+    {-10920, 10920, -10920, 10920, -30940, 10920, -14560, 14560, -10920, 30940,
+     -14560, 14560, 1820,   1456,  650,    2,     8192,   9,     3,      44},
+    {-10920, 10920, -10920, 10920, -30940, 10920, -14560, 14560, -10920, 30940,
+     -14560, 14560, 1820,   1456,  650,    1,     8192,   3,     2,      43},
+    {-10920, 10920, -10010, 10010, -14560, 14560, -11830, 11830, -14560, 14560,
+     -11830, 11830, 1820,   0,     500,    4,     8192,   9,     3,      45},
 };
 
 namespace {
@@ -45,9 +45,7 @@ bool held(int32_t bits) { return (input_bits & bits) != 0; }
 
 bool pistol_family(int32_t weapon) { return weapon >= kWeaponPistols && weapon <= kWeaponUzis; }
 
-const WeaponRow& spec_of(int32_t weapon) {
-  return weapon_rows[weapon >= 0 && weapon <= kWeaponShotgun ? weapon : 0];
-}
+const WeaponRow& spec_of(int32_t weapon) { return weapon_rows[weapon >= 0 && weapon <= kWeaponShotgun ? weapon : 0]; }
 
 int16_t* first_key_frame(int32_t object) {
   if (object < 0 || object >= kObjectTypeCount) return nullptr;
@@ -77,19 +75,27 @@ void body_slot(int32_t slot, int32_t object) {
 
 int32_t gun_model(int32_t weapon) {
   switch (weapon) {
-    case kWeaponMagnums: return kObjMagnumAnims;
-    case kWeaponUzis: return kObjUziAnims;
-    case kWeaponShotgun: return kObjShotgunAnims;
-    default: return kObjPistolAnims;
+    case kWeaponMagnums:
+      return kObjMagnumAnims;
+    case kWeaponUzis:
+      return kObjUziAnims;
+    case kWeaponShotgun:
+      return kObjShotgunAnims;
+    default:
+      return kObjPistolAnims;
   }
 }
 
 AmmoCount& ammo_of(int32_t weapon) {
   switch (weapon) {
-    case kWeaponMagnums: return player.magnum_ammo;
-    case kWeaponUzis: return player.uzi_ammo;
-    case kWeaponShotgun: return player.shotgun_ammo;
-    default: return player.pistol_ammo;
+    case kWeaponMagnums:
+      return player.magnum_ammo;
+    case kWeaponUzis:
+      return player.uzi_ammo;
+    case kWeaponShotgun:
+      return player.shotgun_ammo;
+    default:
+      return player.pistol_ammo;
   }
 }
 
@@ -114,19 +120,27 @@ void arm_weapon(int32_t object) {
 
 int16_t hit_sound(int32_t object) {
   switch (object) {
-    case kObjLeaper: return 20;
-    case kObjRearingBrute: return 16;
-    case kObjStalkerA: case kObjStalkerB: return 85;
-    case kObjSmallBiterLand: return 95;
-    case kObjGunmanC: return 132;
-    case kObjGiantBoss: return 142;
-    default: return -1;
+    case kObjLeaper:
+      return 20;
+    case kObjRearingBrute:
+      return 16;
+    case kObjStalkerA:
+    case kObjStalkerB:
+      return 85;
+    case kObjSmallBiterLand:
+      return 95;
+    case kObjGunmanC:
+      return 132;
+    case kObjGiantBoss:
+      return 142;
+    default:
+      return -1;
   }
 }
 
 int16_t spread(int32_t draw, int32_t scale) { return int16_t((draw - 16384) * scale / 65536); }
 
-}  // namespace
+}   // namespace
 
 // ---- The weapon step ----
 
@@ -188,7 +202,7 @@ void UpdateWeapons() {
 }
 
 void InitWeaponArms() {
-  const int32_t object = pistol_family(player.weapon) ? kObjPistolAnims
+  const int32_t object = pistol_family(player.weapon)      ? kObjPistolAnims
                          : player.weapon == kWeaponShotgun ? kObjShotgunAnims
                                                            : kObjPlayer;
   for (ArmAim* arm : {&player.left_arm, &player.right_arm}) {
@@ -236,7 +250,8 @@ void SelectTarget(const WeaponRow& weapon_row) {
     aim_angles(origin, aim, angles);
     const int16_t yaw = int16_t(angles[0] - (player_item->pose.yaw + player.torso_yaw));
     const int16_t pitch = int16_t(angles[1] - (player_item->pose.pitch + player.torso_pitch));
-    if (!in_window(yaw, pitch, weapon_row.lock_yaw_min, weapon_row.lock_yaw_max, weapon_row.lock_pitch_min, weapon_row.lock_pitch_max)) {
+    if (!in_window(yaw, pitch, weapon_row.lock_yaw_min, weapon_row.lock_yaw_max, weapon_row.lock_pitch_min,
+                   weapon_row.lock_pitch_max)) {
       continue;
     }
     const int32_t size = yaw < 0 ? -yaw : yaw;
@@ -263,11 +278,12 @@ void AimAtTarget(const WeaponRow& weapon_row) {
   const int16_t yaw = int16_t(angles[0] - player_item->pose.yaw);
   const int16_t pitch = int16_t(angles[1] - player_item->pose.pitch);
   if (HasLineOfSight(&origin, &aim)) {
-    if (in_window(yaw, pitch, weapon_row.lock_yaw_min, weapon_row.lock_yaw_max, weapon_row.lock_pitch_min, weapon_row.lock_pitch_max)) {
+    if (in_window(yaw, pitch, weapon_row.lock_yaw_min, weapon_row.lock_yaw_max, weapon_row.lock_pitch_min,
+                  weapon_row.lock_pitch_max)) {
       player.left_arm.locked = player.right_arm.locked = 1;
     } else {
-      if (player.left_arm.locked &&
-          !in_window(yaw, pitch, weapon_row.left_yaw_min, weapon_row.left_yaw_max, weapon_row.left_pitch_min, weapon_row.left_pitch_max)) {
+      if (player.left_arm.locked && !in_window(yaw, pitch, weapon_row.left_yaw_min, weapon_row.left_yaw_max,
+                                               weapon_row.left_pitch_min, weapon_row.left_pitch_max)) {
         player.left_arm.locked = 0;
       }
       if (player.right_arm.locked && !in_window(yaw, pitch, weapon_row.right_yaw_min, weapon_row.right_yaw_max,

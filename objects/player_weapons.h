@@ -10,14 +10,14 @@ struct RoomPoint;
 
 // Fixed parameters of one weapon (46 bytes as stored).
 struct WeaponRow {
-  int16_t lock_yaw_min, lock_yaw_max, lock_pitch_min, lock_pitch_max;      // both arms lock
-  int16_t left_yaw_min, left_yaw_max, left_pitch_min, left_pitch_max;      // the left arm keeps its lock
-  int16_t right_yaw_min, right_yaw_max, right_pitch_min, right_pitch_max;  // the right arm keeps its lock
-  int16_t aim_rate;        // largest change of an arm's aim per frame
-  int16_t accuracy;        // spread scale of a single shot
-  int32_t muzzle_height;   // the shot's origin above the character's y
+  int16_t lock_yaw_min, lock_yaw_max, lock_pitch_min, lock_pitch_max;       // both arms lock
+  int16_t left_yaw_min, left_yaw_max, left_pitch_min, left_pitch_max;       // the left arm keeps its lock
+  int16_t right_yaw_min, right_yaw_max, right_pitch_min, right_pitch_max;   // the right arm keeps its lock
+  int16_t aim_rate;                                                         // largest change of an arm's aim per frame
+  int16_t accuracy;                                                         // spread scale of a single shot
+  int32_t muzzle_height;                                                    // the shot's origin above the character's y
   int32_t damage;
-  int32_t reach;           // largest distance to a target, per axis and overall
+  int32_t reach;   // largest distance to a target, per axis and overall
   int16_t recoil_frames;
   int16_t flash_frames;
   int16_t shot_sound;

@@ -45,9 +45,7 @@ struct StatueCreature {
   int16_t item = -1;
 };
 
-Item* item_at(int16_t n) {
-  return items && n >= 0 && n < kItemTableSize ? &items[n] : nullptr;
-}
+Item* item_at(int16_t n) { return items && n >= 0 && n < kItemTableSize ? &items[n] : nullptr; }
 
 const int32_t* bone_at(int64_t first, int32_t b) {
   const int64_t start = first + int64_t(b) * 4;
@@ -83,7 +81,7 @@ StatueCreature* new_statue_block(Item* statue) {
   return block;
 }
 
-}  // namespace
+}   // namespace
 
 int32_t ExplodeIntoPieces(int16_t item_number, uint32_t mask, int16_t damage) {
   Item* item = item_at(item_number);
@@ -189,11 +187,20 @@ void PrepareHatchingStatue(int16_t item_number) {
   if (Item* creature = item_at(n)) {
     int16_t object = kObjWingedBrute;
     switch ((statue->flags & kItemCodeBits) >> 9) {
-      case 1: object = kObjWinglessBrute; break;
-      case 2: object = kObjCentaur; break;
-      case 4: object = kObjGiantBoss; break;
-      case 8: object = kObjGroundBrute; break;
-      default: break;
+      case 1:
+        object = kObjWinglessBrute;
+        break;
+      case 2:
+        object = kObjCentaur;
+        break;
+      case 4:
+        object = kObjGiantBoss;
+        break;
+      case 8:
+        object = kObjGroundBrute;
+        break;
+      default:
+        break;
     }
     place_in_statue(creature, *statue, object);
     creature->pose.yaw = statue->pose.yaw;

@@ -41,12 +41,8 @@ struct RollingBallStart {   // 14 bytes as stored
   int16_t room;
 };
 
-Item* item_at(int16_t n) {
-  return items && n >= 0 && n < kItemTableSize ? &items[n] : nullptr;
-}
-Effect* effect_at(int16_t n) {
-  return Effects_Array && n >= 0 && n < kEffectCount ? &Effects_Array[n] : nullptr;
-}
+Item* item_at(int16_t n) { return items && n >= 0 && n < kItemTableSize ? &items[n] : nullptr; }
+Effect* effect_at(int16_t n) { return Effects_Array && n >= 0 && n < kEffectCount ? &Effects_Array[n] : nullptr; }
 
 bool effect_is_active(int16_t n) {
   if (!effect_at(n)) return false;
@@ -84,8 +80,8 @@ void blood_around(const Item* player, int32_t k, int16_t speed, int16_t room) {
   const int32_t r2 = NextLogicRandom();
   const int32_t r3 = NextLogicRandom();
   const int32_t yaw = NextLogicRandom();
-  SpawnBlood(player->pose.x + (r1 - 16384) / 256, player->pose.y - r3 / k, player->pose.z + (r2 - 16384) / 256,
-             speed, int16_t(yaw), room);
+  SpawnBlood(player->pose.x + (r1 - 16384) / 256, player->pose.y - r3 / k, player->pose.z + (r2 - 16384) / 256, speed,
+             int16_t(yaw), room);
 }
 
 // Blood around the player moving with her, turned a little at random.
@@ -117,11 +113,20 @@ void player_death_pose(Item* player, const Item& trap, int16_t anim, int16_t fra
 // headings leave it where it is.
 void along_heading(int16_t yaw, int32_t distance, int32_t* x, int32_t* z) {
   switch (yaw) {
-    case 0: *z += distance; break;
-    case 16384: *x += distance; break;
-    case -32768: *z -= distance; break;
-    case -16384: *x -= distance; break;
-    default: break;
+    case 0:
+      *z += distance;
+      break;
+    case 16384:
+      *x += distance;
+      break;
+    case -32768:
+      *z -= distance;
+      break;
+    case -16384:
+      *x -= distance;
+      break;
+    default:
+      break;
   }
 }
 
@@ -151,7 +156,7 @@ int16_t make_flame(const Pose& at, int16_t room, int16_t frame, int16_t counter)
   return n;
 }
 
-}  // namespace
+}   // namespace
 
 // ---- Rolling ball ---------------------------------------------------------
 
@@ -309,11 +314,16 @@ int32_t IsOnItemSector(const Item* item, int32_t x, int32_t z) {
   const int32_t px = x >> 10, pz = z >> 10;
   const int32_t ix = item->pose.x >> 10, iz = item->pose.z >> 10;
   switch (item->pose.yaw) {
-    case 0: return px == ix && (pz == iz || pz == iz + 1);
-    case -32768: return px == ix && (pz == iz || pz == iz - 1);
-    case 16384: return pz == iz && (px == ix || px == ix + 1);
-    case -16384: return pz == iz && (px == ix || px == ix - 1);
-    default: return 0;
+    case 0:
+      return px == ix && (pz == iz || pz == iz + 1);
+    case -32768:
+      return px == ix && (pz == iz || pz == iz - 1);
+    case 16384:
+      return pz == iz && (px == ix || px == ix + 1);
+    case -16384:
+      return pz == iz && (px == ix || px == ix - 1);
+    default:
+      return 0;
   }
 }
 
@@ -342,11 +352,14 @@ void CrumblingSlabControl(int16_t item_number) {
         return;
       }
       break;
-    case 1: item->goal_state = 2; break;
+    case 1:
+      item->goal_state = 2;
+      break;
     case 2:
       if (item->goal_state != 3) item->status |= kStatusFalling;
       break;
-    default: break;
+    default:
+      break;
   }
   AdvanceItemAnimation(item);
   if (GetItemStatus(*item) == kItemDeactivated) {
@@ -390,7 +403,7 @@ void WallBladeControl(int16_t item_number) {
 
 void SwingingBladeControl(int16_t item_number) {
   static const BitePoint kAttackPoints[6] = {
-      {-23, 0, -1718, 0}, {71, 0, -1718, 1}, {-23, 10, -1718, 0},
+      {-23, 0, -1718, 0}, {71, 0, -1718, 1},    {-23, 10, -1718, 0},
       {71, 10, -1718, 1}, {-23, -10, -1718, 0}, {71, -10, -1718, 1},
   };
   Item* item = item_at(item_number);
@@ -491,8 +504,8 @@ void DartLauncherControl(int16_t item_number) {
   Item* item = item_at(item_number);
   if (!item) return;
   follow_trigger(item, 1);
-  const bool first_frame = anim_records && item->anim >= 0 && item->anim < anim_count &&
-                           item->frame == anim_records[item->anim].first_frame;
+  const bool first_frame =
+      anim_records && item->anim >= 0 && item->anim < anim_count && item->frame == anim_records[item->anim].first_frame;
   if (item->current_state == 1 && first_frame) {
     const int16_t n = TakeFreeItem();
     if (Item* dart = item_at(n)) {
@@ -530,8 +543,7 @@ void FlyingDartControl(int16_t item_number) {
   if (item->touch_bits && player_item) {
     player_item->hit_points = int16_t(player_item->hit_points - 50);
     player_item->status |= kStatusHit;
-    SpawnBlood(item->pose.x, item->pose.y, item->pose.z, player_item->speed, player_item->pose.yaw,
-               player_item->room);
+    SpawnBlood(item->pose.x, item->pose.y, item->pose.z, player_item->speed, player_item->pose.yaw, player_item->room);
   }
   AdvanceItemAnimation(item);
   const int32_t floor = refresh_room(item_number, item);
@@ -568,7 +580,7 @@ namespace {
 struct FireSourceFlame {
   int16_t flame_plus_one = 0;
 };
-}  // namespace
+}   // namespace
 
 void FireSourceControl(int16_t item_number) {
   Item* item = item_at(item_number);
@@ -702,10 +714,18 @@ void CreepingLavaControl(int16_t item_number) {
   if (GetItemStatus(*item) != kItemDeactivated) {
     int32_t x = 0, z = 0;
     switch (item->pose.yaw) {
-      case 0: z = 1; break;
-      case -32768: z = -1; break;
-      case 16384: x = 1; break;
-      default: x = -1; break;
+      case 0:
+        z = 1;
+        break;
+      case -32768:
+        z = -1;
+        break;
+      case 16384:
+        x = 1;
+        break;
+      default:
+        x = -1;
+        break;
     }
     item->pose.x += 25 * x;
     item->pose.z += 25 * z;

@@ -1,5 +1,5 @@
-#include "platform/little_endian.h"
 #include "platform/cd_audio.h"
+#include "platform/little_endian.h"
 
 #include <cstring>
 
@@ -38,34 +38,42 @@ struct CdRequest {
 };
 
 enum RequestKind {
-  kStop, kResume, kSeek, kPlay, kDeviceStatus, kDiskInfo, kTrackInfo, kMediaChanged, kQChannel,
-  kAudioChannel, kRequestKinds
+  kStop,
+  kResume,
+  kSeek,
+  kPlay,
+  kDeviceStatus,
+  kDiskInfo,
+  kTrackInfo,
+  kMediaChanged,
+  kQChannel,
+  kAudioChannel,
+  kRequestKinds
 };
 
 struct RequestShape {
   uint8_t command;
   int32_t sent;
   uint8_t length_byte;
-  uint8_t control;      // IOCTL control-block code, 0 none
-  uint16_t block_size;  // IOCTL control-block bytes
+  uint8_t control;       // IOCTL control-block code, 0 none
+  uint16_t block_size;   // IOCTL control-block bytes
 };
 
 // The device requests, one row per kind.
 const RequestShape kShapes[kRequestKinds] = {
-    {133, 13, 13, 0, 0},    // stop audio
-    {136, 13, 13, 0, 0},    // resume audio
-    {131, 24, 24, 0, 0},    // seek to a start sector
-    {132, 22, 22, 0, 0},    // play audio: start sector, sector count
-    {3, 31, 26, 6, 5},      // IOCTL input: device status
-    {3, 33, 26, 10, 7},     // IOCTL input: audio disk info
-    {3, 33, 26, 11, 7},     // IOCTL input: audio track info
-    {3, 28, 26, 9, 2},      // IOCTL input: media changed
-    {3, 37, 26, 12, 11},    // IOCTL input: Q-channel info
-    {12, 35, 28, 3, 9},     // IOCTL output: audio channel control
+    {133, 13, 13, 0, 0},   // stop audio
+    {136, 13, 13, 0, 0},   // resume audio
+    {131, 24, 24, 0, 0},   // seek to a start sector
+    {132, 22, 22, 0, 0},   // play audio: start sector, sector count
+    {3, 31, 26, 6, 5},     // IOCTL input: device status
+    {3, 33, 26, 10, 7},    // IOCTL input: audio disk info
+    {3, 33, 26, 11, 7},    // IOCTL input: audio track info
+    {3, 28, 26, 9, 2},     // IOCTL input: media changed
+    {3, 37, 26, 12, 11},   // IOCTL input: Q-channel info
+    {12, 35, 28, 3, 9},    // IOCTL output: audio channel control
 };
 
 CdRequest requests[kRequestKinds];
-
 
 void PrepareCDRequests() {
   for (int32_t k = 0; k < kRequestKinds; ++k) {
@@ -148,7 +156,7 @@ void reread_after_change() {
   if (ReadCDTrackTable() == 0) cd_disc_changed = 0;
 }
 
-}  // namespace
+}   // namespace
 
 int32_t MsfToFrames(int32_t msf) {
   if (msf == 0) return 0;
@@ -279,8 +287,7 @@ void PollCD() {
   if (++cd_poll_count < kPollPeriod) return;
   cd_poll_count = 0;
   if (cd_play_state == 2) {
-    if (track_on_disc(cd_current_track))
-      send_play(cd_track_start[cd_current_track], cd_track_length[cd_current_track]);
+    if (track_on_disc(cd_current_track)) send_play(cd_track_start[cd_current_track], cd_track_length[cd_current_track]);
     cd_play_state = 1;
     return;
   }

@@ -43,7 +43,7 @@ extern int32_t cd_drive;
 extern uint16_t cd_request_status;
 extern uint32_t cd_device_status;
 extern int32_t cd_disc_changed;
-extern int32_t cd_play_state;     // 0 stopped or playing once, 1 looping, 2 cued for replay
+extern int32_t cd_play_state;   // 0 stopped or playing once, 1 looping, 2 cued for replay
 extern int32_t cd_poll_count;
 extern int32_t cd_first_track;
 extern int32_t cd_last_track;
@@ -57,7 +57,7 @@ struct MusicRequestRecord {
   int32_t last_track = -1;   // last S_StartMusicTrack argument
   int32_t start_calls = 0;
   int32_t end_calls = 0;
-  int32_t last_volume = -1;  // last S_SetMusicVolume argument
+  int32_t last_volume = -1;   // last S_SetMusicVolume argument
   int32_t poll_calls = 0;
 };
 extern MusicRequestRecord music_requests;

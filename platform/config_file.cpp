@@ -1,9 +1,9 @@
 #include "platform/config_file.h"
 
+#include <strings.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "platform/file_io.h"
 #include "platform/sound.h"
@@ -20,9 +20,7 @@ int32_t skip_spaces(const IniFile* ini, int32_t i) {
 }
 
 // Where the next element of the current value starts, or -1.
-int32_t element_start(const IniFile* ini) {
-  return ini->list_cursor >= 0 ? ini->list_cursor : ini->value;
-}
+int32_t element_start(const IniFile* ini) { return ini->list_cursor >= 0 ? ini->list_cursor : ini->value; }
 
 // Replaces bytes [from, to) of the text with `n` bytes of `text`, moving the
 // rest; 0 when the result would not fit the buffer.
@@ -48,10 +46,8 @@ bool value_range(const IniFile* ini, int32_t* from, int32_t* to) {
 }
 
 void format_number(char* out, size_t size, int32_t number, bool hex) {
-  if (hex)
-    std::snprintf(out, size, "0x%x", uint32_t(number));
-  else
-    std::snprintf(out, size, "%d", number);
+  if (hex) std::snprintf(out, size, "0x%x", uint32_t(number));
+  else std::snprintf(out, size, "%d", number);
 }
 
 // Inserts "key<spaces to width>= text" CR LF at the start of the current section's body.
@@ -79,7 +75,7 @@ int32_t insert_item(IniFile* ini, const char* key, const char* text, int32_t wid
   return ok;
 }
 
-}  // namespace
+}   // namespace
 
 int32_t OpenIniFile(IniFile* ini, const char* name) {
   const int32_t size = GetFileLength(name);

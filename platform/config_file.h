@@ -10,11 +10,11 @@
 #include <cstdint>
 
 struct IniFile {
-  uint8_t flags = 0;          // kIniModified when the text changed (written back on close)
+  uint8_t flags = 0;   // kIniModified when the text changed (written back on close)
   char name[128] = {};
-  char* buffer = nullptr;     // the text, followed by room for growth
-  int32_t length = 0;         // bytes of text
-  int32_t capacity = 0;       // length at open + kIniGrowth
+  char* buffer = nullptr;   // the text, followed by room for growth
+  int32_t length = 0;       // bytes of text
+  int32_t capacity = 0;     // length at open + kIniGrowth
   // Offsets into buffer; -1 stands for "none".
   int32_t cursor = -1;        // body of the current section (the line after its header)
   int32_t section = -1;       // the "[" of the current section

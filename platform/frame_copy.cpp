@@ -69,7 +69,7 @@ struct BankCursor {
   void next() { set(uint16_t(position + bank_step)); }
 };
 
-}  // namespace
+}   // namespace
 
 void CopyFrameVga(const DisplaySurface* s) {
   uint32_t bytes = uint32_t(s->width) * uint32_t(s->height) & ~3u;

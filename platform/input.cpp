@@ -5,48 +5,49 @@
 #include "kernel/camera.h"
 #include "kernel/game_flow.h"
 #include "kernel/settings.h"
-#include "platform/program_variant.h"
 #include "platform/joystick.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
+#include "platform/program_variant.h"
 #include "render/display.h"
 #include "render/insert.h"
 
 // Fixed layout: arrows, Delete / Page Down to step, right Shift walk, right
 // Alt jump, right Ctrl action, Space draw, keypad 0 look, End roll, Esc.
-const int16_t default_keys[kKeyActionCount] = {200, 208, 203, 205, 211, 209, 54,
-                                               184, 157, 57,  82,  207, 1};
+const int16_t default_keys[kKeyActionCount] = {200, 208, 203, 205, 211, 209, 54, 184, 157, 57, 82, 207, 1};
 
 namespace {
 
 // The player's layout before any settings file is read: the keypad.
-constexpr int16_t kInitialUserKeys[kKeyActionCount] = {72, 80, 75, 77, 71, 73, 79,
-                                                       78, 156, 81, 82, 76, 83};
+constexpr int16_t kInitialUserKeys[kKeyActionCount] = {72, 80, 75, 77, 71, 73, 79, 78, 156, 81, 82, 76, 83};
 
 // The input bit of each action, in KeyAction order.
 constexpr int32_t kActionBits[kKeyActionCount] = {
-    kInputForward,  kInputBack, kInputLeft, kInputRight, kInputStepLeft,
-    kInputStepRight, kInputWalk, kInputJump, kInputAction, kInputDraw,
-    kInputLook,     kInputRoll, kInputInventory};
+    kInputForward, kInputBack,   kInputLeft, kInputRight, kInputStepLeft, kInputStepRight, kInputWalk,
+    kInputJump,    kInputAction, kInputDraw, kInputLook,  kInputRoll,     kInputInventory};
 
-constexpr int32_t kDetailThresholds[3] = {0, kPerspectiveThresholdMedium,
-                                          kPerspectiveThresholdHigh};
+constexpr int32_t kDetailThresholds[3] = {0, kPerspectiveThresholdMedium, kPerspectiveThresholdHigh};
 
-bool key_down(int32_t code) {
-  return key_block != nullptr && code >= 0 && code < 256 && key_block->keys[code] != 0;
-}
+bool key_down(int32_t code) { return key_block != nullptr && code >= 0 && code < 256 && key_block->keys[code] != 0; }
 
 // Left and right Ctrl, Shift and Alt stand in for each other; 0 for any
 // other key.
 int32_t modifier_partner(int32_t code) {
   switch (code) {
-    case 29: return 157;
-    case 157: return 29;
-    case 42: return 54;
-    case 54: return 42;
-    case 56: return 184;
-    case 184: return 56;
-    default: return 0;
+    case 29:
+      return 157;
+    case 157:
+      return 29;
+    case 42:
+      return 54;
+    case 54:
+      return 42;
+    case 56:
+      return 184;
+    case 184:
+      return 56;
+    default:
+      return 0;
   }
 }
 
@@ -99,7 +100,7 @@ void accelerator_function_keys() {
   AccelLoadLevelTextures(-1);
 }
 
-}  // namespace
+}   // namespace
 
 int16_t user_keys[kKeyActionCount] = {72, 80, 75, 77, 71, 73, 79, 78, 156, 81, 82, 76, 83};
 int32_t key_conflicts[kKeyActionCount] = {};
@@ -156,17 +157,13 @@ void ReadInput() {
 
   if (temporary_display == 0 && !cut_scene) {
     bool handled = false;
-    if (AccelActive())
-      accelerator_function_keys();
-    else
-      handled = software_function_keys();
+    if (AccelActive()) accelerator_function_keys();
+    else handled = software_function_keys();
     // The software-only program looks at save and load only in a call that
     // handled none of F1-F4.
     if (!(software_only_build && handled)) {
-      if (key_down(kScanF5))
-        bits |= kInputSave;
-      else if (key_down(kScanF6))
-        bits |= kInputLoad;
+      if (key_down(kScanF5)) bits |= kInputSave;
+      else if (key_down(kScanF6)) bits |= kInputLoad;
     }
   }
   input_bits = bits;

@@ -51,8 +51,7 @@ constexpr int16_t kJoystickStickBX = 0x110;
 // Scan codes the input word looks at directly.
 constexpr uint8_t kScanEsc = 1;
 constexpr uint8_t kScanEnter = 28;
-constexpr uint8_t kScanF1 = 59, kScanF2 = 60, kScanF3 = 61, kScanF4 = 62, kScanF5 = 63,
-                  kScanF6 = 64;
+constexpr uint8_t kScanF1 = 59, kScanF2 = 60, kScanF3 = 61, kScanF4 = 62, kScanF5 = 63, kScanF6 = 64;
 constexpr int32_t kCameraCutScene = 4;   // camera type during a cut-scene
 
 extern const int16_t default_keys[kKeyActionCount];   // fixed layout

@@ -1,11 +1,11 @@
 #include "platform/joystick.h"
 
-#include "platform/program_variant.h"
 #include "platform/machine/ports.h"
 #include "platform/platform.h"
+#include "platform/program_variant.h"
 
-JoystickAxis joystick_state[4] = {{0, 1024, 0, 0, 0, 0}, {0, 1024, 0, 0, 0, 0},
-                                  {0, 1024, 0, 0, 0, 0}, {0, 1024, 0, 0, 0, 0}};
+JoystickAxis joystick_state[4] = {
+    {0, 1024, 0, 0, 0, 0}, {0, 1024, 0, 0, 0, 0}, {0, 1024, 0, 0, 0, 0}, {0, 1024, 0, 0, 0, 0}};
 int32_t stick_a_x = 0, stick_a_y = 0, stick_b_x = 0, stick_b_y = 0;
 int32_t joystick_buttons = 0;
 
@@ -24,7 +24,7 @@ int32_t throttle_from(const JoystickAxis& axis) {
   return t > 4 ? 4 : t;
 }
 
-}  // namespace
+}   // namespace
 
 void JoystickToProgramStart() {
   for (auto& axis : joystick_state) axis = JoystickAxis{0, 1024, 0, 0, 0, 0};
@@ -72,8 +72,7 @@ void CalibrateJoystick() {
     ++good;
     for (int axis = 0; axis < 4; ++axis) sums[axis] += joystick_state[axis].raw;
   }
-  for (int axis = 0; axis < 4; ++axis)
-    joystick_state[axis].centre = int16_t(good > 0 ? sums[axis] / good : 0);
+  for (int axis = 0; axis < 4; ++axis) joystick_state[axis].centre = int16_t(good > 0 ? sums[axis] / good : 0);
 }
 
 void ReadJoystick() {
@@ -102,10 +101,8 @@ void ReadJoystick() {
     const int32_t half = r > axis.centre ? axis.maximum - axis.centre : axis.centre - axis.minimum;
     const int32_t step = half >> 5;
     int32_t value;
-    if (step > 0)
-      value = (r - axis.centre) / step;
-    else
-      value = software_only_build ? axis.previous : 0;   // too little range seen to scale yet
+    if (step > 0) value = (r - axis.centre) / step;
+    else value = software_only_build ? axis.previous : 0;   // too little range seen to scale yet
     *kStickOutputs[index] = (value + axis.previous) / 2;
     axis.previous = value;
     axis.value = value;

@@ -33,7 +33,7 @@ const uint8_t* PassSampleData(const void* entry, int32_t* size) {
 
 int32_t cut_short() { return LevelFail("S_ReadLevelSamples(): Level file is cut short"); }
 
-}  // namespace
+}   // namespace
 
 int32_t S_ReadLevelSamples(LevelFile* file) {
   if (!sound_enabled) return 1;
@@ -87,4 +87,3 @@ int32_t S_ReadLevelSamples(LevelFile* file) {
   game_release_last(words_bytes);
   return 1;
 }
-

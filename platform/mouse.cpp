@@ -15,7 +15,7 @@ const MouseDriver* mouse_driver = nullptr;
 bool mouse_was_reset = false;
 constexpr int32_t kMouseInterruptRate = 2;   // the driver's rate code for its motion interrupt
 
-}  // namespace
+}   // namespace
 
 void MouseDriverAttach(const MouseDriver* driver) { mouse_driver = driver; }
 

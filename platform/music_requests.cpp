@@ -2,9 +2,9 @@
 // looped sound effect of the level. Apart from the CD driver so that a
 // program with the CD driver but without the game's sound effects (the
 // installer) does not take in the sound-effect manager and the world.
-#include "platform/sound.h"
 #include "kernel/sound_effects.h"
 #include "platform/cd_audio.h"
+#include "platform/sound.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr int32_t kSecretSoundEffect = 173;
 
 bool is_effect_music(int32_t track) { return track >= 26 && track <= 56; }
 
-}  // namespace
+}   // namespace
 
 void S_StartMusicTrack(int32_t track) {
   music_requests.last_track = track;
@@ -25,20 +25,14 @@ void S_StartMusicTrack(int32_t track) {
   }
   if (track >= 3 && track <= 21) return;
   if (music_track > 0) {
-    if (is_effect_music(music_track))
-      mn_silence_effect(music_track + kMusicEffectBase, nullptr);
-    else
-      StopCD();
+    if (is_effect_music(music_track)) mn_silence_effect(music_track + kMusicEffectBase, nullptr);
+    else StopCD();
   }
   music_track = 0;
-  if (is_effect_music(track))
-    mn_play_effect(track + kMusicEffectBase, nullptr, 2);
-  else if (track == 2)
-    PlayCDTrack(2);
-  else if (track >= 22 && track <= 25)
-    PlayCDTrack(track - 15);
-  else if (track >= 57)
-    PlayCDTrack(track - 54);
+  if (is_effect_music(track)) mn_play_effect(track + kMusicEffectBase, nullptr, 2);
+  else if (track == 2) PlayCDTrack(2);
+  else if (track >= 22 && track <= 25) PlayCDTrack(track - 15);
+  else if (track >= 57) PlayCDTrack(track - 54);
   music_track = int16_t(track);
 }
 
@@ -46,10 +40,8 @@ void S_StartMusicTrack16(int16_t track) { S_StartMusicTrack(track); }
 
 void S_HoldMusic() {
   if (music_track <= 0) return;
-  if (is_effect_music(music_track))
-    mn_silence_effect(music_track + kMusicEffectBase, nullptr);
-  else
-    StopCD();
+  if (is_effect_music(music_track)) mn_silence_effect(music_track + kMusicEffectBase, nullptr);
+  else StopCD();
 }
 
 void S_EndMusic() {

@@ -31,7 +31,7 @@ void wait_while_retrace_is(bool state) {
   }
 }
 
-}  // namespace
+}   // namespace
 
 void PaletteToProgramStart() {
   std::memset(start_palette, 0, sizeof start_palette);

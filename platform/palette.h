@@ -14,7 +14,7 @@ extern const uint8_t* fade_target;   // the caller keeps it alive until the fade
 extern int32_t fade_value;
 extern int32_t fade_step;
 extern uint8_t fade_active;
-extern uint8_t fade_done;            // 1 when the shown palette is the last target exactly
+extern uint8_t fade_done;   // 1 when the shown palette is the last target exactly
 
 // Starts a fade of `steps` 60 Hz ticks towards `target` (256 x 3 values).
 void StartPaletteFade(int32_t steps, const uint8_t* target);

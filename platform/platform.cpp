@@ -68,7 +68,7 @@ void install_keyboard_pointers() {
   MachineExit(code);
 }
 
-}  // namespace
+}   // namespace
 
 InterruptHook interrupt_hooks[3] = {
     // installed, interrupt, receives the block,  handler,          block size, block
@@ -179,7 +179,7 @@ void release(KeyboardBlock& kb, uint8_t code) {
   }
 }
 
-}  // namespace
+}   // namespace
 
 void KeyboardIsr() {
   const uint8_t b = PortIn8(0x60);
@@ -216,10 +216,8 @@ void KeyboardIsr() {
       default:
         if (b == 0x45) {
           kb.keys[0xC5] ^= 1;
-          if (kb.keys[0xC5])
-            ++kb.held_count;
-          else
-            --kb.held_count;
+          if (kb.keys[0xC5]) ++kb.held_count;
+          else --kb.held_count;
         }
         kb.prefix_state = 0;
         break;
@@ -307,10 +305,8 @@ void ShutdownPlatform() {
     FreeDosMemory(real_mode_buffer);
     real_mode_buffer = nullptr;
   }
-  if (saved_video_mode == 3)
-    RestoreTextMode(saved_text_rows);
-  else
-    SetBiosVideoMode(saved_video_mode);
+  if (saved_video_mode == 3) RestoreTextMode(saved_text_rows);
+  else SetBiosVideoMode(saved_video_mode);
   SyncDosClock();
 }
 

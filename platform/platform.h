@@ -9,15 +9,15 @@ struct DisplaySurface {
   uint16_t mouse_x_speed = 25;
   uint16_t mouse_y_speed = 25;
   uint16_t mouse_double_speed = 50;
-  uint8_t* buffer = nullptr;     // 8-bit frame buffer, rows of `width` bytes
-  int16_t copy_kind = 0;         // after a mode set: 0 VGA 13h copy, 1 VESA banked copy
+  uint8_t* buffer = nullptr;   // 8-bit frame buffer, rows of `width` bytes
+  int16_t copy_kind = 0;       // after a mode set: 0 VGA 13h copy, 1 VESA banked copy
   int16_t rect_x = 0, rect_y = 0, rect_w = 320, rect_h = 200;
 };
 
 // Key table, ring and decoder state shared by the keyboard handler and readers.
 struct KeyboardBlock {
-  uint8_t keys[256];      // 1 = held; E0 keys at code + 128; 197 = Pause toggle
-  uint8_t ring[64];       // pressed codes in arrival order
+  uint8_t keys[256];   // 1 = held; E0 keys at code + 128; 197 = Pause toggle
+  uint8_t ring[64];    // pressed codes in arrival order
   uint8_t write_index;
   uint8_t read_index;
   uint8_t count;
@@ -39,10 +39,10 @@ enum PlatformFlags : int32_t {
 struct InterruptHook {
   uint16_t installed;
   uint16_t interrupt;
-  void** data_variable;         // receives the address of the data block
+  void** data_variable;   // receives the address of the data block
   void (*pm_handler)();
   uint16_t data_size;
-  void* block;                  // the data block while installed
+  void* block;   // the data block while installed
 };
 constexpr int kHookCtrlBreak = 0, kHookCriticalError = 1, kHookKeyboard = 2;
 extern InterruptHook interrupt_hooks[3];

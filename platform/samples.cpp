@@ -6,8 +6,8 @@
 #include <new>
 #include <vector>
 
-#include "platform/little_endian.h"
 #include "platform/file_io.h"
+#include "platform/little_endian.h"
 #include "platform/machine/files.h"
 #include "platform/sound.h"
 
@@ -122,7 +122,7 @@ SampleRecord* open_stream(const char* name, bool signed_data) {
   return r;
 }
 
-}  // namespace
+}   // namespace
 
 SampleRecord* LoadSampleFile(const void* entry, SampleLoader loader) {
   if (entry == nullptr) return nullptr;

@@ -56,7 +56,7 @@ int32_t start(const KitSampleRequest& request) {
   return voice;
 }
 
-}  // namespace
+}   // namespace
 
 int32_t StartSoundDevice(int32_t flags) {
   driver_running = 0;
@@ -100,8 +100,8 @@ int32_t StartSampleVoice(int32_t n, int32_t volume, int32_t pitch, int32_t pan) 
   return start(request);
 }
 
-int32_t StartSampleRange(int32_t n, int32_t volume, int32_t pitch, int32_t pan, int32_t loops,
-                         int32_t first, int32_t count) {
+int32_t StartSampleRange(int32_t n, int32_t volume, int32_t pitch, int32_t pan, int32_t loops, int32_t first,
+                         int32_t count) {
   KitSampleRequest request;
   if (!prepare_start(n, volume, pitch, pan, &request)) return -1;
   const SampleRecord* record = sample_table[n];

@@ -11,12 +11,12 @@ struct DisplaySurface;
 
 // One row of video_modes.
 struct VideoMode {
-  int32_t mode;              // VESA mode number, 0 in the empty rows
+  int32_t mode;   // VESA mode number, 0 in the empty rows
   int32_t width;
   int32_t height;
   int32_t bytes_per_pixel;
-  int32_t unused;            // a per-mode number nothing reads
-  int32_t available;         // set when the card lists the mode
+  int32_t unused;      // a per-mode number nothing reads
+  int32_t available;   // set when the card lists the mode
 };
 // Four groups of six rows (8, 15, 16 and 24 bits; the sixth row of each
 // empty) and a final empty row.
@@ -24,10 +24,10 @@ constexpr int kVideoModeRows = 25;
 constexpr int kVideoModesPerGroup = 6;
 extern VideoMode video_modes[kVideoModeRows];
 
-extern int32_t bytes_per_pixel;    // 1 after every mode set of the game
-extern int16_t bank_step;          // window positions that move the window by 64 KB
-extern uint8_t vesa_window;        // the window the banked copies write through (A = 0)
-extern uint8_t vesa_info[64];      // the start of the controller information
+extern int32_t bytes_per_pixel;       // 1 after every mode set of the game
+extern int16_t bank_step;             // window positions that move the window by 64 KB
+extern uint8_t vesa_window;           // the window the banked copies write through (A = 0)
+extern uint8_t vesa_info[64];         // the start of the controller information
 extern VesaModeInfo vesa_mode_info;   // the mode information of the last mode set
 
 // The frame buffer is never smaller than a 640x480 screen.

@@ -52,7 +52,7 @@ uint32_t screen_buffer_size = 0;
 
 namespace {
 
-constexpr int kScannedRows = 24;     // the final empty row is never a mode
+constexpr int kScannedRows = 24;   // the final empty row is never a mode
 constexpr int kLastSearchedRow = 18;
 constexpr uint8_t kBiosMode13h = 0x13;
 
@@ -91,7 +91,7 @@ void clear_buffer(const DisplaySurface* surface) {
   std::memset(surface->buffer, 0, bytes < size ? bytes : size);
 }
 
-}  // namespace
+}   // namespace
 
 void VideoModesToProgramStart() {
   for (auto& row : video_modes) row.available = 0;
@@ -135,8 +135,7 @@ uint16_t SetVesaMode(uint16_t mode) {
 void ScanVesaModes() {
   if (GetVesaInfo() != kVesaOk || !has_vesa_signature()) return;
   for (int row = 0; row < kScannedRows; ++row)
-    if (video_modes[row].mode != 0 && mode_listed(uint16_t(video_modes[row].mode)))
-      video_modes[row].available = 1;
+    if (video_modes[row].mode != 0 && mode_listed(uint16_t(video_modes[row].mode))) video_modes[row].available = 1;
 }
 
 int32_t SetScreenMode(DisplaySurface* surface) {
@@ -149,8 +148,7 @@ int32_t SetScreenMode(DisplaySurface* surface) {
     const int32_t group = surface->copy_kind;
     const VideoMode* chosen = nullptr;
     if (group >= 0 && group < 4) {
-      for (int row = group * kVideoModesPerGroup;
-           row <= kLastSearchedRow && video_modes[row].width != 0; ++row) {
+      for (int row = group * kVideoModesPerGroup; row <= kLastSearchedRow && video_modes[row].width != 0; ++row) {
         const VideoMode& m = video_modes[row];
         if (m.width == surface->width && m.height == surface->height && m.available) {
           chosen = &m;
@@ -169,7 +167,7 @@ int32_t SetScreenMode(DisplaySurface* surface) {
   }
 
   const uint32_t needed = uint32_t(surface->width) * uint32_t(surface->height) * uint32_t(bytes_per_pixel);
-  const uint32_t have = surface->buffer == nullptr ? 0
+  const uint32_t have = surface->buffer == nullptr        ? 0
                         : surface->buffer == sized_buffer ? screen_buffer_size
                                                           : kScreenBufferMinimum;
   // A screen larger than 640x480 gets a buffer of its own size.

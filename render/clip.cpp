@@ -43,8 +43,7 @@ V Crossing(const V& k, const V& p, int axis, float e) {
 // holds `capacity`); returns the output count. Outputs beyond the capacity
 // (only a damaged, non-convex input gets there) are dropped.
 template <class V>
-int32_t ClipPass(const V* in, int32_t count, V* out, int32_t capacity, int axis, float low,
-                 float high) {
+int32_t ClipPass(const V* in, int32_t count, V* out, int32_t capacity, int axis, float low, float high) {
   int32_t n = 0;
   auto emit = [&](const V& v) {
     if (n < capacity) out[n++] = v;
@@ -82,7 +81,7 @@ int32_t ClipToBounds(int32_t count, V* vertices) {
   return m < 3 ? 0 : m;
 }
 
-}  // namespace
+}   // namespace
 
 int32_t ClipNearPlane(int32_t count, const NearClipVertex* in, ClipVertex* out) {
   if (count < 3) return 0;

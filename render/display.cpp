@@ -51,7 +51,7 @@ void resize_window(double scale) {
   ShowScreen();
 }
 
-}  // namespace
+}   // namespace
 
 void DisplayToProgramStart() {
   background_fade_level = kRowUnchanged << 16;
@@ -100,14 +100,12 @@ namespace {
 bool accelerated() { return accel_enabled && !software_only_build; }
 constexpr int32_t kTitleLevel = 20;
 constexpr int32_t kMenuDarkness = 4096;
-}  // namespace
+}   // namespace
 
 void S_SaveBackground() {
   if (accelerated()) {
-    if (active_level == kTitleLevel)
-      AccelUploadPicture();
-    else
-      AccelGrabScreen();
+    if (active_level == kTitleLevel) AccelUploadPicture();
+    else AccelGrabScreen();
   }
   const int32_t bytes = background_bytes();
   if (bytes > 0) std::memcpy(back_buffer, game_surface.buffer, size_t(bytes));

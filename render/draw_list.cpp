@@ -14,15 +14,15 @@ int16_t* primitive_next = &primitive_buffer[0];
 int32_t draw_list_dropped;
 
 const PrimitiveDrawer primitive_drawers[kPrimitiveKindCount] = {
-    RasterTexturedAffine,             // 0 textured, gouraud shaded, affine
-    RasterTexturedAffineMasked,       // 1 as 0 with colour-0 texels transparent
-    RasterTexturedPerspective,        // 2 textured, perspective-correct
-    RasterTexturedPerspectiveMasked,  // 3 as 2 with colour-0 texels transparent
-    RasterLine,                       // 4 line
-    RasterFlat,                       // 5 flat colour
-    RasterGouraud,                    // 6 gouraud-shaded colour
-    RasterDarken,                     // 7 darkening polygon (shadows, dark boxes)
-    RasterSprite,                     // 8 sprite
+    RasterTexturedAffine,              // 0 textured, gouraud shaded, affine
+    RasterTexturedAffineMasked,        // 1 as 0 with colour-0 texels transparent
+    RasterTexturedPerspective,         // 2 textured, perspective-correct
+    RasterTexturedPerspectiveMasked,   // 3 as 2 with colour-0 texels transparent
+    RasterLine,                        // 4 line
+    RasterFlat,                        // 5 flat colour
+    RasterGouraud,                     // 6 gouraud-shaded colour
+    RasterDarken,                      // 7 darkening polygon (shadows, dark boxes)
+    RasterSprite,                      // 8 sprite
 };
 
 void ResetDrawList() {
@@ -34,8 +34,7 @@ void ResetDrawList() {
 void S_ResetDrawList() { ResetDrawList(); }
 
 int16_t* ReservePrimitive(int32_t words) {
-  if (draw_list_count >= kDrawListSize ||
-      words > &primitive_buffer[kPrimitiveBufferWords] - primitive_next) {
+  if (draw_list_count >= kDrawListSize || words > &primitive_buffer[kPrimitiveBufferWords] - primitive_next) {
     ++draw_list_dropped;
     return nullptr;
   }
@@ -126,13 +125,12 @@ bool RadixSortDistinctKeys() {
   return true;
 }
 
-}  // namespace
+}   // namespace
 
 void SortDrawList() {
   // Of two equal keys the later entry becomes the farther one and is drawn
   // first. The addition wraps rather than overflowing for keys near the top.
-  for (int32_t i = 0; i < draw_list_count; ++i)
-    draw_list[i].key = int32_t(uint32_t(draw_list[i].key) + uint32_t(i));
+  for (int32_t i = 0; i < draw_list_count; ++i) draw_list[i].key = int32_t(uint32_t(draw_list[i].key) + uint32_t(i));
   if (draw_list_count < 2) return;
   // The quicksort's comparisons are branches that mispredict about half the
   // time; long lists with distinct keys take the radix sort's fixed passes.

@@ -11,15 +11,15 @@
 #include <cstring>
 
 enum PrimitiveKind : int16_t {
-  kPrimTexturedAffine = 0,          // page; n; n x (x, y, shade, u, v)
-  kPrimTexturedAffineMasked = 1,    // as 0, colour-0 texels transparent
-  kPrimTexturedPerspective = 2,     // page; n; n x (x, y, shade, float q, u q, v q)
+  kPrimTexturedAffine = 0,         // page; n; n x (x, y, shade, u, v)
+  kPrimTexturedAffineMasked = 1,   // as 0, colour-0 texels transparent
+  kPrimTexturedPerspective = 2,    // page; n; n x (x, y, shade, float q, u q, v q)
   kPrimTexturedPerspectiveMasked = 3,
-  kPrimLine = 4,                    // x1, y1, x2, y2, colour
-  kPrimFlat = 5,                    // colour; n; n x (x, y)
-  kPrimGouraud = 6,                 // colour; n; n x (x, y, shade)
-  kPrimDarken = 7,                  // brightness row; n; n x (x, y)
-  kPrimSprite = 8,                  // x1, y1, x2, y2, sprite, shade
+  kPrimLine = 4,      // x1, y1, x2, y2, colour
+  kPrimFlat = 5,      // colour; n; n x (x, y)
+  kPrimGouraud = 6,   // colour; n; n x (x, y, shade)
+  kPrimDarken = 7,    // brightness row; n; n x (x, y)
+  kPrimSprite = 8,    // x1, y1, x2, y2, sprite, shade
   kPrimitiveKindCount = 9,
 };
 

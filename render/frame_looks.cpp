@@ -9,7 +9,7 @@ int32_t texture_anim_timer = 0;
 
 namespace {
 constexpr int32_t kTicksPerTextureStep = 10;
-}  // namespace
+}   // namespace
 
 void TextureAnimToProgramStart() { texture_anim_timer = 0; }
 

@@ -34,7 +34,7 @@ int64_t Row(const FixedMatrix& m, int row, int64_t x, int64_t y, int64_t z) {
 // focal length cannot divide by zero.
 int64_t PerspectiveDivisor(int64_t view_z) { return std::max<int64_t>(view_z / std::max(focal_length, 1), 1); }
 
-}  // namespace
+}   // namespace
 
 int32_t S_PresentFrame() {
   if (accel_enabled) return AccelSwapBuffers();
@@ -54,10 +54,8 @@ int32_t S_PresentFrame() {
 }
 
 void S_ClearView() {
-  if (accel_enabled)
-    AccelClear();
-  else
-    ClearScreenBuffer();
+  if (accel_enabled) AccelClear();
+  else ClearScreenBuffer();
 }
 
 void S_StartLevelDisplay() {
@@ -105,8 +103,7 @@ int32_t S_GetBoundsVisibility(const int16_t* bounds) {
   return -1;
 }
 
-void S_DrawBoltSegment(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2,
-                       int32_t width) {
+void S_DrawBoltSegment(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2, int32_t width) {
   if (z1 < near_z || z1 > far_z || z2 < near_z || z2 > far_z) return;
   struct End {
     int64_t x, y, width;
@@ -148,6 +145,6 @@ void S_DrawBoltSegment(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y
   const int32_t n = ClipShadedPolygon(4, quad);
   if (n > 0) EnterShadedPolygon(quad, n, overlay_colours[kOverlayBlue], key);
   // The bright core over the quad.
-  InsertLinePrimitive(int32_t(a.x + a.width / 2), int32_t(a.y), int32_t(b.x + b.width / 2), int32_t(b.y),
-                      key - 2, overlay_colours[kOverlayWhite]);
+  InsertLinePrimitive(int32_t(a.x + a.width / 2), int32_t(a.y), int32_t(b.x + b.width / 2), int32_t(b.y), key - 2,
+                      overlay_colours[kOverlayWhite]);
 }

@@ -25,7 +25,6 @@ void S_UseDryRoomLook(int32_t view_in_water);
 int32_t S_GetBoundsVisibility(const int16_t* bounds);
 // One segment of a lightning bolt between two view-space points (x 16384),
 // `width` world units wide: a blue quad with a white line along its middle.
-void S_DrawBoltSegment(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2,
-                       int32_t width);
+void S_DrawBoltSegment(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2, int32_t width);
 // The blob shadow of an item under its frame's box.
 void S_DrawObjectShadow(int32_t size, const int16_t* bounds, const Item* item);

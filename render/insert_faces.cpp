@@ -71,8 +71,7 @@ const ObjectTexture* FaceTexture(int16_t number) {
   return tex;
 }
 
-void EnterTextured(const ClipVertex* cv, int32_t n, const ObjectTexture& tex, int32_t key,
-                   bool may_use_perspective) {
+void EnterTextured(const ClipVertex* cv, int32_t n, const ObjectTexture& tex, int32_t key, bool may_use_perspective) {
   const int16_t masked = tex.attribute != 0 ? 1 : 0;
   if (may_use_perspective && key < perspective_threshold) {
     const int32_t words = 3 + n * kPerspectiveVertexWords;
@@ -131,18 +130,16 @@ const int16_t* InsertTexturedFaces(const int16_t* faces, int32_t count, bool nea
       if (ScreenCross(*v[0], *v[1], *v[2]) < 0) continue;
       for (int i = 0; i < N; ++i) {
         const float q = kPerspectiveScale / float(v[i]->view_z);
-        clip_buffer[i] = ClipVertex{float(v[i]->screen_x), float(v[i]->screen_y), q,
-                                    float(tex->corners[i].u) * q, float(tex->corners[i].v) * q,
-                                    float(v[i]->shade)};
+        clip_buffer[i] = ClipVertex{float(v[i]->screen_x),        float(v[i]->screen_y),        q,
+                                    float(tex->corners[i].u) * q, float(tex->corners[i].v) * q, float(v[i]->shade)};
       }
       n = clip_or != 0 ? ClipTexturedPolygon(N, clip_buffer) : N;
     } else {
       if (!near_clip || TripleProduct(*v[0], *v[1], *v[2]) != 1) continue;
       NearClipVertex in[N];
       for (int i = 0; i < N; ++i)
-        in[i] = NearClipVertex{float(v[i]->view_x),    float(v[i]->view_y),
-                               float(v[i]->view_z),    float(v[i]->screen_x),
-                               float(v[i]->screen_y),  float(tex->corners[i].u),
+        in[i] = NearClipVertex{float(v[i]->view_x),      float(v[i]->view_y),   float(v[i]->view_z),
+                               float(v[i]->screen_x),    float(v[i]->screen_y), float(tex->corners[i].u),
                                float(tex->corners[i].v), float(v[i]->shade)};
       n = ClipNearPlane(N, in, clip_buffer);
       if (n != 0) n = ClipTexturedPolygon(n, clip_buffer);
@@ -177,7 +174,7 @@ const int16_t* InsertFlatFaces(const int16_t* faces, int32_t count) {
 
 int32_t FaceCount(int32_t count) { return std::max(count, 0); }
 
-}  // namespace
+}   // namespace
 
 void EnterShadedPolygon(const ShadedClipVertex* vertices, int32_t count, int32_t colour, int32_t key) {
   const int32_t words = 3 + count * kGouraudVertexWords;

@@ -18,8 +18,7 @@ inline int16_t ToWord(int64_t v) { return int16_t(std::clamp<int64_t>(v, -32768,
 
 inline bool ValidSprite(int32_t sprite) { return sprite >= 0 && sprite < kMaxSpriteTextures; }
 
-void EnterSprite(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int32_t sprite, int32_t shade,
-                 int32_t key) {
+void EnterSprite(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int32_t sprite, int32_t shade, int32_t key) {
   int16_t* rec = ReservePrimitive(7);
   if (rec == nullptr) return;
   rec[0] = kPrimSprite;
@@ -49,14 +48,13 @@ void PlaceViewSprite(int64_t vx, int64_t vy, int64_t vz, int32_t sprite, int32_t
     if (cued > kMaxShade) return;
   }
   if (accel_enabled) {
-    AccelDrawSprite(int32_t(x1), int32_t(y1), int32_t(x2), int32_t(y2), int32_t(vz), sprite,
-                    int32_t(cued));
+    AccelDrawSprite(int32_t(x1), int32_t(y1), int32_t(x2), int32_t(y2), int32_t(vz), sprite, int32_t(cued));
     return;
   }
   EnterSprite(x1, y1, x2, y2, sprite, int32_t(cued), int32_t(vz));
 }
 
-}  // namespace
+}   // namespace
 
 void InsertWorldSprite(int32_t x, int32_t y, int32_t z, int32_t sprite, int32_t shade) {
   if (!ValidSprite(sprite)) return;

@@ -52,10 +52,9 @@ struct ModelWalk {
   void Pop() const { blend ? BlendPop() : MatrixPop(); }
   void Root() const {
     if (blend)
-      BlendTranslatePair(f1[kFrameRootX], f1[kFrameRootY], f1[kFrameRootZ], f2[kFrameRootX],
-                         f2[kFrameRootY], f2[kFrameRootZ]);
-    else
-      MatrixTranslateLocal(f1[kFrameRootX], f1[kFrameRootY], f1[kFrameRootZ]);
+      BlendTranslatePair(f1[kFrameRootX], f1[kFrameRootY], f1[kFrameRootZ], f2[kFrameRootX], f2[kFrameRootY],
+                         f2[kFrameRootZ]);
+    else MatrixTranslateLocal(f1[kFrameRootX], f1[kFrameRootY], f1[kFrameRootZ]);
   }
   void Offset(const int32_t* bone) const {
     if (!bone) return;
@@ -63,17 +62,13 @@ struct ModelWalk {
           : void(MatrixTranslateLocal(bone[1], bone[2], bone[3]));
   }
   void Rotate(int32_t i) const {
-    if (blend)
-      BlendRotatePacked(KeyFrameRotation(f1, i), KeyFrameRotation(f2, i));
-    else
-      MatrixRotatePacked(KeyFrameRotation(f1, i));
+    if (blend) BlendRotatePacked(KeyFrameRotation(f1, i), KeyFrameRotation(f2, i));
+    else MatrixRotatePacked(KeyFrameRotation(f1, i));
   }
   void RotateX(int32_t a) const { blend ? BlendRotateX(a) : MatrixRotateX(a); }
   void RotateY(int32_t a) const { blend ? BlendRotateY(a) : MatrixRotateY(a); }
   void RotateZ(int32_t a) const { blend ? BlendRotateZ(a) : MatrixRotateZ(a); }
-  void RotateYXZ(int32_t y, int32_t x, int32_t z) const {
-    blend ? BlendRotateYXZ(y, x, z) : MatrixRotateYXZ(y, x, z);
-  }
+  void RotateYXZ(int32_t y, int32_t x, int32_t z) const { blend ? BlendRotateYXZ(y, x, z) : MatrixRotateYXZ(y, x, z); }
   void Draw(const int16_t* mesh) const {
     if (!mesh) return;
     blend ? DrawObjectMeshBlended(mesh) : DrawObjectMesh(mesh);
@@ -89,7 +84,7 @@ struct StackMark {
   bool Above() const { return matrix_top != top || matrix_overflow != overflow; }
 };
 
-}  // namespace
+}   // namespace
 
 void DrawNothing(Item*) {}
 
@@ -107,8 +102,7 @@ void LightItemModel(Item* item, const int16_t* frame) {
   MatrixPushIdentity();
   matrix_top->m[kM03] = matrix_top->m[kM13] = matrix_top->m[kM23] = 0;
   MatrixRotateYXZ(item->pose.yaw, item->pose.pitch, item->pose.roll);
-  MatrixTranslateLocal((frame[kFrameXMin] + frame[kFrameXMax]) / 2,
-                       (frame[kFrameYMin] + frame[kFrameYMax]) / 2,
+  MatrixTranslateLocal((frame[kFrameXMin] + frame[kFrameXMax]) / 2, (frame[kFrameYMin] + frame[kFrameYMax]) / 2,
                        (frame[kFrameZMin] + frame[kFrameZMax]) / 2);
   const int32_t x = item->pose.x + (matrix_top->m[kM03] >> kFixedShift);
   const int32_t y = item->pose.y + (matrix_top->m[kM13] >> kFixedShift);
@@ -214,8 +208,8 @@ void copy_base_rotation() {
 // One armed arm, pushed from the torso (the caller pops): its first bone,
 // then the aim (pistols) or the blended parent (long gun), then its three
 // meshes posed by its own arm frame on the matrix stack alone.
-void draw_armed_arm(const ModelWalk& w, bool pistol, const ArmAim& arm, const int16_t* frame,
-                    int32_t first_bone, int32_t first_mesh) {
+void draw_armed_arm(const ModelWalk& w, bool pistol, const ArmAim& arm, const int16_t* frame, int32_t first_bone,
+                    int32_t first_mesh) {
   const ObjectType& t = object_types[kObjPlayer];
   auto bone = [&](int32_t b) { return bone_at(t.bone_index, b); };
   w.Push();
@@ -269,8 +263,8 @@ void DrawPlayerBody(Item* item, const ModelWalk& w) {
   w.Draw(body_mesh(14));
   w.Pop();
 
-  const bool armed = player.hands == kHandsDrawing || player.hands == kHandsHolstering ||
-                     player.hands == kHandsWeaponReady;
+  const bool armed =
+      player.hands == kHandsDrawing || player.hands == kHandsHolstering || player.hands == kHandsWeaponReady;
   const int32_t weapon = armed ? int32_t(player.weapon) : int32_t(kWeaponNone);
   const bool pistol = weapon >= kWeaponPistols && weapon <= kWeaponUzis;
   const int32_t arm_object = pistol ? kObjPistolAnims : kObjShotgunAnims;
@@ -315,9 +309,7 @@ void DrawPlayerBody(Item* item, const ModelWalk& w) {
 
 // The player's frame is only read for its 15 rotations when the model has
 // them all; a smaller model is drawn with a frame of zeros.
-bool player_model_complete() {
-  return object_types[kObjPlayer].mesh_count >= kPlayerBodyMeshes;
-}
+bool player_model_complete() { return object_types[kObjPlayer].mesh_count >= kPlayerBodyMeshes; }
 
 const int16_t* hit_reaction_frame(int32_t direction, int32_t hit_frame) {
   const int16_t anim = kHitReactionAnims[direction];
@@ -357,10 +349,10 @@ void draw_player(Item* item, const int16_t* f1, const int16_t* f2, int32_t n, in
   clip_bottom = saved_clip[3];
 }
 
-}  // namespace
+}   // namespace
 
-void DrawPlayerModelBlended(Item* item, const int16_t* frame1, const int16_t* frame2,
-                            int32_t numerator, int32_t denominator) {
+void DrawPlayerModelBlended(Item* item, const int16_t* frame1, const int16_t* frame2, int32_t numerator,
+                            int32_t denominator) {
   if (!item || !frame1 || !frame2) return;
   draw_player(item, frame1, frame2, numerator, denominator);
 }

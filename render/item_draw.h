@@ -23,7 +23,7 @@ void LightItemModel(Item* item, const int16_t* frame);
 
 // The player character with its fixed bone hierarchy, torso and head turns.
 void DrawPlayerModel(Item* item);
-void DrawPlayerModelBlended(Item* item, const int16_t* frame1, const int16_t* frame2,
-                            int32_t numerator, int32_t denominator);
+void DrawPlayerModelBlended(Item* item, const int16_t* frame1, const int16_t* frame2, int32_t numerator,
+                            int32_t denominator);
 // One gun flash of `weapon` under the current hand matrix.
 void DrawMuzzleFlash(int32_t weapon);

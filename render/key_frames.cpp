@@ -27,11 +27,9 @@ const int16_t* frame_in_table(const int16_t* first, int64_t index, int32_t size)
   return frame_words + start;
 }
 
-}  // namespace
+}   // namespace
 
-int32_t KeyFrameSize(int32_t mesh_count) {
-  return kFrameRotations + 2 * (mesh_count > 0 ? mesh_count : 0);
-}
+int32_t KeyFrameSize(int32_t mesh_count) { return kFrameRotations + 2 * (mesh_count > 0 ? mesh_count : 0); }
 
 uint32_t KeyFrameRotation(const int16_t* frame, int32_t mesh) {
   const int16_t* w = frame + kFrameRotations + 2 * mesh;
@@ -75,8 +73,7 @@ const int16_t* GetBlendedBounds(const Item* item) {
   int32_t d = 1;
   const int32_t n = GetBlendFrames(item, frames, &d);
   if (n == 0) return frames[0];
-  for (int i = 0; i < 6; ++i)
-    blended_bounds[i] = int16_t(frames[0][i] + n * (frames[1][i] - frames[0][i]) / d);
+  for (int i = 0; i < 6; ++i) blended_bounds[i] = int16_t(frames[0][i] + n * (frames[1][i] - frames[0][i]) / d);
   return blended_bounds;
 }
 

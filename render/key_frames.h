@@ -11,8 +11,15 @@
 struct Item;
 
 enum KeyFrameWord : int32_t {
-  kFrameXMin = 0, kFrameXMax = 1, kFrameYMin = 2, kFrameYMax = 3, kFrameZMin = 4, kFrameZMax = 5,
-  kFrameRootX = 6, kFrameRootY = 7, kFrameRootZ = 8,
+  kFrameXMin = 0,
+  kFrameXMax = 1,
+  kFrameYMin = 2,
+  kFrameYMax = 3,
+  kFrameZMin = 4,
+  kFrameZMax = 5,
+  kFrameRootX = 6,
+  kFrameRootY = 7,
+  kFrameRootZ = 8,
   kFrameRotations = 10,
 };
 

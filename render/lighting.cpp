@@ -19,7 +19,7 @@ constexpr int32_t kDepthCueStart = 12288;
 // Depth of the top matrix's origin in world units.
 int32_t TopDepth() { return matrix_top->m[kM23] >> kViewDepthShift; }
 
-}  // namespace
+}   // namespace
 
 const int16_t* ShadeObjectVertices(const int16_t* list) {
   const int32_t n = list[0];
@@ -38,8 +38,7 @@ const int16_t* ShadeObjectVertices(const int16_t* list) {
       for (int32_t i = 0; i < kept; ++i) {
         const int16_t* nv = p + i * 3;
         const int64_t dot = (nv[0] * l[0] + nv[1] * l[1] + nv[2] * l[2]) >> 16;
-        projected_vertices[i].shade =
-            int16_t(std::clamp<int64_t>(object_shade + dot, 0, kMaxShade));
+        projected_vertices[i].shade = int16_t(std::clamp<int64_t>(object_shade + dot, 0, kMaxShade));
       }
     } else {
       const int16_t shade = int16_t(std::clamp(object_shade, 0, kMaxShade));
@@ -51,8 +50,7 @@ const int16_t* ShadeObjectVertices(const int16_t* list) {
     const int32_t count = -n;
     const int32_t kept = std::min(count, projected_vertex_count);
     for (int32_t i = 0; i < kept; ++i)
-      projected_vertices[i].shade =
-          int16_t(std::clamp<int64_t>(int64_t(object_shade) + p[i], 0, kMaxShade));
+      projected_vertices[i].shade = int16_t(std::clamp<int64_t>(int64_t(object_shade) + p[i], 0, kMaxShade));
     return p + count;
   }
   return p;
@@ -68,8 +66,8 @@ void SetLightFromAngles(int32_t pitch, int32_t yaw) {
   }
 }
 
-void ComputePointLightFrom(int32_t x, int32_t y, int32_t z, int32_t ambient,
-                           const RoomLight* lights, int32_t light_count) {
+void ComputePointLightFrom(int32_t x, int32_t y, int32_t z, int32_t ambient, const RoomLight* lights,
+                           int32_t light_count) {
   if (lights == nullptr || light_count <= 0) {
     light_scale = 0;
     object_shade = ambient;
@@ -100,8 +98,7 @@ void ComputePointLightFrom(int32_t x, int32_t y, int32_t z, int32_t ambient,
     light_scale = best == a || best == m ? 0 : int32_t((int64_t(1) << 26) / (best - m));
     // Directions beyond int32 are brought into range first; VectorToAngles
     // scales them down anyway.
-    while (best_d[0] != int32_t(best_d[0]) || best_d[1] != int32_t(best_d[1]) ||
-           best_d[2] != int32_t(best_d[2])) {
+    while (best_d[0] != int32_t(best_d[0]) || best_d[1] != int32_t(best_d[1]) || best_d[2] != int32_t(best_d[2])) {
       best_d[0] >>= 2;
       best_d[1] >>= 2;
       best_d[2] >>= 2;

@@ -20,8 +20,8 @@ void SetLightFromAngles(int32_t pitch, int32_t yaw);
 void S_ComputePointLight(int32_t x, int32_t y, int32_t z, int32_t room);
 // The same from an explicit light list (the room form reads its room's).
 struct RoomLight;
-void ComputePointLightFrom(int32_t x, int32_t y, int32_t z, int32_t ambient,
-                           const RoomLight* lights, int32_t light_count);
+void ComputePointLightFrom(int32_t x, int32_t y, int32_t z, int32_t ambient, const RoomLight* lights,
+                           int32_t light_count);
 
 // object_shade from a fixed shade with depth cue; the light is kept.
 void S_SetConstantShade(int32_t shade);

@@ -29,9 +29,18 @@ struct FixedMatrix {
 
 // Element names: kMrc is row r, column c.
 enum : int {
-  kM00 = 0, kM01 = 1, kM02 = 2, kM03 = 3,
-  kM10 = 4, kM11 = 5, kM12 = 6, kM13 = 7,
-  kM20 = 8, kM21 = 9, kM22 = 10, kM23 = 11,
+  kM00 = 0,
+  kM01 = 1,
+  kM02 = 2,
+  kM03 = 3,
+  kM10 = 4,
+  kM11 = 5,
+  kM12 = 6,
+  kM13 = 7,
+  kM20 = 8,
+  kM21 = 9,
+  kM22 = 10,
+  kM23 = 11,
 };
 
 // 14 fraction bits for sines, cosines and rotation elements.

@@ -66,8 +66,7 @@ void RotatePacked(FixedMatrix& mx, uint32_t packed) {
 int32_t TranslateLocal(FixedMatrix& mx, int32_t x, int32_t y, int32_t z) {
   int32_t result = 1;
   for (int r = 0; r < 12; r += 4) {
-    const int64_t t = int64_t(mx.m[r + 3]) + int64_t(mx.m[r]) * x + int64_t(mx.m[r + 1]) * y +
-                      int64_t(mx.m[r + 2]) * z;
+    const int64_t t = int64_t(mx.m[r + 3]) + int64_t(mx.m[r]) * x + int64_t(mx.m[r + 1]) * y + int64_t(mx.m[r + 2]) * z;
     mx.m[r + 3] = Wrap32(t);
     const int64_t kept = mx.m[r + 3];
     if (kept > far_z || kept < -int64_t(far_z)) result = 0;
@@ -76,9 +75,15 @@ int32_t TranslateLocal(FixedMatrix& mx, int32_t x, int32_t y, int32_t z) {
 }
 
 void IdentityRotation(FixedMatrix& mx) {
-  mx.m[kM00] = kFixedOne; mx.m[kM01] = 0;         mx.m[kM02] = 0;
-  mx.m[kM10] = 0;         mx.m[kM11] = kFixedOne; mx.m[kM12] = 0;
-  mx.m[kM20] = 0;         mx.m[kM21] = 0;         mx.m[kM22] = kFixedOne;
+  mx.m[kM00] = kFixedOne;
+  mx.m[kM01] = 0;
+  mx.m[kM02] = 0;
+  mx.m[kM10] = 0;
+  mx.m[kM11] = kFixedOne;
+  mx.m[kM12] = 0;
+  mx.m[kM20] = 0;
+  mx.m[kM21] = 0;
+  mx.m[kM22] = kFixedOne;
 }
 
 // Next entry of a stack, or the same one (counted) when the stack is full.
@@ -112,7 +117,7 @@ auto OnBlendTop(F&& f) {
   return f();
 }
 
-}  // namespace
+}   // namespace
 
 void SetViewFromCamera(const Pose& camera) {
   const int32_t sp = Sine(camera.pitch), cp = Cosine(camera.pitch);
@@ -137,11 +142,11 @@ void SetViewFromCamera(const Pose& camera) {
   MatrixTopToBase();
 }
 
-void SetViewLookAt(int32_t from_x, int32_t from_y, int32_t from_z, int32_t to_x, int32_t to_y,
-                   int32_t to_z, int16_t roll) {
+void SetViewLookAt(int32_t from_x, int32_t from_y, int32_t from_z, int32_t to_x, int32_t to_y, int32_t to_z,
+                   int16_t roll) {
   int16_t angles[2];
-  VectorToAngles(Wrap32(int64_t(to_x) - from_x), Wrap32(int64_t(to_y) - from_y),
-                 Wrap32(int64_t(to_z) - from_z), angles);
+  VectorToAngles(Wrap32(int64_t(to_x) - from_x), Wrap32(int64_t(to_y) - from_y), Wrap32(int64_t(to_z) - from_z),
+                 angles);
   Pose camera;
   camera.x = from_x;
   camera.y = from_y;
@@ -178,17 +183,14 @@ void MatrixRotateYXZ(int32_t y_angle, int32_t x_angle, int32_t z_angle) {
 
 void MatrixRotatePacked(uint32_t packed) { RotatePacked(*matrix_top, packed); }
 
-int32_t MatrixTranslateLocal(int32_t x, int32_t y, int32_t z) {
-  return TranslateLocal(*matrix_top, x, y, z);
-}
+int32_t MatrixTranslateLocal(int32_t x, int32_t y, int32_t z) { return TranslateLocal(*matrix_top, x, y, z); }
 
 void MatrixTranslateWorld(int32_t x, int32_t y, int32_t z) {
   const int64_t dx = int64_t(x) - view_matrix.m[kM03];
   const int64_t dy = int64_t(y) - view_matrix.m[kM13];
   const int64_t dz = int64_t(z) - view_matrix.m[kM23];
   FixedMatrix& mx = *matrix_top;
-  for (int r = 0; r < 12; r += 4)
-    mx.m[r + 3] = Wrap32(mx.m[r] * dx + mx.m[r + 1] * dy + mx.m[r + 2] * dz);
+  for (int r = 0; r < 12; r += 4) mx.m[r + 3] = Wrap32(mx.m[r] * dx + mx.m[r + 1] * dy + mx.m[r + 2] * dz);
 }
 
 void BlendStart(int32_t numerator, int32_t denominator) {

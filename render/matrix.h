@@ -34,8 +34,8 @@ extern int32_t blend_overflow;
 // World-to-view matrix from a camera pose into matrix_stack[0] and
 // view_matrix; matrix_top = entry 0.
 void SetViewFromCamera(const Pose& camera);
-void SetViewLookAt(int32_t from_x, int32_t from_y, int32_t from_z, int32_t to_x, int32_t to_y,
-                   int32_t to_z, int16_t roll);
+void SetViewLookAt(int32_t from_x, int32_t from_y, int32_t from_z, int32_t to_x, int32_t to_y, int32_t to_z,
+                   int16_t roll);
 
 void MatrixPush();
 // Next entry becomes the top with an identity rotation; its translation keeps

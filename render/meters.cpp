@@ -20,11 +20,10 @@ void draw_bar(int32_t left, int32_t percent, const int32_t (&fill)[5]) {
   // A bar past full or below empty would run over its frame.
   if (percent > 100) percent = 100;
   if (percent <= 0) return;
-  for (int32_t i = 0; i < 5; ++i)
-    InsertLinePrimitive(left + 2, 8 + i, left + 2 + percent, 8 + i, kFillKey, fill[i]);
+  for (int32_t i = 0; i < 5; ++i) InsertLinePrimitive(left + 2, 8 + i, left + 2 + percent, 8 + i, kFillKey, fill[i]);
 }
 
-}  // namespace
+}   // namespace
 
 void S_DrawHealthMeter(int32_t percent) { draw_bar(6, percent, kHealthFill); }
 void S_DrawAirMeter(int32_t percent) { draw_bar(window_width - 112, percent, kAirFill); }

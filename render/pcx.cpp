@@ -47,7 +47,7 @@ bool decode_pixels(const uint8_t* data, const uint8_t* end, int32_t pixels, uint
   return true;
 }
 
-}  // namespace
+}   // namespace
 
 int32_t DecodePcx(const uint8_t* file, int32_t size) {
   if (file == nullptr || size < kHeaderBytes + kPaletteBytes) return 0;

@@ -15,12 +15,9 @@ namespace {
 inline int32_t Wrap32(int64_t v) { return int32_t(uint32_t(uint64_t(v))); }
 
 inline void ToView(const FixedMatrix& mx, int32_t x, int32_t y, int32_t z, ProjectedVertex& pv) {
-  pv.view_x = Wrap32(int64_t(mx.m[kM00]) * x + int64_t(mx.m[kM01]) * y + int64_t(mx.m[kM02]) * z +
-                     mx.m[kM03]);
-  pv.view_y = Wrap32(int64_t(mx.m[kM10]) * x + int64_t(mx.m[kM11]) * y + int64_t(mx.m[kM12]) * z +
-                     mx.m[kM13]);
-  pv.view_z = Wrap32(int64_t(mx.m[kM20]) * x + int64_t(mx.m[kM21]) * y + int64_t(mx.m[kM22]) * z +
-                     mx.m[kM23]);
+  pv.view_x = Wrap32(int64_t(mx.m[kM00]) * x + int64_t(mx.m[kM01]) * y + int64_t(mx.m[kM02]) * z + mx.m[kM03]);
+  pv.view_y = Wrap32(int64_t(mx.m[kM10]) * x + int64_t(mx.m[kM11]) * y + int64_t(mx.m[kM12]) * z + mx.m[kM13]);
+  pv.view_z = Wrap32(int64_t(mx.m[kM20]) * x + int64_t(mx.m[kM21]) * y + int64_t(mx.m[kM22]) * z + mx.m[kM23]);
 }
 
 // Clip bits of a screen position and the position held within the limits.
@@ -49,7 +46,7 @@ inline int16_t ClipScreen(int64_t sx, int64_t sy, ProjectedVertex& pv) {
 
 int32_t ListCount(const int16_t* list) { return std::max<int32_t>(list[0], 0); }
 
-}  // namespace
+}   // namespace
 
 const int16_t* ProjectObjectVertices(const int16_t* list) {
   const int32_t count = ListCount(list);
@@ -66,8 +63,7 @@ const int16_t* ProjectObjectVertices(const int16_t* list) {
       pv.clip = kClipNear;
     } else {
       const int32_t d = pv.view_z / focal;
-      pv.clip = ClipScreen(int64_t(window_centre_x) + pv.view_x / d,
-                           int64_t(window_centre_y) + pv.view_y / d, pv);
+      pv.clip = ClipScreen(int64_t(window_centre_x) + pv.view_x / d, int64_t(window_centre_y) + pv.view_y / d, pv);
     }
     clip_and &= uint16_t(pv.clip);
   }

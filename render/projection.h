@@ -16,8 +16,8 @@ enum : int16_t {
   kClipRight = 2,
   kClipTop = 4,
   kClipBottom = 8,
-  kClipFar = 16,                    // room vertices only
-  kClipNear = int16_t(0x8000),      // nearer than near_z; no other bit, no screen position
+  kClipFar = 16,                 // room vertices only
+  kClipNear = int16_t(0x8000),   // nearer than near_z; no other bit, no screen position
 };
 
 constexpr int32_t kMaxProjectedVertices = 1500;
@@ -36,7 +36,6 @@ const int16_t* ProjectObjectVertices(const int16_t* list);
 const int16_t* ProjectRoomVertices(const int16_t* list);
 
 // 1 when first . (second x third) of the view positions is positive.
-int32_t TripleProduct(const ProjectedVertex& first, const ProjectedVertex& second,
-                      const ProjectedVertex& third);
+int32_t TripleProduct(const ProjectedVertex& first, const ProjectedVertex& second, const ProjectedVertex& third);
 
 void ProjectionToProgramStart();

@@ -43,9 +43,9 @@ void RasterSprite(const int16_t* fields);
 // Polygon vertex as the edge builders read it (from any record form).
 struct RasterVertex {
   int32_t x, y;
-  int32_t shade;    // 0..8191
-  int32_t u, v;     // 16-bit texture coordinates, texel in the high byte
-  float s, t, w;    // u q, v q, q / 256
+  int32_t shade;   // 0..8191
+  int32_t u, v;    // 16-bit texture coordinates, texel in the high byte
+  float s, t, w;   // u q, v q, q / 256
 };
 
 // Each returns 0 when the polygon covers no line of the window, else sets

@@ -27,9 +27,7 @@ namespace {
 
 enum EdgeValues { kEdgeX = 0, kEdgeShade = 1, kEdgeTexture = 2, kEdgePerspective = 4 };
 
-inline int32_t Clamp32(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
+inline int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 inline int32_t Clamp32(int32_t v) { return v; }
 
 inline bool Fits16(int32_t v) { return v >= -32768 && v <= 32767; }
@@ -54,8 +52,7 @@ bool EdgeFits32(const RasterVertex& top, const RasterVertex& bottom) {
 // the window's lines 0 .. `lines` - 1. Int is int32_t (for an edge that
 // EdgeFits32) or int64_t.
 template <int kValues, typename Int>
-void WalkEdge(const RasterVertex& top, const RasterVertex& bottom, int32_t x_bias, EdgeRecord* table,
-              int32_t lines) {
+void WalkEdge(const RasterVertex& top, const RasterVertex& bottom, int32_t x_bias, EdgeRecord* table, int32_t lines) {
   const int32_t dy = bottom.y - top.y;
   int32_t y = top.y;
   const int32_t end = std::min(bottom.y, lines);
@@ -145,10 +142,8 @@ void WalkEdge(const RasterVertex& top, const RasterVertex& bottom, int32_t x_bia
 template <int kValues>
 void WalkAnyEdge(const RasterVertex& top, const RasterVertex& bottom, int32_t x_bias, EdgeRecord* table,
                  int32_t lines) {
-  if (EdgeFits32<kValues>(top, bottom))
-    WalkEdge<kValues, int32_t>(top, bottom, x_bias, table, lines);
-  else
-    WalkEdge<kValues, int64_t>(top, bottom, x_bias, table, lines);
+  if (EdgeFits32<kValues>(top, bottom)) WalkEdge<kValues, int32_t>(top, bottom, x_bias, table, lines);
+  else WalkEdge<kValues, int64_t>(top, bottom, x_bias, table, lines);
 }
 
 template <int kValues>
@@ -178,11 +173,9 @@ int32_t BuildEdges(const RasterVertex* vertices, int32_t count) {
   return 1;
 }
 
-}  // namespace
+}   // namespace
 
-int32_t BuildFlatEdges(const RasterVertex* vertices, int32_t count) {
-  return BuildEdges<kEdgeX>(vertices, count);
-}
+int32_t BuildFlatEdges(const RasterVertex* vertices, int32_t count) { return BuildEdges<kEdgeX>(vertices, count); }
 
 int32_t BuildShadedEdges(const RasterVertex* vertices, int32_t count) {
   return BuildEdges<kEdgeShade>(vertices, count);

@@ -55,7 +55,7 @@ int32_t ReadPoints(const int16_t* p, int32_t n, int32_t words, RasterVertex* out
   return n;
 }
 
-}  // namespace
+}   // namespace
 
 void RasterTexturedAffine(const int16_t* f) {
   const uint8_t* page = RecordPage(f[0]);

@@ -52,7 +52,7 @@ inline bool ShadeStaysOnTable(int32_t shade, int32_t step, int32_t count) {
   return shade >= 0 && shade < kEnd && last >= 0 && last < kEnd;
 }
 
-}  // namespace
+}   // namespace
 
 void FillFlatSpans(uint8_t colour) {
   for (int32_t y = span_top; y < span_bottom; ++y) {
@@ -241,8 +241,8 @@ class PerspectiveFloats {
   // u, v here and at the right end.
   void Ends(int32_t& u, int32_t& v, int32_t& eu, int32_t& ev) {
     step16_ = _mm_mul_ps(step_, _mm_set1_ps(16.0f));
-    const __m128 num = _mm_movelh_ps(at_, end_);                                  // s, t, end s, end t
-    const __m128 den = _mm_shuffle_ps(at_, end_, _MM_SHUFFLE(2, 2, 2, 2));        // w, w, end w, end w
+    const __m128 num = _mm_movelh_ps(at_, end_);                             // s, t, end s, end t
+    const __m128 den = _mm_shuffle_ps(at_, end_, _MM_SHUFFLE(2, 2, 2, 2));   // w, w, end w, end w
     const __m128i q = ToFixed(_mm_div_ps(num, den));
     u = _mm_cvtsi128_si32(q);
     v = _mm_cvtsi128_si32(_mm_shuffle_epi32(q, _MM_SHUFFLE(1, 1, 1, 1)));
@@ -269,8 +269,15 @@ class PerspectiveFloats {
 class PerspectiveFloats {
  public:
   PerspectiveFloats(const EdgeRecord& l, const EdgeRecord& r, int32_t n)
-      : s_(l.s), t_(l.t), w_(l.w), end_s_(r.s), end_t_(r.t), end_w_(r.w),
-        ds_((r.s - l.s) / float(n)), dt_((r.t - l.t) / float(n)), dw_((r.w - l.w) / float(n)) {}
+      : s_(l.s),
+        t_(l.t),
+        w_(l.w),
+        end_s_(r.s),
+        end_t_(r.t),
+        end_w_(r.w),
+        ds_((r.s - l.s) / float(n)),
+        dt_((r.t - l.t) / float(n)),
+        dw_((r.w - l.w) / float(n)) {}
   void SkipLeft(int32_t pixels) {
     const float skip = float(pixels);
     s_ += ds_ * skip;
@@ -348,12 +355,12 @@ void FillPerspective(const uint8_t* page) {
     }
     // The last 1 to 16 pixels end at the exact values of the right edge.
     const int32_t rest = xr - x;
-    AffineRun<kMasked>(px + x, rest, page, u, v, StepDivide(int64_t(eu) - u, rest),
-                       StepDivide(int64_t(ev) - v, rest), shade, shade_step);
+    AffineRun<kMasked>(px + x, rest, page, u, v, StepDivide(int64_t(eu) - u, rest), StepDivide(int64_t(ev) - v, rest),
+                       shade, shade_step);
   }
 }
 
-}  // namespace
+}   // namespace
 
 void FillAffineSpans(const uint8_t* page) { FillAffine<false>(page); }
 void FillAffineSpansMasked(const uint8_t* page) { FillAffine<true>(page); }

@@ -12,6 +12,7 @@
 #include "kernel/object_types.h"
 #include "kernel/system.h"
 #include "objects/player.h"
+#include "platform/platform.h"
 #include "render/draw_list.h"
 #include "render/frame_present.h"
 #include "render/game_frame.h"
@@ -22,7 +23,6 @@
 #include "render/mesh_draw.h"
 #include "render/room_list.h"
 #include "render/view_window.h"
-#include "platform/platform.h"
 
 int32_t view_in_water;
 
@@ -59,17 +59,15 @@ void set_window_bounds(Room& r) {
 }
 
 void use_room_look(const Room& r) {
-  if (r.flags & kRoomWater)
-    S_UseWaterRoomLook(view_in_water);
-  else
-    S_UseDryRoomLook(view_in_water);
+  if (r.flags & kRoomWater) S_UseWaterRoomLook(view_in_water);
+  else S_UseDryRoomLook(view_in_water);
 }
 
 int64_t Dot(const FixedMatrix& m, int row, int64_t x, int64_t y, int64_t z) {
   return m.m[row * 4] * x + m.m[row * 4 + 1] * y + m.m[row * 4 + 2] * z + m.m[row * 4 + 3];
 }
 
-}  // namespace
+}   // namespace
 
 int32_t ClipPortal(const Portal* portal, int16_t adjoining, int16_t room) {
   if (!portal || !valid_room(adjoining) || !valid_room(room)) return 0;
@@ -187,9 +185,8 @@ void CollectVisibleRooms(int16_t room) {
       const int16_t before[4] = {a.bound_left, a.bound_right, a.bound_top, a.bound_bottom};
       // A room seen again within the bounds it already has shows nothing new
       // behind it: only a widened room is walked again.
-      if (ClipPortal(&p, p.adjoining_room, room) &&
-          (a.bound_left < before[0] || a.bound_right > before[1] || a.bound_top < before[2] ||
-           a.bound_bottom > before[3]))
+      if (ClipPortal(&p, p.adjoining_room, room) && (a.bound_left < before[0] || a.bound_right > before[1] ||
+                                                     a.bound_top < before[2] || a.bound_bottom > before[3]))
         CollectVisibleRooms(p.adjoining_room);
     }
   }

@@ -17,11 +17,11 @@ void S_WaitFrames(int32_t ticks);
 
 // Screen-space inserters for menus, the inventory and text: x, y in window
 // pixels, z the caller's depth (entered as z x 8, larger drawn first).
-void InsertScaledScreenSprite(int32_t x, int32_t y, int32_t z, int32_t scale_x, int32_t scale_y,
-                              int32_t sprite, int32_t shade);
+void InsertScaledScreenSprite(int32_t x, int32_t y, int32_t z, int32_t scale_x, int32_t scale_y, int32_t sprite,
+                              int32_t shade);
 // The same with each sprite extent divided by 8 first (the inventory's icons).
-void InsertScaledScreenSpriteSmall(int32_t x, int32_t y, int32_t z, int32_t scale_x, int32_t scale_y,
-                                   int32_t sprite, int32_t shade);
+void InsertScaledScreenSpriteSmall(int32_t x, int32_t y, int32_t z, int32_t scale_x, int32_t scale_y, int32_t sprite,
+                                   int32_t shade);
 void InsertScreenLine(int32_t x, int32_t y, int32_t z, int32_t dx, int32_t dy, int32_t colour);
 // A darkened rectangle (brightness row 24).
 void InsertDarkBox(int32_t x, int32_t y, int32_t z, int32_t width, int32_t height);

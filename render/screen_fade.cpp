@@ -17,7 +17,7 @@
 namespace {
 constexpr int32_t kFadeOutTicks = 20;
 constexpr int32_t kReloadPreviousPages = -1;
-}  // namespace
+}   // namespace
 
 void S_FadeScreenOut() {
   // The level palette itself goes black: whatever is shown next brings its

@@ -1,10 +1,10 @@
 #include "accel/accel.h"
 #include "kernel/level.h"
 #include "kernel/system.h"
+#include "platform/palette.h"
 #include "render/draw_list.h"
 #include "render/screen.h"
 #include "render/view_window.h"
-#include "platform/palette.h"
 
 namespace {
 
@@ -12,7 +12,6 @@ constexpr int32_t kScreenDepthScale = 8;
 constexpr int16_t kDarkBoxRow = 24;
 constexpr int32_t kBevelLight = 15;
 constexpr int32_t kBevelDark = 31;
-
 
 // extent_shift 3 takes an eighth of each extent before scaling.
 void insert_screen_sprite(int32_t x, int32_t y, int32_t z, int32_t scale_x, int32_t scale_y, int32_t sprite,
@@ -46,15 +45,15 @@ void line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t z, int32_t col
   InsertScreenLine(x1, y1, z, x2 - x1, y2 - y1, colour);
 }
 
-}  // namespace
+}   // namespace
 
 void InsertScaledScreenSprite(int32_t x, int32_t y, int32_t z, int32_t scale_x, int32_t scale_y, int32_t sprite,
                               int32_t shade) {
   insert_screen_sprite(x, y, z, scale_x, scale_y, sprite, shade, 0, false);
 }
 
-void InsertScaledScreenSpriteSmall(int32_t x, int32_t y, int32_t z, int32_t scale_x, int32_t scale_y,
-                                   int32_t sprite, int32_t shade) {
+void InsertScaledScreenSpriteSmall(int32_t x, int32_t y, int32_t z, int32_t scale_x, int32_t scale_y, int32_t sprite,
+                                   int32_t shade) {
   insert_screen_sprite(x, y, z, scale_x, scale_y, sprite, shade, 3, true);
 }
 
@@ -96,18 +95,18 @@ void InsertBevelBox(int32_t x, int32_t y, int32_t z, int32_t width, int32_t heig
   const int32_t w = width, h = height;
   if (AccelActive()) {
     const int32_t lines[8][5] = {
-        {x - 1, y - 1, x + w + 2, y - 1, kBevelLight},         {x, y, x + w + 1, y, kBevelDark},
-        {x + w + 1, y, x + w + 1, y + h + 1, kBevelLight},     {x + w + 2, y - 1, x + w + 2, y + h + 2, kBevelDark},
-        {x + w + 1, y + h + 1, x, y + h + 1, kBevelLight},     {x + w + 2, y + h + 2, x - 1, y + h + 2, kBevelDark},
-        {x - 1, y + h + 2, x - 1, y - 2, kBevelLight},         {x, y + h + 1, x, y - 1, kBevelDark}};
+        {x - 1, y - 1, x + w + 2, y - 1, kBevelLight},     {x, y, x + w + 1, y, kBevelDark},
+        {x + w + 1, y, x + w + 1, y + h + 1, kBevelLight}, {x + w + 2, y - 1, x + w + 2, y + h + 2, kBevelDark},
+        {x + w + 1, y + h + 1, x, y + h + 1, kBevelLight}, {x + w + 2, y + h + 2, x - 1, y + h + 2, kBevelDark},
+        {x - 1, y + h + 2, x - 1, y - 2, kBevelLight},     {x, y + h + 1, x, y - 1, kBevelDark}};
     for (const auto& l : lines) line(l[0], l[1], l[2], l[3], z, l[4]);
     return;
   }
   const int32_t lines[8][5] = {
-      {x, y - 1, x + w + 2, y - 1, kBevelLight},     {x, y, x + w + 1, y, kBevelDark},
-      {x + w, y, x + w, y + h + 1, kBevelLight},     {x + w + 1, y, x + w + 1, y + h + 2, kBevelDark},
-      {x + w, y + h, x - 1, y + h, kBevelLight},     {x + w, y + h + 1, x - 2, y + h + 1, kBevelDark},
-      {x - 1, y + h, x - 1, y - 2, kBevelLight},     {x, y + h, x, y - 1, kBevelDark}};
+      {x, y - 1, x + w + 2, y - 1, kBevelLight}, {x, y, x + w + 1, y, kBevelDark},
+      {x + w, y, x + w, y + h + 1, kBevelLight}, {x + w + 1, y, x + w + 1, y + h + 2, kBevelDark},
+      {x + w, y + h, x - 1, y + h, kBevelLight}, {x + w, y + h + 1, x - 2, y + h + 1, kBevelDark},
+      {x - 1, y + h, x - 1, y - 2, kBevelLight}, {x, y + h, x, y - 1, kBevelDark}};
   for (const auto& l : lines) {
     int32_t x2 = l[2], y2 = l[3];
     // The software-only program stops each line one pixel short of its end.

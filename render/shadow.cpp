@@ -8,7 +8,7 @@
 
 namespace {
 constexpr int32_t kShadowRow = 24;
-}  // namespace
+}   // namespace
 
 void S_DrawObjectShadow(int32_t size, const int16_t* bounds, const Item* item) {
   if (bounds == nullptr || item == nullptr) return;

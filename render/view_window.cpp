@@ -43,10 +43,10 @@ void SetFocalLength(int32_t half_angle) {
   focal_length = int32_t(std::clamp<int64_t>(focal, 1, std::max<int32_t>(near_z, 1)));
 }
 
-}  // namespace
+}   // namespace
 
-void SetupViewWindow(int32_t x, int32_t y, int32_t width, int32_t height, int32_t near_depth,
-                     int32_t far_depth, int32_t fov_degrees, int32_t pitch, uint8_t* buffer) {
+void SetupViewWindow(int32_t x, int32_t y, int32_t width, int32_t height, int32_t near_depth, int32_t far_depth,
+                     int32_t fov_degrees, int32_t pitch, uint8_t* buffer) {
   width = std::clamp(width, 0, kMaxWindowWidth);
   height = std::clamp(height, 0, kMaxWindowHeight);
   // A near plane at depth 0 or less would let a projection divide by a depth of 0.
@@ -71,9 +71,7 @@ void SetupViewWindow(int32_t x, int32_t y, int32_t width, int32_t height, int32_
   MatrixTopToBase();
 }
 
-void SetFieldOfView(int32_t fov) {
-  SetFocalLength(fov / 2);
-}
+void SetFieldOfView(int32_t fov) { SetFocalLength(fov / 2); }
 
 void ViewWindowToProgramStart() {
   window_origin = nullptr;

@@ -8,8 +8,8 @@
 // View depths are world units x 16384.
 constexpr int32_t kViewDepthShift = 14;
 
-extern uint8_t* window_origin;    // top-left pixel of the window in the screen buffer
-extern int32_t screen_pitch;      // bytes per screen line
+extern uint8_t* window_origin;   // top-left pixel of the window in the screen buffer
+extern int32_t screen_pitch;     // bytes per screen line
 extern int32_t window_width;
 extern int32_t window_height;
 extern int32_t window_max_x;      // width - 1
@@ -41,8 +41,8 @@ constexpr int32_t kMaxWindowHeight = 2048;
 // view that leaves no usable focal length (one whose half angle reads a sine
 // of 0, or beyond 180 degrees) keeps the previous focal length; 180 degrees
 // itself reads a cosine of 0 and gets the least focal length, 1.
-void SetupViewWindow(int32_t x, int32_t y, int32_t width, int32_t height, int32_t near_depth,
-                     int32_t far_depth, int32_t fov_degrees, int32_t pitch, uint8_t* buffer);
+void SetupViewWindow(int32_t x, int32_t y, int32_t width, int32_t height, int32_t near_depth, int32_t far_depth,
+                     int32_t fov_degrees, int32_t pitch, uint8_t* buffer);
 
 // fov in angle units (the whole angle); refused like SetupViewWindow's.
 void SetFieldOfView(int32_t fov);

@@ -39,7 +39,7 @@ class AudioRing {
   int32_t capacity_ = 0;
   int32_t start_ = 0;
   int32_t target_ = 0;
-  int32_t read_ = 0;    // frame index of the oldest frame
+  int32_t read_ = 0;   // frame index of the oldest frame
   int32_t depth_ = 0;
   bool playing_ = false;
   bool ever_played_ = false;

@@ -28,15 +28,15 @@ struct BoardVertex {
 };
 
 enum BoardCombine : int32_t {
-  kBoardCombineConstant = 1,      // the constant colour
-  kBoardCombineIterated = 2,      // the vertices' colours, interpolated
-  kBoardCombineConstantFlat = 3,  // the constant colour (lines)
+  kBoardCombineConstant = 1,       // the constant colour
+  kBoardCombineIterated = 2,       // the vertices' colours, interpolated
+  kBoardCombineConstantFlat = 3,   // the constant colour (lines)
   kBoardCombineTextureIterated = 6,
 };
 
 enum BoardTextureFormat : int32_t {
-  kBoardTexturePalettised = 5,    // one byte per texel, looked up in the palette
-  kBoardTextureRgb565 = 10,       // one 16-bit word per texel
+  kBoardTexturePalettised = 5,   // one byte per texel, looked up in the palette
+  kBoardTextureRgb565 = 10,      // one 16-bit word per texel
 };
 
 // Texture memory of the board, in bytes (level pages with their mipmaps and
@@ -56,7 +56,7 @@ void BoardColourCombine(int32_t combine);
 void BoardConstantColour(uint32_t argb);   // 0xAARRGGBB; the alpha is the blend alpha
 void BoardBlendHalf(bool on);              // source alpha / one minus source alpha
 void BoardChromaKey(bool on, uint32_t rgb);
-void BoardTextureFilter(bool bilinear);    // false: point-sampled
+void BoardTextureFilter(bool bilinear);   // false: point-sampled
 
 // Texture memory: reset frees every texture; an allocation of a width x
 // height texture (power-of-two sides up to 256) with all its smaller levels

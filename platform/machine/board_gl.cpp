@@ -133,8 +133,8 @@ struct Board {
   bool pass_through = true;
   bool bilinear = true;
   float gamma = 1.0f;
-  GLint u_combine = -1, u_constant = -1, u_texture_kind = -1, u_indices = -1, u_direct = -1,
-        u_palette = -1, u_levels = -1, u_bilinear = -1, u_key_on = -1, u_key = -1, u_bias = -1;
+  GLint u_combine = -1, u_constant = -1, u_texture_kind = -1, u_indices = -1, u_direct = -1, u_palette = -1,
+        u_levels = -1, u_bilinear = -1, u_key_on = -1, u_key = -1, u_bias = -1;
   BoardCounters counters;
   std::vector<uint8_t> read_rows;
   float ramp_gamma = 0.0f;   // the gamma `ramp` was made for (0: none yet)
@@ -201,8 +201,7 @@ void build_buffers() {
   glGenFramebuffers(2, board.fbo);
   for (int i = 0; i < 2; ++i) {
     glBindTexture(GL_TEXTURE_2D, board.colour[i]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kBoardWidth, kBoardHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kBoardWidth, kBoardHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, board.fbo[i]);
@@ -263,7 +262,7 @@ void read_front_rgba(std::vector<uint8_t>& rows) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, board.fbo[board.back]);
 }
 
-}  // namespace
+}   // namespace
 
 bool BoardOpen() {
   if (board.open) return true;
@@ -401,8 +400,7 @@ int32_t BoardTextureAlloc(int32_t format, int32_t width, int32_t height, bool mi
   for (int32_t l = 0, w = width, h = height; l < levels; ++l) {
     if (format == kBoardTexturePalettised)
       glTexImage2D(GL_TEXTURE_2D, l, GL_R8UI, w, h, 0, GL_RED_INTEGER, GL_UNSIGNED_BYTE, nullptr);
-    else
-      glTexImage2D(GL_TEXTURE_2D, l, GL_RGB8, w, h, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, nullptr);
+    else glTexImage2D(GL_TEXTURE_2D, l, GL_RGB8, w, h, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, nullptr);
     w = std::max(1, w / 2);
     h = std::max(1, h / 2);
   }
@@ -421,8 +419,7 @@ void BoardTextureDownload(int32_t handle, int32_t level, const void* texels) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (t.format == kBoardTexturePalettised)
     glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, GL_RED_INTEGER, GL_UNSIGNED_BYTE, texels);
-  else
-    glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, texels);
+  else glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, texels);
   glActiveTexture(GL_TEXTURE0);
   ++board.counters.downloads;
 }
@@ -474,8 +471,8 @@ void BoardClear(uint32_t rgb, uint8_t alpha, uint16_t depth) {
   GLboolean mask = GL_TRUE;
   glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
   glDepthMask(GL_TRUE);
-  glClearColor(float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f,
-               float(rgb & 0xFF) / 255.0f, float(alpha) / 255.0f);
+  glClearColor(float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f, float(rgb & 0xFF) / 255.0f,
+               float(alpha) / 255.0f);
   glClearDepth(double(depth) / 65535.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDepthMask(mask);
@@ -516,8 +513,7 @@ bool BoardReadFront(uint32_t* rgb) {
   for (int y = 0; y < kBoardHeight; ++y) {
     const uint8_t* row = &board.read_rows[size_t(kBoardHeight - 1 - y) * kBoardWidth * 4];
     for (int x = 0; x < kBoardWidth; ++x)
-      rgb[y * kBoardWidth + x] =
-          (uint32_t(row[x * 4]) << 16) | (uint32_t(row[x * 4 + 1]) << 8) | row[x * 4 + 2];
+      rgb[y * kBoardWidth + x] = (uint32_t(row[x * 4]) << 16) | (uint32_t(row[x * 4 + 1]) << 8) | row[x * 4 + 2];
   }
   return true;
 }

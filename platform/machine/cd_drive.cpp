@@ -37,8 +37,8 @@ struct Drive {
   bool scanned = false;
   std::vector<CdTrackFile> files;   // by position on the disc; track 0 unused
   bool audio_on = false;
-  double audio_base = 0;     // in 1/75 s frames, with the fraction
-  double audio_paused = -1;  // where a stopped play was heard to, for its resume
+  double audio_base = 0;      // in 1/75 s frames, with the fraction
+  double audio_paused = -1;   // where a stopped play was heard to, for its resume
   uint32_t audio_end = 0;
   int64_t audio_frames = 0;
   int32_t audio_rate = 0;
@@ -221,8 +221,7 @@ uint16_t carry_out(uint8_t* request, int32_t length, CdDriveRequest* entry) {
       entry->count = get32(request + 18);
       if (!ready()) return kCdStatusError | kCdErrorNotReady;
       const int32_t track = track_of(entry->start);
-      if (entry->start >= drive.lead_out || track == 0 ||
-          drive.tracks[size_t(track - drive.first_track)].data)
+      if (entry->start >= drive.lead_out || track == 0 || drive.tracks[size_t(track - drive.first_track)].data)
         return kCdStatusError | kCdErrorSectorNotFound;
       drive.play_start = entry->start;
       drive.play_end = uint32_t(std::min<uint64_t>(uint64_t(entry->start) + entry->count, drive.lead_out));
@@ -260,7 +259,7 @@ uint16_t carry_out(uint8_t* request, int32_t length, CdDriveRequest* entry) {
   }
 }
 
-}  // namespace
+}   // namespace
 
 bool CdInstallationCheck(int32_t* letters, int32_t* first_drive) {
   if (!drive.installed && !drive.scanned) insert_track_files();
@@ -353,8 +352,7 @@ bool CdDriveMixAudio(int32_t* mix, int32_t frames, int32_t rate) {
   if (!drive.audio_on || rate <= 0 || frames <= 0) return false;
   if (drive.audio_rate != rate) {
     // The output rate changed under a playing disc: go on from where it is.
-    if (drive.audio_rate > 0)
-      drive.audio_base = audio_cursor();
+    if (drive.audio_rate > 0) drive.audio_base = audio_cursor();
     drive.audio_rate = rate;
     drive.audio_frames = 0;
   }

@@ -29,8 +29,8 @@ struct CdDiscTrack {
   uint32_t start = 0;   // first frame (HSG sector) of the track
   bool data = false;    // a data track (not playable as audio)
 };
-void CdDriveToProgramStart();                      // no drive
-void CdDriveInstall(int32_t drive);       // a drive at this letter, empty
+void CdDriveToProgramStart();         // no drive
+void CdDriveInstall(int32_t drive);   // a drive at this letter, empty
 // Puts a disc in: tracks numbered from `first_track`, the lead-out frame
 // after the last. The disc counts as changed once.
 void CdDriveInsertDisc(int32_t first_track, const std::vector<CdDiscTrack>& tracks, uint32_t lead_out);
@@ -40,18 +40,18 @@ void CdDriveSetSettling(int32_t answers);
 
 // What the drive was asked, in order.
 struct CdDriveRequest {
-  uint8_t command;        // request command code
-  uint8_t control = 0;    // IOCTL control-block code
-  uint32_t start = 0;     // seek and play: first frame
-  uint32_t count = 0;     // play: frames
-  uint16_t status = 0;    // the answer
+  uint8_t command;       // request command code
+  uint8_t control = 0;   // IOCTL control-block code
+  uint32_t start = 0;    // seek and play: first frame
+  uint32_t count = 0;    // play: frames
+  uint16_t status = 0;   // the answer
 };
 // The first kCdRequestsKept requests since the drive was reset or the list cleared.
 constexpr std::size_t kCdRequestsKept = 4096;
 const std::vector<CdDriveRequest>& CdDriveRequests();
 void CdDriveClearRequests();
 bool CdDrivePlaying();
-uint32_t CdDrivePosition();              // frame under the head now
+uint32_t CdDrivePosition();   // frame under the head now
 uint8_t CdDriveOutputVolume(int32_t output);
 
 // The drive's sound. A disc built from track files (see cd_tracks.h; the

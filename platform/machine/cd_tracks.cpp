@@ -49,7 +49,7 @@ bool describe(const std::string& path, CdTrackFile* out) {
   return true;
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<CdTrackFile> CdFindTrackFiles() {
   std::vector<CdTrackFile> found;

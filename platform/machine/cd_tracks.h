@@ -9,9 +9,9 @@
 
 struct CdTrackFile {
   int32_t track = 0;
-  std::string path;       // host path
-  int64_t frames = 0;     // sample frames in the file
-  int32_t rate = 0;       // sample frames per second
+  std::string path;     // host path
+  int64_t frames = 0;   // sample frames in the file
+  int32_t rate = 0;     // sample frames per second
   int32_t channels = 0;
 };
 

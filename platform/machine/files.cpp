@@ -1,12 +1,12 @@
 #include "platform/machine/files.h"
 
+#include <strings.h>
+#include <unistd.h>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <strings.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -81,7 +81,7 @@ bool map_drive(const char* dos_path, std::string* host, bool create) {
   return true;
 }
 
-}  // namespace
+}   // namespace
 
 const char* MachineEnvironment(const char* name) { return std::getenv(name); }
 
@@ -130,8 +130,7 @@ bool MapDosPath(const char* dos_path, std::string* host) {
 
 std::FILE* MachineOpenFile(const char* dos_path, const char* mode) {
   std::string host;
-  const bool mapped = has_drive(dos_path) ? map_drive(dos_path, &host, mode[0] != 'r')
-                                          : MapDosPath(dos_path, &host);
+  const bool mapped = has_drive(dos_path) ? map_drive(dos_path, &host, mode[0] != 'r') : MapDosPath(dos_path, &host);
   if (!mapped) {
     errno = EACCES;
     return nullptr;

@@ -10,7 +10,7 @@ namespace {
 struct GamePortState {
   GamePortReading steady;
   std::deque<GamePortReading> script;
-  GamePortReading latched;     // the reading of the last trigger
+  GamePortReading latched;   // the reading of the last trigger
   int32_t reads_since_trigger = 0;
   bool triggered = false;
   int32_t triggers = 0;
@@ -48,7 +48,7 @@ void trigger_port(int64_t) {
 
 const GamePortDevice kTimedJoystick = {read_port, trigger_port};
 
-}  // namespace
+}   // namespace
 
 void GamePortPlugJoystick() { GamePortAttach(&kTimedJoystick); }
 void GamePortUnplugJoystick() { GamePortAttach(nullptr); }

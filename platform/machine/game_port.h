@@ -14,8 +14,7 @@ constexpr int32_t kGamePortAxisAbsent = -1;
 // Counts for one trigger of the one-shots: axes in bit order 1, 2, 4, 8
 // (stick A x, y, stick B x, y); buttons in bits 0-3, 1 = pressed.
 struct GamePortReading {
-  int32_t counts[4] = {kGamePortAxisAbsent, kGamePortAxisAbsent, kGamePortAxisAbsent,
-                       kGamePortAxisAbsent};
+  int32_t counts[4] = {kGamePortAxisAbsent, kGamePortAxisAbsent, kGamePortAxisAbsent, kGamePortAxisAbsent};
   uint8_t buttons = 0;
 };
 

@@ -24,7 +24,7 @@ void queue_break(uint16_t code, int64_t at) {
   KbcQueueByte(uint8_t((code & 0x7F) | 0x80), at);
 }
 
-}  // namespace
+}   // namespace
 
 void KbcToProgramStart() {
   pending.clear();

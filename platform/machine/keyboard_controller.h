@@ -18,10 +18,10 @@ void KbcQueueByte(uint8_t byte, int64_t at_ns);
 constexpr uint16_t kKbcPause = 0x145;
 void KbcKeyDown(uint16_t code, int64_t at_ns);   // also used for auto-repeat
 void KbcKeyUp(uint16_t code, int64_t at_ns);
-void KbcReleaseAll(int64_t at_ns);               // focus lost: a break for every held key
+void KbcReleaseAll(int64_t at_ns);   // focus lost: a break for every held key
 
 // Machine internals.
 void KbcToProgramStart();
 int64_t KbcNextDueNs();
 bool KbcDeliverNextDue(int64_t now_ns);
-uint8_t KbcDataPort();                            // what port 0x60 reads
+uint8_t KbcDataPort();   // what port 0x60 reads

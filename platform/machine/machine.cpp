@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <csignal>
 
+#include "platform/machine/cd_drive.h"
 #include "platform/machine/host.h"
 #include "platform/machine/keyboard_controller.h"
 #include "platform/machine/ports.h"
 #include "platform/machine/sound_kit.h"
-#include "platform/machine/cd_drive.h"
 #include "platform/machine/timer_service.h"
 #include "platform/machine/video.h"
 
@@ -19,7 +19,7 @@ MachineQuitHandler quit_handler = nullptr;
 volatile std::sig_atomic_t quit_requested = 0;
 bool in_poll = false;
 
-}  // namespace
+}   // namespace
 
 void MachineToProgramStart() {
   TimerServiceToProgramStart();
@@ -51,10 +51,8 @@ void MachinePoll() {
     const int64_t timer_due = TimerNextDueNs();
     if (key_due > now && timer_due > now) break;
     // At the same moment the keyboard byte comes first.
-    if (key_due <= timer_due)
-      KbcDeliverNextDue(now);
-    else
-      TimerRunNextDue(now);
+    if (key_due <= timer_due) KbcDeliverNextDue(now);
+    else TimerRunNextDue(now);
   }
   SoundKitPoll();
   in_poll = false;

@@ -15,7 +15,7 @@ uint8_t dac_write_index = 0, dac_read_index = 0;
 uint8_t dac_write_component = 0, dac_read_component = 0;
 uint8_t dac_pending[3] = {0, 0, 0};
 
-}  // namespace
+}   // namespace
 
 void PortsToProgramStart() {
   eoi_count = 0;

@@ -130,9 +130,7 @@ void mix_voice(Voice& v, int32_t frames) {
 }
 
 // Frames of the n-th service call: one second holds exactly `rate` frames.
-int32_t service_frames(int64_t n) {
-  return int32_t((n + 1) * kit.rate / kServiceRate - n * kit.rate / kServiceRate);
-}
+int32_t service_frames(int64_t n) { return int32_t((n + 1) * kit.rate / kServiceRate - n * kit.rate / kServiceRate); }
 
 void driver_service() { SoundKitMix(service_frames(kit.service_calls++)); }
 
@@ -175,7 +173,7 @@ void mix_out(int32_t frames) {
   HostQueueAudio(kit.out.data(), frames, int(kit.rate));
 }
 
-}  // namespace
+}   // namespace
 
 void SoundKitToProgramStart() { kit = Kit{}; }
 
@@ -219,8 +217,7 @@ int32_t KitDriverStart(KitDriverSettings* settings, int32_t* handle) {
   if (!kit.digital_started) return kErrorNotStarted;
   if (kit.driver_running) return kErrorBusy;
   if (!kit.card) return kErrorNoCard;
-  if (std::find(std::begin(kKnownDevices), std::end(kKnownDevices), settings->device_id) ==
-      std::end(kKnownDevices))
+  if (std::find(std::begin(kKnownDevices), std::end(kKnownDevices), settings->device_id) == std::end(kKnownDevices))
     return kErrorUnknownDevice;
   // The card's lines come from a text file: anything a card cannot have is
   // refused here instead of reaching the hardware tables.

@@ -40,7 +40,7 @@ struct KitSampleRequest {
   uint32_t play_length = 0;   // bytes to play when not 0 (a range of the data)
   void* user_pointer = nullptr;
   uint32_t volume = 0x7FFF7FFF;
-  int32_t loops = 0;          // further passes after the first; -1 endless
+  int32_t loops = 0;   // further passes after the first; -1 endless
   uint32_t rate = 11025;
   uint16_t bits = 8;
   uint16_t channels = 1;

@@ -24,7 +24,7 @@ TimerEvent events[kMaxEvents];
 // exactly so that one second holds exactly `rate` events.
 void schedule(TimerEvent& e) { e.next_due = e.start_ns + (e.fired + 1) * kNsPerSecond / e.rate; }
 
-}  // namespace
+}   // namespace
 
 void TimerServiceToProgramStart() {
   for (auto& e : events) e = TimerEvent{};

@@ -15,5 +15,5 @@ void TimerSetEventRate(int32_t handle, uint32_t rate_hz);
 
 // Machine internals.
 void TimerServiceToProgramStart();
-int64_t TimerNextDueNs();                  // INT64_MAX when no event
-bool TimerRunNextDue(int64_t now_ns);      // runs the earliest event due by now
+int64_t TimerNextDueNs();               // INT64_MAX when no event
+bool TimerRunNextDue(int64_t now_ns);   // runs the earliest event due by now

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr int64_t kRetracePeriodNs = 1000000000 / 70;   // 70 Hz refresh
-constexpr int64_t kRetraceLengthNs = 1400000;            // ~10% of the frame
+constexpr int64_t kRetraceLengthNs = 1400000;           // ~10% of the frame
 
 std::vector<VesaModeInfo> standard_modes();
 
@@ -31,8 +31,7 @@ VideoCard& card() {
 }
 
 std::vector<VesaModeInfo> standard_modes() {
-  return {VesaStandardMode(0x100), VesaStandardMode(0x101), VesaStandardMode(0x110),
-          VesaStandardMode(0x111)};
+  return {VesaStandardMode(0x100), VesaStandardMode(0x101), VesaStandardMode(0x110), VesaStandardMode(0x111)};
 }
 
 const VesaModeInfo* find_mode(uint16_t mode) {
@@ -46,8 +45,7 @@ uint8_t expand6(uint8_t v) { return uint8_t((v << 2) | (v >> 4)); }
 
 uint32_t dac_pixel(const uint8_t* dac, uint8_t index) {
   const uint8_t* p = dac + index * 3;
-  return 0xFF000000u | (uint32_t(expand6(p[0])) << 16) | (uint32_t(expand6(p[1])) << 8) |
-         expand6(p[2]);
+  return 0xFF000000u | (uint32_t(expand6(p[0])) << 16) | (uint32_t(expand6(p[1])) << 8) | expand6(p[2]);
 }
 
 uint32_t direct_pixel(const VesaModeInfo& m, uint16_t v) {
@@ -56,8 +54,8 @@ uint32_t direct_pixel(const VesaModeInfo& m, uint16_t v) {
     const uint32_t max = (1u << size) - 1u;
     return ((uint32_t(v >> pos) & max) * 255u + max / 2) / max;
   };
-  return 0xFF000000u | (channel(m.red_size, m.red_pos) << 16) |
-         (channel(m.green_size, m.green_pos) << 8) | channel(m.blue_size, m.blue_pos);
+  return 0xFF000000u | (channel(m.red_size, m.red_pos) << 16) | (channel(m.green_size, m.green_pos) << 8) |
+         channel(m.blue_size, m.blue_pos);
 }
 
 // One row of an 8-bit mode through the colour table, four pixels a step.
@@ -74,7 +72,7 @@ void scan_row(const uint8_t* row, const uint32_t* colours, uint32_t* dst, int wi
   for (; x < width; ++x) dst[x] = colours[row[x]];
 }
 
-}  // namespace
+}   // namespace
 
 VesaModeInfo VesaStandardMode(uint16_t mode, uint16_t granularity_kb, bool window_b) {
   VesaModeInfo m;
@@ -84,18 +82,40 @@ VesaModeInfo VesaStandardMode(uint16_t mode, uint16_t granularity_kb, bool windo
   m.window_a_attributes = window_b ? 0 : 7;
   m.window_b_attributes = window_b ? 7 : 0;
   switch (mode) {
-    case 0x100: m.width = 640; m.height = 400; m.bits_per_pixel = 8; break;
-    case 0x101: m.width = 640; m.height = 480; m.bits_per_pixel = 8; break;
+    case 0x100:
+      m.width = 640;
+      m.height = 400;
+      m.bits_per_pixel = 8;
+      break;
+    case 0x101:
+      m.width = 640;
+      m.height = 480;
+      m.bits_per_pixel = 8;
+      break;
     case 0x110:
-      m.width = 640; m.height = 480; m.bits_per_pixel = 15;
-      m.red_size = 5; m.red_pos = 10; m.green_size = 5; m.green_pos = 5; m.blue_size = 5;
+      m.width = 640;
+      m.height = 480;
+      m.bits_per_pixel = 15;
+      m.red_size = 5;
+      m.red_pos = 10;
+      m.green_size = 5;
+      m.green_pos = 5;
+      m.blue_size = 5;
       break;
     case 0x111:
-      m.width = 640; m.height = 480; m.bits_per_pixel = 16;
-      m.red_size = 5; m.red_pos = 11; m.green_size = 6; m.green_pos = 5; m.blue_size = 5;
+      m.width = 640;
+      m.height = 480;
+      m.bits_per_pixel = 16;
+      m.red_size = 5;
+      m.red_pos = 11;
+      m.green_size = 6;
+      m.green_pos = 5;
+      m.blue_size = 5;
       break;
     default:
-      m.width = 640; m.height = 480; m.bits_per_pixel = 8;
+      m.width = 640;
+      m.height = 480;
+      m.bits_per_pixel = 8;
       break;
   }
   m.bytes_per_line = uint16_t(m.width * (m.bits_per_pixel == 8 ? 1 : 2));
@@ -249,8 +269,7 @@ void VideoScanOutInto(uint32_t* pixels, int pitch) {
       const uint8_t* row = mem + c.display_start + size_t(y) * m.bytes_per_line;
       if (row + m.bytes_per_line > mem + kVideoMemorySize) row = mem;   // wrapped display start
       uint32_t* dst = pixels + size_t(y) * size_t(pitch);
-      if (m.bits_per_pixel == 8)
-        scan_row(row, colours, dst, m.width);
+      if (m.bits_per_pixel == 8) scan_row(row, colours, dst, m.width);
       else
         for (int x = 0; x < m.width; ++x) dst[x] = direct_pixel(m, uint16_t(row[2 * x] | (row[2 * x + 1] << 8)));
     }

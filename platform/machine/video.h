@@ -10,25 +10,25 @@
 
 constexpr uint32_t kVideoMemorySize = 2u * 1024u * 1024u;
 constexpr uint32_t kVesaWindowSize = 64u * 1024u;
-constexpr uint16_t kVesaOk = 0x004F;          // what a successful VESA call returns in AX
+constexpr uint16_t kVesaOk = 0x004F;   // what a successful VESA call returns in AX
 constexpr uint16_t kVesaFailed = 0x014F;
 
 struct VesaModeInfo {
   uint16_t mode = 0;
   uint16_t width = 0, height = 0;
-  uint8_t bits_per_pixel = 8;       // 8, 15 or 16
+  uint8_t bits_per_pixel = 8;   // 8, 15 or 16
   uint16_t bytes_per_line = 0;
-  uint16_t granularity_kb = 64;     // bank step
+  uint16_t granularity_kb = 64;   // bank step
   uint16_t window_size_kb = 64;
-  uint8_t window_a_attributes = 7;  // bit 0 exists, bit 1 readable, bit 2 writable
+  uint8_t window_a_attributes = 7;   // bit 0 exists, bit 1 readable, bit 2 writable
   uint8_t window_b_attributes = 0;
   // direct-colour layout (15/16 bit): sizes and positions of red, green, blue
   uint8_t red_size = 0, red_pos = 0, green_size = 0, green_pos = 0, blue_size = 0, blue_pos = 0;
 };
 
 struct VesaBankMove {
-  uint8_t window;     // 0 = A, 1 = B
-  uint16_t position;  // in granularity units
+  uint8_t window;      // 0 = A, 1 = B
+  uint16_t position;   // in granularity units
 };
 
 // Configuration, set before the program starts (tests change it freely).
@@ -51,19 +51,19 @@ uint8_t BiosGetVideoMode();
 
 // DAC (6-bit components). Ports 0x3C8/0x3C9 reach the same table.
 void DacSet(uint8_t index, uint8_t r, uint8_t g, uint8_t b);
-const uint8_t* DacTable();     // 256 x 3
+const uint8_t* DacTable();   // 256 x 3
 
 // Vertical retrace: true for a short time once per 1/70 s of machine time.
 bool VgaInVerticalRetrace();
 
 // VESA BIOS (function numbers as comments).
-bool VesaPresent();                                      // 4F00
+bool VesaPresent();                                           // 4F00
 uint16_t VesaGetModeInfo(uint16_t mode, VesaModeInfo* out);   // 4F01
-uint16_t VesaSetMode(uint16_t mode);                     // 4F02
-uint16_t VesaGetMode();                                  // 4F03 (BIOS mode when not VESA)
-uint16_t VesaSetBank(uint8_t window, uint16_t position); // 4F05, set
-uint16_t VesaGetBank(uint8_t window);                    // 4F05, get
-uint16_t VesaSetDisplayStart(uint16_t x, uint16_t y);    // 4F07
+uint16_t VesaSetMode(uint16_t mode);                          // 4F02
+uint16_t VesaGetMode();                                       // 4F03 (BIOS mode when not VESA)
+uint16_t VesaSetBank(uint8_t window, uint16_t position);      // 4F05, set
+uint16_t VesaGetBank(uint8_t window);                         // 4F05, get
+uint16_t VesaSetDisplayStart(uint16_t x, uint16_t y);         // 4F07
 // The CPU's view of the A000 window: 64 KB starting at the current bank of
 // the window (A or B). Writes land in video memory.
 uint8_t* VesaWindow(uint8_t window);

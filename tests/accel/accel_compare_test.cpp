@@ -49,7 +49,9 @@ class AccelCompareTest : public ::testing::Test {
   }
 };
 
-int32_t face_at(const std::vector<uint8_t>& indices, size_t i) { return AccelComparisonScene::FaceOfColour(indices[i]); }
+int32_t face_at(const std::vector<uint8_t>& indices, size_t i) {
+  return AccelComparisonScene::FaceOfColour(indices[i]);
+}
 
 // The face whose colours are nearest to a board pixel (-1 for black).
 int32_t face_of_rgb(uint32_t rgb) {
@@ -79,8 +81,7 @@ int32_t BlendDistance(uint32_t rgb, int32_t face) {
   int32_t best = 1 << 30;
   for (int32_t k = 0; k <= 32; ++k) {
     uint32_t mix = 0;
-    for (int s = 0; s < 24; s += 8)
-      mix |= uint32_t((Channel(a, s) * (32 - k) + Channel(b, s) * k) / 32) << s;
+    for (int s = 0; s < 24; s += 8) mix |= uint32_t((Channel(a, s) * (32 - k) + Channel(b, s) * k) / 32) << s;
     best = std::min(best, ChannelDistance(mix, rgb));
   }
   return best;
@@ -183,4 +184,4 @@ TEST_F(AccelCompareTest, SoftwareAndAcceleratorDrawTheSameScene) {
   EXPECT_TRUE(soft_left == 0 || soft_right == 0) << "the painter's sort shows one face whole";
 }
 
-}  // namespace
+}   // namespace

@@ -9,13 +9,13 @@
 #include "accel/accel_clip.h"
 #include "accel/accel_textures.h"
 #include "kernel/level.h"
+#include "platform/palette.h"
 #include "platform/platform.h"
 #include "render/projection.h"
 #include "render/view_window.h"
 #include "render/water.h"
 #include "tests/accel/accel_support.h"
 #include "tests/support/render_fixture.h"
-#include "platform/palette.h"
 
 namespace {
 
@@ -102,8 +102,10 @@ TEST_F(AccelDrawTest, FacesAreCutAtTheScreenEdgesNotTheRoomClip) {
   SKIP_WITHOUT_BOARD();
   clip_left = 200;
   clip_right = 400;   // a room's narrow portal bounds: the board ignores them
-  BoardVertex v[kAccelClipVertices] = {{-100, 100, 255, 0, 0, 1, 0, 0}, {700, 100, 255, 0, 0, 1, 0, 0},
-                                       {700, 300, 255, 0, 0, 1, 0, 0}, {-100, 300, 255, 0, 0, 1, 0, 0}};
+  BoardVertex v[kAccelClipVertices] = {{-100, 100, 255, 0, 0, 1, 0, 0},
+                                       {700, 100, 255, 0, 0, 1, 0, 0},
+                                       {700, 300, 255, 0, 0, 1, 0, 0},
+                                       {-100, 300, 255, 0, 0, 1, 0, 0}};
   const int32_t n = AccelClipPolygon(4, v);
   ASSERT_EQ(n, 4);
   for (int32_t i = 0; i < n; ++i) {
@@ -117,8 +119,8 @@ TEST_F(AccelDrawTest, FacesAreCutAtTheScreenEdgesNotTheRoomClip) {
   EXPECT_EQ(FrontAt(front, 5, window_centre_y - 50), Rgb(kRed));
   EXPECT_EQ(FrontAt(front, 634, window_centre_y - 50), Rgb(kRed));
   // Wholly off one side: nothing is left to draw.
-  BoardVertex off[kAccelClipVertices] = {{-50, 0, 0, 0, 0, 1, 0, 0}, {-10, 0, 0, 0, 0, 1, 0, 0},
-                                         {-10, 50, 0, 0, 0, 1, 0, 0}};
+  BoardVertex off[kAccelClipVertices] = {
+      {-50, 0, 0, 0, 0, 1, 0, 0}, {-10, 0, 0, 0, 0, 1, 0, 0}, {-10, 50, 0, 0, 0, 1, 0, 0}};
   EXPECT_EQ(AccelClipPolygon(3, off), 0);
 }
 
@@ -158,7 +160,7 @@ TEST_F(AccelDrawTest, DarkBoxHalvesWhatIsUnderItAndLinesDrawBothEnds) {
   AccelDrawDarkRect(300, 200, 340, 240, 250);
   AccelDrawLine(400, 300, 420, 300, 210, kBlue);
   AccelDrawSprite(100, 100, 140, 140, 200, 0, 0);
-  AccelDrawDarkRect(90, 90, 150, 150, 250);          // behind the sprite: the sprite stays
+  AccelDrawDarkRect(90, 90, 150, 150, 250);   // behind the sprite: the sprite stays
   const std::vector<uint32_t> front = Show();
   EXPECT_NEAR(Channel(FrontAt(front, 320, 220), 16), 252 / 2, 2);
   EXPECT_EQ(FrontAt(front, 299, 220), Rgb(kWhite));
@@ -176,7 +178,7 @@ TEST_F(AccelDrawTest, DepthBiasLetsAnItemWinOverACoplanarFace) {
   AccelDrawFlatTriangle(p[0], p[1], p[2], kRed);
   AccelDrawFlatTriangle(p[0], p[1], p[2], kGreen);   // same depth, no bias: the first stays
   AccelSetDepthBias(-16);
-  AccelDrawFlatTriangle(p[0], p[1], p[2], kBlue);    // biased toward the eye: wins
+  AccelDrawFlatTriangle(p[0], p[1], p[2], kBlue);   // biased toward the eye: wins
   AccelSetDepthBias(0);
   const std::vector<uint32_t> front = Show();
   EXPECT_EQ(FrontAt(front, 320, 240), Rgb(kBlue));
@@ -185,8 +187,7 @@ TEST_F(AccelDrawTest, DepthBiasLetsAnItemWinOverACoplanarFace) {
 TEST_F(AccelDrawTest, ShadowDarkensTheFloorItLiesOn) {
   SKIP_WITHOUT_BOARD();
   // A floor face and an octagon on the same plane: the shadow's bias wins.
-  const ProjectedVertex floor[4] = {At(-2000, 500, 1500), At(2000, 500, 1500), At(2000, 500, 800),
-                                    At(-2000, 500, 800)};
+  const ProjectedVertex floor[4] = {At(-2000, 500, 1500), At(2000, 500, 1500), At(2000, 500, 800), At(-2000, 500, 800)};
   BoardColourCombine(kBoardCombineIterated);
   AccelDrawFlatTriangle(floor[2], floor[3], floor[0], kWhite);
   AccelDrawFlatTriangle(floor[0], floor[1], floor[2], kWhite);
@@ -227,8 +228,8 @@ TEST_F(AccelDrawTest, TheTextureIsSelectedOnlyWhenThePageChanges) {
   EXPECT_EQ(end, faces + 14);
   EXPECT_EQ(BoardCountersNow().texture_sources, before + 1);
   last_frame_tick = tick_count - 2;   // the frame took its two ticks: no wait
-  AccelSwapBuffers();                  // a swap forgets the selection
+  AccelSwapBuffers();                 // a swap forgets the selection
   EXPECT_EQ(accel_current_texture, -1);
 }
 
-}  // namespace
+}   // namespace

@@ -17,18 +17,18 @@
 #include "platform/host/headless/headless.h"
 #include "platform/machine/timer_service.h"
 #include "platform/machine/video.h"
+#include "platform/palette.h"
 #include "platform/platform.h"
-#include "render/water.h"
-#include "tests/accel/accel_support.h"
 #include "render/display.h"
 #include "render/screen.h"
+#include "render/water.h"
+#include "tests/accel/accel_support.h"
 #include "tests/support/accel_scene.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/movie_encoder.h"
 #include "tests/support/movie_file_writer.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/render_fixture.h"
-#include "platform/palette.h"
 
 namespace {
 
@@ -147,7 +147,7 @@ TEST_F(AccelLayerTest, SwapPacesFramesToTwoTicksAndLeavesTheWaterAlone) {
   EXPECT_EQ(AccelSwapBuffers(), 5);   // a slow frame is shown at once
   EXPECT_EQ(tick_count - start, 7);
   EXPECT_EQ(last_frame_tick, tick_count);
-  EXPECT_EQ(water_phase, 7);          // the water moves in S_AdvanceAnimations only
+  EXPECT_EQ(water_phase, 7);   // the water moves in S_AdvanceAnimations only
   EXPECT_EQ(BoardCountersNow().last_swap_interval, 1);
 }
 
@@ -209,9 +209,9 @@ TEST_F(AccelLayerTest, AMenuOverTheGrabbedScene) {
   BoardSwap(1);
   const std::vector<uint32_t> frame = ReadFront();
   active_level = 1;
-  S_SaveBackground();                 // not the title level: the frame is grabbed
+  S_SaveBackground();   // not the title level: the frame is grabbed
   EXPECT_EQ(accel_background_kind, 0);
-  S_DrawBackground();                 // cleared, then the grab at half brightness
+  S_DrawBackground();   // cleared, then the grab at half brightness
   InsertDarkBox(200, 150, 10, 240, 180);
   InsertBevelBox(200, 150, 10, 240, 180);
   BoardSwap(1);
@@ -290,4 +290,4 @@ TEST_F(AccelLayerTest, AMoviePlaysOnTheVgaCardAndTheBoardComesBackAfter) {
   EXPECT_EQ(shown.width, kBoardWidth);
 }
 
-}  // namespace
+}   // namespace

@@ -43,4 +43,4 @@ TEST_F(AccelLevelCacheTest, FirstLoadWritesTheCacheAndTheNextReadsIt) {
   EXPECT_GE(accel_texture_handles[1], 0);
 }
 
-}  // namespace
+}   // namespace

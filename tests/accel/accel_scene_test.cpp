@@ -33,4 +33,4 @@ TEST(AccelSceneTest, SyntheticSceneDrawsOnTheBoard) {
   ResetRendererForTest();
 }
 
-}  // namespace
+}   // namespace

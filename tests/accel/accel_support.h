@@ -11,8 +11,8 @@
 #include "platform/machine/board.h"
 #include "tests/support/accel_scene.h"
 
-#define KELV_OPEN_BOARD_OR_SKIP()                                                                  \
-  do {                                                                                             \
+#define KELV_OPEN_BOARD_OR_SKIP()                                                                             \
+  do {                                                                                                        \
     if (OpenBoardForTest() == 0) GTEST_SKIP() << "no OpenGL 3.3 context on this machine: accelerator absent"; \
   } while (0)
 

@@ -184,4 +184,4 @@ TEST_F(CdAudioTest, MusicNumbersMapToCdTracksOrLoopedEffects) {
   EXPECT_EQ(CdDriveOutputVolume(0), 130);
 }
 
-}  // namespace
+}   // namespace

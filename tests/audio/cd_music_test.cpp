@@ -202,8 +202,7 @@ TEST_F(CdMusicTest, ATrackAtAnotherRateIsResampledAtItsLevel) {
   const std::vector<int16_t> expected = Sine(kRate, kRate);
   const std::vector<int16_t>& a = HeadlessAudio();
   int32_t worst = 0;
-  for (size_t i = 0; i < expected.size() - 2; ++i)
-    worst = std::max(worst, std::abs(a[2 * start + i] - expected[i]));
+  for (size_t i = 0; i < expected.size() - 2; ++i) worst = std::max(worst, std::abs(a[2 * start + i] - expected[i]));
   EXPECT_LE(worst, 40);
   EXPECT_NEAR(Rms(start, kRate / 2, 0), kAmplitude / std::sqrt(2.0), 20);
 }
@@ -219,4 +218,4 @@ TEST_F(CdMusicTest, WithoutTrackFilesThereIsNoDriveAndNoError) {
   EXPECT_EQ(HeadlessErrorText(), "");
 }
 
-}  // namespace
+}   // namespace

@@ -36,11 +36,11 @@ TEST_F(ConfigFileTest, NumbersReadAsTheInstallerWritesThemAndOtherwise) {
       {"DeviceIRQ=5\r\n", "DeviceIRQ", 1, 5},
       {"DeviceIRQ       =    5\r\n", "DeviceIRQ", 1, 5},
       {"DeviceDMA   = -1\r\n", "DeviceDMA", 1, -1},
-      {"DeviceID    = 0x1G\r\n", "DeviceID", 1, 15},      // a non-digit counts as -1
+      {"DeviceID    = 0x1G\r\n", "DeviceID", 1, 15},           // a non-digit counts as -1
       {"Device      = 7\r\nDeviceIRQ = 5\r\n", "Dev", 1, 7},   // a key matches a longer name
-      {"DeviceIRQ   =\r\n", "DeviceIRQ", 0, 0},          // no value
-      {"DeviceIRQ\r\nX = 3\r\n", "DeviceIRQ", 0, 0},       // no "=" on its line
-      {"DeviceIRQ = 9", "DeviceIRQ", 1, 9},                // the text ends without CR LF
+      {"DeviceIRQ   =\r\n", "DeviceIRQ", 0, 0},                // no value
+      {"DeviceIRQ\r\nX = 3\r\n", "DeviceIRQ", 0, 0},           // no "=" on its line
+      {"DeviceIRQ = 9", "DeviceIRQ", 1, 9},                    // the text ends without CR LF
       {"DeviceIRQ = 9\nDeviceDMA = 1\n", "DeviceIRQ", 1, 9},
       {"aaab = 4\r\n", "aab", 0, 0},   // the scan goes on behind the mismatch, so "aab" is not seen
   };
@@ -146,4 +146,4 @@ TEST_F(ConfigFileTest, AMissingFileOrKeyLeavesWhatWasReadBeforeIt) {
   EXPECT_EQ(HeadlessErrorText(), "");
 }
 
-}  // namespace
+}   // namespace

@@ -79,12 +79,9 @@ TEST_F(MixHeadroomTest, LoudScenesAreTurnedDownNotClippedAndQuietOnesPassUnchang
     int32_t plain;   // the plain sum's level
     bool quiet;      // within the ceiling: must come out as summed
   } cases[] = {
-      {"one quiet voice", 1, 1, 7000, true},
-      {"four quiet voices", 1, 4, 28000, true},
-      {"one loud voice", 0, 1, 32767, false},
-      {"two loud voices", 0, 2, 65534, false},
-      {"24 loud voices", 0, 24, 24 * 32767, false},
-      {"quiet again after the loud scene", 1, 2, 14000, true},
+      {"one quiet voice", 1, 1, 7000, true},        {"four quiet voices", 1, 4, 28000, true},
+      {"one loud voice", 0, 1, 32767, false},       {"two loud voices", 0, 2, 65534, false},
+      {"24 loud voices", 0, 24, 24 * 32767, false}, {"quiet again after the loud scene", 1, 2, 14000, true},
   };
   for (const Case& c : cases) {
     const Measure m = Play(c.sample, c.voices, c.plain);
@@ -99,4 +96,4 @@ TEST_F(MixHeadroomTest, LoudScenesAreTurnedDownNotClippedAndQuietOnesPassUnchang
   }
 }
 
-}  // namespace
+}   // namespace

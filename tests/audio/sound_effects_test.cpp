@@ -76,12 +76,10 @@ TEST_F(SoundEffectsTest, DistanceSetsTheVolumeAndTheHearingBoxEndsAt8192) {
     int32_t played;
     int16_t volume;   // of the slot that took it
   } cases[] = {
-      {1, At(100, 0, 0), 1, 100},   // 500 - 4 x 100
-      {1, At(0, 0, -100), 1, 100},
-      {1, At(0, 0, 125), 0, 0},     // nothing left to hear
-      {2, At(8192, 0, 0), 1, 0},    // looped: still heard at the edge of the box
-      {2, At(0, -8193, 0), 0, 0},
-      {2, At(0, 0, 8193), 0, 0},
+      {1, At(100, 0, 0), 1, 100},                              // 500 - 4 x 100
+      {1, At(0, 0, -100), 1, 100}, {1, At(0, 0, 125), 0, 0},   // nothing left to hear
+      {2, At(8192, 0, 0), 1, 0},                               // looped: still heard at the edge of the box
+      {2, At(0, -8193, 0), 0, 0},  {2, At(0, 0, 8193), 0, 0},
   };
   for (const Case& c : cases) {
     for (SoundEffectSlot& s : sound_slots) {
@@ -117,9 +115,9 @@ TEST_F(SoundEffectsTest, OnceKeepsTheSoundOfItsSourceAndRestartStartsItAgain) {
   EXPECT_EQ(sound_slots[kSoundSlotCount - 1].volume, 5000 - 400);   // kept as it was
   EXPECT_EQ(sound_slots[kSoundSlotCount - 1].handle, once.handle);
   EXPECT_EQ(sound_slots[kSoundSlotCount - 1].flags, kSlotPlaying);
-  EXPECT_EQ(sound_slots[kSoundSlotCount - 2].volume, 5000 - 4000);  // started again with the new values
+  EXPECT_EQ(sound_slots[kSoundSlotCount - 2].volume, 5000 - 4000);   // started again with the new values
   EXPECT_EQ(VoiceVolume(sound_slots[kSoundSlotCount - 2].handle), 1000u);
-  EXPECT_EQ(sound_slots[kSoundSlotCount - 3].flags, 0);             // no third slot was taken
+  EXPECT_EQ(sound_slots[kSoundSlotCount - 3].flags, 0);   // no third slot was taken
   // Another source gets a slot of its own.
   const Pose other = At(0, 0, 0);
   EXPECT_EQ(mn_play_effect(1, &other, 2), 1);
@@ -212,7 +210,7 @@ TEST_F(SoundEffectsTest, SilencingStopsBySourceOrByEffectAndHaltingStopsOnlyTheL
   EXPECT_EQ(playing(1, &a), 0);
   EXPECT_EQ(playing(2, &a), 1);
   EXPECT_EQ(playing(1, &b), 1);
-  mn_silence_effect(-1, &b);  // everything of one source
+  mn_silence_effect(-1, &b);   // everything of one source
   EXPECT_EQ(playing(1, &b) + playing(2, &b), 0);
   EXPECT_EQ(playing(2, &a), 1);
   mn_silence_effect(2, nullptr);   // one effect from every source
@@ -312,4 +310,4 @@ TEST_F(SoundEffectsTest, MasterVolumeComesFromTheSoundPageAndFadesOnTheRefresh) 
   EXPECT_EQ(std::vector<int32_t>(seen, seen + 5), (std::vector<int32_t>{1, 0, 0, 0, 0}));
 }
 
-}  // namespace
+}   // namespace

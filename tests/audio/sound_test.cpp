@@ -86,8 +86,8 @@ TEST_F(SoundTest, SampleFilesLoadAsRiffOrRawWithTheirMarks) {
   dir_.Write("odd.wav", AsString(Wave(12, 1, 11025, Constant8(200, 10))));
   dir_.Write("wide.wav", AsString(Wave(24, 1, 11025, Constant8(200, 12))));
   dir_.Write("narrow.wav", AsString(Wave(4, 1, 11025, Constant8(200, 10))));
-  LoadFiles({"mono8.wav", "stereo16.wav", "raw.bin", "~raw.bin", "missing.wav", "short.wav", "claims.wav",
-             "odd.wav", "wide.wav", "narrow.wav"});
+  LoadFiles({"mono8.wav", "stereo16.wav", "raw.bin", "~raw.bin", "missing.wav", "short.wav", "claims.wav", "odd.wav",
+             "wide.wav", "narrow.wav"});
   ASSERT_EQ(sample_table_count, 10);
   struct Expect {
     bool loaded;
@@ -95,11 +95,9 @@ TEST_F(SoundTest, SampleFilesLoadAsRiffOrRawWithTheirMarks) {
     uint16_t bits, channels, format;
     int32_t frame_bytes;
   } expect[] = {
-      {true, 10, 11025, 8, 1, 0x8000, 1},   // the data chunk's own size
-      {true, 16, 22050, 16, 2, 0, 4},
-      {true, 4, 11025, 8, 1, 0x8000, 1},    // raw: the whole file
-      {true, 4, 11025, 8, 1, 0x8000, 1},
-      {false, 0, 0, 0, 0, 0, 0},
+      {true, 10, 11025, 8, 1, 0x8000, 1},                                      // the data chunk's own size
+      {true, 16, 22050, 16, 2, 0, 4},     {true, 4, 11025, 8, 1, 0x8000, 1},   // raw: the whole file
+      {true, 4, 11025, 8, 1, 0x8000, 1},  {false, 0, 0, 0, 0, 0, 0},
       {false, 0, 0, 0, 0, 0, 0},            // a RIFF image without its whole header
       {true, 10, 11025, 8, 1, 0x8000, 1},   // claims 5000 bytes, holds 10
       {true, 10, 11025, 12, 1, 0, 2},       // 12-bit data in 16-bit words: plays as 16-bit
@@ -361,8 +359,8 @@ TEST_F(VoiceTest, PitchScalesTheRateAndSamplesEnd) {
 TEST_F(VoiceTest, LoopedRangesPlayOnAndAStartPastTheEndPlaysNothing) {
   EXPECT_EQ(StartSampleRange(0, 0x7FFF, -1, -1, -1, 1000, -1), -1);
   EXPECT_EQ(StartSampleRange(0, 0x7FFF, -1, -1, -1, 5000, 10), -1);
-  EXPECT_EQ(S_PlaySampleLooped(0, 0x7FFF, -1, 0) >= 0, true);   // ahead: both channels
-  HeadlessAdvance(kSecondNs);   // 22050 frames from a 1000-frame sample
+  EXPECT_EQ(S_PlaySampleLooped(0, 0x7FFF, -1, 0) >= 0, true);    // ahead: both channels
+  HeadlessAdvance(kSecondNs);                                    // 22050 frames from a 1000-frame sample
   EXPECT_EQ(Left(22049), 16384 * (0x7FFF * 32 / 64) / 0x7FFF);   // master volume 32 of 64
   const int32_t range = StartSampleRange(0, 0x7FFF, -1, -1, 0, 990, 100);
   ASSERT_GE(range, 0);
@@ -411,4 +409,4 @@ TEST_F(VoiceTest, AdjustingAVoice) {
   EXPECT_EQ(S_VoiceActive(voice), 0);
 }
 
-}  // namespace
+}   // namespace

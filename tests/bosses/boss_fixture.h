@@ -26,8 +26,8 @@ class BossTest : public CreatureTest {
   int16_t One(int16_t object, int32_t ahead = 4096, int32_t side = 0, int16_t x_size = 8, int16_t z_size = 10) {
     // A wingless brute takes the winged one's whole entry: the level holds both.
     const bool wingless = object == kObjWinglessBrute || object == kObjGroundBrute;
-    level_writer::LevelPlan plan =
-        BossRoom(x_size, z_size, wingless ? std::vector<int16_t>{kObjWingedBrute, object} : std::vector<int16_t>{object});
+    level_writer::LevelPlan plan = BossRoom(
+        x_size, z_size, wingless ? std::vector<int16_t>{kObjWingedBrute, object} : std::vector<int16_t>{object});
     const int16_t n = plan.AddItemOnSector(object, 0, 1, 1);
     Start(plan, 1536 + side, 1536 + ahead);
     Wake(n, 0);

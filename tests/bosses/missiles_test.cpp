@@ -42,7 +42,8 @@ TEST_F(MissileTest, EachKindIsMadeWithItsOwnSpeedAndShadeAndAimedAtThePlayer) {
   struct Case {
     SpawnRoutine spawn;
     int16_t object, speed, shade;
-  } cases[] = {{SpawnMissileA, kObjMissileA, 250, 3584}, {SpawnMissileB, kObjMissileB, 220, 4096},
+  } cases[] = {{SpawnMissileA, kObjMissileA, 250, 3584},
+               {SpawnMissileB, kObjMissileB, 220, 4096},
                {SpawnTrailShot, 171, 400, 4096}};
   for (const Case& c : cases) {
     // From 3000 off on x and 2000 off on z, 1500 above her feet; the speed
@@ -77,7 +78,8 @@ TEST_F(MissileTest, AimingFromAcrossALevelKeepsItsAngles) {
 }
 
 TEST_F(MissileTest, WithoutAFreeEffectNoMissileIsMade) {
-  while (SpawnEffect(0) != -1) {}
+  while (SpawnEffect(0) != -1) {
+  }
   EXPECT_EQ(SpawnMissileA(2048, -1000, 2048, 0, 0, 0), -1);
   EXPECT_EQ(SpawnMissileB(2048, -1000, 2048, 0, 0, 0), -1);
 }
@@ -134,7 +136,7 @@ TEST_F(MissileTest, ADirectHitCostsThirtyOrAHundred) {
   } cases[] = {
       {kObjMissileA, 1000, 970, 158, 0, 0, 1, 0},
       {kObjMissileB, 1000, 900, 151, 1, 1, 0, 5},
-      {kObjMissileB, 100, 0, 151, 0, 1, 0, 0},      // killed: no cry, no flinch
+      {kObjMissileB, 100, 0, 151, 0, 1, 0, 0},   // killed: no cry, no flinch
   };
   for (const Case& c : cases) {
     player_item->hit_points = c.hp_before;
@@ -171,9 +173,8 @@ TEST_F(MissileTest, TheHeavyMissilesBurstHurtsByDistance) {
     int16_t damage;
     bool hit;
   } cases[] = {
-      {0, 100, true},   {100, 99, true},  {512, 75, true},   {724, 50, true},
-      {1023, 0, true},  {1024, 0, false}, {5000, 0, false},
-      {65536, 0, false},   // its square is 2^32: no wrap to point blank
+      {0, 100, true},   {100, 99, true},  {512, 75, true},   {724, 50, true}, {1023, 0, true},
+      {1024, 0, false}, {5000, 0, false}, {65536, 0, false},   // its square is 2^32: no wrap to point blank
   };
   for (const Case& c : cases) {
     player_item->hit_points = 1000;
@@ -222,4 +223,4 @@ TEST_F(MissileTest, TheLightMissileBecomesSparksOnFloorOrCeilingAndHurtsNoOne) {
   EXPECT_LT(player_item->hit_points, 1000);
 }
 
-}  // namespace
+}   // namespace

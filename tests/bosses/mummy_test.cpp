@@ -80,4 +80,4 @@ TEST_F(MummyTest, ItLiesStillOnceItHasFallen) {
   EXPECT_FALSE(OnActiveList(n)) << "off the active list: no more frames";
 }
 
-}  // namespace
+}   // namespace

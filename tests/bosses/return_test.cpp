@@ -133,19 +133,19 @@ TEST_F(ReturnTest, AWingedBruteTakesOffForAPlayerItCannotReachOrShoot) {
   // ahead of it or off to its right.
   struct Row {
     uint8_t mood;
-    bool away;        // the brute faces away from the player
-    int32_t side;     // the player's offset to the brute's right
+    bool away;      // the brute faces away from the player
+    int32_t side;   // the player's offset to the brute's right
     bool same_zone;
     bool takes_off;
   } rows[] = {
-      {kAttitudeHunt, false, 0, false, false},     // ahead and hunted: it walks round
+      {kAttitudeHunt, false, 0, false, false},   // ahead and hunted: it walks round
       {kAttitudeWander, false, 0, false, true},
-      {kAttitudeHunt, true, 0, false, true},       // out of sight behind it
+      {kAttitudeHunt, true, 0, false, true},   // out of sight behind it
       {kAttitudeProwl, true, 0, false, true},
       {kAttitudeHunt, false, 600, false, false},   // it can shoot her from here
       {kAttitudeWander, false, 600, false, false},
-      {kAttitudeWander, false, 0, true, false},    // it can walk to her
-      {kAttitudeFlee, false, 0, true, true},       // fleeing it always flies
+      {kAttitudeWander, false, 0, true, false},   // it can walk to her
+      {kAttitudeFlee, false, 0, true, true},      // fleeing it always flies
   };
   for (const int16_t object : {kObjWingedBrute, kObjWinglessBrute}) {
     int index = 0;
@@ -220,4 +220,4 @@ TEST_F(ReturnTest, AFlyingBruteLandsWhenItReachesThePlayersZone) {
   EXPECT_EQ(data->search.step, 30720);
 }
 
-}  // namespace
+}   // namespace

@@ -27,8 +27,8 @@ TEST_F(BossScenarioTest, TheCentaurShootsAtVessaAndBurstsWhenShotDown) {
     aimed = aimed || centaur.current_state == 4;
     most_missiles = std::max(most_missiles, CountEffects(kObjMissileB));
   }
-  ASSERT_LT(p->hit_points, 1000) << "no hit after " << frames << " frames; centaur at z " << centaur.pose.z
-                                 << " state " << centaur.current_state;
+  ASSERT_LT(p->hit_points, 1000) << "no hit after " << frames << " frames; centaur at z " << centaur.pose.z << " state "
+                                 << centaur.current_state;
   EXPECT_TRUE(aimed);
   EXPECT_GE(most_missiles, 1) << "the missile flew for a while before it struck";
   EXPECT_GT(p->hit_points, 1000 - 100 - 1) << "one missile costs at most 100";
@@ -54,4 +54,4 @@ TEST_F(BossScenarioTest, TheCentaurShootsAtVessaAndBurstsWhenShotDown) {
   EXPECT_GE(p->hit_points, hp - 100 * in_flight);
 }
 
-}  // namespace
+}   // namespace

@@ -253,7 +253,7 @@ TEST_F(CameraTest, TheLookAtHeadTurnHalvesTowardZero) {
   plan.AddItemOnSector(kObjDoorwayFirst, 0, 5, 7);   // straight along +z from the player
   LoadOrFail(plan);
   player_item = &items[0];
-  player_item->pose.yaw = 16385;       // half of -16385 toward zero is -8192
+  player_item->pose.yaw = 16385;   // half of -16385 toward zero is -8192
   ResetCamera();
   for (int i = 0; i < 20; ++i) {
     camera_state.item = &items[1];
@@ -301,4 +301,4 @@ TEST_F(CameraTest, ClampingSkipsAPointWithoutANavigationBox) {
   EXPECT_EQ(ClampCameraInsideBox(&high, 256), 156);
 }
 
-}  // namespace
+}   // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "render/key_frames.h"
 #include "kernel/object_ids.h"
+#include "render/key_frames.h"
 #include "tests/collide/collide_fixture.h"
 
 using namespace level_writer;
@@ -20,8 +20,8 @@ LevelPlan FourKeyFrames() {
   plan.frames.resize(size_t(plan.models.back().frame_offset / 2));
   for (int16_t f = 0; f < 4; ++f) {
     const int16_t g = int16_t(f * 40);
-    const std::vector<int16_t> words = {int16_t(-100 - g), int16_t(100 + g), int16_t(-200 - g), 0,
-                                        int16_t(-50 - g),  int16_t(50 + g),  f, 0, 0, 0, 0, 0};
+    const std::vector<int16_t> words = {
+        int16_t(-100 - g), int16_t(100 + g), int16_t(-200 - g), 0, int16_t(-50 - g), int16_t(50 + g), f, 0, 0, 0, 0, 0};
     plan.frames.insert(plan.frames.end(), words.begin(), words.end());
   }
   plan.anims[size_t(anim)].interval = 4;
@@ -41,14 +41,14 @@ class KeyFrameTest : public CollideTest {
 
 TEST_F(KeyFrameTest, FramePairNumeratorAndDenominatorFollowTheInterval) {
   LoadOrFail(FourKeyFrames());
-  struct Case { int16_t frame; int32_t first, second, numerator, denominator, nearest; };
+  struct Case {
+    int16_t frame;
+    int32_t first, second, numerator, denominator, nearest;
+  };
   const Case cases[] = {
-      {100, 0, 1, 0, 4, 0},
-      {102, 0, 1, 2, 4, 0},   // half-way keeps the current key frame
-      {103, 0, 1, 3, 4, 1},
-      {105, 1, 2, 1, 4, 1},
-      {108, 2, 3, 0, 4, 2},
-      {109, 2, 3, 1, 1, 3},   // the last interval is only 109 - 108 = 1 long
+      {100, 0, 1, 0, 4, 0}, {102, 0, 1, 2, 4, 0},   // half-way keeps the current key frame
+      {103, 0, 1, 3, 4, 1}, {105, 1, 2, 1, 4, 1},
+      {108, 2, 3, 0, 4, 2}, {109, 2, 3, 1, 1, 3},   // the last interval is only 109 - 108 = 1 long
   };
   for (const Case& c : cases) {
     Model().frame = c.frame;
@@ -102,4 +102,4 @@ TEST_F(KeyFrameTest, TheNextKeyFramePastTheTableRepeatsTheLastOne) {
   EXPECT_EQ(frames[1], frames[0]);
 }
 
-}  // namespace
+}   // namespace

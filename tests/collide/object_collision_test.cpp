@@ -14,7 +14,7 @@ using namespace level_writer;
 
 namespace {
 
-constexpr int16_t kBlock = 7;     // a one-cube model: bounds x, z -128..128, y -256..0
+constexpr int16_t kBlock = 7;   // a one-cube model: bounds x, z -128..128, y -256..0
 constexpr int16_t kBlockCentre = 4 * 1024 + 512;
 
 // An 8 x 8 room; the player and a block both one cube; the block in the
@@ -96,8 +96,8 @@ TEST_F(ObjectCollisionTest, HitReactionsDependOnTheRoutineAndTheItemsState) {
     CollisionRoutine routine;
     int16_t hit_points, current, goal;
     uint8_t flags;
-    int32_t player_x;     // the player (facing +z) comes in from +x, 100 into the item: it is on her left
-    int32_t pushed_x;     // where it ends
+    int32_t player_x;   // the player (facing +z) comes in from +x, 100 into the item: it is on her left
+    int32_t pushed_x;   // where it ends
     int16_t direction;
   };
   const int32_t c = kBlockCentre;
@@ -145,13 +145,17 @@ void RecordVisit(int16_t item_number, Item*, CollisionProbe*) { visited.push_bac
 TEST_F(ObjectCollisionTest, ThePassVisitsCollidableItemsCloserThan4096OnEachAxis) {
   object_types[kBlock].collision = RecordVisit;
   PlacePlayer(2048, 2048);
-  struct Case { int32_t dx, dy, dz; uint16_t status; bool visited; };
+  struct Case {
+    int32_t dx, dy, dz;
+    uint16_t status;
+    bool visited;
+  };
   const Case cases[] = {
       {4095, 0, 0, kStatusCollidable, true},
       {4096, 0, 0, kStatusCollidable, false},
       {0, -4095, 0, kStatusCollidable, true},
       {0, 0, -4096, kStatusCollidable, false},
-      {0, 0, 0, 0, false},                                           // not collidable
+      {0, 0, 0, 0, false},   // not collidable
       {0, 0, 0, uint16_t(kStatusCollidable | (kItemInvisible << 1)), false},
   };
   for (const Case& k : cases) {
@@ -191,7 +195,10 @@ TEST_F(ObjectCollisionTest, ARoomWithMorePortalsThanTheListHoldsIsWalkedWithoutO
 
 TEST_F(ObjectCollisionTest, APendingImpactGivesTheDirectionOfItsSource) {
   PlacePlayer(2048, 2048, 0);
-  struct Case { int32_t sx, sz; int16_t direction; };
+  struct Case {
+    int32_t sx, sz;
+    int16_t direction;
+  };
   const Case cases[] = {{2048, 3048, 2}, {2048, 1048, 0}, {3048, 2048, 1}, {1048, 2048, 3}};
   for (const Case& k : cases) {
     const Pose source{k.sx, -500, k.sz};
@@ -216,14 +223,17 @@ TEST_F(ObjectCollisionTest, AnItemChosenForAKeyholeIsOfferedToOnePassOnly) {
 TEST_F(ObjectCollisionTest, InteractBoxAndWalkingToAnItem) {
   Block().pose.yaw = 0x4000;   // facing +x
   const InteractLimits limits{-100, 100, -50, 50, -300, -100, -10, 10, -1000, 1000, -10, 10};
-  struct Case { int32_t x, z; int16_t yaw; int32_t inside; };
+  struct Case {
+    int32_t x, z;
+    int16_t yaw;
+    int32_t inside;
+  };
   const int32_t c = kBlockCentre;
   const Case cases[] = {
-      {c - 200, c, 0x4000, 1},          // 200 behind the item along its facing
-      {c - 200, c, 0x4000 + 1001, 0},   // turned too far away
-      {c - 200, c + 101, 0x4000, 0},    // too far to its side
-      {c - 301, c, 0x4000, 0},
-      {c - 100, c, 0x4000, 1},          // edges are inside
+      {c - 200, c, 0x4000, 1},                                   // 200 behind the item along its facing
+      {c - 200, c, 0x4000 + 1001, 0},                            // turned too far away
+      {c - 200, c + 101, 0x4000, 0},                             // too far to its side
+      {c - 301, c, 0x4000, 0},        {c - 100, c, 0x4000, 1},   // edges are inside
   };
   for (const Case& k : cases) {
     PlacePlayer(k.x, k.z, k.yaw);
@@ -257,4 +267,4 @@ TEST_F(ObjectCollisionTest, StepPoseTowardsHandlesDistancesBeyond32BitSquares) {
   EXPECT_EQ(pose.yaw, 1000);   // 1000 units of turn in three steps
 }
 
-}  // namespace
+}   // namespace

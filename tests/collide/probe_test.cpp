@@ -67,9 +67,7 @@ class ProbeTest : public CollideTest {
 void Ceiling(LevelPlan& plan, int sx, int sz, int32_t height) {
   plan.rooms[0].At(sx, sz).ceiling = int8_t(height / 256);
 }
-void Floor(LevelPlan& plan, int sx, int sz, int32_t height) {
-  plan.rooms[0].At(sx, sz).floor = int8_t(height / 256);
-}
+void Floor(LevelPlan& plan, int sx, int sz, int32_t height) { plan.rooms[0].At(sx, sz).floor = int8_t(height / 256); }
 
 TEST_F(ProbeTest, WallsFloorsAndCeilingsGiveTheirCollisionTypeAndShift) {
   const ProbeCase cases[] = {
@@ -77,27 +75,89 @@ TEST_F(ProbeTest, WallsFloorsAndCeilingsGiveTheirCollisionTypeAndShift) {
       // Facing +z with the wall 100 ahead: back to the old x, one unit inside
       // the sector on z.
       {"front wall", nullptr, 0, 2560, 0, 5070, 0, 384, 0, kCollFront, {kOldDx, 0, -51}},
-      {"front wall facing -x", nullptr, int16_t(0xC000), 1070, 0, 2560, 0, 384, 0, kCollFront,
-       {55, 0, kOldDz}},
+      {"front wall facing -x", nullptr, int16_t(0xC000), 1070, 0, 2560, 0, 384, 0, kCollFront, {55, 0, kOldDz}},
       {"left wall", nullptr, 0, 1050, 0, 2560, 0, 384, 0, kCollLeft, {75, 0, 0}},
       {"right wall", nullptr, 0, 5070, 0, 2560, 0, 384, 0, kCollRight, {-51, 0, 0}},
       {"left wall facing +x", nullptr, 0x4000, 2560, 0, 5070, 0, 384, 0, kCollLeft, {0, 0, -51}},
-      {"step too high ahead", [](LevelPlan& p) { Floor(p, 2, 3, -512); }, 0, 2560, 0, 3000, 0, 384, 0,
-       kCollFront, {kOldDx, 0, -((3100 & 1023) + 1)}},
-      {"drop too deep ahead", [](LevelPlan& p) { Floor(p, 2, 3, 512); }, 0, 2560, 0, 3000, 0, 384, 0,
-       kCollFront, {kOldDx, 0, -((3100 & 1023) + 1)}},
-      {"drop allowed while falling", [](LevelPlan& p) { Floor(p, 2, 3, 512); }, 0, 2560, 0, 3000, 0, 32512, 0,
-       kCollNone, {0, 0, 0}},
+      {"step too high ahead",
+       [](LevelPlan& p) { Floor(p, 2, 3, -512); },
+       0,
+       2560,
+       0,
+       3000,
+       0,
+       384,
+       0,
+       kCollFront,
+       {kOldDx, 0, -((3100 & 1023) + 1)}},
+      {"drop too deep ahead",
+       [](LevelPlan& p) { Floor(p, 2, 3, 512); },
+       0,
+       2560,
+       0,
+       3000,
+       0,
+       384,
+       0,
+       kCollFront,
+       {kOldDx, 0, -((3100 & 1023) + 1)}},
+      {"drop allowed while falling",
+       [](LevelPlan& p) { Floor(p, 2, 3, 512); },
+       0,
+       2560,
+       0,
+       3000,
+       0,
+       32512,
+       0,
+       kCollNone,
+       {0, 0, 0}},
       // Falling at y -1000 under a ceiling at -1536: the head (top -1762) is
       // 226 into it.
-      {"head in the ceiling", [](LevelPlan& p) { Ceiling(p, 2, 2, -1536); }, 0, 2560, -1000, 2560, 0, 32512,
-       300, kCollTop, {0, 226, 0}},
-      {"ceiling ahead at the limit", [](LevelPlan& p) { Ceiling(p, 2, 2, -1536); }, 0, 2560, -1000, 2560, 0,
-       32512, 226, kCollTopFront, {kOldDx, 0, kOldDz}},
-      {"ceiling ahead one past the limit", [](LevelPlan& p) { Ceiling(p, 2, 2, -1536); }, 0, 2560, -1000,
-       2560, 0, 32512, 225, kCollFront, {kOldDx, 226, 0}},
-      {"no room to stand", [](LevelPlan& p) { Ceiling(p, 2, 2, -512); }, 0, 2560, 0, 2560, 0, 384, 0,
-       kCollClamp, {kOldDx, 0, kOldDz}},
+      {"head in the ceiling",
+       [](LevelPlan& p) { Ceiling(p, 2, 2, -1536); },
+       0,
+       2560,
+       -1000,
+       2560,
+       0,
+       32512,
+       300,
+       kCollTop,
+       {0, 226, 0}},
+      {"ceiling ahead at the limit",
+       [](LevelPlan& p) { Ceiling(p, 2, 2, -1536); },
+       0,
+       2560,
+       -1000,
+       2560,
+       0,
+       32512,
+       226,
+       kCollTopFront,
+       {kOldDx, 0, kOldDz}},
+      {"ceiling ahead one past the limit",
+       [](LevelPlan& p) { Ceiling(p, 2, 2, -1536); },
+       0,
+       2560,
+       -1000,
+       2560,
+       0,
+       32512,
+       225,
+       kCollFront,
+       {kOldDx, 226, 0}},
+      {"no room to stand",
+       [](LevelPlan& p) { Ceiling(p, 2, 2, -512); },
+       0,
+       2560,
+       0,
+       2560,
+       0,
+       384,
+       0,
+       kCollClamp,
+       {kOldDx, 0, kOldDz}},
       {"inside a wall", nullptr, 0, 500, 0, 2560, 0, 384, 0, kCollFront, {kOldDx, 0, kOldDz}},
   };
   for (const ProbeCase& c : cases) Run(c);
@@ -120,16 +180,13 @@ TEST_F(ProbeTest, SteepSlopesAndDeadlyFloorsFollowTheProbeFlags) {
   const int32_t edge = -((3100 & 1023) + 1);
   const ProbeCase cases[] = {
       {"steep rise, no flags", rising, 0, 2560, 0, 3000, 0, 384, 0, kCollNone, {0, 0, 0}},
-      {"steep rise as a wall", rising, 0, 2560, 0, 3000, kProbeSteepIsWall, 384, 0, kCollFront,
-       {kOldDx, 0, edge}},
+      {"steep rise as a wall", rising, 0, 2560, 0, 3000, kProbeSteepIsWall, 384, 0, kCollFront, {kOldDx, 0, edge}},
       {"steep rise is no pit", rising, 0, 2560, 0, 3000, kProbeSteepIsPit, 384, 0, kCollNone, {0, 0, 0}},
       {"steep fall, no flags", falling, 0, 2560, 0, 3000, 0, 384, 0, kCollNone, {0, 0, 0}},
-      {"steep fall as a pit", falling, 0, 2560, 0, 3000, kProbeSteepIsPit, 384, 0, kCollFront,
-       {kOldDx, 0, edge}},
+      {"steep fall as a pit", falling, 0, 2560, 0, 3000, kProbeSteepIsPit, 384, 0, kCollFront, {kOldDx, 0, edge}},
       {"steep fall is no wall", falling, 0, 2560, 0, 3000, kProbeSteepIsWall, 384, 0, kCollNone, {0, 0, 0}},
       {"deadly floor, no flags", deadly, 0, 2560, 0, 3000, 0, 384, 0, kCollNone, {0, 0, 0}},
-      {"deadly floor as a pit", deadly, 0, 2560, 0, 3000, kProbeDeadlyIsPit, 384, 0, kCollFront,
-       {kOldDx, 0, edge}},
+      {"deadly floor as a pit", deadly, 0, 2560, 0, 3000, kProbeDeadlyIsPit, 384, 0, kCollFront, {kOldDx, 0, edge}},
   };
   for (const ProbeCase& c : cases) Run(c);
 }
@@ -160,8 +217,10 @@ TEST_F(ProbeTest, SamplesReportRelativeHeightsTiltAndTrigger) {
 TEST_F(ProbeTest, FacingRoundsToTheNearestQuarter) {
   LoadOrFail(ProbeRoom());
   player_item = &items[0];
-  const struct { uint16_t facing; int16_t quadrant; } cases[] = {
-      {0x0000, 0}, {0x1fff, 0}, {0x2000, 1}, {0x6000, 2}, {0xa000, 3}, {0xdfff, 3}, {0xe000, 0}};
+  const struct {
+    uint16_t facing;
+    int16_t quadrant;
+  } cases[] = {{0x0000, 0}, {0x1fff, 0}, {0x2000, 1}, {0x6000, 2}, {0xa000, 3}, {0xdfff, 3}, {0xe000, 0}};
   for (const auto& c : cases) {
     CollisionProbe probe;
     probe.radius = 100;
@@ -174,9 +233,11 @@ TEST_F(ProbeTest, FacingRoundsToTheNearestQuarter) {
 }
 
 TEST_F(ProbeTest, GridEdgeShiftBringsACoordinateOneUnitInsideTheOldSector) {
-  const struct { int32_t next, old, shift; } cases[] = {
-      {2100, 2050, 0},       // same sector
-      {2060, 2040, -13},     // 2060 is 12 into sector 2: back to 2047
+  const struct {
+    int32_t next, old, shift;
+  } cases[] = {
+      {2100, 2050, 0},                    // same sector
+      {2060, 2040, -13},                  // 2060 is 12 into sector 2: back to 2047
       {2040, 2060, 1025 - 2040 % 1024},   // back up to 2049
       {-10, 10, 1025 - (-10 & 1023)},     // negative coordinates use the same grid
   };
@@ -192,11 +253,8 @@ struct StaticCase {
 
 TEST_F(ProbeTest, StaticMeshesBlockWithTheirTurnedBoxes) {
   const StaticCase turns[] = {
-      {0x0000, 2460, 2860, 2510, 2610},
-      {0x4000, 2510, 2610, 2260, 2660},
-      {0x8000, 2260, 2660, 2510, 2610},
-      {0xC000, 2510, 2610, 2460, 2860},
-      {0x2000, 2460, 2860, 2510, 2610},   // not a quarter turn: the box as it is
+      {0x0000, 2460, 2860, 2510, 2610}, {0x4000, 2510, 2610, 2260, 2660}, {0x8000, 2260, 2660, 2510, 2610},
+      {0xC000, 2510, 2610, 2460, 2860}, {0x2000, 2460, 2860, 2510, 2610},   // not a quarter turn: the box as it is
   };
   for (const StaticCase& t : turns) {
     LevelPlan plan = ProbeRoom();
@@ -261,4 +319,4 @@ TEST_F(ProbeTest, StaticsWithoutCollisionAreWalkedThrough) {
   EXPECT_EQ(p.hit_static, 0);
 }
 
-}  // namespace
+}   // namespace

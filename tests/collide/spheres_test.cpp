@@ -25,7 +25,7 @@ LevelPlan ChainLevel(int32_t second_bone_flags = 0x08) {
   const int32_t bones[8] = {0, 0, 0, 300, second_bone_flags, 0, 0, 300};
   for (int i = 0; i < 8; ++i) plan.bones[size_t(b + i)] = bones[i];
   plan.AddModel(kObjRearingBrute, 1, 1, 0);
-  plan.AddItemOnSector(kObjLeaper, 0, 3, 3);   // item 1
+  plan.AddItemOnSector(kObjLeaper, 0, 3, 3);         // item 1
   plan.AddItemOnSector(kObjRearingBrute, 0, 5, 5);   // item 2
   plan.AddBoxesUnderWalkableSectors();
   return plan;
@@ -63,13 +63,16 @@ TEST_F(SphereTest, SpheresFollowTheBoneChainAndTheItemsYaw) {
 
 TEST_F(SphereTest, ContactMaskMarksTheMeshesThatTouch) {
   Place(Chain(), 3000, -500, 3000);   // spheres at z 3000, 3300, 3600
-  struct Case { int32_t ball_z; uint32_t mask; };
+  struct Case {
+    int32_t ball_z;
+    uint32_t mask;
+  };
   const Case cases[] = {
-      {3600 + 600, 0u},      // far beyond the last sphere
-      {3600 + 512, 0u},      // exactly the sum of radii: not touching
-      {3600 + 511, 0x4u},    // just inside: the last mesh only
-      {3800, 0x6u},          // near the last two
-      {3300, 0x7u},          // among them all
+      {3600 + 600, 0u},     // far beyond the last sphere
+      {3600 + 512, 0u},     // exactly the sum of radii: not touching
+      {3600 + 511, 0x4u},   // just inside: the last mesh only
+      {3800, 0x6u},         // near the last two
+      {3300, 0x7u},         // among them all
   };
   for (const Case& c : cases) {
     Place(Ball(), 3000, -500, c.ball_z);
@@ -96,7 +99,7 @@ TEST_F(SphereTest, ExtraBoneRotationsComeFromTheItemsDataAndAreZeroWithout) {
   EXPECT_NEAR(p.x, 3000, 1);
   EXPECT_NEAR(p.z, 3700, 1);
 
-  int16_t head_turn[1] = {0x4000};    // the last mesh turns a quarter toward +x
+  int16_t head_turn[1] = {0x4000};   // the last mesh turns a quarter toward +x
   Chain().data.Set(head_turn, head_turn, 1);
   p = {0, 0, 100};
   MeshPointToWorld(&Chain(), &p, 2);
@@ -169,4 +172,4 @@ TEST_F(SphereTest, BloodSpringsFromTheAttackPointWithTheItemsMotion) {
   EXPECT_EQ(b.room, Chain().room);
 }
 
-}  // namespace
+}   // namespace

@@ -15,8 +15,8 @@ class ArmedDrawTest : public ArmedTest {
   // back from the gunman and looking at it.
   static int32_t Drawn(void (*draw)(Item*), Item* item) {
     SetupViewWindow(0, 0, 320, 200, 10, 20480, 80, 320, nullptr);
-    SetViewLookAt(item->pose.x - 2000, item->pose.y - 500, item->pose.z, item->pose.x, item->pose.y - 200,
-                  item->pose.z, 0);
+    SetViewLookAt(item->pose.x - 2000, item->pose.y - 500, item->pose.z, item->pose.x, item->pose.y - 200, item->pose.z,
+                  0);
     ResetDrawList();
     draw(item);
     return draw_list_count;
@@ -55,4 +55,4 @@ TEST_F(ArmedDrawTest, WithoutItsSecondPartOnlyTheFirstIsDrawn) {
   EXPECT_EQ(g.object, kObjGunmanC);
 }
 
-}  // namespace
+}   // namespace

@@ -55,8 +55,7 @@ TEST_F(ArmedScenarioTest, AGunmanShootsAtVessaAcrossARoomAndSheShootsHimDown) {
     }
   }
   Hold({});
-  ASSERT_LE(gunman.hit_points, 0) << "still standing after " << frames << " frames, state "
-                                  << gunman.current_state;
+  ASSERT_LE(gunman.hit_points, 0) << "still standing after " << frames << " frames, state " << gunman.current_state;
   EXPECT_TRUE(drawn);
   EXPECT_GE(player.magnum_ammo.hits, 25) << "gunman A has 50 hit points; a magnum hit takes 2";
   EXPECT_GT(shots_landed, 0) << "he hit her";
@@ -71,4 +70,4 @@ TEST_F(ArmedScenarioTest, AGunmanShootsAtVessaAcrossARoomAndSheShootsHimDown) {
   EXPECT_EQ(CountEffects(kFlashObject), 0);
 }
 
-}  // namespace
+}   // namespace

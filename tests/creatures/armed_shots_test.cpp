@@ -35,8 +35,8 @@ TEST_F(ArmedShotsTest, AShotHitsBelowItsChanceAndMissesFromIt) {
     int32_t random;
     int32_t hit;
   };
-  for (const Case& c : std::vector<Case>{{0, 24575, 1}, {0, 24576, 0}, {Sq(6207), 4, 1}, {Sq(6207), 5, 0},
-                                         {Sq(6208), 0, 0}, {Sq(7168), 0, 0}}) {
+  for (const Case& c : std::vector<Case>{
+           {0, 24575, 1}, {0, 24576, 0}, {Sq(6207), 4, 1}, {Sq(6207), 5, 0}, {Sq(6208), 0, 0}, {Sq(7168), 0, 0}}) {
     ClearEffects();
     ForceNextRandom(c.random);
     EXPECT_EQ(ShootAtPlayer(&items[n], c.distance_sq, &kGunmanAGun, 0), c.hit) << c.distance_sq << " " << c.random;
@@ -159,8 +159,8 @@ class GunmanBTest : public ArmedTest {
            CreatureOf(&items[n]) == nullptr;
   }
   static void CameraSees(bool sees) {
-    camera_state.pos = sees ? RoomPoint{player_item->pose.x, -1024, player_item->pose.z, 0}
-                            : RoomPoint{40960 + 1536, -1024, 1536, 1};
+    camera_state.pos =
+        sees ? RoomPoint{player_item->pose.x, -1024, player_item->pose.z, 0} : RoomPoint{40960 + 1536, -1024, 1536, 1};
   }
   int16_t b[3] = {};
 };
@@ -276,4 +276,4 @@ TEST_F(ArmedShotsTest, TheClimbingBiterClimbsALedgeFromEachSideFacingIt) {
   EXPECT_EQ(c.pose.x, 2600);
 }
 
-}  // namespace
+}   // namespace

@@ -38,8 +38,8 @@ class BoxSearchTest : public CreatureTest {
     const std::vector<std::vector<uint16_t>> n = {{1, 3}, {0, 2, 4}, {1, 5}, {0, 4}, {3, 1, 5}, {4, 2}};
     for (int16_t i = 0; i < 6; ++i) {
       const int32_t sx = i % 3, sz = i / 3;
-      specs.push_back(Box1(1024 * (sx + 1), 1024 * (sx + 2), 1024 * (sz + 1), 1024 * (sz + 2), 0, n[size_t(i)],
-                           1, i == 1 ? middle_bits : 0));
+      specs.push_back(Box1(1024 * (sx + 1), 1024 * (sx + 2), 1024 * (sz + 1), 1024 * (sz + 2), 0, n[size_t(i)], 1,
+                           i == 1 ? middle_bits : 0));
     }
     creature_kit::SetBoxes(plan, specs);
     creature_kit::AssignSectorBoxes(plan, 0);
@@ -218,7 +218,11 @@ TEST_F(BoxSearchTest, UsableAmbushAndRetreatBoxes) {
   player_item->pose.x = 2560;
   player_item->pose.z = 2560;
   player_item->pose.yaw = 0;
-  struct Row { int32_t box; int16_t yaw; int32_t want; } rows[] = {
+  struct Row {
+    int32_t box;
+    int16_t yaw;
+    int32_t want;
+  } rows[] = {
       {2, 0, 1},        // behind her on the right (quadrant 3)
       {0, 0, 1},        // behind her on the left
       {0, -32768, 0},   // she faces it
@@ -284,4 +288,4 @@ TEST_F(BoxSearchTest, MoodsFromZoneViolenceHitsAndThePlayersDeath) {
   }
 }
 
-}  // namespace
+}   // namespace

@@ -5,12 +5,12 @@
 
 #include <vector>
 
+#include "kernel/effects.h"
 #include "kernel/items.h"
 #include "kernel/random.h"
 #include "objects/creature_ai.h"
 #include "objects/creature_slots.h"
 #include "objects/creatures.h"
-#include "kernel/effects.h"
 #include "tests/player/player_fixture.h"
 #include "tests/support/creature_kit.h"
 

@@ -94,4 +94,4 @@ TEST_F(FormsTest, TheAmphibianTakesItsWaterFormAndSearchInAWaterRoomAndBack) {
   EXPECT_EQ(land.drop, -256);
 }
 
-}  // namespace
+}   // namespace

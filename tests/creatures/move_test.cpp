@@ -24,8 +24,8 @@ class MoveTest : public CreatureTest {
       std::vector<uint16_t> n;
       if (i > 0) n.push_back(uint16_t(i - 1));
       if (i < 3) n.push_back(uint16_t(i + 1));
-      specs.push_back(Box1(1024 * (i + 1), 1024 * (i + 2), 1024, 2048, int16_t(i == 1 ? floor1 : 0), n,
-                           i == 1 ? zone1 : 1));
+      specs.push_back(
+          Box1(1024 * (i + 1), 1024 * (i + 2), 1024, 2048, int16_t(i == 1 ? floor1 : 0), n, i == 1 ? zone1 : 1));
     }
     creature_kit::SetBoxes(plan, specs);
     creature_kit::AssignSectorBoxes(plan, 0);
@@ -196,4 +196,4 @@ TEST_F(MoveTest, AnAnimationThatDeactivatesTheCreatureFreesItsSlot) {
   EXPECT_EQ(MoveCreature(n, 0, 0), 0);   // no record: nothing moves
 }
 
-}  // namespace
+}   // namespace

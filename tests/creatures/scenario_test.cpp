@@ -28,8 +28,8 @@ TEST_F(ScenarioTest, APouncerWokenByATriggerFindsVessaRoundTheCornerAndBites) {
   plan.rooms[size_t(b)].At(0, 1).box = 0;
   const int16_t pouncer = plan.AddItemOnSector(kObjPouncer, a, 1, 1);
   // The trigger under Vessa's start wakes it.
-  plan.SetFloorData(b, 6, 1, {level_writer::Trigger(kTriggerPlain, 0x3e00,
-                                                    {level_writer::TriggerAction(kActionObject, pouncer)})});
+  plan.SetFloorData(
+      b, 6, 1, {level_writer::Trigger(kTriggerPlain, 0x3e00, {level_writer::TriggerAction(kActionObject, pouncer)})});
   Start(plan, 7 * 1024 + 512, 6656, -16384, b);
   Item& c = items[pouncer];
   EXPECT_EQ(GetItemStatus(c), kItemInactive);
@@ -49,8 +49,8 @@ TEST_F(ScenarioTest, APouncerWokenByATriggerFindsVessaRoundTheCornerAndBites) {
   }
   EXPECT_TRUE(woke);
   EXPECT_TRUE(turned_corner);
-  ASSERT_LT(player_item->hit_points, 1000) << "no bite after " << frames << " frames; creature at " << c.pose.x
-                                           << "," << c.pose.z << " state " << c.current_state;
+  ASSERT_LT(player_item->hit_points, 1000) << "no bite after " << frames << " frames; creature at " << c.pose.x << ","
+                                           << c.pose.z << " state " << c.current_state;
   EXPECT_EQ((1000 - player_item->hit_points) % 100, 0);   // its bites are of 100
   // The bite drew blood.
   EXPECT_GT(BloodEffects().size(), 0u);
@@ -67,4 +67,4 @@ TEST_F(ScenarioTest, APouncerWokenByATriggerFindsVessaRoundTheCornerAndBites) {
   EXPECT_EQ(player_item->hit_points, hp);   // the dead bite no more
 }
 
-}  // namespace
+}   // namespace

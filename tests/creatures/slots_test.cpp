@@ -82,7 +82,11 @@ TEST_F(SlotsTest, BindingSetsTheRecordAndTheObjectsSearchAndReleaseFreesIt) {
   const int16_t flyer = plan.AddItemOnSector(kObjSmallFlyer, 0, 3, 1);
   const int16_t pouncer = plan.AddItemOnSector(kObjPouncer, 0, 4, 1);
   Start(plan, 1536, 1536);
-  struct Row { int16_t item; int16_t step, drop, fly; uint16_t mask; } rows[] = {
+  struct Row {
+    int16_t item;
+    int16_t step, drop, fly;
+    uint16_t mask;
+  } rows[] = {
       {leaper, 256, -1024, 0, 0x4000},
       {giant, 256, -256, 0, 0x8000},
       {flyer, 20480, -20480, 16, 0x4000},
@@ -170,4 +174,4 @@ TEST_F(SlotsTest, TheZoneListCoversTheBoxesOfBothFlipMaps) {
   EXPECT_EQ(ZoneOf(search, -1), kNoZone);
 }
 
-}  // namespace
+}   // namespace

@@ -57,9 +57,7 @@ TEST_F(InventoryItemsTest, AmmunitionBoxesBecomeShotsWhenTheirGunArrives) {
   EXPECT_EQ(CountInventoryItem(kObjShotgunPickup), 2);
   EXPECT_EQ(player.shotgun_ammo.shots, 48);
 
-  const struct {
-    int16_t box, gun;
-  } guns[] = {{90, 86}, {91, 87}};
+  const struct { int16_t box, gun; } guns[] = {{90, 86}, {91, 87}};
   for (const auto& g : guns) {
     GiveInventoryItem(g.box);
     GiveInventoryItem(g.gun);
@@ -72,8 +70,8 @@ TEST_F(InventoryItemsTest, AmmunitionBoxesBecomeShotsWhenTheirGunArrives) {
 
 TEST_F(InventoryItemsTest, RingsStaySortedByDisplayOrderInOrderOfArrival) {
   for (const int16_t o : {93, 94, 89, 84, 141, 129, 126, 143, 110}) GiveInventoryItem(o);
-  EXPECT_EQ(MainRing(), (std::vector<int16_t>{kInvCompass, kInvPistols, kInvShotgunShells, kInvLargeMedipack,
-                                              kInvSmallMedipack}));
+  EXPECT_EQ(MainRing(),
+            (std::vector<int16_t>{kInvCompass, kInvPistols, kInvShotgunShells, kInvLargeMedipack, kInvSmallMedipack}));
   EXPECT_EQ(KeysRing(), (std::vector<int16_t>{127, 133, 114, 150, 148}));
   // Equal orders keep their order of arrival.
   ClearInventory();
@@ -126,4 +124,4 @@ TEST_F(InventoryItemsTest, TheControlsItemOpensLowerInTheSoftwareProgram) {
   EXPECT_EQ(RingItemOf(kInvControls)->pitch_open, -12288);
 }
 
-}  // namespace
+}   // namespace

@@ -12,11 +12,11 @@
 #include "kernel/object_types.h"
 #include "kernel/savegame.h"
 #include "objects/player.h"
+#include "platform/palette.h"
 #include "render/draw_list.h"
 #include "render/meters.h"
 #include "render/view_window.h"
 #include "tests/support/machine_fixture.h"
-#include "platform/palette.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ TEST_F(OverlayTest, TheHealthMeterShowsOnChangeForFortyFramesAndStaysWhenDeadOrA
   } cases[] = {{0, 0, 0}, {-50, 0, 0}, {600, kHandsWeaponReady, 60}, {600, 1, -1}, {2000, kHandsWeaponReady, 100}};
   for (const auto& c : cases) {
     body_.hit_points = int16_t(c.hp);
-    Drawn(ShowHealthMeter);      // takes in the change
+    Drawn(ShowHealthMeter);   // takes in the change
     health_bar_frames = 0;
     player.hands = c.hands;
     const auto drawn = Drawn(ShowHealthMeter);
@@ -81,8 +81,11 @@ TEST_F(OverlayTest, TheAirMeterShowsOnlyInWater) {
   const struct {
     int16_t water, air;
     int32_t percent;   // -1: not drawn
-  } cases[] = {{kOnLand, 900, -1}, {kUnderwater, 1800, 100}, {kAtSurface, 900, 50},
-               {kUnderwater, -1, 0}, {kUnderwater, 3000, 100}};
+  } cases[] = {{kOnLand, 900, -1},
+               {kUnderwater, 1800, 100},
+               {kAtSurface, 900, 50},
+               {kUnderwater, -1, 0},
+               {kUnderwater, 3000, 100}};
   for (const auto& c : cases) {
     player.water_state = c.water;
     player.air = c.air;
@@ -103,10 +106,10 @@ TEST_F(OverlayTest, TheAmmunitionCounterShowsTheDrawnGunInTheGlyphFont) {
     int16_t weapon;
     const char* text;   // "" none
   } cases[] = {
-      {4, "    \x07 \x0c"},                  // "    6 A": shells of 6 shots
-      {2, "  \x02\x03\x04 \x0d"},            // "  123 B"
-      {3, " \x05\x01\x01\x01 \x0e"},         // " 4000 C"
-      {1, ""},                               // the pistols: none
+      {4, "    \x07 \x0c"},            // "    6 A": shells of 6 shots
+      {2, "  \x02\x03\x04 \x0d"},      // "  123 B"
+      {3, " \x05\x01\x01\x01 \x0e"},   // " 4000 C"
+      {1, ""},                         // the pistols: none
   };
   for (const auto& c : cases) {
     player.weapon = c.weapon;
@@ -131,7 +134,7 @@ TEST_F(OverlayTest, TheAmmunitionCounterShowsTheDrawnGunInTheGlyphFont) {
   EXPECT_EQ(ammo_counter_text, nullptr);
   save_record.game_completed = 0;
   ShowAmmoCounter();
-  inventory_request = 0;            // the inventory is about to open
+  inventory_request = 0;   // the inventory is about to open
   ShowAmmoCounter();
   EXPECT_EQ(ammo_counter_text, nullptr);
   inventory_request = 1;
@@ -230,4 +233,4 @@ TEST_F(OverlayTest, OverlayColoursComeFromTheLevelPalette) {
   EXPECT_EQ(overlay_colours[15], 9);
 }
 
-}  // namespace
+}   // namespace

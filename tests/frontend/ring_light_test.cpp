@@ -46,9 +46,9 @@ int Brightness(uint32_t p) { return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF)
 
 TEST_F(RingLightTest, TitleRingItemsAreLitOnTheAccelerator) {
   std::vector<tk::KeyStep> steps = {tk::KeyStep{0, 1, 30, [] {
-    title_picture = HeadlessLastPicture();
-    drawn_by_board = accel_enabled != 0;
-  }}};
+                                                  title_picture = HeadlessLastPicture();
+                                                  drawn_by_board = accel_enabled != 0;
+                                                }}};
   for (const tk::KeyStep& s : tk::ExitThroughPassport()) steps.push_back(s);
   tk::KeyScript s(std::move(steps));
   script = &s;
@@ -87,4 +87,4 @@ TEST_F(RingLightTest, TitleRingItemsAreLitOnTheAccelerator) {
   EXPECT_GT(lightest - darkest, 60) << "the ring's light makes no difference between faces; see " << png;
 }
 
-}  // namespace
+}   // namespace

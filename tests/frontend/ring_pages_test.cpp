@@ -105,12 +105,12 @@ class OptionPagesTest : public MachineTest {
 TEST_F(OptionPagesTest, RedefiningAKeyRefusesSomeFlashesDuplicatesAndFindsConflicts) {
   for (int32_t a = 0; a < kKeyActionCount; ++a) user_keys[a] = default_keys[a];
   controls_layout = 1;
-  Controls(0);                                  // first frame: the texts
+  Controls(0);   // first frame: the texts
   EXPECT_EQ(text_count, 28);
   EXPECT_TRUE(FindActiveText("User Keys") != nullptr);
-  Controls(kInputBack);                         // the cursor to action 0 (Run)
+  Controls(kInputBack);   // the cursor to action 0 (Run)
   EXPECT_EQ(controls_cursor, 0);
-  Controls(kInputSelect);                       // redefine it
+  Controls(kInputSelect);   // redefine it
   EXPECT_EQ(controls_state, 1);
   Controls(0);
   EXPECT_EQ(controls_state, 2);
@@ -126,12 +126,12 @@ TEST_F(OptionPagesTest, RedefiningAKeyRefusesSomeFlashesDuplicatesAndFindsConfli
   EXPECT_EQ(controls_state, 3);
   EXPECT_EQ(user_keys[0], 42);
   EXPECT_STREQ(key_texts[0]->text, "SHIFT");
-  Controls(0);                                  // still held
+  Controls(0);   // still held
   EXPECT_EQ(controls_state, 3);
   keys_.keys[42] = 0;
   Controls(0);
   EXPECT_EQ(controls_state, 0);
-  EXPECT_EQ(user_keys[0], 54);                  // stored as the right Shift
+  EXPECT_EQ(user_keys[0], 54);   // stored as the right Shift
   // The Walk action has the right Shift too: both key names flash.
   EXPECT_TRUE(key_texts[0]->text_flags & kTextFlash);
   EXPECT_TRUE(key_texts[6]->text_flags & kTextFlash);
@@ -139,13 +139,13 @@ TEST_F(OptionPagesTest, RedefiningAKeyRefusesSomeFlashesDuplicatesAndFindsConfli
   // Leaving finds the default keys the user layout took over.
   input_pressed = input_bits = kInputDeselect;
   DoControlsPage(RingItemOf(kInvControls));
-  EXPECT_EQ(input_pressed, kInputDeselect);     // left for the ring: the item closes
+  EXPECT_EQ(input_pressed, kInputDeselect);   // left for the ring: the item closes
   EXPECT_EQ(text_count, 0);
-  EXPECT_EQ(key_conflicts[0], 0);               // Run's default key is no longer in the user layout
+  EXPECT_EQ(key_conflicts[0], 0);   // Run's default key is no longer in the user layout
   for (int32_t a = 1; a < kKeyActionCount; ++a) EXPECT_EQ(key_conflicts[a], 1) << a;
   user_keys[6] = 30;
   FindKeyConflicts();
-  EXPECT_EQ(key_conflicts[6], 1);               // its key is still Run's
+  EXPECT_EQ(key_conflicts[6], 1);   // its key is still Run's
   user_keys[0] = 31;
   FindKeyConflicts();
   EXPECT_EQ(key_conflicts[6], 0);
@@ -155,13 +155,13 @@ TEST_F(OptionPagesTest, ARedefinedLayoutSurvivesTheSettingsFile) {
   controls_layout = 1;
   Controls(0);
   Controls(kInputBack);
-  Controls(kInputBack);                         // action 1 (Back)
+  Controls(kInputBack);   // action 1 (Back)
   Controls(kInputSelect);
   Controls(0);
-  keys_.ring[keys_.write_index++ & 63] = 31;    // S
+  keys_.ring[keys_.write_index++ & 63] = 31;   // S
   ++keys_.count;
   Controls(0);
-  Controls(0);                                  // released
+  Controls(0);   // released
   ASSERT_EQ(user_keys[1], 31);
   Controls(kInputDeselect);
   S_WriteSettings();
@@ -175,7 +175,7 @@ TEST_F(OptionPagesTest, TheDefaultLayoutCannotBeRedefined) {
   Controls(0);
   Controls(kInputBack);
   EXPECT_EQ(controls_cursor, -1);
-  Controls(kInputRight);                        // on the header: the other layout
+  Controls(kInputRight);   // on the header: the other layout
   EXPECT_EQ(controls_layout, 1);
   EXPECT_STREQ(controls_header_text->text, "User Keys");
 }
@@ -195,7 +195,9 @@ TEST_F(OptionPagesTest, HeldRightRaisesTheMusicVolumeEveryTenTicksUpToTen) {
   EXPECT_EQ(music_volume, 9);
   EXPECT_EQ(page_hold, 1);
   EXPECT_EQ(page_hold_ticks, 10);
-  EXPECT_TRUE(FindActiveText("| \x20" "9") != nullptr || FindActiveText("|  9") != nullptr);
+  EXPECT_TRUE(FindActiveText("| \x20"
+                             "9") != nullptr ||
+              FindActiveText("|  9") != nullptr);
   page_hold = 0;
   DoVolumePage(RingItemOf(kInvSound));
   DoVolumePage(RingItemOf(kInvSound));
@@ -221,7 +223,7 @@ TEST_F(OptionPagesTest, AnEmptySlotCannotBeLoaded) {
   input_pressed = kInputBack;
   EXPECT_EQ(DoSaveSlotList(&savegame_list), 0);
   input_pressed = kInputSelect;
-  EXPECT_EQ(DoSaveSlotList(&savegame_list), 2);   // line 1 chosen
+  EXPECT_EQ(DoSaveSlotList(&savegame_list), 2);                 // line 1 chosen
   EXPECT_TRUE(FindActiveText("Frostmere Pass 4") == nullptr);   // the list's texts are gone
   // On the save page an empty slot is fine.
   ChangeTextString(passport_page_text, "Save Game");
@@ -247,4 +249,4 @@ TEST_F(OptionPagesTest, TheListScrollsWithItsSelection) {
   EXPECT_EQ(savegame_list.first_line, 8);
 }
 
-}  // namespace
+}   // namespace

@@ -61,16 +61,16 @@ TEST_F(TextTest, WidthSumsGlyphsAndSpacingAndRoundsDownToEven) {
     int32_t scale;
     int32_t width;
   } cases[] = {
-      {"A", 0x10000, 14},         // 14 + 1 - 1
-      {"AB", 0x10000, 26},        // 15 + 12 - 1
-      {"i", 0x10000, 4},          // 5: rounded down
-      {"A A", 0x10000, 34},       // 15 + 6 + 15 - 1 = 35
-      {"AA", 0x8000, 12},         // 7 + 7 - 1 (the spacing taken off unscaled)
-      {"A\x80\xff", 0x10000, 14}, // above 126: nothing
-      {"A\x0c\x1f", 0x10000, 14}, // 11-31: nothing
-      {"\x01", 0x10000, 6},       // the small digit 0: glyph 82, 7 wide
-      {"(", 0x10000, 6},          // measured though it does not advance when drawn
-      {"", 0x10000, -2},          // -1 rounded down to even
+      {"A", 0x10000, 14},           // 14 + 1 - 1
+      {"AB", 0x10000, 26},          // 15 + 12 - 1
+      {"i", 0x10000, 4},            // 5: rounded down
+      {"A A", 0x10000, 34},         // 15 + 6 + 15 - 1 = 35
+      {"AA", 0x8000, 12},           // 7 + 7 - 1 (the spacing taken off unscaled)
+      {"A\x80\xff", 0x10000, 14},   // above 126: nothing
+      {"A\x0c\x1f", 0x10000, 14},   // 11-31: nothing
+      {"\x01", 0x10000, 6},         // the small digit 0: glyph 82, 7 wide
+      {"(", 0x10000, 6},            // measured though it does not advance when drawn
+      {"", 0x10000, -2},            // -1 rounded down to even
   };
   for (const auto& c : cases) {
     TextSlot* s = AddTextString(0, 0, 0, c.text);
@@ -90,9 +90,9 @@ TEST_F(TextTest, PlacementAgainstTheScreenRectangle) {
   } cases[] = {
       {10, 30, 0, 10, 30},
       {0, 30, kTextCentreH, 147, 30},
-      {5, 30, kTextCentreH, 152, 30},                  // x shifts the centred text
-      {-17, 30, kTextRight, 277, 30},                  // right end 17 pixels in from the edge
-      {5, 30, kTextCentreH | kTextRight, 152, 30},     // centring wins
+      {5, 30, kTextCentreH, 152, 30},                // x shifts the centred text
+      {-17, 30, kTextRight, 277, 30},                // right end 17 pixels in from the edge
+      {5, 30, kTextCentreH | kTextRight, 152, 30},   // centring wins
       {10, -15, kTextBottom, 10, 185},
       {10, 4, kTextCentreV, 10, 104},
       {10, 4, kTextCentreV | kTextBottom, 10, 104},
@@ -198,12 +198,21 @@ TEST_F(TextTest, CharactersOutsideTheFontAreSkippedAndSomeDoNotAdvance) {
     std::vector<int32_t> glyphs;
     std::vector<int32_t> xs;
   } cases[] = {
-      {"A\x80\xfe" "B", {0, 1}, {10, 25}},       // no glyph above 126
-      {"A\x11\x1f" "B", {0, 1}, {10, 25}},       // 16-31 skipped
-      {"\x0c" "A", {103, 0}, {10, 19}},          // the small A is drawn (and advances 8 + 1)
-      {"(A)", {69, 0, 70}, {10, 10, 25}},        // parentheses do not advance
+      {"A\x80\xfe"
+       "B",
+       {0, 1},
+       {10, 25}},   // no glyph above 126
+      {"A\x11\x1f"
+       "B",
+       {0, 1},
+       {10, 25}},   // 16-31 skipped
+      {"\x0c"
+       "A",
+       {103, 0},
+       {10, 19}},                           // the small A is drawn (and advances 8 + 1)
+      {"(A)", {69, 0, 70}, {10, 10, 25}},   // parentheses do not advance
       {"$~A", {77, 67, 0}, {10, 10, 10}},
-      {"A B", {0, 1}, {10, 31}},                 // space: 6
+      {"A B", {0, 1}, {10, 31}},   // space: 6
   };
   for (const auto& c : cases) {
     ResetTextStrings();
@@ -232,9 +241,9 @@ TEST_F(TextTest, BackgroundAndOutlineBoxes) {
   };
   static const int kTable = 0;
   const Case cases[] = {
-      {"plain", 0, 0, nullptr, false, 1, 8, {8, 15, 38, 15, 38, 31, 8, 31}},            // 26 + 4 by 16
-      {"sized", 60, 20, nullptr, false, 1, 8, {-9, 15, 55, 15, 55, 35, -9, 35}},       // centred on the text
-      {"corners", 0, 0, &kTable, false, 4, 0, {8, 15, 23, 15, 23, 23, 8, 23}},          // four quarters
+      {"plain", 0, 0, nullptr, false, 1, 8, {8, 15, 38, 15, 38, 31, 8, 31}},       // 26 + 4 by 16
+      {"sized", 60, 20, nullptr, false, 1, 8, {-9, 15, 55, 15, 55, 35, -9, 35}},   // centred on the text
+      {"corners", 0, 0, &kTable, false, 4, 0, {8, 15, 23, 15, 23, 23, 8, 23}},     // four quarters
       {"corners and outline", 0, 0, &kTable, true, 4, 8, {8, 15, 23, 15, 23, 23, 8, 23}},
   };
   for (const auto& c : cases) {
@@ -275,4 +284,4 @@ TEST_F(TextTest, WithoutAFontNothingIsDrawnButBoxesStay) {
   EXPECT_EQ(Count(kPrimLine), 8);
 }
 
-}  // namespace
+}   // namespace

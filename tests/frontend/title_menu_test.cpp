@@ -13,8 +13,8 @@
 #include "kernel/level_order.h"
 #include "kernel/savegame.h"
 #include "objects/player.h"
-#include "render/frame_present.h"
 #include "platform/host/headless/headless.h"
+#include "render/frame_present.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/text_view.h"
 #include "tests/support/title_kit.h"
@@ -97,26 +97,16 @@ std::map<std::string, std::string> TitleMenuTest::pngs;
 
 TEST_F(TitleMenuTest, NewGameFromTheTitleThenExitToTitleAndExitTheGame) {
   const HeadlessExit e = Run({
-      Shot("title_ring", 20),
-      Key(tk::kKeyRight, 16),
-      Shot("title_turned", 1),
-      Key(tk::kKeyLeft, 16),
-      Key(tk::kKeyEnter, 40),
-      Shot("passport_new_game", 1),
-      Key(tk::kKeyEnter, 70),          // new game: level 1 loads
-      Shot("level_one", 1),
-      Key(tk::kKeyEsc, 30),            // the inventory: the main ring
-      Shot("main_ring", 1),
-      Key(tk::kKeyDown, 30),           // the options ring
-      Key(tk::kKeyEnter, 40),          // the passport: no saves, on the save page
-      Shot("passport_save", 1),
-      Key(tk::kKeyRight, 20),
-      Shot("passport_exit_to_title", 1),
-      Key(tk::kKeyEnter, 70),          // back at the title
-      Key(tk::kKeyEnter, 40),
-      Key(tk::kKeyRight, 20),
-      Shot("passport_exit_game", 1),
-      Key(tk::kKeyEnter, 60),          // the game ends here
+      Shot("title_ring", 20),   Key(tk::kKeyRight, 16), Shot("title_turned", 1),
+      Key(tk::kKeyLeft, 16),    Key(tk::kKeyEnter, 40), Shot("passport_new_game", 1),
+      Key(tk::kKeyEnter, 70),                            // new game: level 1 loads
+      Shot("level_one", 1),     Key(tk::kKeyEsc, 30),    // the inventory: the main ring
+      Shot("main_ring", 1),     Key(tk::kKeyDown, 30),   // the options ring
+      Key(tk::kKeyEnter, 40),                            // the passport: no saves, on the save page
+      Shot("passport_save", 1), Key(tk::kKeyRight, 20), Shot("passport_exit_to_title", 1),
+      Key(tk::kKeyEnter, 70),   // back at the title
+      Key(tk::kKeyEnter, 40),   Key(tk::kKeyRight, 20), Shot("passport_exit_game", 1),
+      Key(tk::kKeyEnter, 60),   // the game ends here
   });
   EXPECT_EQ(e.code, 0) << e.error_text;
   // The requests the title returned: the title level, then level 1, then the
@@ -143,31 +133,32 @@ TEST_F(TitleMenuTest, SaveAndLoadThroughThePassportFromInsideALevel) {
   auto set_shots = [](int32_t n) { return [n] { player.uzi_ammo.shots = n; }; };
   KeyStep after_save{0, 1, 10, [] { player.uzi_ammo.shots = 5; }};
   KeyStep after_load{0, 1, 1, [] { shots_before_load = player.uzi_ammo.shots; }};
-  const HeadlessExit e = Run(Joined({{
-      KeyStep{0, 1, 20},
-      Key(tk::kKeyEnter, 40),
-      KeyStep{tk::kKeyEnter, 1, 70, set_shots(77)},   // new game; the player carries 77 shots
-      Key(tk::kKeyEsc, 30),
-      Key(tk::kKeyDown, 30),
-      Key(tk::kKeyEnter, 40),                         // the save page (no saves yet)
-      Key(tk::kKeyEnter, 10),                         // its list
-      Shot("save_list", 1),
-      Key(tk::kKeyEnter, 70),                         // slot 1: saved, play goes on
-      after_save,
-      Key(tk::kKeyEsc, 30),
-      Key(tk::kKeyDown, 30),
-      Key(tk::kKeyEnter, 40),                         // now the load page comes first
-      Shot("load_page", 1),
-      Key(tk::kKeyEnter, 10),
-      Shot("load_list", 1),
-      Key(tk::kKeyEnter, 80),                         // the saved game loads
-      after_load,
-  }, ExitToTitleFromLevel(), {
-      Key(tk::kKeyEnter, 40),
-      Key(tk::kKeyRight, 20),
-      Key(tk::kKeyRight, 20),
-      Key(tk::kKeyEnter, 60),                         // exit the game
-  }}));
+  const HeadlessExit e =
+      Run(Joined({{
+                      KeyStep{0, 1, 20},
+                      Key(tk::kKeyEnter, 40),
+                      KeyStep{tk::kKeyEnter, 1, 70, set_shots(77)},   // new game; the player carries 77 shots
+                      Key(tk::kKeyEsc, 30),
+                      Key(tk::kKeyDown, 30),
+                      Key(tk::kKeyEnter, 40),   // the save page (no saves yet)
+                      Key(tk::kKeyEnter, 10),   // its list
+                      Shot("save_list", 1),
+                      Key(tk::kKeyEnter, 70),   // slot 1: saved, play goes on
+                      after_save,
+                      Key(tk::kKeyEsc, 30),
+                      Key(tk::kKeyDown, 30),
+                      Key(tk::kKeyEnter, 40),   // now the load page comes first
+                      Shot("load_page", 1),
+                      Key(tk::kKeyEnter, 10),
+                      Shot("load_list", 1),
+                      Key(tk::kKeyEnter, 80),   // the saved game loads
+                      after_load,
+                  },
+                  ExitToTitleFromLevel(),
+                  {
+                      Key(tk::kKeyEnter, 40), Key(tk::kKeyRight, 20), Key(tk::kKeyRight, 20),
+                      Key(tk::kKeyEnter, 60),   // exit the game
+                  }}));
   EXPECT_EQ(e.code, 0) << e.error_text;
   const std::string saved_line = std::string(level_titles[1]) + " 1";
   const auto& list = texts_at["save_list"];
@@ -181,7 +172,6 @@ TEST_F(TitleMenuTest, SaveAndLoadThroughThePassportFromInsideALevel) {
   EXPECT_EQ(levels_shown, (std::vector<int32_t>{0, kLevelTitle, 1, kLevelTitle}));   // 0: the start-up pictures
   EXPECT_EQ(shots_before_load, 77);
 }
-
 
 // A slot the list shows but that cannot be read when it is chosen (damaged
 // behind the program's back after the start-up scan) is refused: in a level
@@ -198,34 +188,33 @@ TEST_F(TitleMenuTest, AnUnreadableSlotIsRefusedInTheLevelAndAtTheTitle) {
                           shots_after_refusal = player.uzi_ammo.shots;
                           level_after_refusal = active_level;
                         }};
-  const HeadlessExit e = Run(Joined({{
-      KeyStep{0, 1, 20},
-      Key(tk::kKeyEnter, 40),
-      Key(tk::kKeyEnter, 70),                         // new game: level 1
-      Key(tk::kKeyEsc, 30),
-      Key(tk::kKeyDown, 30),
-      Key(tk::kKeyEnter, 40),                         // the save page
-      Key(tk::kKeyEnter, 10),
-      Key(tk::kKeyEnter, 70),                         // saved in slot 1, play goes on
-      damage,
-      Key(tk::kKeyEsc, 30),
-      Key(tk::kKeyDown, 30),
-      Key(tk::kKeyEnter, 40),                         // the load page
-      Key(tk::kKeyEnter, 10),
-      Shot("load_list_in_level", 1),
-      Key(tk::kKeyEnter, 80),                         // refused: the level goes on
-      after_refusal,
-  }, ExitToTitleFromLevel(), {
-      Key(tk::kKeyEnter, 40),                         // the title's load page
-      Key(tk::kKeyEnter, 10),
-      Shot("load_list_at_title", 1),
-      Key(tk::kKeyEnter, 80),                         // refused: the title menu again
-      Key(tk::kKeyEnter, 40),
-      Shot("title_passport_after_refusal", 1),
-      Key(tk::kKeyRight, 20),
-      Key(tk::kKeyRight, 20),
-      Key(tk::kKeyEnter, 60),                         // exit the game
-  }}));
+  const HeadlessExit e =
+      Run(Joined({{
+                      KeyStep{0, 1, 20},
+                      Key(tk::kKeyEnter, 40),
+                      Key(tk::kKeyEnter, 70),   // new game: level 1
+                      Key(tk::kKeyEsc, 30),
+                      Key(tk::kKeyDown, 30),
+                      Key(tk::kKeyEnter, 40),   // the save page
+                      Key(tk::kKeyEnter, 10),
+                      Key(tk::kKeyEnter, 70),   // saved in slot 1, play goes on
+                      damage,
+                      Key(tk::kKeyEsc, 30),
+                      Key(tk::kKeyDown, 30),
+                      Key(tk::kKeyEnter, 40),   // the load page
+                      Key(tk::kKeyEnter, 10),
+                      Shot("load_list_in_level", 1),
+                      Key(tk::kKeyEnter, 80),   // refused: the level goes on
+                      after_refusal,
+                  },
+                  ExitToTitleFromLevel(),
+                  {
+                      Key(tk::kKeyEnter, 40),   // the title's load page
+                      Key(tk::kKeyEnter, 10), Shot("load_list_at_title", 1),
+                      Key(tk::kKeyEnter, 80),   // refused: the title menu again
+                      Key(tk::kKeyEnter, 40), Shot("title_passport_after_refusal", 1), Key(tk::kKeyRight, 20),
+                      Key(tk::kKeyRight, 20), Key(tk::kKeyEnter, 60),   // exit the game
+                  }}));
   EXPECT_EQ(e.code, 0) << e.error_text;
   const std::string saved_line = std::string(level_titles[1]) + " 1";
   for (const char* list : {"load_list_in_level", "load_list_at_title"}) {
@@ -240,4 +229,4 @@ TEST_F(TitleMenuTest, AnUnreadableSlotIsRefusedInTheLevelAndAtTheTitle) {
   EXPECT_EQ(dir_.Read("savegame.0"), damaged) << "the refused slot was rewritten";
 }
 
-}  // namespace
+}   // namespace

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/camera.h"
 #include "accel/accel.h"
+#include "kernel/camera.h"
 #include "kernel/game_flow.h"
 #include "kernel/settings.h"
 #include "kernel/system.h"
@@ -189,7 +189,7 @@ TEST_F(FunctionKeyTest, ViewWindowKeysWaitForTheirRelease) {
   EXPECT_NEAR(window_scale, kStartScale + 0.08, 1e-9);   // F3: one step larger
   EXPECT_NEAR(saved_window_scale, kStartScale + 0.08, 1e-9);
   EXPECT_EQ(PressAndRead(60, 7), 7 * kNsPerTick);
-  EXPECT_NEAR(window_scale, kStartScale, 1e-9);          // F2: one step smaller
+  EXPECT_NEAR(window_scale, kStartScale, 1e-9);   // F2: one step smaller
 }
 
 TEST_F(FunctionKeyTest, ResolutionKeyStoresTheNewSetting) {
@@ -205,8 +205,8 @@ TEST_F(FunctionKeyTest, DetailKeyCyclesThroughThreeLevels) {
   const struct {
     int32_t level;
     int32_t threshold;
-  } steps[] = {{1, kPerspectiveThresholdMedium}, {2, kPerspectiveThresholdHigh}, {0, 0},
-               {1, kPerspectiveThresholdMedium}};
+  } steps[] = {
+      {1, kPerspectiveThresholdMedium}, {2, kPerspectiveThresholdHigh}, {0, 0}, {1, kPerspectiveThresholdMedium}};
   detail_level = 0;
   for (const auto& s : steps) {
     EXPECT_EQ(PressAndRead(62, 1), kNsPerTick);
@@ -269,4 +269,4 @@ TEST_F(FunctionKeyTest, SoftwareOnlyProgramHasNoAcceleratorBranch) {
   EXPECT_NEAR(window_scale, kStartScale + 0.08, 1e-9);
 }
 
-}  // namespace
+}   // namespace

@@ -14,8 +14,7 @@ namespace {
 
 constexpr int32_t kAbsent = kGamePortAxisAbsent;
 
-GamePortReading Reading(int32_t ax, int32_t ay, int32_t bx = kAbsent, int32_t by = kAbsent,
-                        uint8_t buttons = 0) {
+GamePortReading Reading(int32_t ax, int32_t ay, int32_t bx = kAbsent, int32_t by = kAbsent, uint8_t buttons = 0) {
   GamePortReading r;
   r.counts[0] = ax;
   r.counts[1] = ay;
@@ -80,14 +79,12 @@ TEST_F(JoystickTest, ReadingsAreScaledByTheRangeSeenAndAveraged) {
     int32_t output;   // stick_a_x
     int32_t value;
   } steps[] = {
-      {400, 0, 0},      // centred: no range seen yet
-      {784, 16, 32},    // half range 384 -> step 12 -> 32, averaged with 0
-      {784, 32, 32},
-      {592, 24, 16},    // (192 / 12 + 32) / 2
-      {16, -8, -32},    // the low end: half range 384 on that side
-      {16, -32, -32},
-      {410, -16, 0},    // 10 / 12 truncates to 0
-      {380, 0, -1},     // -20 / 12 = -1; (-1 + 0) / 2 truncates toward zero
+      {400, 0, 0},                     // centred: no range seen yet
+      {784, 16, 32},                   // half range 384 -> step 12 -> 32, averaged with 0
+      {784, 32, 32},  {592, 24, 16},   // (192 / 12 + 32) / 2
+      {16, -8, -32},                   // the low end: half range 384 on that side
+      {16, -32, -32}, {410, -16, 0},   // 10 / 12 truncates to 0
+      {380, 0, -1},                    // -20 / 12 = -1; (-1 + 0) / 2 truncates toward zero
   };
   for (const auto& s : steps) {
     GamePortSetReading(Reading(s.count, 400));
@@ -115,8 +112,11 @@ TEST_F(JoystickTest, StickAGivesDirectionsBeyondTheDeadZone) {
     int32_t x, y;
     int32_t bits;
   } cases[] = {
-      {16, 400, kInputLeft},   {784, 400, kInputRight}, {400, 16, kInputForward},
-      {400, 784, kInputBack},  {16, 16, kInputLeft | kInputForward},
+      {16, 400, kInputLeft},
+      {784, 400, kInputRight},
+      {400, 16, kInputForward},
+      {400, 784, kInputBack},
+      {16, 16, kInputLeft | kInputForward},
   };
   for (const auto& c : cases) {
     GamePortSetReading(Reading(c.x, c.y));
@@ -177,18 +177,16 @@ TEST_F(JoystickTest, TimeOutReadsAsCentred) {
 TEST_F(JoystickTest, JoystickCodesInTheUserLayout) {
   GamePortSetReading(Reading(400, 400, 400, 400));
   FindAndCalibrate();
-  user_keys[kKeyJump] = 0x102;                // button 2
-  user_keys[kKeyAction] = 0x10C;              // button 3 or 4
-  user_keys[kKeyLook] = kJoystickStickBY;     // stick B pushed up or down
+  user_keys[kKeyJump] = 0x102;              // button 2
+  user_keys[kKeyAction] = 0x10C;            // button 3 or 4
+  user_keys[kKeyLook] = kJoystickStickBY;   // stick B pushed up or down
   user_keys[kKeyDrawWeapon] = kJoystickStickBX;
   const struct {
     GamePortReading reading;
     int32_t bits;
   } cases[] = {
-      {Reading(400, 400, 400, 400, 0x2), kInputJump},
-      {Reading(400, 400, 400, 400, 0x8), kInputAction | kInputSelect},
-      {Reading(400, 400, 400, 784, 0), kInputLook},
-      {Reading(400, 400, 16, 400, 0), kInputDraw},
+      {Reading(400, 400, 400, 400, 0x2), kInputJump}, {Reading(400, 400, 400, 400, 0x8), kInputAction | kInputSelect},
+      {Reading(400, 400, 400, 784, 0), kInputLook},   {Reading(400, 400, 16, 400, 0), kInputDraw},
       {Reading(400, 400, 400, 400, 0x1), 0},
   };
   for (const auto& c : cases) {
@@ -277,4 +275,4 @@ TEST_F(JoystickTest, PlatformStartUpUsesTheGamePort) {
   std::free(quiet.buffer);
 }
 
-}  // namespace
+}   // namespace

@@ -115,4 +115,4 @@ TEST_F(MouseTest, EveryModeSetPassesTheRateRangesAndTheSurfacesSensitivities) {
   }
 }
 
-}  // namespace
+}   // namespace

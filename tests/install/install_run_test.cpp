@@ -45,7 +45,8 @@ class InstallRunTest : public InstallTest {
     const int32_t sizes[6] = {1048576 + 5000, 3000, 700, 900, 2500, 4096};
     const char* installed[6] = {"kelv.exe", "kelv.sp", "hmidet.386", "hmidrv.386", "setup.exe", "dos4gw.exe"};
     for (int i = 0; i < 6; ++i)
-      EXPECT_EQ(ReadFile(dir + "/" + installed[i]), AsString(install_writer::FileBytes(install_writer::kProgramFiles[i], sizes[i])))
+      EXPECT_EQ(ReadFile(dir + "/" + installed[i]),
+                AsString(install_writer::FileBytes(install_writer::kProgramFiles[i], sizes[i])))
           << installed[i];
   }
   static std::string PatchedPif(const std::string& program, const std::string& directory) {
@@ -183,4 +184,4 @@ TEST_F(InstallRunTest, TheInstallDirectoryCannotBeMadeSoOnlyTheSettingsAreWritte
   EXPECT_FALSE(std::filesystem::exists(DriveC() + "/KELVPATH.BAT"));
 }
 
-}  // namespace
+}   // namespace

@@ -17,9 +17,9 @@ constexpr int32_t kSel = 0x100000, kEsc = 0x200000;
 struct Step {
   int32_t input;
   int32_t typed;
-  int32_t state;          // expected state after the step
-  int32_t item;           // expected highlighted slot (-1: not looked at)
-  const char* slot2;      // expected text of slot 2 (null: not looked at)
+  int32_t state;       // expected state after the step
+  int32_t item;        // expected highlighted slot (-1: not looked at)
+  const char* slot2;   // expected text of slot 2 (null: not looked at)
 };
 
 struct Walk {
@@ -48,35 +48,86 @@ TEST_F(MenuWalkTest, WalksGoWhereTheTablesSay) {
   const Walk walks[] = {
       {"sound setup: Esc does nothing", 0, 2, 6, {{kEsc, 0, 2, 6, nullptr}}, {}},
       {"no sound card: back on Continue with N/A lines",
-       0, 2, 6,
+       0,
+       2,
+       6,
        {{kDown, 0, 2, 7, nullptr}, {kSel, 0, 3, 2, "No Sound Card"}, {kSel, 0, 2, 9, nullptr}},
        {"No Sound Card", "Port: N/A", "DMA: N/A", "IRQ: N/A"}},
       {"a card with ports only returns after the port",
-       0, 3, 2,
-       {{kDown, 0, 3, 3, nullptr}, {kDown, 0, 3, 4, nullptr}, {kDown, 0, 3, 5, nullptr}, {kDown, 0, 3, 6, nullptr},
-        {kDown, 0, 3, 7, nullptr}, {kDown, 0, 3, 8, nullptr}, {kDown, 0, 3, 9, nullptr}, {kDown, 0, 3, 10, nullptr},
-        {kDown, 0, 3, 11, nullptr}, {kDown, 0, 3, 12, nullptr}, {kDown, 0, 3, 13, nullptr}, {kDown, 0, 3, 14, nullptr},
-        {kSel, 0, 4, 2, "530"}, {kDown, 0, 4, 3, nullptr}, {kSel, 0, 2, 9, nullptr}},
+       0,
+       3,
+       2,
+       {{kDown, 0, 3, 3, nullptr},
+        {kDown, 0, 3, 4, nullptr},
+        {kDown, 0, 3, 5, nullptr},
+        {kDown, 0, 3, 6, nullptr},
+        {kDown, 0, 3, 7, nullptr},
+        {kDown, 0, 3, 8, nullptr},
+        {kDown, 0, 3, 9, nullptr},
+        {kDown, 0, 3, 10, nullptr},
+        {kDown, 0, 3, 11, nullptr},
+        {kDown, 0, 3, 12, nullptr},
+        {kDown, 0, 3, 13, nullptr},
+        {kDown, 0, 3, 14, nullptr},
+        {kSel, 0, 4, 2, "530"},
+        {kDown, 0, 4, 3, nullptr},
+        {kSel, 0, 2, 9, nullptr}},
        {"NewMedia .WAVJammer", "Port: 640", "DMA: N/A", "IRQ: N/A"}},
       {"a chain through port, DMA and IRQ",
-       0, 3, 2,
-       {{kDown, 0, 3, 3, nullptr}, {kDown, 0, 3, 4, nullptr}, {kSel, 0, 4, 2, "220"}, {kDown, 0, 4, 3, nullptr},
-        {kSel, 0, 5, 2, "0"}, {kDown, 0, 5, 3, nullptr}, {kDown, 0, 5, 4, nullptr}, {kDown, 0, 5, 4, nullptr},
-        {kSel, 0, 6, 2, "2"}, {kDown, 0, 6, 3, nullptr}, {kDown, 0, 6, 4, nullptr}, {kSel, 0, 2, 9, nullptr}},
+       0,
+       3,
+       2,
+       {{kDown, 0, 3, 3, nullptr},
+        {kDown, 0, 3, 4, nullptr},
+        {kSel, 0, 4, 2, "220"},
+        {kDown, 0, 4, 3, nullptr},
+        {kSel, 0, 5, 2, "0"},
+        {kDown, 0, 5, 3, nullptr},
+        {kDown, 0, 5, 4, nullptr},
+        {kDown, 0, 5, 4, nullptr},
+        {kSel, 0, 6, 2, "2"},
+        {kDown, 0, 6, 3, nullptr},
+        {kDown, 0, 6, 4, nullptr},
+        {kSel, 0, 2, 9, nullptr}},
        {"Sound Blaster Pro", "Port: 240", "DMA: 3", "IRQ: 7"}},
-      {"a port line without a card does nothing", 0, 2, 6, {{kUp, 0, 2, 5, nullptr}, {kUp, 0, 2, 4, nullptr},
-       {kUp, 0, 2, 3, nullptr}, {kUp, 0, 2, 3, nullptr}, {kSel, 0, 2, 3, nullptr}}, {}},
-      {"main menu, not installed: Install, then Esc back", 1, 0, 2,
-       {{kDown, 0, 0, 3, nullptr}, {kDown, 0, 0, 3, nullptr}, {kUp, 0, 0, 2, "Install"}, {kSel, 0, 1, -1, "C:\\KELVARN~"},
-        {kEsc, 0, 0, 2, "Install"}}, {}},
-      {"main menu, installed: Sound Setup and back", 2, 0, 2,
-       {{kDown, 0, 0, 3, "Start Game"}, {kSel, 0, 2, 6, nullptr}, {kEsc, 0, 0, 3, "Start Game"},
-        {kDown, 0, 0, 4, nullptr}, {kSel, 0, -1, -1, nullptr}}, {}},
-      {"directory editor: digits and nine letters refused, Esc restores", 1, 1, 2,
-       {{0, 2, 1, -1, "C:\\KELVARN~"},            // "1"
-        {0, 45, 1, -1, "C:\\KELVARNX~"},          // "X": eight letters
-        {0, 21, 1, -1, "C:\\KELVARNX~"},          // "Y": a ninth letter
-        {0, 53, 1, -1, "C:\\KELVARNX\\~"},        // "\"
+      {"a port line without a card does nothing",
+       0,
+       2,
+       6,
+       {{kUp, 0, 2, 5, nullptr},
+        {kUp, 0, 2, 4, nullptr},
+        {kUp, 0, 2, 3, nullptr},
+        {kUp, 0, 2, 3, nullptr},
+        {kSel, 0, 2, 3, nullptr}},
+       {}},
+      {"main menu, not installed: Install, then Esc back",
+       1,
+       0,
+       2,
+       {{kDown, 0, 0, 3, nullptr},
+        {kDown, 0, 0, 3, nullptr},
+        {kUp, 0, 0, 2, "Install"},
+        {kSel, 0, 1, -1, "C:\\KELVARN~"},
+        {kEsc, 0, 0, 2, "Install"}},
+       {}},
+      {"main menu, installed: Sound Setup and back",
+       2,
+       0,
+       2,
+       {{kDown, 0, 0, 3, "Start Game"},
+        {kSel, 0, 2, 6, nullptr},
+        {kEsc, 0, 0, 3, "Start Game"},
+        {kDown, 0, 0, 4, nullptr},
+        {kSel, 0, -1, -1, nullptr}},
+       {}},
+      {"directory editor: digits and nine letters refused, Esc restores",
+       1,
+       1,
+       2,
+       {{0, 2, 1, -1, "C:\\KELVARN~"},       // "1"
+        {0, 45, 1, -1, "C:\\KELVARNX~"},     // "X": eight letters
+        {0, 21, 1, -1, "C:\\KELVARNX~"},     // "Y": a ninth letter
+        {0, 53, 1, -1, "C:\\KELVARNX\\~"},   // "\"
         {0, 21, 1, -1, "C:\\KELVARNX\\Y~"},
         {kLeft, 0, 1, -1, "C:\\KELVARNX\\~Y"},
         {kLeft, 0, 1, -1, "C:\\KELVARNX~\\Y"},
@@ -84,10 +135,18 @@ TEST_F(MenuWalkTest, WalksGoWhereTheTablesSay) {
         {kDel, 0, 1, -1, "C:\\KELVARN~Y"},
         {kRight, 0, 1, -1, "C:\\KELVARNY~"},
         {kRight, 0, 1, -1, "C:\\KELVARNY~"},
-        {kEsc, 0, 0, 2, "Install"}}, {}},
-      {"complete setup: Esc back, Exit quits", 0, 7, 2,
-       {{kEsc, 0, 2, 8, nullptr}, {kDown, 0, 2, 9, nullptr}, {kSel, 0, 7, 2, "Save Settings"}, {kDown, 0, 7, 3, nullptr},
-        {kSel, 0, -1, -1, nullptr}}, {}},
+        {kEsc, 0, 0, 2, "Install"}},
+       {}},
+      {"complete setup: Esc back, Exit quits",
+       0,
+       7,
+       2,
+       {{kEsc, 0, 2, 8, nullptr},
+        {kDown, 0, 2, 9, nullptr},
+        {kSel, 0, 7, 2, "Save Settings"},
+        {kDown, 0, 7, 3, nullptr},
+        {kSel, 0, -1, -1, nullptr}},
+       {}},
   };
   for (const Walk& w : walks) {
     SCOPED_TRACE(w.name);
@@ -144,12 +203,28 @@ TEST(ValidateInstallPathTest, LettersOnlyComponentsOfUpToEight) {
     const char* text;
     int32_t valid;
   } cases[] = {
-      {"", 1}, {"~", 1}, {"C", 1}, {"C:", 1}, {"C:\\", 1}, {"C:\\KELVARN", 1}, {"C:\\KELV~ARN", 1},
-      {"C:\\ABCDEFGH", 1}, {"C:\\ABCDEFGHI", 0}, {"C:\\GAMES\\KELVARN", 1}, {"C:\\KELV1", 0}, {"c:\\KELVARN", 0},
-      {"C:\\kelvarn", 0}, {"C\\KELVARN", 0}, {"C::\\", 0}, {"C:\\A:", 0}, {"C:\\\\", 1}, {"1:\\", 0},
-      {"C:\\..", 0}, {"C:\\A B", 0},
+      {"", 1},
+      {"~", 1},
+      {"C", 1},
+      {"C:", 1},
+      {"C:\\", 1},
+      {"C:\\KELVARN", 1},
+      {"C:\\KELV~ARN", 1},
+      {"C:\\ABCDEFGH", 1},
+      {"C:\\ABCDEFGHI", 0},
+      {"C:\\GAMES\\KELVARN", 1},
+      {"C:\\KELV1", 0},
+      {"c:\\KELVARN", 0},
+      {"C:\\kelvarn", 0},
+      {"C\\KELVARN", 0},
+      {"C::\\", 0},
+      {"C:\\A:", 0},
+      {"C:\\\\", 1},
+      {"1:\\", 0},
+      {"C:\\..", 0},
+      {"C:\\A B", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(ValidateInstallPath(c.text), c.valid) << c.text;
 }
 
-}  // namespace
+}   // namespace

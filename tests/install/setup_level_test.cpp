@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "install/setup.h"
-#include "kernel/game_pool.h"
 #include "install/setup_level.h"
+#include "kernel/game_pool.h"
 #include "kernel/level.h"
 #include "kernel/object_ids.h"
 #include "kernel/object_types.h"
 #include "kernel/system.h"
+#include "platform/host/headless/headless.h"
+#include "platform/palette.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
-#include "platform/host/headless/headless.h"
 #include "tests/install/install_fixture.h"
 #include "tests/support/install_writer.h"
-#include "platform/palette.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST_F(SetupLevelTest, KeepsTheFontAndSoundAndReadsPastTheRest) {
 }
 
 TEST_F(SetupLevelTest, RefusesDamageWithClearOutcomes) {
-  {  // too many items: refused with the loader's message
+  {   // too many items: refused with the loader's message
     level_writer::LevelPlan plan = install_writer::TitleLevel();
     plan.AddRoom(0, 0, 4, 4, 0, -1024);
     for (int i = 0; i < 257; ++i) plan.AddItem(1, 0, 1024, 0, 1024);
@@ -51,14 +51,14 @@ TEST_F(SetupLevelTest, RefusesDamageWithClearOutcomes) {
     EXPECT_EQ(LoadSetupLevel(), 0);
     EXPECT_STREQ(message_buffer, "LoadItems(): Too Many Items being Loaded!!");
   }
-  {  // every cut of the file fails without reading past its end
+  {   // every cut of the file fails without reading past its end
     const auto bytes = level_writer::WriteLevel(install_writer::TitleLevel());
     for (size_t cut : {size_t(2), size_t(100), bytes.size() / 3, bytes.size() - 1}) {
       level_writer::WriteLevelBytes(Source(), 20, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(cut)));
       EXPECT_EQ(LoadSetupLevel(), 0) << cut;
     }
   }
-  {  // a bad object number is fatal at once
+  {   // a bad object number is fatal at once
     level_writer::LevelPlan plan = install_writer::TitleLevel();
     plan.AddRoom(0, 0, 4, 4, 0, -1024);
     plan.AddItem(1, 0, 1024, 0, 1024);
@@ -75,4 +75,4 @@ TEST_F(SetupLevelTest, RefusesDamageWithClearOutcomes) {
   }
 }
 
-}  // namespace
+}   // namespace

@@ -5,9 +5,9 @@
 
 #include "frontend/text.h"
 #include "install/setup.h"
-#include "kernel/game_pool.h"
 #include "install/setup_level.h"
 #include "install/setup_sound.h"
+#include "kernel/game_pool.h"
 #include "kernel/system.h"
 #include "platform/host/headless/headless.h"
 #include "platform/machine/sound_kit.h"
@@ -27,7 +27,7 @@ TEST_F(SetupSoundTest, BlasterValuesAreReadAsFarAsTheyMatch) {
   } cases[] = {
       {"A220 I5 D1 H5 T6", 0x220, 5, 1},
       {"A240 I7 D3", 0x240, 7, 3},
-      {"I5 A220 D1", 0, 0, 0},                  // another order: nothing matches
+      {"I5 A220 D1", 0, 0, 0},   // another order: nothing matches
       {"A220 D1 I5", 0x220, 0, 0},
       {"A22x0 I5", 0x22, 0, 0},
       {"Ajunk", 0, 0, 0},
@@ -128,4 +128,4 @@ TEST(ShadeLevelTest, TiesKeepTheHigherIndexAndRowSixteenIsTheColourItself) {
   EXPECT_EQ(row[0], 0);
 }
 
-}  // namespace
+}   // namespace

@@ -21,6 +21,7 @@
 #include "platform/host/headless/headless.h"
 #include "platform/input.h"
 #include "platform/machine/machine.h"
+#include "platform/palette.h"
 #include "platform/platform.h"
 #include "render/display.h"
 #include "render/matrix.h"
@@ -30,7 +31,6 @@
 #include "tests/support/level_writer.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/png_writer.h"
-#include "platform/palette.h"
 
 namespace {
 
@@ -71,8 +71,8 @@ class CutSceneTest : public MachineTest {
     };
   }
   // The view SetViewLookAt makes from the key placed by hand.
-  static FixedMatrix ExpectedView(int32_t eye_x, int32_t eye_y, int32_t eye_z, int32_t to_x, int32_t to_y,
-                                  int32_t to_z, int16_t roll) {
+  static FixedMatrix ExpectedView(int32_t eye_x, int32_t eye_y, int32_t eye_z, int32_t to_x, int32_t to_y, int32_t to_z,
+                                  int16_t roll) {
     SetViewLookAt(eye_x, eye_y, eye_z, to_x, to_y, to_z, roll);
     return view_matrix;
   }
@@ -129,8 +129,7 @@ TEST_F(CutSceneTest, TheInventoryKeySkipsTheScene) {
 }
 
 TEST_F(CutSceneTest, ASceneThatCannotBePreparedAsksForLevel2) {
-  std::vector<uint8_t> bytes =
-      level_writer::WriteLevel(cutscene_kit::CutSceneLevel(0, 0, cutscene_kit::CircleKeys(4)));
+  std::vector<uint8_t> bytes = level_writer::WriteLevel(cutscene_kit::CutSceneLevel(0, 0, cutscene_kit::CircleKeys(4)));
   bytes.resize(bytes.size() / 2);
   level_writer::WriteLevelBytes(dir_.path(), 17, bytes);
   EXPECT_EQ(PlayCutScene(17), 2);
@@ -244,8 +243,7 @@ TEST_F(CutSceneTest, TheInLevelCameraHoldsItsLastKey) {
   EXPECT_EQ(camera_state.target.z, 10 * 1024 - f.target_x);
   EXPECT_EQ(camera_state.pos.room, 0);
   const FixedMatrix expected = ExpectedView(10 * 1024 + f.camera_z, -256 + f.camera_y, 10 * 1024 - f.camera_x,
-                                            10 * 1024 + f.target_z, -256 + f.target_y, 10 * 1024 - f.target_x,
-                                            f.roll);
+                                            10 * 1024 + f.target_z, -256 + f.target_y, 10 * 1024 - f.target_x, f.roll);
   CutSceneCameraInLevel();
   EXPECT_EQ(std::memcmp(&view_matrix, &expected, sizeof expected), 0);
 }
@@ -268,9 +266,8 @@ TEST_F(CutSceneTest, ACutSceneFrameMatchesItsRecordedHash) {
     for (int i = 0; i < 768; ++i) palette[i] = uint8_t(level_palette[i] * 4);
     const std::string path = ::testing::TempDir() + "cutscene_19.png";
     WritePalettePng(path, game_surface.buffer, w, h, palette);
-    ADD_FAILURE() << "frame hash 0x" << std::hex << fnv << " expected 0x" << kExpected << "; frame written to "
-                  << path;
+    ADD_FAILURE() << "frame hash 0x" << std::hex << fnv << " expected 0x" << kExpected << "; frame written to " << path;
   }
 }
 
-}  // namespace
+}   // namespace

@@ -9,17 +9,17 @@
 #include "kernel/game_pool.h"
 #include "kernel/items.h"
 #include "kernel/level.h"
-#include "platform/little_endian.h"
+#include "kernel/logic.h"
 #include "kernel/random.h"
 #include "kernel/savegame.h"
 #include "kernel/system.h"
 #include "objects/player.h"
 #include "platform/input.h"
+#include "platform/little_endian.h"
 #include "platform/machine/timer_service.h"
-#include "platform/platform.h"
 #include "platform/palette.h"
+#include "platform/platform.h"
 #include "render/view_window.h"
-#include "kernel/logic.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/machine_fixture.h"
 
@@ -212,4 +212,4 @@ TEST_F(DemoTest, AHeaderStartOutsideTheWorldKeepsThePlayerWhereTheLevelPutIt) {
   EXPECT_EQ(demo_read_index, kDemoHeaderWords);
 }
 
-}  // namespace
+}   // namespace

@@ -12,25 +12,23 @@
 #include "frontend/inventory.h"
 #include "kernel/cutscene.h"
 #include "kernel/game_flow.h"
-#include "kernel/level_order.h"
-#include "kernel/savegame.h"
-#include "kernel/level.h"
-#include "kernel/savegame.h"
 #include "kernel/game_pool.h"
+#include "kernel/level.h"
+#include "kernel/level_order.h"
+#include "kernel/logic.h"
 #include "kernel/savegame.h"
 #include "kernel/system.h"
 #include "movie/movie_glue.h"
+#include "platform/cd_audio.h"
 #include "platform/host/headless/headless.h"
 #include "platform/input.h"
 #include "platform/machine/files.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/timer_service.h"
+#include "platform/palette.h"
 #include "platform/platform.h"
 #include "render/display.h"
-#include "platform/cd_audio.h"
-#include "platform/palette.h"
 #include "render/frame_present.h"
-#include "kernel/logic.h"
 #include "tests/support/cutscene_kit.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/machine_fixture.h"
@@ -63,8 +61,8 @@ class GameFlowTest : public MachineTest {
     // Unless a test says otherwise, every visit of the title menu leaves
     // through the passport's exit page.
     key_block = &keys_;
-    default_menus = std::make_unique<title_kit::MenuScripts>(std::vector<std::vector<title_kit::KeyStep>>(
-        8, title_kit::ExitThroughPassport()));
+    default_menus = std::make_unique<title_kit::MenuScripts>(
+        std::vector<std::vector<title_kit::KeyStep>>(8, title_kit::ExitThroughPassport()));
     HeadlessOnPresent([] { default_menus->Advance(); });
   }
   void TearDown() override {
@@ -177,9 +175,9 @@ TEST_F(GameFlowTest, StartUpPlaysTheOpeningAndEndsNormallyOnTheExitRequest) {
   EXPECT_EQ(logo_pixel, 41);
   EXPECT_EQ(logo_red, 41);   // the logo's palette, faded in before the movies
   EXPECT_EQ(title_pixel, 42);
-  EXPECT_EQ(title_level_in_memory, 1);   // the title level was prepared
+  EXPECT_EQ(title_level_in_memory, 1);                // the title level was prepared
   EXPECT_EQ(dir_.Read("settings.dat").size(), 46u);   // the exit wrote the settings
-  EXPECT_EQ(game_pool, nullptr);   // the exit freed the pool
+  EXPECT_EQ(game_pool, nullptr);                      // the exit freed the pool
   EXPECT_EQ(interrupt_hooks[kHookKeyboard].installed, 0);
 }
 
@@ -203,8 +201,7 @@ TEST_F(GameFlowTest, EscDuringTheDeveloperLogoSkipsOnlyThePublisherIntro) {
     key_block->keys[1] = movie == 9 ? 1 : 0;
   };
   RunToExit([] { KelvMain(0, nullptr); });
-  EXPECT_EQ(CallsStartingWith("S_PlayMovie"),
-            (std::vector<std::string>{"S_PlayMovie 9", "S_PlayMovie 0"}));
+  EXPECT_EQ(CallsStartingWith("S_PlayMovie"), (std::vector<std::string>{"S_PlayMovie 9", "S_PlayMovie 0"}));
   ASSERT_FALSE(movie_plays.empty());
   EXPECT_EQ(movie_plays[0].result, 0);   // the logo movie ran and Esc stopped it
 }
@@ -212,7 +209,8 @@ TEST_F(GameFlowTest, EscDuringTheDeveloperLogoSkipsOnlyThePublisherIntro) {
 TEST_F(GameFlowTest, RequestsWalkTitleLevelsCutSceneTitleExit) {
   // Level 4 leads to cut-scene 16, which leads to level 5: its file is
   // damaged, so play goes back to the title.
-  level_writer::WriteLevelFile(dir_.path(), 16, cutscene_kit::CutSceneLevel(36668, 63180, cutscene_kit::CircleKeys(12)));
+  level_writer::WriteLevelFile(dir_.path(), 16,
+                               cutscene_kit::CutSceneLevel(36668, 63180, cutscene_kit::CircleKeys(12)));
   WriteDamagedLevel(5);
   // First title visit: the passport's new-game page; second: its exit page.
   static title_kit::MenuScripts* menus;
@@ -248,12 +246,11 @@ TEST_F(GameFlowTest, RequestsWalkTitleLevelsCutSceneTitleExit) {
   };
   const HeadlessExit e = RunToExit([] { KelvMain(0, nullptr); });
   EXPECT_EQ(e.code, 0);
-  const std::vector<std::string> expected_order = {
-      "RunInventory 1",                                  // title: new game
-      "S_PlayMovie 2", "UpdatePlayer 1",                 // level 1 won: statistics
-      "UpdatePlayer 2", "UpdatePlayer 3", "UpdatePlayer 4",
-      "S_PlayMovie 3",                                   // level 5 after the cut-scene, damaged
-      "RunInventory 1"};                                 // the title again -> exit
+  const std::vector<std::string> expected_order = {"RunInventory 1",                     // title: new game
+                                                   "S_PlayMovie 2",  "UpdatePlayer 1",   // level 1 won: statistics
+                                                   "UpdatePlayer 2", "UpdatePlayer 3", "UpdatePlayer 4",
+                                                   "S_PlayMovie 3",     // level 5 after the cut-scene, damaged
+                                                   "RunInventory 1"};   // the title again -> exit
   std::vector<std::string> seen;
   for (const auto& c : calls)
     if (c.rfind("RunInventory", 0) == 0 || c.rfind("UpdatePlayer", 0) == 0 || c == "S_PlayMovie 2" ||
@@ -318,7 +315,8 @@ TEST_F(GameFlowTest, EndingsOfALevel) {
       // The load page's list, then its selected (newest) line.
       {"passport load", 4, kInventory, true,
        tk::PassportFromMainRing({KeyStep{tk::kKeyEnter, 1, 10}, KeyStep{tk::kKeyEnter, 1, 200}}), kLevelSavegame},
-      {"passport new game in the home level", 0, kInventory, false, tk::PassportFromMainRing({KeyStep{tk::kKeyEnter, 1, 200}}), 1},
+      {"passport new game in the home level", 0, kInventory, false,
+       tk::PassportFromMainRing({KeyStep{tk::kKeyEnter, 1, 200}}), 1},
       {"passport exit page", 4, kInventory, false, tk::ExitThroughPassportFromMainRing(), kRequestTitle},
   };
   // The slot the passport loads holds a whole savegame.
@@ -467,9 +465,7 @@ TEST_F(GameFlowTest, ExitWaitsUntilSelectIsReleased) {
 }
 
 TEST_F(GameFlowTest, ClosingTheWindowEndsThroughTheExitRequest) {
-  const HeadlessExit e = RunToExit([] {
-    KelvMain(0, nullptr);
-  });
+  const HeadlessExit e = RunToExit([] { KelvMain(0, nullptr); });
   (void)e;
   AllModulesToProgramStart();
   // While the title waits in the inventory, the host asks to quit.
@@ -486,4 +482,4 @@ TEST_F(GameFlowTest, ClosingTheWindowEndsThroughTheExitRequest) {
   EXPECT_NE(std::count(level_palette, level_palette + 768, 0), 768);
 }
 
-}  // namespace
+}   // namespace

@@ -43,8 +43,7 @@ TEST_F(GamePoolTest, ExactlyTheBytesLeftSucceedOneMoreFails) {
     FAIL() << "allocation past the budget returned";
   } catch (const HeadlessExit& e) {
     EXPECT_NE(e.code, 0);
-    EXPECT_NE(e.error_text.find("game_malloc(): OUT OF MEMORY ITEMS!! 68"), std::string::npos)
-        << e.error_text;
+    EXPECT_NE(e.error_text.find("game_malloc(): OUT OF MEMORY ITEMS!! 68"), std::string::npos) << e.error_text;
   }
 }
 
@@ -77,4 +76,4 @@ TEST_F(GamePoolTest, KindNamesMatchTheirNumbers) {
   EXPECT_STREQ(MemoryKindName(39), "?");
 }
 
-}  // namespace
+}   // namespace

@@ -38,7 +38,7 @@ TEST(RippleTest, TablesFollowTheSineAndTheVisualStream) {
   RandomToProgramStart();
   BuildRippleTables();
   EXPECT_EQ(ripple_table[0], 0);
-  EXPECT_EQ(ripple_table[8], 2);      // a quarter turn
+  EXPECT_EQ(ripple_table[8], 2);   // a quarter turn
   EXPECT_EQ(ripple_table[24], -2);
   EXPECT_EQ(shimmer_table[8], 768);
   EXPECT_EQ(shimmer_table[24], -768);
@@ -50,4 +50,4 @@ TEST(RippleTest, TablesFollowTheSineAndTheVisualStream) {
   }
 }
 
-}  // namespace
+}   // namespace

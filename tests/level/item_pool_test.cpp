@@ -13,15 +13,13 @@ namespace {
 
 std::vector<int16_t> RoomList(int16_t room) {
   std::vector<int16_t> out;
-  for (int16_t i = rooms[room].first_item; i != -1 && out.size() < 300; i = items[i].next_item)
-    out.push_back(i);
+  for (int16_t i = rooms[room].first_item; i != -1 && out.size() < 300; i = items[i].next_item) out.push_back(i);
   return out;
 }
 
 std::vector<int16_t> ActiveList() {
   std::vector<int16_t> out;
-  for (int16_t i = active_item_head; i != -1 && out.size() < 300; i = items[i].next_active)
-    out.push_back(i);
+  for (int16_t i = active_item_head; i != -1 && out.size() < 300; i = items[i].next_active) out.push_back(i);
   return out;
 }
 
@@ -175,4 +173,4 @@ TEST_F(ItemPoolTest, EffectsComeFromTheFreeListAndGoBack) {
   EXPECT_EQ(free_effect_head, -1);
 }
 
-}  // namespace
+}   // namespace

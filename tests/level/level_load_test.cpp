@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "accel/accel.h"
-#include "kernel/object_ids.h"
-#include "tests/support/accel_scene.h"
 #include "kernel/game_flow.h"
+#include "kernel/object_ids.h"
+#include "platform/file_io.h"
+#include "platform/palette.h"
+#include "platform/sound.h"
 #include "render/item_draw.h"
 #include "render/view_window.h"
-#include "platform/sound.h"
 #include "tests/level/level_fixture.h"
-#include "platform/palette.h"
-#include "platform/file_io.h"
+#include "tests/support/accel_scene.h"
 
 using namespace level_writer;
 
@@ -171,8 +171,7 @@ TEST_F(LevelTest, OddMeshPointerRoundsTowardZero) {
   for (int32_t& pointer : plan.mesh_pointers) pointer += 6;
   plan.mesh_pointers.push_back(7);
   ASSERT_EQ(Load(plan), 1) << message_buffer;
-  EXPECT_EQ(reinterpret_cast<uint8_t*>(mesh_pointers[mesh_pointer_count - 1]) -
-                reinterpret_cast<uint8_t*>(mesh_data),
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(mesh_pointers[mesh_pointer_count - 1]) - reinterpret_cast<uint8_t*>(mesh_data),
             6);
 }
 
@@ -293,8 +292,8 @@ TEST_F(LevelTest, AcceleratorGetsPagesAndPaletteOnlyInKelv) {
   ASSERT_EQ(Load(RichLevel()), 1) << message_buffer;
   EXPECT_EQ(accel_page_count, 2);
   EXPECT_GE(accel_texture_handles[1], 0);
-  const uint32_t expected = (uint32_t(level_palette[3]) << 18) | (uint32_t(level_palette[4]) << 10) |
-                            (uint32_t(level_palette[5]) << 2);
+  const uint32_t expected =
+      (uint32_t(level_palette[3]) << 18) | (uint32_t(level_palette[4]) << 10) | (uint32_t(level_palette[5]) << 2);
   EXPECT_EQ(accel_palette[1], expected);
   EXPECT_EQ(accel_palette[0], kAccelChromaKey);
   AccelToProgramStart();
@@ -330,4 +329,4 @@ TEST_F(LevelTest, BuildDataPathAndReplaceFileExtension) {
   EXPECT_STREQ(bare, "readme.pcx");
 }
 
-}  // namespace
+}   // namespace

@@ -1,8 +1,8 @@
 // The object-type table after a level's models are read.
 #include <gtest/gtest.h>
 
-#include "objects/bosses.h"
 #include "kernel/object_ids.h"
+#include "objects/bosses.h"
 #include "objects/creatures.h"
 #include "objects/player.h"
 #include "render/item_draw.h"
@@ -56,8 +56,7 @@ TEST_F(LevelTest, HeadTurnBonesStayInsideTheirModel) {
   ASSERT_EQ(Load(plan), 1) << message_buffer;
   EXPECT_EQ(bone_words[object_types[kObjGiant].bone_index] & 8, 0);
   const int32_t first = object_types[kObjPouncer].bone_index;
-  for (int32_t bone = 0; bone < 29; ++bone)
-    EXPECT_EQ(bone_words[first + bone * 4] & 8, bone == 21 ? 8 : 0) << bone;
+  for (int32_t bone = 0; bone < 29; ++bone) EXPECT_EQ(bone_words[first + bone * 4] & 8, bone == 21 ? 8 : 0) << bone;
 }
 
 TEST_F(LevelTest, WinglessBrutesCopyTheWingedBruteEntry) {
@@ -83,4 +82,4 @@ TEST_F(LevelTest, SoftwareOnlyProgramSavesTheMirrorTwinsFlags) {
   EXPECT_EQ(object_types[kObjMirrorTwin].flags, kObjSavePosition | kObjSaveHitPoints | kObjSaveFlags);
 }
 
-}  // namespace
+}   // namespace

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-
 #include "kernel/savegame.h"
 
+#include "frontend/overlay.h"
 #include "kernel/camera.h"
+#include "kernel/floor_data.h"
 #include "kernel/game_flow.h"
 #include "kernel/level_prepare.h"
-#include "frontend/overlay.h"
-#include "kernel/floor_data.h"
 #include "kernel/object_ids.h"
 #include "objects/armed_enemies.h"
 #include "objects/effect_objects.h"
@@ -123,4 +122,4 @@ TEST_F(PrepareLevelTest, FailedLevelSetsNothingUp) {
   EXPECT_EQ(music_requests.start_calls, 0);
 }
 
-}  // namespace
+}   // namespace

@@ -28,8 +28,8 @@ struct PlayRun {
 void Simulate(int32_t total_ms, int32_t stall_from_ms, int32_t stall_ms, PlayRun* run) {
   AudioRing ring;
   ring.ConfigureForRate(kRate);
-  int64_t mixes = 0;      // 120 Hz blocks mixed so far
-  int64_t written = 0;    // frames written so far
+  int64_t mixes = 0;     // 120 Hz blocks mixed so far
+  int64_t written = 0;   // frames written so far
   int64_t card_reads = 0;
   double heard_latency = 0;
   std::vector<int16_t> block, card(size_t(kCardFrames) * 2);
@@ -123,4 +123,4 @@ TEST(AudioRingTest, ABurstKeepsOnlyTheNewestFrames) {
   EXPECT_EQ(out[2], 2);
 }
 
-}  // namespace
+}   // namespace

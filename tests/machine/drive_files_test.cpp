@@ -60,7 +60,7 @@ TEST_F(DriveFilesTest, DirectoriesAreMadeOneLevelAtATimeAndFilesOpenBelowThem) {
   EXPECT_TRUE(MachineMakeDirectory("C:\\KELVARN"));
   EXPECT_TRUE(MachineMakeDirectory("C:\\KELVARN"));   // an existing one is fine
   EXPECT_TRUE(MachineIsDirectory("c:\\kelvarn"));
-  EXPECT_FALSE(MachineMakeDirectory("C:\\A\\B"));      // no parents made
+  EXPECT_FALSE(MachineMakeDirectory("C:\\A\\B"));   // no parents made
   EXPECT_FALSE(MachineMakeDirectory("C:\\..\\OUT"));
   std::FILE* f = MachineOpenFile("C:\\KELVARN\\HMISET.CFG", "wb");
   ASSERT_NE(f, nullptr);
@@ -72,4 +72,4 @@ TEST_F(DriveFilesTest, DirectoriesAreMadeOneLevelAtATimeAndFilesOpenBelowThem) {
   EXPECT_FALSE(std::filesystem::exists(dir_.path() + "/escape"));
 }
 
-}  // namespace
+}   // namespace

@@ -58,4 +58,4 @@ TEST_F(FilesTest, OpenReadsAndWritesBelowTheDataRoot) {
   EXPECT_TRUE(MachineRemoveFile("SETTINGS.DAT"));
 }
 
-}  // namespace
+}   // namespace

@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "platform/host/headless/headless.h"
 #include "platform/machine/keyboard_controller.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/ports.h"
-#include "platform/host/headless/headless.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -28,11 +28,32 @@ TEST_F(KeyboardControllerTest, HostKeysBecomeSet1Bytes) {
     void (*send)();
     std::vector<uint8_t> bytes;
   } cases[] = {
-      {"A down and up", [] { KbcKeyDown(0x1E, 0); KbcKeyUp(0x1E, 0); }, {0x1E, 0x9E}},
-      {"right Ctrl", [] { KbcKeyDown(0x9D, 0); KbcKeyUp(0x9D, 0); }, {0xE0, 0x1D, 0xE0, 0x9D}},
-      {"auto-repeat", [] { KbcKeyDown(0x39, 0); KbcKeyDown(0x39, 0); KbcKeyUp(0x39, 0); }, {0x39, 0x39, 0xB9}},
+      {"A down and up",
+       [] {
+         KbcKeyDown(0x1E, 0);
+         KbcKeyUp(0x1E, 0);
+       },
+       {0x1E, 0x9E}},
+      {"right Ctrl",
+       [] {
+         KbcKeyDown(0x9D, 0);
+         KbcKeyUp(0x9D, 0);
+       },
+       {0xE0, 0x1D, 0xE0, 0x9D}},
+      {"auto-repeat",
+       [] {
+         KbcKeyDown(0x39, 0);
+         KbcKeyDown(0x39, 0);
+         KbcKeyUp(0x39, 0);
+       },
+       {0x39, 0x39, 0xB9}},
       {"Pause", [] { KbcKeyDown(kKbcPause, 0); }, {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}},
-      {"focus lost", [] { KbcKeyDown(0x2A, 0); KbcKeyDown(0xC8, 0); KbcReleaseAll(0); },
+      {"focus lost",
+       [] {
+         KbcKeyDown(0x2A, 0);
+         KbcKeyDown(0xC8, 0);
+         KbcReleaseAll(0);
+       },
        {0x2A, 0xE0, 0x48, 0xAA, 0xE0, 0xC8}},
   };
   for (const Case& c : cases) {
@@ -53,4 +74,4 @@ TEST_F(KeyboardControllerTest, BytesArriveAtTheirTimeOneInterruptEach) {
   EXPECT_EQ(PicEoiCount(), eoi_before);   // the capture handler sends none
 }
 
-}  // namespace
+}   // namespace

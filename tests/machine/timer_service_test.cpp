@@ -93,4 +93,4 @@ TEST_F(TimerServiceTest, WatchdogStopsAWaitThatNeverEnds) {
       HeadlessWatchdog);
 }
 
-}  // namespace
+}   // namespace

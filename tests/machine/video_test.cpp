@@ -55,8 +55,8 @@ TEST_P(BankedWindowTest, BankedWritesEqualLinearVideoMemory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Granularities, BankedWindowTest,
-                         ::testing::Values(BankCase{64, false}, BankCase{64, true},
-                                           BankCase{4, false}, BankCase{4, true}));
+                         ::testing::Values(BankCase{64, false}, BankCase{64, true}, BankCase{4, false},
+                                           BankCase{4, true}));
 
 TEST_F(VideoTest, ScanOutShowsMode13ThroughTheDac) {
   BiosSetVideoMode(0x13);
@@ -104,10 +104,8 @@ TEST_F(VideoTest, ScanOutIntoPitchedMemoryMatchesTheDacPixelByPixel) {
     int width, height, line;
   } cases[] = {{"640x480", 0x101, 640, 480, 640}, {"mode 0x13", 0, 320, 200, 320}, {"318 wide", 0x150, 318, 3, 320}};
   for (const Case& c : cases) {
-    if (c.vesa_mode != 0)
-      ASSERT_EQ(VesaSetMode(c.vesa_mode), kVesaOk) << c.what;
-    else
-      BiosSetVideoMode(0x13);
+    if (c.vesa_mode != 0) ASSERT_EQ(VesaSetMode(c.vesa_mode), kVesaOk) << c.what;
+    else BiosSetVideoMode(0x13);
     for (int i = 0; i < c.line * c.height; ++i) VideoMemory()[i] = uint8_t(i * 31 + i / c.line);
     int width = 0, height = 0;
     ASSERT_TRUE(VideoScanOutSize(&width, &height)) << c.what;
@@ -167,4 +165,4 @@ TEST_F(VideoTest, BankPastVideoMemoryIsRefused) {
   EXPECT_EQ(VesaGetBank(0), 31);
 }
 
-}  // namespace
+}   // namespace

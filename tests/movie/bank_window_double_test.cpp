@@ -29,8 +29,8 @@ class BankWindowDouble : public ::testing::Test {
 };
 
 TEST_F(BankWindowDouble, FullScreenFrameMatchesTheLinearPictureWithOneMovePerBank) {
-  const Window windows[] = {{false, 64, false}, {false, 64, true}, {false, 4, false}, {true, 4, true},
-                            {true, 64, false}};
+  const Window windows[] = {
+      {false, 64, false}, {false, 64, true}, {false, 4, false}, {true, 4, true}, {true, 64, false}};
   const MoviePicture picture = MakeTwoColourPicture(320, 240, 1234);
   BlockList list;
   BuildBlockListDouble(320, 240, 0, -16, 0, 0, 640, 480, 1, &list);
@@ -126,10 +126,14 @@ TEST_F(BankWindowDouble, WindowAndLinearScreenAgreeForEveryPlacement) {
     int32_t width, height, x, y, clip_x, clip_y, clip_w, clip_h, keep_inside;
   };
   const Case cases[] = {
-      {320, 160, 0, 80, 0, 0, 640, 480, 1},     {320, 240, 0, 0, 0, 0, 640, 480, 1},
-      {200, 120, 36, 52, 0, 0, 640, 480, 1},    {320, 240, 0, -16, 80, 64, 160, 96, 0},
-      {320, 240, 0, -16, 96, 40, 320, 300, 1},  {64, 400, 300, -16, 0, 0, 640, 480, 1},
-      {400, 200, 200, 300, 0, 0, 640, 480, 1},  {256, 256, 112, 16, 0, 152, 640, 96, 0},
+      {320, 160, 0, 80, 0, 0, 640, 480, 1},
+      {320, 240, 0, 0, 0, 0, 640, 480, 1},
+      {200, 120, 36, 52, 0, 0, 640, 480, 1},
+      {320, 240, 0, -16, 80, 64, 160, 96, 0},
+      {320, 240, 0, -16, 96, 40, 320, 300, 1},
+      {64, 400, 300, -16, 0, 0, 640, 480, 1},
+      {400, 200, 200, 300, 0, 0, 640, 480, 1},
+      {256, 256, 112, 16, 0, 152, 640, 96, 0},
       // Rows at 0xF000 and 0x1E000 cross, the two between are not drawn: one
       // run of 80 crossing blocks, more than the first pass keeps.
       {320, 32, 0, 32, 0, 64, 640, 32, 0},
@@ -138,8 +142,7 @@ TEST_F(BankWindowDouble, WindowAndLinearScreenAgreeForEveryPlacement) {
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " at " << c.x << "," << c.y);
       BlockList list;
-      BuildBlockListDouble(c.width, c.height, c.x, c.y, c.clip_x, c.clip_y, c.clip_w, c.clip_h, c.keep_inside,
-                           &list);
+      BuildBlockListDouble(c.width, c.height, c.x, c.y, c.clip_x, c.clip_y, c.clip_w, c.clip_h, c.keep_inside, &list);
       ExpectWindowMatchesLinear(kDoubleKit, w, c.width, c.height, list);
     }
   }
@@ -152,7 +155,7 @@ TEST_F(BankWindowDouble, WindowFlagAndGranularityGiveTheVesaPosition) {
     int window;
     int position_of_bank_3;
   };
-  const Case cases[] = {{1, 65536, 0, 3}, {0, 65536, 1, 3}, {-1, 4096, 0, 48}, {1, 1024, 0, 192},
+  const Case cases[] = {{1, 65536, 0, 3}, {0, 65536, 1, 3},   {-1, 4096, 0, 48}, {1, 1024, 0, 192},
                         {1, 0, 0, 3},     {1, 0x20000, 0, 3}, {1, 6000, 0, 48}};
   for (const Case& c : cases) {
     SetUpCard({false, 1, c.window == 1});
@@ -164,4 +167,4 @@ TEST_F(BankWindowDouble, WindowFlagAndGranularityGiveTheVesaPosition) {
   }
 }
 
-}  // namespace
+}   // namespace

@@ -22,30 +22,83 @@ TEST(BlockListNormal, PlacementAndClipWindowInBlocks) {
     std::vector<std::pair<int, int32_t>> entries;   // (source block, entry)
   };
   const Case cases[] = {
-      {"full screen", 640, 480, 0, 0, 0, 0, 0, 0, 1, 80, 60,
+      {"full screen",
+       640,
+       480,
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       1,
+       80,
+       60,
        {{0, 0}, {1, 16}, {79, 1264}, {80, 10240}, {4799, 59 * 10240 + 79 * 16}}},
-      {"full screen kept outside the default window", 640, 480, 0, 0, 0, 0, 0, 0, 0, 80, 60,
+      {"full screen kept outside the default window",
+       640,
+       480,
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       80,
+       60,
        {{0, kBlockListEnd}, {2400, kBlockListEnd}, {4799, kBlockListEnd}}},
-      {"centred", 320, 240, 160, 120, 0, 0, 0, 0, 1, 40, 30,
-       {{0, 15 * 10240 + 20 * 16}, {1199, 44 * 10240 + 59 * 16}}},
+      {"centred", 320, 240, 160, 120, 0, 0, 0, 0, 1, 40, 30, {{0, 15 * 10240 + 20 * 16}, {1199, 44 * 10240 + 59 * 16}}},
       {"x = 12 is column 1", 16, 8, 12, 0, 0, 0, 0, 0, 1, 2, 1, {{0, 16}, {1, 32}}},
       {"x = -4 is column -1", 16, 8, -4, 0, 0, 0, 0, 0, 1, 2, 1, {{0, kBlockNotDrawn}, {1, 0}}},
       {"x = -4 with nothing after", 8, 16, -4, 0, 0, 0, 0, 0, 1, 1, 2, {{0, kBlockListEnd}, {1, kBlockListEnd}}},
-      {"clip of 100 pixels from x = 4: columns 0 to 11", 104, 8, 0, 0, 4, 0, 100, 0, 1, 13, 1,
+      {"clip of 100 pixels from x = 4: columns 0 to 11",
+       104,
+       8,
+       0,
+       0,
+       4,
+       0,
+       100,
+       0,
+       1,
+       13,
+       1,
        {{0, 0}, {11, 176}, {12, kBlockListEnd}}},
       {"width 100 is 12 blocks", 100, 8, 0, 0, 0, 0, 0, 0, 1, 12, 1, {{11, 176}}},
       {"narrower than a block", 7, 64, 0, 0, 0, 0, 0, 0, 1, 0, 8, {}},
       {"a negative size has no blocks", -64, 64, 0, 0, 0, 0, 0, 0, 1, 0, 8, {}},
       {"below the screen", 8, 16, 0, 472, 0, 0, 0, 0, 1, 1, 2, {{0, 59 * 10240}, {1, kBlockListEnd}}},
-      {"a clip size read unsigned reaches every column right of it", 32, 8, 0, 0, 16, 0, -8, 0, 1, 4, 1,
+      {"a clip size read unsigned reaches every column right of it",
+       32,
+       8,
+       0,
+       0,
+       16,
+       0,
+       -8,
+       0,
+       1,
+       4,
+       1,
        {{0, kBlockNotDrawn}, {1, kBlockNotDrawn}, {2, 32}, {3, 48}}},
-      {"a placement far off the screen does not come round onto it", 8, 8, 0x80000, 0, 0, 0, 0, 0, 1, 1, 1,
+      {"a placement far off the screen does not come round onto it",
+       8,
+       8,
+       0x80000,
+       0,
+       0,
+       0,
+       0,
+       0,
+       1,
+       1,
+       1,
        {{0, kBlockListEnd}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const BlockList list =
-        NormalList(c.w, c.h, c.x, c.y, c.clip_x, c.clip_y, c.clip_w, c.clip_h, c.keep_inside);
+    const BlockList list = NormalList(c.w, c.h, c.x, c.y, c.clip_x, c.clip_y, c.clip_w, c.clip_h, c.keep_inside);
     ASSERT_GE(list.words.size(), 2u);
     EXPECT_EQ(list.words[0], c.across);
     EXPECT_EQ(list.words[1], c.down);
@@ -85,13 +138,10 @@ TEST(SubBlockWritersNormal, EachRowIsWrittenByExactlyOneOfTheTwoPasses) {
     bool top_this, bottom_this;   // written by the first pass (else by the second)
   };
   const Case cases[] = {
-      {0xDCF0, 15, true, true},     // the last place that fits: bottom row at 0xFFFC
-      {0xDD00, 15, true, false},    // top row at 0xFB0C, bottom 12 bytes into the next bank
-      {0xDD00, 0, true, true},
-      {0xFFF0, 0, true, false},     // line 0 before the end, line 1 past it
-      {0xFFF0, 3, true, false},
-      {0xFFF0, 4, false, false},
-      {0xF000, 8, false, false},
+      {0xDCF0, 15, true, true},                              // the last place that fits: bottom row at 0xFFFC
+      {0xDD00, 15, true, false},                             // top row at 0xFB0C, bottom 12 bytes into the next bank
+      {0xDD00, 0, true, true},   {0xFFF0, 0, true, false},   // line 0 before the end, line 1 past it
+      {0xFFF0, 3, true, false},  {0xFFF0, 4, false, false}, {0xF000, 8, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << std::hex << c.place << " k " << std::dec << c.k);
@@ -134,9 +184,7 @@ void SetUpCard(const Window& w) {
 
 std::vector<std::pair<int, int>> Moves() { return CardMoves(); }
 
-void SetLinear(bool linear) {
-  normal_output_555.linear_screen = normal_output_565.linear_screen = linear;
-}
+void SetLinear(bool linear) { normal_output_555.linear_screen = normal_output_565.linear_screen = linear; }
 
 class BankWindowNormal : public ::testing::Test {
  protected:
@@ -147,8 +195,8 @@ class BankWindowNormal : public ::testing::Test {
 };
 
 TEST_F(BankWindowNormal, FullScreenFrameMatchesTheLinearWriteWithOneMovePerBankInOrder) {
-  const Window windows[] = {{false, 64, false}, {false, 64, true}, {false, 4, false}, {true, 4, true},
-                            {true, 64, false}};
+  const Window windows[] = {
+      {false, 64, false}, {false, 64, true}, {false, 4, false}, {true, 4, true}, {true, 64, false}};
   const MoviePicture picture = MakeTwoColourPicture(640, 480, 1234);
   const BlockList list = NormalList(640, 480, 0, 0);
   MovieEncoder encoder(640, 480, NormalOptions());
@@ -251,10 +299,14 @@ TEST_F(BankWindowNormal, WindowAndLinearScreenAgreeForEveryPlacement) {
     int32_t width, height, x, y, clip_x, clip_y, clip_w, clip_h, keep_inside;
   };
   const Case cases[] = {
-      {320, 240, 160, 120, 0, 0, 0, 0, 1},      {200, 120, 36, 52, 0, 0, 640, 480, 1},
-      {320, 240, 0, 0, 80, 64, 160, 96, 0},     {320, 240, 8, 40, 96, 40, 320, 300, 1},
-      {8, 480, 312, 0, 0, 0, 0, 0, 1},          {400, 200, 400, 360, 0, 0, 0, 0, 1},
-      {256, 256, 112, 16, 0, 152, 640, 96, 0},  {640, 480, -12, 20, 0, 0, 0, 0, 1},
+      {320, 240, 160, 120, 0, 0, 0, 0, 1},
+      {200, 120, 36, 52, 0, 0, 640, 480, 1},
+      {320, 240, 0, 0, 80, 64, 160, 96, 0},
+      {320, 240, 8, 40, 96, 40, 320, 300, 1},
+      {8, 480, 312, 0, 0, 0, 0, 0, 1},
+      {400, 200, 400, 360, 0, 0, 0, 0, 1},
+      {256, 256, 112, 16, 0, 152, 640, 96, 0},
+      {640, 480, -12, 20, 0, 0, 0, 0, 1},
       // Every block row that crosses a bank end, and the ones beside them, undrawn.
       {640, 480, 0, 0, 0, 48, 0, 8, 0},
   };
@@ -275,9 +327,9 @@ TEST_F(BankWindowNormal, WindowFlagAndGranularityGiveTheVesaPosition) {
     int window;
     int position_of_bank_3;
   };
-  const Case cases[] = {{1, 65536, 0, 3},  {0, 65536, 1, 3},   {-1, 4096, 0, 48},
+  const Case cases[] = {{1, 65536, 0, 3},  {0, 65536, 1, 3},       {-1, 4096, 0, 48},
                         {1, 1024, 0, 192}, {0x10000, 4096, 1, 48},   // only the low 16 bits count
-                        {1, 0, 0, 3},      {1, 0x20000, 0, 3}, {1, 6000, 0, 48}};
+                        {1, 0, 0, 3},      {1, 0x20000, 0, 3},     {1, 6000, 0, 48}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.flag << " " << c.granularity);
     SetUpCard({false, 1, c.window == 1});
@@ -289,4 +341,4 @@ TEST_F(BankWindowNormal, WindowFlagAndGranularityGiveTheVesaPosition) {
   }
 }
 
-}  // namespace
+}   // namespace

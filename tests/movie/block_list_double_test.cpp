@@ -24,12 +24,11 @@ TEST(BlockListDouble, PlacementRoundsToEvenUnits) {
     int32_t first_sx, first_sy;
   };
   const Case cases[] = {
-      {0, 0, 0, 2},     // y = 0 still starts 16 lines down
-      {0, 40, 0, 6},    // (40 + 15) >> 3 = 6, + 1 = 7, even: 6 -> 48 lines
-      {0, 120, 0, 16},  // (135 >> 3) + 1 = 17 -> 16
-      {8, -16, 2, 0},   // (8 >> 3) + 1 = 2; (-1 >> 3) + 1 = 0
-      {15, -16, 2, 0},
-      {16, -16, 2, 0},  // (16 >> 3) + 1 = 3 -> 2
+      {0, 0, 0, 2},                       // y = 0 still starts 16 lines down
+      {0, 40, 0, 6},                      // (40 + 15) >> 3 = 6, + 1 = 7, even: 6 -> 48 lines
+      {0, 120, 0, 16},                    // (135 >> 3) + 1 = 17 -> 16
+      {8, -16, 2, 0},                     // (8 >> 3) + 1 = 2; (-1 >> 3) + 1 = 0
+      {15, -16, 2, 0}, {16, -16, 2, 0},   // (16 >> 3) + 1 = 3 -> 2
       {24, -16, 4, 0},
   };
   for (const Case& c : cases) {
@@ -102,7 +101,7 @@ TEST(BlockListDouble, ClipSizeZeroStandsForHalfTheScreen) {
   EXPECT_EQ(b.At(19, 0), Place(38, 0));
   EXPECT_EQ(b.At(20, 0), kBlockNotDrawn);   // unit 40 is past the default 40 units
   EXPECT_EQ(b.At(19, 14), Place(38, 28));
-  EXPECT_EQ(b.At(0, 15), kBlockListEnd);    // unit 30 is past the default 30 rows
+  EXPECT_EQ(b.At(0, 15), kBlockListEnd);   // unit 30 is past the default 30 rows
   // A small but non-zero clip size is its own size, not the default.
   const Built tiny = Build(64, 64, 0, -16, 0, 0, 4, 4, 1);
   EXPECT_EQ(tiny.At(0, 0), kBlockListEnd);
@@ -124,4 +123,4 @@ TEST(BlockListDouble, Rgb565InstanceBuildsTheSameList) {
   EXPECT_EQ(a.words, b.words);
 }
 
-}  // namespace
+}   // namespace

@@ -47,25 +47,60 @@ struct RoundTrip {
 const RoundTrip kRoundTrips[] = {
     {"full screen 555", false, 640, 480, kTopLeft, BlockCoding::kCycle, CodebookUse::kAllThree, true},
     {"full screen 565", true, 640, 480, kTopLeft, BlockCoding::kCycle, CodebookUse::kAllThree, true},
-    {"every cell, codebook 2 only", false, 320, 240, kTopLeft, BlockCoding::kEveryCell,
-     CodebookUse::kCodebook2Only, false},
-    {"fill stage, no positioned flag", true, 320, 240, kTopLeft, BlockCoding::kFill, CodebookUse::kAllThree,
+    {"every cell, codebook 2 only", false, 320, 240, kTopLeft, BlockCoding::kEveryCell, CodebookUse::kCodebook2Only,
      false},
+    {"fill stage, no positioned flag", true, 320, 240, kTopLeft, BlockCoding::kFill, CodebookUse::kAllThree, false},
     {"positioned lists", false, 320, 240, kTopLeft, BlockCoding::kPositioned, CodebookUse::kAllThree, true},
     {"mixed stages", true, 320, 240, kTopLeft, BlockCoding::kMixed, CodebookUse::kCodebook2Only, true},
     {"centred", false, 320, 240, {160, 120, 0, 0, 0, 0, 1}, BlockCoding::kCycle, CodebookUse::kAllThree, true},
-    {"odd placement rounds down to a block", true, 200, 120, {37, 53, 0, 0, 640, 480, 1}, BlockCoding::kMixed,
-     CodebookUse::kAllThree, true},
-    {"keep inside a clip window", false, 320, 240, {0, 0, 84, 60, 100, 96, 1}, BlockCoding::kCycle,
-     CodebookUse::kAllThree, true},
-    {"keep outside a clip window", true, 320, 240, {0, 0, 80, 64, 160, 96, 0}, BlockCoding::kCycle,
-     CodebookUse::kAllThree, true},
-    {"clipped at the right and the bottom", false, 400, 200, {400, 360, 0, 0, 0, 0, 1}, BlockCoding::kCycle,
-     CodebookUse::kAllThree, true},
-    {"left of and above the screen", true, 160, 96, {-44, -20, 0, 0, 0, 0, 1}, BlockCoding::kCycle,
-     CodebookUse::kCodebook2Only, true},
-    {"wider than the screen", false, 1200, 64, {-300, 8, 0, 0, 0, 0, 1}, BlockCoding::kCycle,
-     CodebookUse::kCodebook2Only, true},
+    {"odd placement rounds down to a block",
+     true,
+     200,
+     120,
+     {37, 53, 0, 0, 640, 480, 1},
+     BlockCoding::kMixed,
+     CodebookUse::kAllThree,
+     true},
+    {"keep inside a clip window",
+     false,
+     320,
+     240,
+     {0, 0, 84, 60, 100, 96, 1},
+     BlockCoding::kCycle,
+     CodebookUse::kAllThree,
+     true},
+    {"keep outside a clip window",
+     true,
+     320,
+     240,
+     {0, 0, 80, 64, 160, 96, 0},
+     BlockCoding::kCycle,
+     CodebookUse::kAllThree,
+     true},
+    {"clipped at the right and the bottom",
+     false,
+     400,
+     200,
+     {400, 360, 0, 0, 0, 0, 1},
+     BlockCoding::kCycle,
+     CodebookUse::kAllThree,
+     true},
+    {"left of and above the screen",
+     true,
+     160,
+     96,
+     {-44, -20, 0, 0, 0, 0, 1},
+     BlockCoding::kCycle,
+     CodebookUse::kCodebook2Only,
+     true},
+    {"wider than the screen",
+     false,
+     1200,
+     64,
+     {-300, 8, 0, 0, 0, 0, 1},
+     BlockCoding::kCycle,
+     CodebookUse::kCodebook2Only,
+     true},
 };
 
 TEST_F(DecodeNormalLinear, EncoderMadeFramesDecodeToTheirPictures) {
@@ -91,11 +126,11 @@ TEST_F(DecodeNormalLinear, EachDecoderExpandsTheSixteenPatternsByItsOwnRule) {
     std::array<uint16_t, 4> normal, double_size;
   };
   const Row rows[] = {
-      {0, {A, A, A, A}, {B, B, B, B}},   {1, {B, A, A, A}, {B, A, A, A}},   {2, {A, B, A, A}, {A, B, A, A}},
-      {3, {B, B, A, A}, {B, B, A, A}},   {4, {A, A, B, A}, {A, A, B, A}},   {5, {B, A, B, A}, {B, A, B, A}},
-      {6, {A, B, B, A}, {A, B, B, A}},   {7, {B, B, B, A}, {B, B, B, A}},   {8, {A, A, A, B}, {A, A, A, B}},
-      {9, {B, A, A, B}, {B, A, A, B}},   {10, {A, B, A, B}, {A, B, A, B}},  {11, {B, B, A, B}, {B, B, A, B}},
-      {12, {A, A, B, B}, {A, A, B, B}},  {13, {B, A, B, B}, {B, A, B, B}},  {14, {A, B, B, B}, {A, B, B, B}},
+      {0, {A, A, A, A}, {B, B, B, B}},  {1, {B, A, A, A}, {B, A, A, A}},  {2, {A, B, A, A}, {A, B, A, A}},
+      {3, {B, B, A, A}, {B, B, A, A}},  {4, {A, A, B, A}, {A, A, B, A}},  {5, {B, A, B, A}, {B, A, B, A}},
+      {6, {A, B, B, A}, {A, B, B, A}},  {7, {B, B, B, A}, {B, B, B, A}},  {8, {A, A, A, B}, {A, A, A, B}},
+      {9, {B, A, A, B}, {B, A, A, B}},  {10, {A, B, A, B}, {A, B, A, B}}, {11, {B, B, A, B}, {B, B, A, B}},
+      {12, {A, A, B, B}, {A, A, B, B}}, {13, {B, A, B, B}, {B, A, B, B}}, {14, {A, B, B, B}, {A, B, B, B}},
       {15, {B, B, B, B}, {A, A, A, A}},
   };
   for (const Row& r : rows) {
@@ -198,8 +233,7 @@ TEST_F(DecodeNormalLinear, UpdateTooLargeForItsCodebookIsRefusedBeforeAnyWrite) 
     EXPECT_EQ(LastNormalFrameEnd(true), DirectFrameEnd::kStopped) << c.what;
     EXPECT_EQ(books.set.depth[0] | books.set.depth[1] | books.set.depth[2], 0) << c.what;
     for (int b = 0; b < 3; ++b) EXPECT_EQ(books.books[b][0].pixel[0], 0xFFFF) << c.what;
-    EXPECT_EQ(FirstDifference(screen_.data(), std::vector<uint8_t>(kScreenBytes, kUntouched).data(), kScreenBytes),
-              -1);
+    EXPECT_EQ(FirstDifference(screen_.data(), std::vector<uint8_t>(kScreenBytes, kUntouched).data(), kScreenBytes), -1);
   }
 }
 
@@ -208,8 +242,12 @@ TEST_F(DecodeNormalLinear, ADamagedListNeverDrawsPastTheScreen) {
   // negative marks other than -1 and -2. They are decoded without drawing.
   std::vector<uint8_t> larger(kScreenBytes + kNormalBlockReach, kUntouched);
   BlockList list;
-  list.words = {4, 1, int32_t(kScreenBytes - kNormalBlockReach), int32_t(kScreenBytes - kNormalBlockReach + 16),
-                -7, int32_t(kScreenBytes)};
+  list.words = {4,
+                1,
+                int32_t(kScreenBytes - kNormalBlockReach),
+                int32_t(kScreenBytes - kNormalBlockReach + 16),
+                -7,
+                int32_t(kScreenBytes)};
   const MoviePicture picture = MakeTwoColourPicture(32, 8, 4);
   MovieCodebooks books;
   MovieEncoder encoder(32, 8, NormalOptions());
@@ -223,4 +261,4 @@ TEST_F(DecodeNormalLinear, ADamagedListNeverDrawsPastTheScreen) {
   EXPECT_EQ(FirstDifference(larger.data(), expected.data(), larger.size()), -1);
 }
 
-}  // namespace
+}   // namespace

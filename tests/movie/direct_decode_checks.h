@@ -10,14 +10,14 @@
 #include "tests/support/movie_encoder.h"
 
 struct DirectDecoderKit {
-  DirectDecode decode[2];               // RGB555, RGB565
+  DirectDecode decode[2];   // RGB555, RGB565
   DirectOutputState* state[2];
   void (*set_bank_window[2])(int32_t, uint32_t);
   PatternRule rule;
   // The screen a decode of `picture` through `list` leaves, from `before`.
   std::vector<uint8_t> (*expected)(const MoviePicture& picture, const BlockList& list, bool rgb565,
                                    std::vector<uint8_t> before);
-  size_t cell_row_bytes;                // one row of a drawn cell
+  size_t cell_row_bytes;   // one row of a drawn cell
 };
 extern const DirectDecoderKit kDoubleKit;
 extern const DirectDecoderKit kNormalKit;

@@ -193,10 +193,10 @@ TEST(Reference, DepthZeroReadsNoIndexBits) {
   TaggedCodebooks books;
   FrameContext f = books.Frame(0x800000, 4, 0, 0, 0);
   MovieBitWriter w;
-  w.Put(0, 1);       // keep choice 0: codebook 1, no index bits
-  w.Put(1, 1);       // change: c = 0 -> choice 1, codebook 0, no index bits
+  w.Put(0, 1);   // keep choice 0: codebook 1, no index bits
+  w.Put(1, 1);   // change: c = 0 -> choice 1, codebook 0, no index bits
   w.Put(0, 1);
-  w.Put(1, 1);       // change: c = 1 -> (1 + 1 + 1) mod 3 = 0
+  w.Put(1, 1);   // change: c = 1 -> (1 + 1 + 1) mod 3 = 0
   w.Put(1, 1);
   const std::vector<uint8_t> bytes = w.Bytes();
   BlockLoopState s;
@@ -364,11 +364,11 @@ struct RecordingBuild {
   }
 };
 
-FrameStart Start(const std::vector<uint8_t>& frame, MovieCodebooks* books, uint32_t blocks,
-                 std::vector<RawEntry>* seen, FrameContext* f, uint64_t* bits_used = nullptr) {
+FrameStart Start(const std::vector<uint8_t>& frame, MovieCodebooks* books, uint32_t blocks, std::vector<RawEntry>* seen,
+                 FrameContext* f, uint64_t* bits_used = nullptr) {
   ExactBytes exact(std::vector<uint8_t>(frame.begin() + 8, frame.end()));
-  const uint32_t flags = uint32_t(frame[0]) | uint32_t(frame[1]) << 8 | uint32_t(frame[2]) << 16 |
-                         uint32_t(frame[3]) << 24;
+  const uint32_t flags =
+      uint32_t(frame[0]) | uint32_t(frame[1]) << 8 | uint32_t(frame[2]) << 16 | uint32_t(frame[3]) << 24;
   BitReader r;
   BitReaderStart(&r, exact.data.get(), exact.size);
   const FrameStart result = StartFrame(flags, &r, &books->set, blocks, RecordingBuild{seen}, f);
@@ -612,7 +612,7 @@ TEST(FrameStart, DepthsACallersCodebooksCannotHoldAreRefused) {
   EXPECT_EQ(Start(w.Finish(), &books, 2400, &seen, &f), FrameStart::kDecode);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -627,4 +627,4 @@ TEST(SubBlockNumbering, MaskBitsMapToRasterNumbersBothWays) {
   }
 }
 
-}  // namespace
+}   // namespace

@@ -144,13 +144,10 @@ TEST_F(MovieHeaderTest, CatalogueLineFormsAcceptedAndRefused) {
     bool opens;
   };
   const Case cases[] = {
-      {"%o,101;50", true},
-      {"%o, 101 ; 50 trailing words", true},
-      {"%o,101;50;999", true},
-      {"%o,101,50", false},      // no ';'
-      {"%o;101,50", false},      // ';' before ',' is not after it
-      {"%o 101 50", false},
-      {"", false},
+      {"%o,101;50", true},     {"%o, 101 ; 50 trailing words", true},
+      {"%o,101;50;999", true}, {"%o,101,50", false},   // no ';'
+      {"%o;101,50", false},                            // ';' before ',' is not after it
+      {"%o 101 50", false},    {"", false},
   };
   for (const Case& c : cases) {
     MovieFilePlan plan = ThreeChunks();
@@ -158,8 +155,7 @@ TEST_F(MovieHeaderTest, CatalogueLineFormsAcceptedAndRefused) {
     WriteMovieFile(plan, &offsets);
     std::string line = c.second_line;
     if (line.rfind("%o", 0) == 0) line = std::to_string(offsets[1]) + line.substr(2);
-    plan.catalogue = {std::to_string(offsets[0]) + ",100;0", line,
-                      std::to_string(offsets[2]) + ",102;100"};
+    plan.catalogue = {std::to_string(offsets[0]) + ",100;0", line, std::to_string(offsets[2]) + ",102;100"};
     EXPECT_EQ(Open(plan), c.opens ? kRplOk : kRplBadHeader) << c.second_line;
     if (!c.opens) ExpectNothingHeld();
     RplFreeHeader(&header_);
@@ -187,12 +183,12 @@ TEST_F(MovieHeaderTest, DamagedHeadersAreRefused) {
       {kLineFramesPerChunk, "-1"},
       {kLineFramesPerChunk, "2000000000"},   // frames per chunk x chunks passes 32 bits
       {kLineLastChunk, "-1"},
-      {kLineLastChunk, "3"},                 // four chunks, three catalogue lines
-      {kLineLastChunk, "1000000000"},        // no room in the file for so many lines
+      {kLineLastChunk, "3"},            // four chunks, three catalogue lines
+      {kLineLastChunk, "1000000000"},   // no room in the file for so many lines
       {kLineLastChunk, "2147483647"},
       {kLineCatalogueOffset, "-5"},
-      {kLineCatalogueOffset, "2147483647"},  // past the end of the file
-      {kLineCatalogueOffset, "30"},          // inside the header: not a catalogue
+      {kLineCatalogueOffset, "2147483647"},   // past the end of the file
+      {kLineCatalogueOffset, "30"},           // inside the header: not a catalogue
   };
   for (const Case& c : cases) {
     MovieFilePlan plan = ThreeChunks();
@@ -301,7 +297,10 @@ TEST_F(MovieHeaderTest, ReadToSectorReadsUpToTheNextBoundary) {
     RplError result;
   };
   const Case cases[] = {
-      {0, 2048, kRplOk}, {2048, 2048, kRplOk}, {100, 1948, kRplOk}, {4095, 1, kRplOk},
+      {0, 2048, kRplOk},
+      {2048, 2048, kRplOk},
+      {100, 1948, kRplOk},
+      {4095, 1, kRplOk},
       {3 * 2048 + 100, 1948, kRplShortRead},   // only 200 bytes are left
   };
   for (const Case& c : cases) {
@@ -362,4 +361,4 @@ TEST_F(MovieHeaderTest, WriterMadeMovieHoldsDecodableFrames) {
   }
 }
 
-}  // namespace
+}   // namespace

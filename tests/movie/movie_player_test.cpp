@@ -313,7 +313,7 @@ TEST_F(CodecTest, OpeningSizesTheOutputAndTurnsBufferDoubleIntoDirectDouble) {
   const Case cases[] = {
       {100, 60, 0x05, 104, 64, 0x05},   // 100 + 100 mod 8, 60 + 60 mod 8
       {100, 60, 0x45, 208, 128, 0x45},
-      {64, 48, 0x0D, 128, 96, 0x45},     // 0x08 without buffer mode is 0x40
+      {64, 48, 0x0D, 128, 96, 0x45},   // 0x08 without buffer mode is 0x40
   };
   for (const Case& c : cases) {
     int32_t w = 0, h = 0;
@@ -351,9 +351,8 @@ TEST_F(CodecTest, TheDisplaysPixelDepthAndTheFlagsChooseTheDecoder) {
     MovieDecoder decoder;
   };
   const Case cases[] = {
-      {0x45, 15, MovieDecoder::kDouble555}, {0x45, 16, MovieDecoder::kDouble565},
-      {0x05, 15, MovieDecoder::kNormal555}, {0x05, 16, MovieDecoder::kNormal565},
-      {0x25, 15, MovieDecoder::kGeneric},   {0x65, 16, MovieDecoder::kGeneric},
+      {0x45, 15, MovieDecoder::kDouble555}, {0x45, 16, MovieDecoder::kDouble565}, {0x05, 15, MovieDecoder::kNormal555},
+      {0x05, 16, MovieDecoder::kNormal565}, {0x25, 15, MovieDecoder::kGeneric},   {0x65, 16, MovieDecoder::kGeneric},
   };
   for (const Case& c : cases) {
     int32_t w = 0, h = 0;
@@ -489,8 +488,7 @@ TEST_F(MachineTest, FramesPlayCorrectlyThroughRingWraps) {
   ASSERT_EQ(RplOpenMovie(&stream, nullptr, 0, "fmv\\long.rpl", 40960), kRplOk);
   MovieCodec* codec = nullptr;
   int32_t w = 0, h = 0;
-  ASSERT_EQ(RplOpenCodec(&codec, kWidth, kHeight, 0, (480 - 2 * kHeight) >> 1, 0, 0, 640, 480, kFmvGameFlags, &w,
-                         &h),
+  ASSERT_EQ(RplOpenCodec(&codec, kWidth, kHeight, 0, (480 - 2 * kHeight) >> 1, 0, 0, 640, 480, kFmvGameFlags, &w, &h),
             kRplOk);
   ASSERT_EQ(RplPreload(stream, codec, nullptr), kRplOk);
   EXPECT_LT(stream->frames_available, 38);   // not the whole movie at once
@@ -515,4 +513,4 @@ TEST_F(MachineTest, FramesPlayCorrectlyThroughRingWraps) {
   RplCloseMovie(stream);
 }
 
-}  // namespace
+}   // namespace

@@ -119,7 +119,10 @@ TEST(FmvGlue, FramesAheadCountsAgainstTheMovieClock) {
     int32_t ahead;
   };
   // 200 ticks a second: at 12.5 frames a second frame n is due at 16n ticks.
-  const Case cases[] = {{0, 0, 12.5f, 0}, {10, 200, 12.5f, -2}, {13, 200, 12.5f, 1}, {5, 31, 12.5f, 4},
+  const Case cases[] = {{0, 0, 12.5f, 0},
+                        {10, 200, 12.5f, -2},
+                        {13, 200, 12.5f, 1},
+                        {5, 31, 12.5f, 4},
                         {0, 0x7FFFFFFF, 1000.0f, -2000000000}};
   for (const Case& c : cases) {
     MovieStream s;
@@ -176,8 +179,8 @@ TEST_F(NormalMovieTest, AMovieOpenedWithTheNormalSizeFlagsPlaysToItsEndWithItsSo
   EXPECT_EQ(play.frames_decoded, kChunks * kPerChunk);
   // The last frame shown, at normal size in the top-left corner.
   const BlockList list = NormalList(kWidth, kHeight, 0, 0, 0, 0, 640, 480, 1);
-  const std::vector<uint8_t> expected =
-      ExpectedNormalScreen(pictures[size_t(play.frames_decoded - 1)], list, false, std::vector<uint8_t>(kScreenBytes, 0));
+  const std::vector<uint8_t> expected = ExpectedNormalScreen(pictures[size_t(play.frames_decoded - 1)], list, false,
+                                                             std::vector<uint8_t>(kScreenBytes, 0));
   EXPECT_EQ(std::memcmp(VideoMemory(), expected.data(), kScreenBytes), 0);
   // The square wave was heard, and the voice is stopped again.
   const std::vector<int16_t>& audio = HeadlessAudio();
@@ -237,21 +240,28 @@ TEST_F(NormalMovieTest, RewindingPlaysTheMovieAgainFromItsFirstFrame) {
   ASSERT_GT(late, 20);
   ASSERT_EQ(play_to(late), kRplOk);
   ASSERT_EQ(stream->frames_decoded, late);
-  EXPECT_EQ(std::memcmp(VideoMemory(), ExpectedNormalScreen(pictures[size_t(late - 1)], list, false,
-                                                            std::vector<uint8_t>(kScreenBytes, 0)).data(),
-                        kScreenBytes), 0);
+  EXPECT_EQ(
+      std::memcmp(
+          VideoMemory(),
+          ExpectedNormalScreen(pictures[size_t(late - 1)], list, false, std::vector<uint8_t>(kScreenBytes, 0)).data(),
+          kScreenBytes),
+      0);
   ASSERT_EQ(RplRewind(stream, codec, nullptr), kRplOk);
   EXPECT_EQ(stream->frames_decoded, 0);
   EXPECT_EQ(stream->video_chunk, 0);
   for (int32_t n : {1, 2, 7}) {
     ASSERT_EQ(play_to(n), kRplOk) << n;
     ASSERT_EQ(stream->frames_decoded, n);
-    EXPECT_EQ(std::memcmp(VideoMemory(), ExpectedNormalScreen(pictures[size_t(n - 1)], list, false,
-                                                              std::vector<uint8_t>(kScreenBytes, 0)).data(),
-                          kScreenBytes), 0) << n;
+    EXPECT_EQ(
+        std::memcmp(
+            VideoMemory(),
+            ExpectedNormalScreen(pictures[size_t(n - 1)], list, false, std::vector<uint8_t>(kScreenBytes, 0)).data(),
+            kScreenBytes),
+        0)
+        << n;
   }
   RplCloseCodec(codec);
   RplCloseMovie(stream);
 }
 
-}  // namespace
+}   // namespace

@@ -208,12 +208,23 @@ TEST_F(GenericCodecTest, AnAttachedImageShowsInEveryFrameThePlayerDecodes) {
         }
         // Codes whose result the decoder gives on its own pixel.
         switch (code_at(ix, iy)) {
-          case 0x00: ASSERT_EQ(got, plain) << x << "," << y; break;
-          case 0x40: ASSERT_EQ(got, overlay[size_t(iy) * size_t(iw) + size_t(ix)]) << x << "," << y; break;
-          case 0x43: ASSERT_EQ(got, uint16_t(plain ^ generic_layout.channel_mask)) << x << "," << y; break;
-          case 0x44: ASSERT_EQ(got, uint16_t((plain & generic_layout.half_mask) >> 1)) << x << "," << y; break;
-          case 0xC0: ASSERT_EQ(got, GreyOfPixel(plain)) << x << "," << y; break;
-          default: break;
+          case 0x00:
+            ASSERT_EQ(got, plain) << x << "," << y;
+            break;
+          case 0x40:
+            ASSERT_EQ(got, overlay[size_t(iy) * size_t(iw) + size_t(ix)]) << x << "," << y;
+            break;
+          case 0x43:
+            ASSERT_EQ(got, uint16_t(plain ^ generic_layout.channel_mask)) << x << "," << y;
+            break;
+          case 0x44:
+            ASSERT_EQ(got, uint16_t((plain & generic_layout.half_mask) >> 1)) << x << "," << y;
+            break;
+          case 0xC0:
+            ASSERT_EQ(got, GreyOfPixel(plain)) << x << "," << y;
+            break;
+          default:
+            break;
         }
       }
     }
@@ -230,4 +241,4 @@ TEST_F(GenericCodecTest, AnAttachedImageShowsInEveryFrameThePlayerDecodes) {
   EXPECT_TRUE(SamePicture(Own(codec_), Own(plain_), ow, oh, layout, "codec_generic_after_detach"));
 }
 
-}  // namespace
+}   // namespace

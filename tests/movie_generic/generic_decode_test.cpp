@@ -58,11 +58,13 @@ std::vector<uint8_t> Expected(const MoviePicture& p, const GenericRig& rig, int3
     const OutputBlockRecord& r = s.records[n];
     if (r.output_offset == kBlockListEnd) break;
     if (r.output_offset < 0) continue;
-    const int32_t bx = int32_t(n % uint32_t(s.source_blocks_across)), by = int32_t(n / uint32_t(s.source_blocks_across));
+    const int32_t bx = int32_t(n % uint32_t(s.source_blocks_across)),
+                  by = int32_t(n / uint32_t(s.source_blocks_across));
     for (int32_t py = 0; py < 8; ++py) {
       for (int32_t px = 0; px < 8; ++px) {
         const int32_t ox = r.output_column * 8 + (x & 7) + px, oy = r.output_row * 8 + (y & 7) + py;
-        StorePixel(&out[(size_t(oy) * size_t(rig.out_w) + size_t(ox)) * 2], layout.convert(p.At(bx * 8 + px, by * 8 + py)));
+        StorePixel(&out[(size_t(oy) * size_t(rig.out_w) + size_t(ox)) * 2],
+                   layout.convert(p.At(bx * 8 + px, by * 8 + py)));
       }
     }
   }
@@ -253,7 +255,7 @@ TEST(GenericDecode, StreamCutShortStopsKeepingWhatWasDrawn) {
   EXPECT_EQ(rig.Pixel(0, 0), 0x7C00);
 }
 
-}  // namespace
+}   // namespace
 
 // Once the normal-size decoder is part of the program: the generic decoder
 // into a 640x480 output gives the screen it draws, in both its layouts.
@@ -287,5 +289,5 @@ TEST(GenericDecode, SamePictureAsTheNormalSizeDecoder) {
   }
 }
 
-}  // namespace
+}   // namespace
 #endif

@@ -15,8 +15,8 @@ constexpr PixelLayout kLayout555Extra = {16, 15, 1, 10, 5, 5, 5, 0, 5};
 
 struct Image {
   int32_t x = 0, y = 0, w = 0, h = 0;
-  std::vector<uint8_t> buffer;     // codes first, then room for the block order
-  std::vector<uint8_t> overlay;    // w x h pixels
+  std::vector<uint8_t> buffer;    // codes first, then room for the block order
+  std::vector<uint8_t> overlay;   // w x h pixels
 
   Image(int32_t x_, int32_t y_, int32_t w_, int32_t h_) : x(x_), y(y_), w(w_), h(h_) {
     int32_t rw, rh;
@@ -24,7 +24,9 @@ struct Image {
     overlay.assign(size_t(w) * size_t(h) * 2, 0);
   }
   uint8_t& Code(int32_t px, int32_t py) { return buffer[size_t(py) * size_t(w) + size_t(px)]; }
-  void SetOverlay(int32_t px, int32_t py, uint16_t v) { StorePixel(&overlay[(size_t(py) * size_t(w) + size_t(px)) * 2], v); }
+  void SetOverlay(int32_t px, int32_t py, uint16_t v) {
+    StorePixel(&overlay[(size_t(py) * size_t(w) + size_t(px)) * 2], v);
+  }
   bool Attach(GenericRig* rig) {
     return BlocksFromImageGeneric(&rig->state, buffer.data(), buffer.size(), rig->output.data(), x, y, w, h,
                                   overlay.data(), overlay.size());
@@ -37,12 +39,11 @@ struct Image {
 // Every code on a known pixel, at attach (on the pixel already shown) and in
 // the decode pass (on the newly decoded pixel).
 TEST(GenericEffectCodes, EachCodeOnAKnownPixel) {
-  const uint16_t shown = 0x8000 | 0x5A53;     // the output before attaching (extra bit set)
+  const uint16_t shown = 0x8000 | 0x5A53;   // the output before attaching (extra bit set)
   const uint16_t overlay = 0x0155;
-  const uint16_t stream_colour = 0x2D6B;    // decoded as 0x8000 | colour
-  const uint8_t codes[] = {0x00, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x7F, 0x80, 0xA4, 0xBF,
-                           0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xCA,
-                           0xCB, 0xCC, 0xCD, 0xCE, 0xCF, 0xD0, 0xE5, 0xFF};
+  const uint16_t stream_colour = 0x2D6B;   // decoded as 0x8000 | colour
+  const uint8_t codes[] = {0x00, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x7F, 0x80, 0xA4, 0xBF, 0xC0, 0xC1, 0xC2, 0xC3,
+                           0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE, 0xCF, 0xD0, 0xE5, 0xFF};
   GenericRig rig;
   rig.SetUp(8, 8, 0, 0, 8, 8, kLayout555Extra, 0, kGenericKeepInside, shown);
   Image image(0, 0, 8, 8);
@@ -54,26 +55,49 @@ TEST(GenericEffectCodes, EachCodeOnAKnownPixel) {
   auto treat = [&](uint8_t c, uint16_t p, bool attach) -> uint16_t {
     const uint16_t g = GreyOfPixel(p);
     switch (c) {
-      case 0x40: case 0x41: case 0x42: return attach ? overlay : 0xFFFF;   // 0xFFFF: keeps what was there
-      case 0x43: return uint16_t(p ^ 0x7FFF);
-      case 0x44: case 0x7F: return uint16_t((p & 0x7BDE) >> 1);
-      case 0xC0: return g;
-      case 0xC1: return uint16_t(g & 0x7C00);
-      case 0xC2: return uint16_t(g & 0x03E0);
-      case 0xC3: return uint16_t(g & 0x001F);
-      case 0xC4: return uint16_t(g & 0x7FE0);
-      case 0xC5: return uint16_t(g & 0x7C1F);
-      case 0xC6: return uint16_t(g & 0x03FF);
-      case 0xC7: return uint16_t((g & 0x7BDE) >> 1);
-      case 0xC8: return uint16_t(g ^ 0x7FFF);
-      case 0xC9: return uint16_t(~g & 0x7C00);
-      case 0xCA: return uint16_t(~g & 0x03E0);
-      case 0xCB: return uint16_t(~g & 0x001F);
-      case 0xCC: return uint16_t(~g & 0x7FE0);
-      case 0xCD: return uint16_t(~g & 0x7C1F);
-      case 0xCE: return uint16_t(~g & 0x03FF);
-      case 0xCF: return generic_layout.false_colour_ramp[g & 0x1F];
-      default: return p;   // no effect: 0x00-0x3F, the operation bytes, 0xD0-0xFF
+      case 0x40:
+      case 0x41:
+      case 0x42:
+        return attach ? overlay : 0xFFFF;   // 0xFFFF: keeps what was there
+      case 0x43:
+        return uint16_t(p ^ 0x7FFF);
+      case 0x44:
+      case 0x7F:
+        return uint16_t((p & 0x7BDE) >> 1);
+      case 0xC0:
+        return g;
+      case 0xC1:
+        return uint16_t(g & 0x7C00);
+      case 0xC2:
+        return uint16_t(g & 0x03E0);
+      case 0xC3:
+        return uint16_t(g & 0x001F);
+      case 0xC4:
+        return uint16_t(g & 0x7FE0);
+      case 0xC5:
+        return uint16_t(g & 0x7C1F);
+      case 0xC6:
+        return uint16_t(g & 0x03FF);
+      case 0xC7:
+        return uint16_t((g & 0x7BDE) >> 1);
+      case 0xC8:
+        return uint16_t(g ^ 0x7FFF);
+      case 0xC9:
+        return uint16_t(~g & 0x7C00);
+      case 0xCA:
+        return uint16_t(~g & 0x03E0);
+      case 0xCB:
+        return uint16_t(~g & 0x001F);
+      case 0xCC:
+        return uint16_t(~g & 0x7FE0);
+      case 0xCD:
+        return uint16_t(~g & 0x7C1F);
+      case 0xCE:
+        return uint16_t(~g & 0x03FF);
+      case 0xCF:
+        return generic_layout.false_colour_ramp[g & 0x1F];
+      default:
+        return p;   // no effect: 0x00-0x3F, the operation bytes, 0xD0-0xFF
     }
   };
   ASSERT_TRUE(image.Attach(&rig));
@@ -83,7 +107,7 @@ TEST(GenericEffectCodes, EachCodeOnAKnownPixel) {
     after_attach[i] = rig.Pixel(px, py);
     EXPECT_EQ(after_attach[i], treat(codes[i], shown, true)) << "attach, code " << int(codes[i]);
   }
-  EXPECT_EQ(rig.Pixel(7, 7), shown);   // code 0
+  EXPECT_EQ(rig.Pixel(7, 7), shown);         // code 0
   EXPECT_EQ(rig.state.has_operations, 1u);   // 0x80, 0xA4, 0xBF
 
   rig.Decode(EntryPerBlockFrame({{0, stream_colour, 0}}), &image.buffer);
@@ -108,7 +132,7 @@ TEST(GenericEffectCodes, LeftKeepRightPlainAndTheCopyGetsBoth) {
   Image image(0, 0, 8, 8);
   image.Code(1, 0) = 0x41;   // right pixel of the top pair: keep
   ASSERT_TRUE(image.Attach(&rig));
-  EXPECT_EQ(rig.Pixel(1, 0), 0x0000);   // the overlay pixel (all 0)
+  EXPECT_EQ(rig.Pixel(1, 0), 0x0000);                                     // the overlay pixel (all 0)
   rig.Decode(EntryPerBlockFrame({{1, 0x7C00, 0x03E0}}), &image.buffer);   // pixel 0 B, others A
   EXPECT_EQ(rig.Pixel(0, 0), 0x03E0);
   EXPECT_EQ(rig.Pixel(1, 0), 0x0000);
@@ -123,7 +147,7 @@ TEST(GenericOperations, EachOperationOnAKnownNeighbourhood) {
   const uint16_t C[4] = {0x7C1F, 0x03E0, 0x0C63, 0x5294};
   const uint16_t M = 0x294A;
   struct Row {
-    int32_t x, y;      // pixel of the output (blocks of 8)
+    int32_t x, y;   // pixel of the output (blocks of 8)
     uint8_t code;
     int32_t blend_base;
     bool with_mix;
@@ -135,10 +159,10 @@ TEST(GenericOperations, EachOperationOnAKnownNeighbourhood) {
   const uint16_t F = 0x7FFF;
   const uint16_t mean3 = 0x5294;   // block 3 is flat
   const Row rows[] = {
-      {2, 2, 0x80, 0, true, avg(C[0], C[0] ^ F)},     // neighbour inside the block
-      {7, 3, 0x80, 0, true, avg(C[0], C[1] ^ F)},     // to the right
-      {3, 7, 0x80, 0, true, avg(C[0], C[2] ^ F)},     // below
-      {7, 7, 0x80, 0, true, avg(C[0], C[3] ^ F)},     // below-right
+      {2, 2, 0x80, 0, true, avg(C[0], C[0] ^ F)},   // neighbour inside the block
+      {7, 3, 0x80, 0, true, avg(C[0], C[1] ^ F)},   // to the right
+      {3, 7, 0x80, 0, true, avg(C[0], C[2] ^ F)},   // below
+      {7, 7, 0x80, 0, true, avg(C[0], C[3] ^ F)},   // below-right
       {1, 1, 0x81, 0, true, avg(C[0], M)},
       {2, 1, 0x82, 0, true, M},
       {3, 1, 0x83, 40, true, BlendPixelsGeneric(24, M, C[0])},
@@ -147,13 +171,13 @@ TEST(GenericOperations, EachOperationOnAKnownNeighbourhood) {
       {6, 1, 0xA4, 0, true, BlendPixelsGeneric(31, M, C[0])},
       {6, 2, 0xA4, 1, true, M},
       {6, 3, 0xA4, 32, true, BlendPixelsGeneric(1, M, C[0])},
-      {6, 4, 0xA4, 33, true, C[0]},                   // index 64: outside the table
-      {5, 4, 0xA5, 0, true, C[0]},                    // no operation
-      {4, 4, 0x81, 0, false, C[0]},                   // no mix picture: as decoded
+      {6, 4, 0xA4, 33, true, C[0]},   // index 64: outside the table
+      {5, 4, 0xA5, 0, true, C[0]},    // no operation
+      {4, 4, 0x81, 0, false, C[0]},   // no mix picture: as decoded
       {3, 4, 0x82, 0, false, C[0]},
-      {8, 8, 0x84, 0, true, mean3},                   // block 3's first sub-block
-      {12, 12, 0x84, 0, true, 0},                     // later in the block: the mean so far (none yet)
-      {2, 5, 0x40, 0, true, 0x0000},                  // decode-pass codes: the overlay pixel kept
+      {8, 8, 0x84, 0, true, mean3},    // block 3's first sub-block
+      {12, 12, 0x84, 0, true, 0},      // later in the block: the mean so far (none yet)
+      {2, 5, 0x40, 0, true, 0x0000},   // decode-pass codes: the overlay pixel kept
   };
   for (const Row& r : rows) {
     SCOPED_TRACE("code " + std::to_string(r.code) + " at " + std::to_string(r.x) + "," + std::to_string(r.y));
@@ -259,10 +283,10 @@ TEST(GenericImages, RefusedAttachesChangeNothing) {
   rig.state.open_flags |= kGenericNoImages;
   EXPECT_FALSE(image.Attach(&rig));
   rig.state.open_flags &= ~kGenericNoImages;
-  EXPECT_FALSE(BlocksFromImageGeneric(&rig.state, image.buffer.data(), image.buffer.size() - 1, rig.output.data(), 0,
-                                      0, 16, 16, nullptr, 0));   // buffer too small
-  EXPECT_FALSE(BlocksFromImageGeneric(&rig.state, image.buffer.data(), image.buffer.size(), rig.output.data(), 0, 0,
-                                      12, 16, nullptr, 0));   // not a multiple of 8
+  EXPECT_FALSE(BlocksFromImageGeneric(&rig.state, image.buffer.data(), image.buffer.size() - 1, rig.output.data(), 0, 0,
+                                      16, 16, nullptr, 0));   // buffer too small
+  EXPECT_FALSE(BlocksFromImageGeneric(&rig.state, image.buffer.data(), image.buffer.size(), rig.output.data(), 0, 0, 12,
+                                      16, nullptr, 0));   // not a multiple of 8
   EXPECT_EQ(rig.output, output);
   EXPECT_EQ(image.buffer, buffer);
 }
@@ -305,9 +329,10 @@ TEST(GenericImages, EffectPassFlagAndMarks) {
       EXPECT_EQ(rig.output, before);
     }
     uint32_t marked = 0;
-    for (uint32_t n = 0; n < rig.state.record_count; ++n) marked += (rig.state.records[n].output_offset & kImageBlockFlag) != 0;
+    for (uint32_t n = 0; n < rig.state.record_count; ++n)
+      marked += (rig.state.records[n].output_offset & kImageBlockFlag) != 0;
     EXPECT_EQ(marked, 4u);   // blocks (1,1), (2,1), (1,2), (2,2)
   }
 }
 
-}  // namespace
+}   // namespace

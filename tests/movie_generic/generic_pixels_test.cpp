@@ -25,11 +25,11 @@ TEST(GenericPixels, Blends) {
       {kLayoutRgb565, 32, 0xFFFF, 0x0000, 0xFFFF},
       {kLayoutRgb565, 16, 0xFFFF, 0x0000, 0x7BEF},
       {kLayoutRgb565, 0, 0xFFFF, 0x1234, 0x1234},
-      {kLayoutRgb555, 63, 0x0000, 0x7FFF, 0x7BDE},   // weight 1 of a = 0: b x 31/32
-      {kLayoutRgb555, 49, 0x0000, 0x7FFF, 0x4210},   // weight 15
-      {kLayoutRgb555, 47, 0x0000, 0x7FFF, 0x39CE},   // weight 17
-      {kLayoutRgb555, 33, 0x0000, 0x7FFF, 0x0000},   // weight 31
-      {kLayoutRgb555, 32, 0x8000, 0x7FFF, 0x8000},   // weight 32 takes a whole
+      {kLayoutRgb555, 63, 0x0000, 0x7FFF, 0x7BDE},      // weight 1 of a = 0: b x 31/32
+      {kLayoutRgb555, 49, 0x0000, 0x7FFF, 0x4210},      // weight 15
+      {kLayoutRgb555, 47, 0x0000, 0x7FFF, 0x39CE},      // weight 17
+      {kLayoutRgb555, 33, 0x0000, 0x7FFF, 0x0000},      // weight 31
+      {kLayoutRgb555, 32, 0x8000, 0x7FFF, 0x8000},      // weight 32 takes a whole
       {kLayoutRgb555, 5, 0x8000, 0xFFFF, 26 * 0x421},   // bits outside the channels: 0
   };
   for (const Row& r : rows) {
@@ -72,9 +72,9 @@ TEST(GenericPixels, BlockMeanPerChannelInAnyLayout) {
   };
   const Row rows[] = {
       {kLayoutRgb555, {0x1234}, 0x1234},
-      {kLayoutRgb555, {0x7FFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                        0, 0, 0, 0},
+      {kLayoutRgb555,
+       {0x7FFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0,      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
        0x0000},
       {kLayoutRgb565, {0xF800, 0x07E0}, 0x7BE0},
       // Red in the low bits, blue on top: the fixed shifts of the two usual
@@ -216,4 +216,4 @@ TEST(GenericPictureOps, DoubleSizeSmoothOfAWidePicture) {
   EXPECT_EQ(p.D(3071, 15, 3072), p.S(1535, 7));
 }
 
-}  // namespace
+}   // namespace

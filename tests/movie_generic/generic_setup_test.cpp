@@ -16,7 +16,7 @@ struct SetupCase {
 };
 
 GenericState SetUpOutput(const SetupCase& c, std::vector<uint8_t>* output = nullptr,
-                   const PixelLayout& layout = kLayoutRgb555, int32_t effect = 0) {
+                         const PixelLayout& layout = kLayoutRgb555, int32_t effect = 0) {
   GenericState s;
   int32_t ow, oh;
   s.records.resize((GetStateSizeGeneric(c.w, c.h, &ow, &oh) - kGenericStateHeaderBytes) / kGenericRecordBytes);
@@ -63,7 +63,7 @@ TEST(GenericSetup, MasksOfRgb555AndRgb565) {
 TEST(GenericSetup, GreyTablesOfRgb555) {
   SetUpOutput({16, 16, 0, 0, 0, 0, 0, 0, 1, 16, 16});
   const GenericLayoutValues& v = generic_layout;
-  const std::pair<uint32_t, uint32_t> high[] = {{0x01, 9}, {0x02, 18}, {0x03, 28}, {0x04, 0},
+  const std::pair<uint32_t, uint32_t> high[] = {{0x01, 9},  {0x02, 18}, {0x03, 28}, {0x04, 0},
                                                 {0x7C, 18}, {0x7F, 46}, {0xFF, 46}};
   for (auto [i, want] : high) EXPECT_EQ(v.grey_high_table[i], want) << i;
   const std::pair<uint32_t, uint32_t> low[] = {{0x1F, 7}, {0x20, 1}, {0xE0, 8}, {0xFF, 15}};
@@ -76,8 +76,8 @@ TEST(GenericSetup, GreyTablesOfRgb555) {
 // Every pixel's grey index stays inside the 64-entry ramp, whatever the
 // widths of the channels (a 6-bit green would run past it unscaled).
 TEST(GenericSetup, GreyIndexStaysInsideTheRampForWideChannels) {
-  const PixelLayout layouts[] = {kLayoutRgb565, {16, 0, 0, 10, 6, 4, 6, 0, 4}, {16, 0, 0, 0, 5, 5, 6, 11, 5},
-                                        {16, 12, 4, 8, 4, 4, 4, 0, 4}};
+  const PixelLayout layouts[] = {
+      kLayoutRgb565, {16, 0, 0, 10, 6, 4, 6, 0, 4}, {16, 0, 0, 0, 5, 5, 6, 11, 5}, {16, 12, 4, 8, 4, 4, 4, 0, 4}};
   for (const PixelLayout& l : layouts) {
     SetUpOutput({16, 16, 0, 0, 0, 0, 0, 0, 1, 16, 16}, nullptr, l);
     uint32_t most = 0;
@@ -156,7 +156,8 @@ TEST(GenericSetup, HeaderFields) {
 TEST(GenericSetup, ClearFillIsWhiteForTheNegativeEffects) {
   for (int32_t effect = -1; effect <= 17; ++effect) {
     std::vector<uint8_t> output(32 * 32 * 2, 0x55);
-    SetUpOutput({16, 16, 8, 8, 0, 0, 0, 0, kGenericKeepInside | kGenericClearFill, 32, 32}, &output, kLayoutRgb565, effect);
+    SetUpOutput({16, 16, 8, 8, 0, 0, 0, 0, kGenericKeepInside | kGenericClearFill, 32, 32}, &output, kLayoutRgb565,
+                effect);
     const uint16_t want = effect == 1 || effect >= 11 ? 0xFFFF : 0x0000;
     EXPECT_EQ(LoadPixel(&output[(8 * 32 + 8) * 2]), want) << effect;
     EXPECT_EQ(LoadPixel(&output[(23 * 32 + 23) * 2]), want) << effect;
@@ -182,4 +183,4 @@ TEST(GenericSizes, StateAndImageBuffer) {
   EXPECT_EQ(h, 0);
 }
 
-}  // namespace
+}   // namespace

@@ -32,8 +32,8 @@ class KeyboardIsrTest : public MachineTest {
 struct IsrCase {
   const char* what;
   std::vector<uint8_t> bytes;
-  std::vector<int> held_keys;      // entries of keys[] that must be 1 afterwards
-  std::vector<uint8_t> ring;       // what the ring holds afterwards, oldest first
+  std::vector<int> held_keys;   // entries of keys[] that must be 1 afterwards
+  std::vector<uint8_t> ring;    // what the ring holds afterwards, oldest first
   int held_count;
 };
 
@@ -92,4 +92,4 @@ TEST_F(KeyboardIsrTest, EveryByteEndsWithEndOfInterrupt) {
   EXPECT_EQ(PicEoiCount() - before, 3u);
 }
 
-}  // namespace
+}   // namespace

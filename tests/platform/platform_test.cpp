@@ -156,4 +156,4 @@ TEST_F(FileIoTest, SaveFailureNamesTheFileWithTwoColons) {
   }
 }
 
-}  // namespace
+}   // namespace

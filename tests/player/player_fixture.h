@@ -25,8 +25,10 @@ class PlayerTest : public WorldTest {
   // Adds the player's item at world (x, z) of room 0, standing on its floor,
   // facing `yaw`; prepares the level. Returns the player's item.
   Item* Start(level_writer::LevelPlan plan, int32_t x, int32_t z, int16_t yaw = 0, int16_t room = 0) {
-    const int32_t floor = plan.rooms[size_t(room)].At((x - plan.rooms[size_t(room)].x) >> 10,
-                                                      (z - plan.rooms[size_t(room)].z) >> 10).floor * 256;
+    const int32_t floor = plan.rooms[size_t(room)]
+                              .At((x - plan.rooms[size_t(room)].x) >> 10, (z - plan.rooms[size_t(room)].z) >> 10)
+                              .floor *
+                          256;
     const int16_t n = plan.AddItem(kObjPlayer, room, x, floor, z);
     plan.items[size_t(n)].yaw = yaw;
     PreparePlan(plan);

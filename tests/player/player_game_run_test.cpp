@@ -5,18 +5,18 @@
 #include <set>
 
 #include "kernel/game_flow.h"
+#include "kernel/level.h"
+#include "kernel/logic.h"
 #include "kernel/object_ids.h"
 #include "kernel/system.h"
 #include "kernel/triggers.h"
 #include "platform/host/headless/headless.h"
+#include "platform/palette.h"
 #include "platform/platform.h"
 #include "platform/video.h"
 #include "render/display.h"
-#include "kernel/logic.h"
-#include "tests/support/png_writer.h"
-#include "kernel/level.h"
 #include "tests/player/player_fixture.h"
-#include "platform/palette.h"
+#include "tests/support/png_writer.h"
 
 namespace {
 
@@ -93,4 +93,4 @@ TEST_F(PlayerGameRunTest, HoldingRunCarriesVessaOntoTheEndOfTheLevel) {
   }
 }
 
-}  // namespace
+}   // namespace

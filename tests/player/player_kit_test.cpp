@@ -31,14 +31,14 @@ TEST_F(PlayerKitTest, EveryAnimationAndFrameThePlayerCodeUsesExists) {
     int16_t anim;
     int32_t first, last;
   } windows[] = {
-      {0, 0, 21},        // run cycle
-      {1, 22, 57},       // walk cycle
-      {22, 964, 993},    // walk back
-      {96, 1493, 1514},  // hang
-      {39, 2091, 2091},  // grip block: the push and pull frame
-      {40, 3443, 3443},  // pick-up: the frame the object is taken
-      {45, 3372, 3372},  // puzzle piece placed
-      {65, 2970, 2970},  // underwater pick-up
+      {0, 0, 21},         // run cycle
+      {1, 22, 57},        // walk cycle
+      {22, 964, 993},     // walk back
+      {96, 1493, 1514},   // hang
+      {39, 2091, 2091},   // grip block: the push and pull frame
+      {40, 3443, 3443},   // pick-up: the frame the object is taken
+      {45, 3372, 3372},   // puzzle piece placed
+      {65, 2970, 2970},   // underwater pick-up
   };
   for (const auto& w : windows) {
     EXPECT_TRUE(frame_in(w.anim, w.first) && frame_in(w.anim, w.last)) << "animation " << w.anim;
@@ -75,4 +75,4 @@ TEST_F(PlayerKitTest, EveryGoalStateHasAnEntryAnimationOfThatState) {
   }
 }
 
-}  // namespace
+}   // namespace

@@ -49,7 +49,7 @@ TEST_F(PlayerLevelTest, TheStartKitOfTheLevelFillsTheInventoryAndBody) {
   kit = LevelStartInfo{};
   kit.flags = kStartAvailable | kStartPistols | kStartMagnums | kStartShotgun;
   kit.magnum_ammo = 300;
-  kit.uzi_ammo = 250;       // no uzis: two boxes of their ammunition
+  kit.uzi_ammo = 250;   // no uzis: two boxes of their ammunition
   kit.shotgun_ammo = 72;
   kit.small_medipacks = 2;
   kit.large_medipacks = 1;
@@ -115,8 +115,9 @@ TEST_F(PlayerLevelTest, WalkingIntoWaterDives) {
   // pool's floor (level with the dry room's) under the swim probe.
   EXPECT_EQ(p->pose.pitch, -8190 - 182 + 364);
   EXPECT_EQ(player.air, 1799);   // full, less this frame's breath
-  int32_t drops = 0;   // the splash where she went in
-  for (int16_t e = active_effect_head; e >= 0; e = Effects_Array[e].next_active) drops += Effects_Array[e].object == 153;
+  int32_t drops = 0;             // the splash where she went in
+  for (int16_t e = active_effect_head; e >= 0; e = Effects_Array[e].next_active)
+    drops += Effects_Array[e].object == 153;
   EXPECT_EQ(drops, 10);
   EXPECT_GT(p->pose.x, 3072);
 }
@@ -208,4 +209,4 @@ TEST_F(PlayerLevelTest, SavegameBringsTheRecordBackFieldForField) {
   EXPECT_EQ(player.body_meshes[3], Mesh(kObjPlayer, 3));
 }
 
-}  // namespace
+}   // namespace

@@ -46,4 +46,4 @@ TEST_F(PlayerPictureTest, DrawnPistolsAimedWithAMuzzleFlash) {
   }
 }
 
-}  // namespace
+}   // namespace

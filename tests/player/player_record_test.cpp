@@ -82,8 +82,9 @@ TEST_F(PlayerRecordTest, StoredFormSitsAtItsOffsets) {
   uint8_t b[kPlayerRecordSavedSize];
   PackPlayerRecord(b);
   auto i16 = [&](int32_t at) { return int16_t(b[at] | (b[at + 1] << 8)); };
-  auto i32 = [&](int32_t at) { return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
-                                             uint32_t(b[at + 3]) << 24); };
+  auto i32 = [&](int32_t at) {
+    return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24);
+  };
   EXPECT_EQ(i16(0), player.item_number);
   EXPECT_EQ(i16(6), kWeaponShotgun);
   EXPECT_EQ(b[12], 0xab);
@@ -117,4 +118,4 @@ TEST_F(PlayerRecordTest, DamagedOffsetsFallBackToThePlayersOwnMeshesAndNoFrames)
   EXPECT_EQ(player.left_arm.frame_base, nullptr);
 }
 
-}  // namespace
+}   // namespace

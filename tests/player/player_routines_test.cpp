@@ -20,18 +20,30 @@ TEST_F(PlayerRoutinesTest, EachCollisionRoutineProbesWithItsStatesLimits) {
     int16_t facing_turn;   // added to the yaw
     uint8_t flags;         // ORed in
   } cases[] = {
-      {kStateWalk, 384, -384, 0, 0, 7},         {kStateRun, U, -384, 0, 0, 1},
-      {kStateStand, 384, -384, 0, 0, 3},        {kStateFastTurn, 384, -384, 0, 0, 3},
-      {kStateForwardJump, U, -384, 192, 0, 0},  {kStateHopBack, U, -384, 0, -32768, 3},
-      {kStateTurnLeft, 384, -384, 0, 0, 3},     {kStateDeath, 384, -384, 0, 0, 0},
-      {kStateReach, U, 0, 192, 0, 0},           {kStateWallBump, 384, -384, 0, 0, 3},
-      {kStateWalkBack, 384, -384, 0, -32768, 3}, {kStateStepRight, 128, -128, 0, 16384, 3},
-      {kStateStepLeft, 128, -128, 0, -16384, 3}, {kStateJumpUp, U, -384, 192, 0, 0},
-      {kStateFallBack, U, -384, 192, -32768, 0}, {kStateForwardRoll, U, -384, 0, 0, 1},
-      {kStateBackRoll, U, -384, 0, -32768, 1},  {kStateSwanDive, U, -384, 192, 0, 0},
-      {kStateJumpBack, U, -384, 192, -32768, 0}, {kStateJumpRight, U, -384, 192, 16384, 0},
-      {kStateSlide, U, -512, 0, 0, 0},          {kStateSlideBack, U, -512, 0, -32768, 0},
-      {kStatePickUp, 384, -384, 0, 0, 3},       {kStateClimbOut, 384, -384, 0, 0, 3},
+      {kStateWalk, 384, -384, 0, 0, 7},
+      {kStateRun, U, -384, 0, 0, 1},
+      {kStateStand, 384, -384, 0, 0, 3},
+      {kStateFastTurn, 384, -384, 0, 0, 3},
+      {kStateForwardJump, U, -384, 192, 0, 0},
+      {kStateHopBack, U, -384, 0, -32768, 3},
+      {kStateTurnLeft, 384, -384, 0, 0, 3},
+      {kStateDeath, 384, -384, 0, 0, 0},
+      {kStateReach, U, 0, 192, 0, 0},
+      {kStateWallBump, 384, -384, 0, 0, 3},
+      {kStateWalkBack, 384, -384, 0, -32768, 3},
+      {kStateStepRight, 128, -128, 0, 16384, 3},
+      {kStateStepLeft, 128, -128, 0, -16384, 3},
+      {kStateJumpUp, U, -384, 192, 0, 0},
+      {kStateFallBack, U, -384, 192, -32768, 0},
+      {kStateForwardRoll, U, -384, 0, 0, 1},
+      {kStateBackRoll, U, -384, 0, -32768, 1},
+      {kStateSwanDive, U, -384, 192, 0, 0},
+      {kStateJumpBack, U, -384, 192, -32768, 0},
+      {kStateJumpRight, U, -384, 192, 16384, 0},
+      {kStateSlide, U, -512, 0, 0, 0},
+      {kStateSlideBack, U, -512, 0, -32768, 0},
+      {kStatePickUp, 384, -384, 0, 0, 3},
+      {kStateClimbOut, 384, -384, 0, 0, 3},
   };
   for (const auto& c : cases) {
     p->pose = {2560, 0, 2560, 0, 4096, 0};
@@ -115,7 +127,7 @@ TEST_F(PlayerRoutinesTest, TheTransformationSwapsBodyMeshesOnItsSchedule) {
   const struct {
     int16_t n;
     uint32_t slots;
-  } schedule[] = {{5, 0x48}, {70, 0x4}, {90, 0x2}, {100, 0x20}, {120, 0x11}, {135, 0x80}, {150, 0x800},
+  } schedule[] = {{5, 0x48},     {70, 0x4},     {90, 0x2},    {100, 0x20},  {120, 0x11},  {135, 0x80},  {150, 0x800},
                   {163, 0x1000}, {174, 0x2000}, {186, 0x100}, {195, 0x200}, {218, 0x400}, {225, 0x4000}};
   for (const auto& step : schedule) {
     p->frame = int16_t(first + step.n - 1);
@@ -189,4 +201,4 @@ TEST_F(PlayerRoutinesTest, LeavingTheWaterWithNoSurfaceNearFallsOut) {
   EXPECT_TRUE(p->status & kStatusFalling);
 }
 
-}  // namespace
+}   // namespace

@@ -98,7 +98,7 @@ TEST_F(PlayerScenarioTest, WalkingStopsAtADropAndRunningFallsOverIt) {
 TEST_F(PlayerScenarioTest, JumpsAGapGrabsTheFarLedgeShimmiesAndClimbsUp) {
   level_writer::LevelPlan plan = KitRoom(4, 10);
   for (int sx = 1; sx < 3; ++sx) {
-    plan.rooms[0].At(sx, 3).floor = 8;                                     // the gap
+    plan.rooms[0].At(sx, 3).floor = 8;                                    // the gap
     for (int sz = 4; sz < 9; ++sz) plan.rooms[0].At(sx, sz).floor = -3;   // the far ledge, 768 up
   }
   Item* p = Start(plan, 1536, 2800);
@@ -239,4 +239,4 @@ TEST_F(PlayerScenarioTest, SwanDiveOntoTheGroundIsFatalOnceFastEnough) {
   }
 }
 
-}  // namespace
+}   // namespace

@@ -44,18 +44,15 @@ TEST_F(PlayerSharedTest, FallDamageBands) {
 TEST_F(PlayerSharedTest, LedgeClimbBandsFromTheGround) {
   const struct {
     int32_t front_floor;
-    int16_t anim;          // -1: no climb
+    int16_t anim;   // -1: no climb
     int32_t y;
     int16_t goal;
     int16_t pending;
   } cases[] = {
-      {-383, -1, 0, kStateWalk, 0},
-      {-384, 50, 128, kStateStand, 0},
-      {-640, 50, -128, kStateStand, 0},
-      {-641, 42, 127, kStateStand, 0},
-      {-896, 42, -128, kStateStand, 0},
-      {-897, 12, 0, kStateJumpUp, -37},     // isqrt(12 x 97) = 34
-      {-1920, 12, 0, kStateJumpUp, -118},   // isqrt(12 x 1120) = 115
+      {-383, -1, 0, kStateWalk, 0},       {-384, 50, 128, kStateStand, 0},
+      {-640, 50, -128, kStateStand, 0},   {-641, 42, 127, kStateStand, 0},
+      {-896, 42, -128, kStateStand, 0},   {-897, 12, 0, kStateJumpUp, -37},   // isqrt(12 x 97) = 34
+      {-1920, 12, 0, kStateJumpUp, -118},                                     // isqrt(12 x 1120) = 115
       {-1921, -1, 0, kStateWalk, 0},
   };
   for (const auto& c : cases) {
@@ -100,12 +97,18 @@ TEST_F(PlayerSharedTest, SnappingWindows) {
     int32_t wide_ok;
     int16_t wide;
   } cases[] = {
-      {5460, 1, 0, 1, 0},           {5461, 0, 0, 1, 0},
-      {6370, 0, 0, 1, 0},           {6371, 0, 0, 0, 0},
-      {10924, 1, 16384, 1, 16384},  {10014, 0, 0, 1, 16384},
-      {21844, 1, 16384, 1, 16384},  {22754, 0, 0, 1, 16384},
-      {27307, 1, -32768, 1, -32768}, {26397, 0, 0, 1, -32768},
-      {-27307, 1, -32768, 1, -32768}, {-16384, 1, -16384, 1, -16384},
+      {5460, 1, 0, 1, 0},
+      {5461, 0, 0, 1, 0},
+      {6370, 0, 0, 1, 0},
+      {6371, 0, 0, 0, 0},
+      {10924, 1, 16384, 1, 16384},
+      {10014, 0, 0, 1, 16384},
+      {21844, 1, 16384, 1, 16384},
+      {22754, 0, 0, 1, 16384},
+      {27307, 1, -32768, 1, -32768},
+      {26397, 0, 0, 1, -32768},
+      {-27307, 1, -32768, 1, -32768},
+      {-16384, 1, -16384, 1, -16384},
       {-10923, 0, 0, 1, -16384},
   };
   for (const auto& c : cases) {
@@ -129,12 +132,10 @@ TEST_F(PlayerSharedTest, SlopeHeadingsAndNoRestartInTheSameHeading) {
     int16_t state;
     int16_t heading;   // the slide's heading (move_angle)
   } cases[] = {
-      {2, 2, 0, 0, kStateStand, 0},
-      {-2, -2, 0, 0, kStateStand, 0},
-      {3, 0, 0, 1, kStateSlide, -16384},         // facing down it
-      {3, 3, 0, 1, kStateSlide, -16384},         // equal tilts: x decides
-      {0, -3, 0, 1, kStateSlide, 0},
-      {-3, 5, 0, 1, kStateSlideBack, -32768},    // facing up: slides backwards
+      {2, 2, 0, 0, kStateStand, 0},          {-2, -2, 0, 0, kStateStand, 0},
+      {3, 0, 0, 1, kStateSlide, -16384},                                               // facing down it
+      {3, 3, 0, 1, kStateSlide, -16384},                                               // equal tilts: x decides
+      {0, -3, 0, 1, kStateSlide, 0},         {-3, 5, 0, 1, kStateSlideBack, -32768},   // facing up: slides backwards
       {-4, 1, 16384, 1, kStateSlide, 16384},
   };
   for (const auto& c : cases) {
@@ -216,4 +217,4 @@ TEST_F(PlayerSharedTest, HeadHitsAndWallsOnTheGroundAndInTheAir) {
   EXPECT_EQ(p->fall_speed, 16);
 }
 
-}  // namespace
+}   // namespace

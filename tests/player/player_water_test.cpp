@@ -64,11 +64,11 @@ TEST_F(PlayerWaterTest, SwimControlTable) {
     int16_t goal, speed_after, pitch, yaw, roll;   // pose after, from 0
   } cases[] = {
       {kStateSwim, J, 100, 1000, kStateSwim, 108, 0, 0, 0},
-      {kStateSwim, J, 196, 1000, kStateSwim, 200, 0, 0, 0},            // at most 200
+      {kStateSwim, J, 196, 1000, kStateSwim, 200, 0, 0, 0},   // at most 200
       {kStateSwim, J | F, 100, 1000, kStateSwim, 108, -364, 0, 0},
       {kStateSwim, J | B | L, 100, 1000, kStateSwim, 108, 364, -1092, -546},
       {kStateSwim, J | F | B | R, 100, 1000, kStateSwim, 108, -364, 1092, 546},   // forward wins
-      {kStateSwim, L | R, 100, 1000, kStateGlide, 108, 0, -1092, -546},        // left wins; glides
+      {kStateSwim, L | R, 100, 1000, kStateGlide, 108, 0, -1092, -546},           // left wins; glides
       {kStateSwim, J, 100, 0, kStateUnderwaterDeath, 100, 0, 0, 0},
       {kStateGlide, 0, 200, 1000, kStateGlide, 194, 0, 0, 0},
       {kStateGlide, J | F, 200, 1000, kStateSwim, 194, -364, 0, 0},
@@ -132,7 +132,7 @@ TEST_F(PlayerWaterTest, SurfaceControlTable) {
       {kStateSurfaceTread, 0, 10, kStateSurfaceTread, 6, 0},
       {kStateSurfaceTread, F | L, 2, kStateSurfaceSwim, 0, -728},
       {kStateSurfaceTread, B | R, 10, kStateSurfaceBack, 6, 728},
-      {kStateSurfaceTread, F | SL, 10, kStateSurfaceLeft, 6, 0},          // the side step overrides
+      {kStateSurfaceTread, F | SL, 10, kStateSurfaceLeft, 6, 0},   // the side step overrides
       {kStateSurfaceTread, B | SR, 10, kStateSurfaceRight, 6, 0},
       {kStateSurfaceTread, SL | SR, 10, kStateSurfaceLeft, 6, 0},
       {kStateSurfaceSwim, F, 30, kStateSurfaceSwim, 38, 0},
@@ -159,8 +159,7 @@ TEST_F(PlayerWaterTest, SurfaceControlTable) {
     EXPECT_EQ(p->pose.yaw, c.yaw);
   }
   // Dead at the surface: every surface state sinks into the death.
-  for (int16_t s : {kStateSurfaceTread, kStateSurfaceSwim, kStateSurfaceBack, kStateSurfaceLeft,
-                    kStateSurfaceRight}) {
+  for (int16_t s : {kStateSurfaceTread, kStateSurfaceSwim, kStateSurfaceBack, kStateSurfaceLeft, kStateSurfaceRight}) {
     p->current_state = p->goal_state = s;
     p->hit_points = 0;
     player_control_routines[s](p, nullptr);
@@ -175,7 +174,7 @@ TEST_F(PlayerWaterTest, LookingAroundWhileTreadingTurnsTheHeadNotTheBody) {
   EXPECT_EQ(camera_state.type, kCameraLook);
   EXPECT_EQ(p->pose.yaw, 0);
   EXPECT_EQ(p->goal_state, kStateSurfaceTread);
-  EXPECT_EQ(player.head_yaw, -546 * 17);     // stops once past -9100
+  EXPECT_EQ(player.head_yaw, -546 * 17);   // stops once past -9100
   EXPECT_EQ(player.torso_yaw, -546 * 17 / 2);
   EXPECT_EQ(player.head_pitch, -546 * 14);   // stops once past -7280
   EXPECT_EQ(player.torso_pitch, 0);
@@ -248,18 +247,18 @@ TEST_F(PlayerWaterTest, UpsideDownSheMovesBackwards) {
 TEST_F(PlayerWaterTest, ClimbingOutOnlyWithinTheBandAndFacingTheLedge) {
   // Treading at the water line facing the ledge column (+x), 50 short of it.
   const struct {
-    int32_t ledge;        // above the water line
+    int32_t ledge;   // above the water line
     int16_t state;
     int32_t input;
     bool climbs;
   } cases[] = {
       {256, kStateSurfaceTread, kInputAction, true},
       {256, kStateSurfaceSwim, kInputAction | kInputForward, true},
-      {256, kStateSurfaceTread, 0, false},                       // no action
+      {256, kStateSurfaceTread, 0, false},   // no action
       {256, kStateSurfaceBack, kInputAction, false},
       {256, kStateSurfaceLeft, kInputAction, false},
-      {512, kStateSurfaceTread, kInputAction, false},            // too high
-      {-256, kStateSurfaceTread, kInputAction, false},           // open water, no ledge
+      {512, kStateSurfaceTread, kInputAction, false},    // too high
+      {-256, kStateSurfaceTread, kInputAction, false},   // open water, no ledge
   };
   for (const auto& c : cases) {
     Item* p = InPool(PoolUnderDryRoom(c.ledge), 4096 - 60, 1, 1536, 16384, c.state);
@@ -379,4 +378,4 @@ TEST_F(PlayerWaterTest, AirRunsOutUnderwaterAndTheBodyFloatsUp) {
   EXPECT_EQ(p->hit_points, -1);
 }
 
-}  // namespace
+}   // namespace

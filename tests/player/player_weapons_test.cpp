@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/collision_spheres.h"
+#include "kernel/effects.h"
 #include "kernel/items.h"
 #include "kernel/level.h"
 #include "kernel/object_ids.h"
@@ -14,7 +15,6 @@
 #include "kernel/savegame.h"
 #include "objects/player_weapons.h"
 #include "render/maths.h"
-#include "kernel/effects.h"
 #include "tests/player/player_fixture.h"
 
 namespace {
@@ -170,10 +170,9 @@ TEST_F(PlayerWeaponsTest, TargetChoiceSmallestYawInSightAndReach) {
     int32_t ax, az, bx, bz;   // two candidates; c always far out of reach
     int32_t expect;           // 0 a, 1 b, -1 none
   } cases[] = {
-      {false, 7680, 1700, 7680, 2600, 0},   // a nearer straight ahead
-      {false, 7680, 2600, 7680, 1700, 1},
-      {true, 7680, 1536, 4096, 2600, 1},    // a behind the pillar
-      {true, 7680, 1536, 7680, 2300, -1},   // both behind it
+      {false, 7680, 1700, 7680, 2600, 0},                                      // a nearer straight ahead
+      {false, 7680, 2600, 7680, 1700, 1}, {true, 7680, 1536, 4096, 2600, 1},   // a behind the pillar
+      {true, 7680, 1536, 7680, 2300, -1},                                      // both behind it
       {false, 7680, 1536, 1100, 1536, 0},   // b straight behind her: outside the window
   };
   for (const auto& c : cases) {
@@ -345,4 +344,4 @@ TEST_F(PlayerWeaponsTest, DrawAimFireUntilTheCreatureFallsThenHolster) {
   EXPECT_EQ(player.body_meshes[1], Mesh(kObjPistolAnims, 1));
 }
 
-}  // namespace
+}   // namespace

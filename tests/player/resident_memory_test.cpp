@@ -90,4 +90,4 @@ TEST_F(ResidentMemoryTest, TenThousandFramesOfPlayKeepTheResidentMemoryFlat) {
   EXPECT_LT(peak_resident, int64_t(64) << 20);
 }
 
-}  // namespace
+}   // namespace

@@ -36,7 +36,7 @@ TEST_F(DisplayTest, WindowStepsStopAtTheirLimits) {
     double start;
     bool enlarge;
     double result;
-  } cases[] = {{0.96, true, 1.0}, {1.0, true, 1.0}, {0.6, true, 0.68},
+  } cases[] = {{0.96, true, 1.0},   {1.0, true, 1.0},    {0.6, true, 0.68},
                {0.50, false, 0.44}, {0.44, false, 0.44}, {0.6, false, 0.52}};
   for (const auto& c : cases) {
     window_scale = c.start;
@@ -175,4 +175,4 @@ TEST_F(ScreenFadeTest, LeavingTheMenuDisplayRestoresThePlayersDisplayExceptAfter
 
 TEST_F(ScreenFadeTest, LevelStartHookAnswersItsLevel) { EXPECT_EQ(S_OnLevelStart(12, -1), 12); }
 
-}  // namespace
+}   // namespace

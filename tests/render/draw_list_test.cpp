@@ -36,13 +36,16 @@ class DrawListTest : public ::testing::Test {
 };
 
 TEST_F(DrawListTest, SortOrdersFarToNearAsTheListSortDoes) {
-  struct Case { std::vector<int32_t> keys; std::vector<int> order; };
+  struct Case {
+    std::vector<int32_t> keys;
+    std::vector<int> order;
+  };
   const std::vector<Case> cases = {
       {{}, {}},
       {{42}, {0}},
       {{10, 20, 30}, {2, 1, 0}},
       {{30, 20, 10}, {0, 1, 2}},
-      {{5, 5, 5}, {2, 1, 0}},               // equal keys: the later entry first
+      {{5, 5, 5}, {2, 1, 0}},   // equal keys: the later entry first
       {{3, 1, 4, 1, 5}, {4, 2, 3, 0, 1}},
       // Keys that become equal once each gets its index added (7, 7, 7, 7):
       // the quicksort's own order of equals.
@@ -69,8 +72,7 @@ TEST_F(DrawListTest, SortOfALargeListIsDescendingAndKeepsEveryEntry) {
   EnterKeys(keys);
   SortDrawList();
   std::vector<int> order = Order();
-  for (int32_t i = 1; i < draw_list_count; ++i)
-    ASSERT_GE(draw_list[i - 1].key, draw_list[i].key) << i;
+  for (int32_t i = 1; i < draw_list_count; ++i) ASSERT_GE(draw_list[i - 1].key, draw_list[i].key) << i;
   std::sort(order.begin(), order.end());
   for (int i = 0; i < kDrawListSize; ++i) ASSERT_EQ(order[size_t(i)], i);
 }
@@ -102,18 +104,30 @@ TEST_F(DrawListTest, SortOfLongListsGivesTheQuicksortsOrder) {
   // spread like scene depths, over the whole signed range, wrapping when
   // the index is added, and with a few equal keys among distinct ones.
   std::mt19937 rng(26);
-  const auto pick = [&](int64_t lo, int64_t hi) { return int32_t(std::uniform_int_distribution<int64_t>(lo, hi)(rng)); };
+  const auto pick = [&](int64_t lo, int64_t hi) {
+    return int32_t(std::uniform_int_distribution<int64_t>(lo, hi)(rng));
+  };
   int round = 0;
   for (const int32_t n : {63, 64, 65, 300, 2741, kDrawListSize}) {
     for (int form = 0; form < 5; ++form, ++round) {
       std::vector<int32_t> keys;
       for (int32_t i = 0; i < n; ++i) {
         switch (form) {
-          case 0: keys.push_back(pick(20000000, 270000000)); break;
-          case 1: keys.push_back(pick(INT32_MIN, INT32_MAX)); break;
-          case 2: keys.push_back(pick(INT32_MAX - 4000, INT32_MAX)); break;
-          case 3: keys.push_back(int32_t(uint32_t(i) * 2654435761u)); break;
-          default: keys.push_back(i % 97 == 5 ? 1000 - i : pick(0, 1 << 30)); break;
+          case 0:
+            keys.push_back(pick(20000000, 270000000));
+            break;
+          case 1:
+            keys.push_back(pick(INT32_MIN, INT32_MAX));
+            break;
+          case 2:
+            keys.push_back(pick(INT32_MAX - 4000, INT32_MAX));
+            break;
+          case 3:
+            keys.push_back(int32_t(uint32_t(i) * 2654435761u));
+            break;
+          default:
+            keys.push_back(i % 97 == 5 ? 1000 - i : pick(0, 1 << 30));
+            break;
         }
       }
       ResetDrawList();
@@ -154,8 +168,8 @@ TEST_F(DrawListTest, OfTwoEqualKeysTheLaterIsDrawnBehind) {
 }
 
 TEST_F(DrawListTest, ScreenPrimitiveAtKeyZeroIsDrawnOverTheScene) {
-  InsertLinePrimitive(0, 50, 100, 50, 0, 3);               // overlay
-  InsertLinePrimitive(0, 50, 100, 50, near_z, 4);          // the nearest 3D key
+  InsertLinePrimitive(0, 50, 100, 50, 0, 3);        // overlay
+  InsertLinePrimitive(0, 50, 100, 50, near_z, 4);   // the nearest 3D key
   S_FlushDrawList();
   EXPECT_EQ(screen.At(50, 50), 3);
 }
@@ -192,7 +206,8 @@ TEST_F(DrawListTest, LineCases) {
       EXPECT_EQ(drawn.size(), 10u) << c.what;   // lines reach the window's edge
     } else {
       std::vector<std::pair<int, int>> want = c.pixels;
-      std::sort(want.begin(), want.end(), [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
+      std::sort(want.begin(), want.end(),
+                [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
       EXPECT_EQ(drawn, want) << c.what;
     }
   }
@@ -215,4 +230,4 @@ TEST_F(DrawListTest, LinesCrossingTheWholeWindowStayInside) {
   EXPECT_EQ(big.At(16 + 10, 8 + 0), 9);
 }
 
-}  // namespace
+}   // namespace

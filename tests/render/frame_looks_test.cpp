@@ -87,9 +87,9 @@ TEST_F(FrameLooksTest, TexturesTurnOncePerTenTicksPastTheFirstTen) {
 TEST_F(FrameLooksTest, DamagedRangesMoveNothingOutsideTheTable) {
   for (int i = 0; i < 8; ++i) object_textures[i].page = uint16_t(100 + i);
   const std::vector<std::vector<uint16_t>> lists = {
-      {1, 1, 0xFFFF, 2},    // a texture number beyond the table
-      {1, 40, 1, 2},        // a range longer than the list
-      {5, 1, 1, 2},         // more ranges than the list holds: the first still turns
+      {1, 1, 0xFFFF, 2},   // a texture number beyond the table
+      {1, 40, 1, 2},       // a range longer than the list
+      {5, 1, 1, 2},        // more ranges than the list holds: the first still turns
   };
   for (size_t i = 0; i < lists.size(); ++i) {
     UseRanges(lists[i]);
@@ -100,4 +100,4 @@ TEST_F(FrameLooksTest, DamagedRangesMoveNothingOutsideTheTable) {
   }
 }
 
-}  // namespace
+}   // namespace

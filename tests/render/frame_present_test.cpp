@@ -111,8 +111,8 @@ class BoltTest : public BoundsTest {
 };
 
 TEST_F(BoltTest, ASegmentIsABlueQuadWithAWhiteCoreOverIt) {
-  S_DrawBoltSegment(0, -100 << kViewDepthShift, kDepth, 200 << kViewDepthShift, 100 << kViewDepthShift,
-                    kDepth + 16384, 32);
+  S_DrawBoltSegment(0, -100 << kViewDepthShift, kDepth, 200 << kViewDepthShift, 100 << kViewDepthShift, kDepth + 16384,
+                    32);
   ASSERT_EQ(draw_list_count, 2);
   const int16_t* quad = draw_list[0].record;
   EXPECT_EQ(quad[0], kPrimGouraud);
@@ -147,4 +147,4 @@ TEST_F(BoltTest, SegmentsOutOfViewAreNotDrawn) {
   }
 }
 
-}  // namespace
+}   // namespace

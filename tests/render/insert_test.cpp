@@ -121,7 +121,12 @@ TEST_F(InsertTest, WindowClippingAddsVertices) {
 }
 
 TEST_F(InsertTest, PerspectiveThreshold) {
-  struct Case { int16_t depth; int32_t threshold; int16_t attribute_texture; int16_t kind; };
+  struct Case {
+    int16_t depth;
+    int32_t threshold;
+    int16_t attribute_texture;
+    int16_t kind;
+  };
   const Case cases[] = {
       {3071, kPerspectiveThresholdMedium, 0, kPrimTexturedPerspective},
       {3072, kPerspectiveThresholdMedium, 0, kPrimTexturedAffine},
@@ -159,12 +164,11 @@ TEST_F(InsertTest, ObjectFacesAreNeverPerspectiveAndKeyedByTheMean) {
 TEST_F(InsertTest, DamagedFacesAreDropped) {
   Project({{-100, -100, 100}, {100, -100, 100}, {100, 100, 100}, {-100, 100, 100}});
   const Faces faces = {
-      0, 1, 2, 1600, 0,    // vertex index beyond the buffer
-      0, 1, 2, -1, 0,      // negative index
-      0, 1, 2, 4, 0,       // index the projection did not fill
-      0, 1, 2, 3, 3000,    // texture number beyond the table
-      0, 1, 2, 3, -7,
-      0, 1, 2, 3, 2,       // texture on a page that is not loaded
+      0, 1, 2, 1600, 0,                     // vertex index beyond the buffer
+      0, 1, 2, -1,   0,                     // negative index
+      0, 1, 2, 4,    0,                     // index the projection did not fill
+      0, 1, 2, 3,    3000,                  // texture number beyond the table
+      0, 1, 2, 3,    -7,   0, 1, 2, 3, 2,   // texture on a page that is not loaded
   };
   EXPECT_EQ(InsertRoomTexturedQuads(faces.data(), 6), faces.data() + faces.size());
   EXPECT_EQ(InsertTexturedQuads(faces.data(), 6), faces.data() + faces.size());
@@ -194,13 +198,16 @@ TEST_F(InsertTest, WithTheAcceleratorNothingEntersTheList) {
 }
 
 TEST_F(InsertTest, WorldSpriteDepthCue) {
-  struct Case { int32_t depth; int32_t shade; bool entered; int16_t want; };
+  struct Case {
+    int32_t depth;
+    int32_t shade;
+    bool entered;
+    int16_t want;
+  };
   const Case cases[] = {
-      {1000, 100, true, 100},
-      {20000, 0, true, 7712},
-      {21000, 0, false, 0},      // beyond far_z
-      {16000, 6000, false, 0},   // fully dark
-      {5, 0, false, 0},          // nearer than near_z
+      {1000, 100, true, 100},  {20000, 0, true, 7712}, {21000, 0, false, 0},   // beyond far_z
+      {16000, 6000, false, 0},                                                 // fully dark
+      {5, 0, false, 0},                                                        // nearer than near_z
   };
   for (const Case& c : cases) {
     ResetDrawList();
@@ -221,10 +228,10 @@ TEST_F(InsertTest, WorldSpriteRectangleAndRangeTests) {
   EXPECT_EQ(rec[1], -10 * 16384 / s + 160);
   EXPECT_EQ(rec[3], 10 * 16384 / s + 160);
   ResetDrawList();
-  InsertWorldSprite(30000, 0, 1000, 0, 0);    // beyond far_distance on one axis
-  InsertWorldSprite(0, 0, 1000, 512, 0);      // no such sprite
+  InsertWorldSprite(30000, 0, 1000, 0, 0);   // beyond far_distance on one axis
+  InsertWorldSprite(0, 0, 1000, 512, 0);     // no such sprite
   InsertWorldSprite(0, 0, 1000, -1, 0);
-  InsertWorldSprite(5000, 0, 1000, 0, 0);     // off the right of the window
+  InsertWorldSprite(5000, 0, 1000, 0, 0);   // off the right of the window
   EXPECT_EQ(draw_list_count, 0);
 }
 
@@ -258,8 +265,14 @@ TEST_F(InsertTest, RoomSpritesHonourTheClipRectangle) {
 }
 
 TEST_F(InsertTest, ShadowOctagon) {
-  Project({{-20, -40, 100}, {20, -40, 100}, {40, -20, 100}, {40, 20, 100},
-           {20, 40, 100}, {-20, 40, 100}, {-40, 20, 100}, {-40, -20, 100}});
+  Project({{-20, -40, 100},
+           {20, -40, 100},
+           {40, -20, 100},
+           {40, 20, 100},
+           {20, 40, 100},
+           {-20, 40, 100},
+           {-40, 20, 100},
+           {-40, -20, 100}});
   InsertDarkPolygon8(projected_vertices, 24);
   ASSERT_EQ(draw_list_count, 1);
   EXPECT_EQ(Kind(0), kPrimDarken);
@@ -267,8 +280,14 @@ TEST_F(InsertTest, ShadowOctagon) {
   EXPECT_EQ(draw_list[0].key, 8 * (100 * 16384 / 8));
   // Partly off the window: clipped to it.
   ResetDrawList();
-  Project({{-2000, -40, 100}, {20, -40, 100}, {40, -20, 100}, {40, 20, 100},
-           {20, 40, 100}, {-20, 40, 100}, {-2000, 20, 100}, {-2000, -20, 100}});
+  Project({{-2000, -40, 100},
+           {20, -40, 100},
+           {40, -20, 100},
+           {40, 20, 100},
+           {20, 40, 100},
+           {-20, 40, 100},
+           {-2000, 20, 100},
+           {-2000, -20, 100}});
   InsertDarkPolygon8(projected_vertices, 24);
   ASSERT_EQ(draw_list_count, 1);
   EXPECT_EQ(draw_list[0].record[3], 0);
@@ -299,4 +318,4 @@ TEST_F(InsertTest, ObjectMeshLargerThanTheWindowLeavesTheLastColumnAndLine) {
   for (int x = 0; x < 320; ++x) EXPECT_EQ(screen.At(x, 199), 0) << x;
 }
 
-}  // namespace
+}   // namespace

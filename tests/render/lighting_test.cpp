@@ -85,9 +85,13 @@ TEST_F(LightingTest, LightWithNoReachAtItsOwnPositionAddsNothing) {
 }
 
 TEST_F(LightingTest, DepthCue) {
-  struct Case { int32_t depth; int32_t ambient; int32_t shade; };
-  const Case cases[] = {{1000, 3000, 3000}, {12288, 3000, 3000}, {13000, 3000, 3712},
-                        {30000, 0, 8191}, {30000, 3000, 8191}};
+  struct Case {
+    int32_t depth;
+    int32_t ambient;
+    int32_t shade;
+  };
+  const Case cases[] = {
+      {1000, 3000, 3000}, {12288, 3000, 3000}, {13000, 3000, 3712}, {30000, 0, 8191}, {30000, 3000, 8191}};
   for (const Case& c : cases) {
     AtDepth(c.depth);
     ComputePointLightFrom(0, 0, c.depth, c.ambient, nullptr, 0);
@@ -114,7 +118,7 @@ TEST_F(LightingTest, NormalsTakeTheDirectionalTermShadeListsDoNot) {
   light_vector[0] = 0;
   light_vector[1] = 0;
   light_vector[2] = 16384;
-  light_scale = 32768;   // L = 16384 x 16384 / 32768 along the mesh's z
+  light_scale = 32768;               // L = 16384 x 16384 / 32768 along the mesh's z
   S_SetConstantShade(4096 + 4000);   // object_shade 4000; the light is kept
   const int16_t normals[] = {2, 0, 0, 16384, 0, 0, -16384};
   ShadeObjectVertices(normals);
@@ -140,4 +144,4 @@ TEST_F(LightingTest, LightFromAnglesFollowsTheView) {
   EXPECT_EQ(light_vector[2], 0);
 }
 
-}  // namespace
+}   // namespace

@@ -20,12 +20,17 @@ TEST(ArcTanTable, EveryEntryIsTheRoundedEighthTurn) {
 }
 
 TEST(Sine, KnownAngles) {
-  struct Case { int32_t angle; int32_t sine; int32_t cosine; };
+  struct Case {
+    int32_t angle;
+    int32_t sine;
+    int32_t cosine;
+  };
   const Case cases[] = {
-      {0, 0, 16384},          {15, 0, 16384},      {16, 25, 16384},
-      {16384, 16384, 0},      {32768, 0, -16384},  {49152, -16384, 0},
-      {65536, 0, 16384},      {-16384, -16384, 0}, {8192, 11585, 11585},
-      {0x12345 + 65536 * 3, Sine(0x2345), Cosine(0x2345)},
+      {0, 0, 16384},        {15, 0, 16384},
+      {16, 25, 16384},      {16384, 16384, 0},
+      {32768, 0, -16384},   {49152, -16384, 0},
+      {65536, 0, 16384},    {-16384, -16384, 0},
+      {8192, 11585, 11585}, {0x12345 + 65536 * 3, Sine(0x2345), Cosine(0x2345)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Sine(c.angle), c.sine) << c.angle;
@@ -43,15 +48,25 @@ TEST(Sine, IsOddAndSymmetricOverTheWholeTurn) {
 }
 
 TEST(ArcTangent2, Cases) {
-  struct Case { int32_t z, x, heading; };
-  const Case cases[] = {
-      {0, 0, 0},         {1, 0, 0},          {0, 1, 16384},     {-1, 0, 32768},
-      {0, -1, 49152},    {10000, -1, 65535}, {1, 1, 8192},      {-1, -1, 40960},
-      {1, -1, 57343},    {-1, 1, 24576},     {INT32_MIN, 0, 32768},
-      {INT32_MIN, INT32_MIN, 40960},          {0, INT32_MIN, 49152},
+  struct Case {
+    int32_t z, x, heading;
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(ArcTangent2(c.z, c.x), c.heading) << "z " << c.z << " x " << c.x;
+  const Case cases[] = {
+      {0, 0, 0},
+      {1, 0, 0},
+      {0, 1, 16384},
+      {-1, 0, 32768},
+      {0, -1, 49152},
+      {10000, -1, 65535},
+      {1, 1, 8192},
+      {-1, -1, 40960},
+      {1, -1, 57343},
+      {-1, 1, 24576},
+      {INT32_MIN, 0, 32768},
+      {INT32_MIN, INT32_MIN, 40960},
+      {0, INT32_MIN, 49152},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ArcTangent2(c.z, c.x), c.heading) << "z " << c.z << " x " << c.x;
 }
 
 TEST(ArcTangent2, FollowsTheRealHeadingInEveryOctant) {
@@ -68,23 +83,34 @@ TEST(ArcTangent2, FollowsTheRealHeadingInEveryOctant) {
 }
 
 TEST(SquareRoot, Cases) {
-  struct Case { uint32_t value; int32_t root; };
-  const Case cases[] = {{0, 0}, {1, 1}, {3, 1}, {4, 2}, {15, 3}, {16, 4}, {17, 4},
-                        {65535u * 65535u, 65535}, {65535u * 65535u - 1, 65534},
-                        {4294967295u, 65535}, {2147483648u, 46340}};
+  struct Case {
+    uint32_t value;
+    int32_t root;
+  };
+  const Case cases[] = {{0, 0},
+                        {1, 1},
+                        {3, 1},
+                        {4, 2},
+                        {15, 3},
+                        {16, 4},
+                        {17, 4},
+                        {65535u * 65535u, 65535},
+                        {65535u * 65535u - 1, 65534},
+                        {4294967295u, 65535},
+                        {2147483648u, 46340}};
   for (const Case& c : cases) EXPECT_EQ(SquareRoot(c.value), c.root) << c.value;
 }
 
 TEST(VectorToAngles, Cases) {
-  struct Case { int32_t dx, dy, dz; int16_t yaw; int16_t pitch; };
+  struct Case {
+    int32_t dx, dy, dz;
+    int16_t yaw;
+    int16_t pitch;
+  };
   const Case cases[] = {
       // Looking up (negative y) gives a positive pitch, down a negative one.
-      {0, -100, 1000, 0, 1037},
-      {0, 100, 1000, 0, -1036},   // one unit apart: the octant quirk
-      {1000, 0, 0, 16384, 0},
-      {0, -1000, 0, 0, 16384},
-      {0, 1000, 0, 0, -16384},
-      {0, 0, -500, -32768, 0},
+      {0, -100, 1000, 0, 1037}, {0, 100, 1000, 0, -1036},   // one unit apart: the octant quirk
+      {1000, 0, 0, 16384, 0},   {0, -1000, 0, 0, 16384},  {0, 1000, 0, 0, -16384}, {0, 0, -500, -32768, 0},
   };
   for (const Case& c : cases) {
     int16_t out[2];
@@ -108,4 +134,4 @@ TEST(VectorToAngles, LargeVectorsTakeYawWholeAndPitchFromTheShiftedVector) {
   EXPECT_NEAR(out[1], 8192, 6);
 }
 
-}  // namespace
+}   // namespace

@@ -18,18 +18,18 @@ class MatrixTest : public ::testing::Test {
 
   // A top matrix with no zero or round elements, so that rotations show.
   static void FillTop() {
-    const int32_t values[12] = {12345, -2345, 345, 1000000, -45, 16000, 999, -2000000,
-                                777, 888, -9999, 33333333};
+    const int32_t values[12] = {12345, -2345, 345, 1000000, -45, 16000, 999, -2000000, 777, 888, -9999, 33333333};
     std::memcpy(matrix_top->m, values, sizeof values);
   }
 };
 
-bool SameMatrix(const FixedMatrix& a, const FixedMatrix& b) {
-  return std::memcmp(a.m, b.m, sizeof a.m) == 0;
-}
+bool SameMatrix(const FixedMatrix& a, const FixedMatrix& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
 
 TEST_F(MatrixTest, ViewFromCameraRowTwoIsTheViewingDirection) {
-  struct Case { int16_t pitch, yaw; int32_t row2[3]; };
+  struct Case {
+    int16_t pitch, yaw;
+    int32_t row2[3];
+  };
   const Case cases[] = {
       {0, 0, {0, 0, 16384}},
       {0, 16384, {16384, 0, 0}},
@@ -118,11 +118,11 @@ TEST_F(MatrixTest, PackedRotationIsYThenXThenZ) {
 TEST_F(MatrixTest, TranslateLocalPastFarReturnsZeroButKeepsTheTranslation) {
   MatrixIdentity();
   matrix_top->m[kM23] = 0;
-  EXPECT_EQ(MatrixTranslateLocal(0, 0, 20480), 1);        // exactly far_z
+  EXPECT_EQ(MatrixTranslateLocal(0, 0, 20480), 1);   // exactly far_z
   EXPECT_EQ(matrix_top->m[kM23], far_z);
   EXPECT_EQ(MatrixTranslateLocal(0, 0, 1), 0);
   EXPECT_EQ(matrix_top->m[kM23], far_z + 16384);
-  EXPECT_EQ(MatrixTranslateLocal(-40962, 0, 0), 0);        // x beyond -far_z
+  EXPECT_EQ(MatrixTranslateLocal(-40962, 0, 0), 0);   // x beyond -far_z
   EXPECT_EQ(matrix_top->m[kM03], -40962 * 16384);
 }
 
@@ -187,13 +187,19 @@ TEST_F(MatrixTest, OverfullStackSaturatesAndStaysPaired) {
 }
 
 TEST_F(MatrixTest, BlendTopMatrix) {
-  struct Case { int32_t num, den, top, blend, result; };
+  struct Case {
+    int32_t num, den, top, blend, result;
+  };
   const Case cases[] = {
-      {1, 2, 10, 21, 15},       {1, 2, -10, -21, -15},   // halves truncate toward zero
-      {1, 2, 2147483647, 2147483647, 2147483647},        // the sum does not overflow
-      {1, 4, 0, 100, 25},       {3, 4, 0, 100, 75},
-      {1, 3, 10, 0, 7},         {2, 5, -100, 100, -20},
-      {0, 4, 123, 456, 123},    {1, 0, 123, 456, 123},   // no denominator: unchanged
+      {1, 2, 10, 21, 15},
+      {1, 2, -10, -21, -15},                        // halves truncate toward zero
+      {1, 2, 2147483647, 2147483647, 2147483647},   // the sum does not overflow
+      {1, 4, 0, 100, 25},
+      {3, 4, 0, 100, 75},
+      {1, 3, 10, 0, 7},
+      {2, 5, -100, 100, -20},
+      {0, 4, 123, 456, 123},
+      {1, 0, 123, 456, 123},   // no denominator: unchanged
   };
   for (const Case& c : cases) {
     for (int32_t& e : matrix_top->m) e = c.top;
@@ -211,7 +217,7 @@ TEST_F(MatrixTest, BlendOperationsWorkOnBothStacks) {
   BlendPush();
   EXPECT_EQ(matrix_top, &matrix_stack[1]);
   EXPECT_EQ(blend_top, &blend_stack[1]);
-  BlendRotatePacked(1u << 10, 2u << 10);     // y by 64 on one, 128 on the other
+  BlendRotatePacked(1u << 10, 2u << 10);   // y by 64 on one, 128 on the other
   BlendTranslatePair(0, 0, 10, 0, 0, 20);
   FixedMatrix a = matrix_stack[0], b = matrix_stack[0];
   matrix_top = &a;
@@ -233,4 +239,4 @@ TEST_F(MatrixTest, BlendOperationsWorkOnBothStacks) {
   EXPECT_EQ(blend_top, &blend_stack[0]);
 }
 
-}  // namespace
+}   // namespace

@@ -64,8 +64,8 @@ TEST_F(MetersTest, EmptyAndOutOfRangeBars) {
     int32_t percent;
     size_t lines;
     int16_t fill_end;   // x2 of the first fill line
-  } cases[] = {{true, 0, 11, 0}, {true, -20, 11, 0}, {false, 0, 11, 0}, {false, -1, 11, 0},
-               {true, 250, 16, 108}, {true, 1, 16, 9}};
+  } cases[] = {{true, 0, 11, 0},   {true, -20, 11, 0},   {false, 0, 11, 0},
+               {false, -1, 11, 0}, {true, 250, 16, 108}, {true, 1, 16, 9}};
   for (const auto& c : cases) {
     ResetDrawList();
     if (c.health) {
@@ -81,4 +81,4 @@ TEST_F(MetersTest, EmptyAndOutOfRangeBars) {
   }
 }
 
-}  // namespace
+}   // namespace

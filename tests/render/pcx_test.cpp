@@ -8,12 +8,12 @@
 #include "kernel/system.h"
 #include "platform/file_io.h"
 #include "platform/host/headless/headless.h"
+#include "platform/palette.h"
 #include "platform/platform.h"
 #include "render/back_buffer.h"
 #include "render/pcx.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/pcx_writer.h"
-#include "platform/palette.h"
 
 namespace {
 
@@ -70,11 +70,27 @@ TEST_F(PcxTest, RefusedHeadersChangeNothing) {
       {"encoding 0", [](PcxPlan& p) { p.encoding = 0; }},
       {"4 bits per pixel", [](PcxPlan& p) { p.bits_per_pixel = 4; }},
       {"3 planes", [](PcxPlan& p) { p.planes = 3; }},
-      {"width 0", [](PcxPlan& p) { p.x_min = 5; p.x_max = 4; }},
-      {"height 0", [](PcxPlan& p) { p.y_min = 7; p.y_max = 6; }},
-      {"negative width", [](PcxPlan& p) { p.x_min = 9; p.x_max = 2; }},
+      {"width 0",
+       [](PcxPlan& p) {
+         p.x_min = 5;
+         p.x_max = 4;
+       }},
+      {"height 0",
+       [](PcxPlan& p) {
+         p.y_min = 7;
+         p.y_max = 6;
+       }},
+      {"negative width",
+       [](PcxPlan& p) {
+         p.x_min = 9;
+         p.x_max = 2;
+       }},
       {"larger than the screen", [](PcxPlan& p) { p.y_max = 480; }},
-      {"widest possible", [](PcxPlan& p) { p.x_max = 0xFFFF; p.y_max = 0xFFFF; }},
+      {"widest possible",
+       [](PcxPlan& p) {
+         p.x_max = 0xFFFF;
+         p.y_max = 0xFFFF;
+       }},
   };
   for (const auto& c : cases) {
     UseScreen(640, 480);
@@ -107,7 +123,8 @@ TEST_F(PcxTest, RunPastTheLastPixelIsCutThere) {
   bytes.push_back(4);
   bytes.insert(bytes.end(), plan.palette.begin(), plan.palette.end());
   ASSERT_EQ(Decode(bytes), 1);
-  EXPECT_EQ(std::vector<uint8_t>(game_surface.buffer, game_surface.buffer + 5), (std::vector<uint8_t>{4, 4, 4, 0x77, 0x77}));
+  EXPECT_EQ(std::vector<uint8_t>(game_surface.buffer, game_surface.buffer + 5),
+            (std::vector<uint8_t>{4, 4, 4, 0x77, 0x77}));
 }
 
 TEST_F(PcxTest, DamagedFilesAreRefusedWithoutReadingPastTheirEnd) {
@@ -116,8 +133,11 @@ TEST_F(PcxTest, DamagedFilesAreRefusedWithoutReadingPastTheirEnd) {
     const char* what;
     size_t keep;   // bytes of the good file kept, copied into a buffer of exactly that size
   } cases[] = {
-      {"empty", 0}, {"header only", 128}, {"no room for the palette", 128 + 700},
-      {"pixel codes cut short", good.size() - 900}, {"last code's value byte missing", good.size() - 769 - 1},
+      {"empty", 0},
+      {"header only", 128},
+      {"no room for the palette", 128 + 700},
+      {"pixel codes cut short", good.size() - 900},
+      {"last code's value byte missing", good.size() - 769 - 1},
   };
   for (const auto& c : cases) {
     UseScreen(640, 480);
@@ -178,4 +198,4 @@ TEST_F(PcxTest, FileLargerThanAnyFullScreenPictureIsRefused) {
   EXPECT_TRUE(ScreenUntouched());
 }
 
-}  // namespace
+}   // namespace

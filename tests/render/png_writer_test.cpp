@@ -47,4 +47,4 @@ TEST(PngWriter, StoredImageReadsBack) {
   }
 }
 
-}  // namespace
+}   // namespace

@@ -42,8 +42,7 @@ TEST_F(ProjectionTest, ObjectVertexCases) {
       {"off the right edge", 2000, 0, 1000, kClipRight, 160 + 2000 * f / 1000, 100},
       {"off the top", 0, -1000, 1000, kClipTop, 160, 100 - 1000 * f / 1000},
       {"off the bottom", 0, 1000, 1000, kClipBottom, 160, 100 + 1000 * f / 1000},
-      {"off two edges", 2000, 1000, 1000, kClipRight | kClipBottom, 160 + 2000 * f / 1000,
-       100 + 1000 * f / 1000},
+      {"off two edges", 2000, 1000, 1000, kClipRight | kClipBottom, 160 + 2000 * f / 1000, 100 + 1000 * f / 1000},
       {"far left, held at the limit", -30000, 0, 10, kClipLeft, -32760, 100},
       {"far below, held at the limit", 0, 30000, 10, kClipBottom, 160, 32760},
   };
@@ -71,7 +70,11 @@ TEST_F(ProjectionTest, ClipRectangleNotWindowDecidesTheCodes) {
 }
 
 TEST_F(ProjectionTest, MeshIsDroppedOnlyWhenEveryVertexSharesAClipBit) {
-  struct Case { const char* what; int16_t list[7]; bool drawn; };
+  struct Case {
+    const char* what;
+    int16_t list[7];
+    bool drawn;
+  };
   const Case cases[] = {
       {"all near", {2, 0, 0, 5, 10, 0, 2}, false},
       {"all left", {2, -3000, 0, 1000, -4000, 0, 1000}, false},
@@ -97,14 +100,17 @@ TEST_F(ProjectionTest, OverlongVertexListIsReadPastNotStored) {
 }
 
 TEST_F(ProjectionTest, RoomVertexShadesAndDepthCue) {
-  struct Case { int16_t depth; int16_t shade; int16_t want_shade; int16_t far_bit; };
+  struct Case {
+    int16_t depth;
+    int16_t shade;
+    int16_t want_shade;
+    int16_t far_bit;
+  };
   const Case cases[] = {
-      {12288, 5000, 5000, 0},     // the cue starts beyond 12288
-      {13000, 100, 812, 0},
-      {14000, 7000, 8191, 0},     // capped
-      {20480, 0, 8192 - 1, 0},
-      {20481, 0, 8191, kClipFar},
-      {1000, -5, 0, 0},           // damaged shades are held within the table
+      {12288, 5000, 5000, 0},                            // the cue starts beyond 12288
+      {13000, 100, 812, 0},    {14000, 7000, 8191, 0},   // capped
+      {20480, 0, 8192 - 1, 0}, {20481, 0, 8191, kClipFar},
+      {1000, -5, 0, 0},   // damaged shades are held within the table
       {1000, 9000, 8191, 0},
   };
   for (const Case& c : cases) {
@@ -151,12 +157,18 @@ TEST_F(ProjectionTest, ShimmerCountsVerticesLeftAndReachesNearOnes) {
 
 TEST_F(ProjectionTest, TripleProductTellsFacing) {
   ProjectedVertex a{}, b{}, c{};
-  a.view_x = -16384; a.view_y = -16384; a.view_z = 163840;
-  b.view_x = 16384;  b.view_y = -16384; b.view_z = 163840;
-  c.view_x = 16384;  c.view_y = 16384;  c.view_z = 163840;
+  a.view_x = -16384;
+  a.view_y = -16384;
+  a.view_z = 163840;
+  b.view_x = 16384;
+  b.view_y = -16384;
+  b.view_z = 163840;
+  c.view_x = 16384;
+  c.view_y = 16384;
+  c.view_z = 163840;
   EXPECT_EQ(TripleProduct(a, b, c), 1);   // clockwise on the screen: facing
   EXPECT_EQ(TripleProduct(a, c, b), 0);
   EXPECT_EQ(TripleProduct(a, a, b), 0);   // degenerate
 }
 
-}  // namespace
+}   // namespace

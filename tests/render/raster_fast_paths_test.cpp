@@ -21,12 +21,12 @@ namespace {
 TEST(StepDivideTest, EqualsIntegerDivisionForEveryTableDivisor) {
   const int64_t limit = int64_t(kReciprocalDividendLimit);
   for (int32_t n = 1; n < kReciprocalCount + 4; ++n) {
-    std::vector<int64_t> dividends = {0, 1, -1, n - 1, n, n + 1, limit - 1, -(limit - 1), limit, -limit,
-                                      limit + 7, INT32_MAX, INT32_MIN, 65535 * 256, -8191 * 256};
+    std::vector<int64_t> dividends = {0,         1,         -1,           n - 1,       n,
+                                      n + 1,     limit - 1, -(limit - 1), limit,       -limit,
+                                      limit + 7, INT32_MAX, INT32_MIN,    65535 * 256, -8191 * 256};
     for (int64_t k : {int64_t(3), int64_t(255), int64_t(4097), (limit - 1) / n})
       for (int64_t d : {k * n - 1, k * n, k * n + 1}) dividends.insert(dividends.end(), {d, -d});
-    for (int64_t a : dividends)
-      ASSERT_EQ(StepDivide(a, n), int32_t(a / n)) << a << " / " << n;
+    for (int64_t a : dividends) ASSERT_EQ(StepDivide(a, n), int32_t(a / n)) << a << " / " << n;
   }
 }
 
@@ -124,7 +124,8 @@ void ReferencePerspective(std::vector<uint8_t>& screen, int32_t width, int32_t y
       dv = int32_t((int64_t(PlainFixed(et / ew)) - v) / count);
     }
     for (int32_t k = 0; k < count; ++k, ++x) {
-      const uint8_t texel = PlainTexel(page, uint32_t(u) + uint32_t(du) * uint32_t(k), uint32_t(v) + uint32_t(dv) * uint32_t(k));
+      const uint8_t texel =
+          PlainTexel(page, uint32_t(u) + uint32_t(du) * uint32_t(k), uint32_t(v) + uint32_t(dv) * uint32_t(k));
       if (!masked || texel != 0) screen[size_t(y * width + x)] = PlainShaded(int32_t(shade), texel);
       shade += uint32_t(dshade);
     }
@@ -159,7 +160,8 @@ class FastPathTest : public ::testing::Test {
   void SetUp() override {
     ResetRendererForTest();
     InstallRowCodedShades();
-    InstallTexturePage(0, [](int32_t u, int32_t v) { return uint8_t((u * 5 + v * 3) % 7 == 0 ? 0 : 1 + ((u + v) & 7)); });
+    InstallTexturePage(0,
+                       [](int32_t u, int32_t v) { return uint8_t((u * 5 + v * 3) % 7 == 0 ? 0 : 1 + ((u + v) & 7)); });
     UseScreen(screen_);
   }
 
@@ -281,8 +283,8 @@ TEST_F(FastPathTest, AffineEdgesStoreTheSteppedValues) {
       p.v = Pick(0, 65535);
     }
     // Wound so that the edge going down the screen is the right one.
-    const int64_t cross = int64_t(tri[2].x - tri[1].x) * (tri[0].y - tri[1].y) -
-                          int64_t(tri[0].x - tri[1].x) * (tri[2].y - tri[1].y);
+    const int64_t cross =
+        int64_t(tri[2].x - tri[1].x) * (tri[0].y - tri[1].y) - int64_t(tri[0].x - tri[1].x) * (tri[2].y - tri[1].y);
     if (cross < 0) std::swap(tri[0], tri[2]);
     if (!BuildAffineEdges(tri, 3)) continue;
     const RasterVertex* p = &tri[2];
@@ -303,4 +305,4 @@ TEST_F(FastPathTest, AffineEdgesStoreTheSteppedValues) {
   }
 }
 
-}  // namespace
+}   // namespace

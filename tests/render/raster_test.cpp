@@ -14,7 +14,9 @@ namespace {
 
 constexpr int16_t kRowKeep = 16 * 256;   // a shade whose row leaves colours as they are
 
-struct Pt { int16_t x, y; };
+struct Pt {
+  int16_t x, y;
+};
 
 // Fields after the kind word.
 std::vector<int16_t> DarkRecord(int16_t row, const std::vector<Pt>& pts) {
@@ -23,7 +25,10 @@ std::vector<int16_t> DarkRecord(int16_t row, const std::vector<Pt>& pts) {
   return r;
 }
 
-struct TexPt { int16_t x, y, shade; int32_t u, v; };   // u, v in texels
+struct TexPt {
+  int16_t x, y, shade;
+  int32_t u, v;
+};   // u, v in texels
 
 std::vector<int16_t> AffineRecord(int16_t page, const std::vector<TexPt>& pts) {
   std::vector<int16_t> r = {page, int16_t(pts.size())};
@@ -32,7 +37,11 @@ std::vector<int16_t> AffineRecord(int16_t page, const std::vector<TexPt>& pts) {
   return r;
 }
 
-struct PerspPt { int16_t x, y, shade; float q; int32_t u, v; };
+struct PerspPt {
+  int16_t x, y, shade;
+  float q;
+  int32_t u, v;
+};
 
 std::vector<int16_t> PerspectiveRecord(int16_t page, const std::vector<PerspPt>& pts) {
   std::vector<int16_t> r = {page, int16_t(pts.size())};
@@ -71,7 +80,9 @@ void DrawSplitSquares(int32_t w, int32_t h, int32_t cols, int32_t rows) {
 }
 
 TEST_F(RasterTest, TrianglesTilingARectangleCoverEveryPixelOnce) {
-  struct Case { int32_t w, h, cols, rows; };
+  struct Case {
+    int32_t w, h, cols, rows;
+  };
   const Case cases[] = {{8, 8, 8, 6}, {16, 8, 4, 6}, {32, 16, 2, 3}, {64, 16, 1, 3}, {16, 16, 4, 3}};
   InstallCountingRow();
   for (const Case& c : cases) {
@@ -127,10 +138,9 @@ TEST_F(RasterTest, DegenerateAndEmptySpans) {
 
 TEST_F(RasterTest, TexturedQuadSamplesOneLineBelowEachEdgeStart) {
   InstallTexturePage(1, [](int32_t u, int32_t v) { return uint8_t((u & 15) | ((v & 15) << 4)); });
-  RasterTexturedAffine(AffineRecord(1, {{0, 0, kRowKeep, 0, 0},
-                                        {8, 0, kRowKeep, 8, 0},
-                                        {8, 8, kRowKeep, 8, 8},
-                                        {0, 8, kRowKeep, 0, 8}}).data());
+  RasterTexturedAffine(
+      AffineRecord(1, {{0, 0, kRowKeep, 0, 0}, {8, 0, kRowKeep, 8, 0}, {8, 8, kRowKeep, 8, 8}, {0, 8, kRowKeep, 0, 8}})
+          .data());
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) ASSERT_EQ(screen.At(x, y), x | ((y + 1) << 4)) << x << "," << y;
   EXPECT_EQ(screen.At(8, 0), 0);   // the right and bottom edges are not filled
@@ -140,10 +150,9 @@ TEST_F(RasterTest, TexturedQuadSamplesOneLineBelowEachEdgeStart) {
 TEST_F(RasterTest, TexturedQuadMirroredTexture) {
   InstallTexturePage(1, [](int32_t u, int32_t v) { return uint8_t((u & 15) | ((v & 15) << 4)); });
   // Corners map u backwards: the left column shows the texture's right texel.
-  RasterTexturedAffine(AffineRecord(1, {{0, 0, kRowKeep, 8, 0},
-                                        {8, 0, kRowKeep, 0, 0},
-                                        {8, 8, kRowKeep, 0, 8},
-                                        {0, 8, kRowKeep, 8, 8}}).data());
+  RasterTexturedAffine(
+      AffineRecord(1, {{0, 0, kRowKeep, 8, 0}, {8, 0, kRowKeep, 0, 0}, {8, 8, kRowKeep, 0, 8}, {0, 8, kRowKeep, 8, 8}})
+          .data());
   EXPECT_EQ(screen.At(0, 0) & 15, 8);
   EXPECT_EQ(screen.At(7, 0) & 15, 1);
 }
@@ -178,8 +187,7 @@ class PerspectiveSpanTest : public RasterTest {
     span_top = 0;
     span_bottom = 1;
     edge_left[0] = EdgeRecord{0, kRowKeep * 256, 0, 0, 0.0f, 0.0f, 1.0f};
-    edge_right[0] = EdgeRecord{length << 16, kRowKeep * 256, 0, 0,
-                               float(length) * 65536.0f * 0.25f, 0.0f, 0.25f};
+    edge_right[0] = EdgeRecord{length << 16, kRowKeep * 256, 0, 0, float(length) * 65536.0f * 0.25f, 0.0f, 0.25f};
     FillPerspectiveSpans(texture_pages[2]);
   }
 };
@@ -205,7 +213,7 @@ TEST_F(RasterTest, GouraudSpanLeftOfTheWindowStartsWithTheShadeAtZero) {
   edge_left[0] = EdgeRecord{-5 << 16, 0, 0, 0, 0, 0, 0};
   edge_right[0] = EdgeRecord{15 << 16, 20 << 16, 0, 0, 0, 0, 0};
   FillGouraudSpans(1);
-  EXPECT_EQ(screen.At(0, 0), (5 << 3) | 1);    // five steps of one row in
+  EXPECT_EQ(screen.At(0, 0), (5 << 3) | 1);   // five steps of one row in
   EXPECT_EQ(screen.At(10, 0), (15 << 3) | 1);
   EXPECT_EQ(screen.At(15, 0), 0);
 }
@@ -213,19 +221,29 @@ TEST_F(RasterTest, GouraudSpanLeftOfTheWindowStartsWithTheShadeAtZero) {
 TEST_F(RasterTest, TransparentTexelsLeaveTheFrameAsItWas) {
   InstallTexturePage(3, [](int32_t u, int32_t v) { return uint8_t(((u + v) & 1) ? 0 : 50); });
   SetSpriteTexture(4, 3, 0, 0, 16, 16, 0, 0, 0, 0);
-  struct Case { const char* what; void (*draw)(); };
+  struct Case {
+    const char* what;
+    void (*draw)();
+  };
   const Case cases[] = {
-      {"affine masked", [] {
-         RasterTexturedAffineMasked(AffineRecord(3, {{0, 0, kRowKeep, 0, 0}, {16, 0, kRowKeep, 16, 0},
-                                                     {16, 16, kRowKeep, 16, 16}, {0, 16, kRowKeep, 0, 16}}).data());
+      {"affine masked",
+       [] {
+         RasterTexturedAffineMasked(AffineRecord(3, {{0, 0, kRowKeep, 0, 0},
+                                                     {16, 0, kRowKeep, 16, 0},
+                                                     {16, 16, kRowKeep, 16, 16},
+                                                     {0, 16, kRowKeep, 0, 16}})
+                                        .data());
        }},
-      {"perspective masked", [] {
+      {"perspective masked",
+       [] {
          RasterTexturedPerspectiveMasked(PerspectiveRecord(3, {{0, 0, kRowKeep, 2.0f, 0, 0},
                                                                {16, 0, kRowKeep, 1.0f, 16, 0},
                                                                {16, 16, kRowKeep, 1.0f, 16, 16},
-                                                               {0, 16, kRowKeep, 2.0f, 0, 16}}).data());
+                                                               {0, 16, kRowKeep, 2.0f, 0, 16}})
+                                             .data());
        }},
-      {"sprite", [] {
+      {"sprite",
+       [] {
          const int16_t rec[] = {0, 0, 16, 16, 4, kRowKeep};
          RasterSprite(rec);
        }},
@@ -249,15 +267,19 @@ TEST_F(RasterTest, SpriteShadesAndEdges) {
   InstallRowCodedShades();
   InstallTexturePage(0, [](int32_t u, int32_t) { return uint8_t(1 + (u & 3)); });
   SetSpriteTexture(0, 0, 0, 0, 8, 8, 0, 0, 0, 0);
-  struct Case { int16_t shade; int16_t x1; uint8_t first; };
+  struct Case {
+    int16_t shade;
+    int16_t x1;
+    uint8_t first;
+  };
   const Case cases[] = {
-      {4096, 0, 1},               // row 16: texels unchanged
+      {4096, 0, 1},   // row 16: texels unchanged
       {4351, 0, 1},
-      {0, 0, (0 << 3) | 1},       // row 0
+      {0, 0, (0 << 3) | 1},   // row 0
       {8191, 0, (31 << 3) | 1},
-      {-300, 0, (0 << 3) | 1},    // damaged shades stay within the table
+      {-300, 0, (0 << 3) | 1},   // damaged shades stay within the table
       {30000, 0, (31 << 3) | 1},
-      {4096, -4, 3},              // starts two texels in (two pixels a texel)
+      {4096, -4, 3},   // starts two texels in (two pixels a texel)
   };
   for (const Case& c : cases) {
     screen.Fill(0);
@@ -296,8 +318,8 @@ TEST_F(RasterTest, DamagedRecordsDrawNothing) {
   EXPECT_EQ(FrameHash(screen), FrameHash(TestScreen(64, 48)));
   // Shades beyond the table are held to its last row.
   InstallRowCodedShades();
-  RasterTexturedAffine(AffineRecord(0, {{0, 0, 30000, 0, 0}, {8, 0, 30000, 8, 0},
-                                        {8, 8, 30000, 8, 8}, {0, 8, 30000, 0, 8}}).data());
+  RasterTexturedAffine(
+      AffineRecord(0, {{0, 0, 30000, 0, 0}, {8, 0, 30000, 8, 0}, {8, 8, 30000, 8, 8}, {0, 8, 30000, 0, 8}}).data());
   EXPECT_EQ(screen.At(3, 3), (31 << 3) | 1);
 }
 
@@ -325,4 +347,4 @@ TEST_F(RasterTest, GouraudPolygonThroughTheDrawList) {
   EXPECT_GT(screen.At(28, 0) >> 3, 20);
 }
 
-}  // namespace
+}   // namespace

@@ -77,8 +77,8 @@ LevelPlan DoorwayLevel(bool stand_in_player = true) {
   const int16_t texture = plan.AddObjectTexture(0);
   // Room mesh: 4 vertices (x, y, z, shade), two quads (both windings), no
   // triangles, no sprites.
-  plan.rooms[1].mesh = {4, 3072, -2048, 0, 4096, 3072, -2048, 4096, 4096, 3072, 0, 4096, 4096,
-                        3072, 0, 0, 4096, 2, 0, 1, 2, 3, texture, 3, 2, 1, 0, texture, 0, 0};
+  plan.rooms[1].mesh = {4, 3072, -2048, 0, 4096, 3072, -2048, 4096,    4096, 3072, 0, 4096, 4096,    3072, 0,
+                        0, 4096, 2,     0, 1,    2,    3,     texture, 3,    2,    1, 0,    texture, 0,    0};
   return plan;
 }
 
@@ -177,12 +177,11 @@ TEST_P(RoomVisibilityTest, RoomsOutOfViewAreNeitherListedNorDrawn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Views, RoomVisibilityTest,
-    ::testing::Values(ViewCase{"toward_the_door", 5000, 1536, 2},
-                      ViewCase{"away_from_the_door", -5000, 1536, 1},
-                      ViewCase{"sideways", 1536, 9000, 1}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Views, RoomVisibilityTest,
+                         ::testing::Values(ViewCase{"toward_the_door", 5000, 1536, 2},
+                                           ViewCase{"away_from_the_door", -5000, 1536, 1},
+                                           ViewCase{"sideways", 1536, 9000, 1}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(RoomDrawTest, PortalFacingAwayHidesTheRoomBehindIt) {
   LevelPlan plan = DoorwayLevel();
@@ -325,13 +324,12 @@ TEST_P(ItemDrawTest, ItemsAreDrawnByTheirTypesRoutineUnlessInvisible) {
   EXPECT_EQ(!Painted().empty(), c.drawn);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Items, ItemDrawTest,
-    ::testing::Values(ItemCase{"model", DrawItemModel, kItemActive, true},
-                      ItemCase{"model_inactive", DrawItemModel, kItemInactive, true},
-                      ItemCase{"model_invisible", DrawItemModel, kItemInvisible, false},
-                      ItemCase{"nothing", DrawNothing, kItemActive, false}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Items, ItemDrawTest,
+                         ::testing::Values(ItemCase{"model", DrawItemModel, kItemActive, true},
+                                           ItemCase{"model_inactive", DrawItemModel, kItemInactive, true},
+                                           ItemCase{"model_invisible", DrawItemModel, kItemInvisible, false},
+                                           ItemCase{"nothing", DrawNothing, kItemActive, false}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(RoomDrawTest, ItemBetweenKeyFramesIsDrawnBlended) {
   // Three key frames two game frames apart; each key frame turns the cube a
@@ -408,12 +406,12 @@ LevelPlan PlayerLevel() {
   for (int32_t k = 0; k < 15; ++k) SetColouredCube(plan, first_pointer + size_t(k), 100, BodyColour(k));
   // Half-size cubes would overlap: spread the parts apart instead.
   const int32_t offsets[14][3] = {
-      {-150, 300, 0}, {0, 300, 0}, {0, 300, 0},      // left leg from the hips
-      {150, 300, 0},  {0, 300, 0}, {0, 300, 0},      // right leg
-      {0, -300, 0},                                  // torso
-      {-350, 0, 0},   {-300, 0, 0}, {-300, 0, 0},    // right arm
-      {350, 0, 0},    {300, 0, 0},  {300, 0, 0},     // left arm
-      {0, -350, 0},                                  // head
+      {-150, 300, 0}, {0, 300, 0},  {0, 300, 0},    // left leg from the hips
+      {150, 300, 0},  {0, 300, 0},  {0, 300, 0},    // right leg
+      {0, -300, 0},                                 // torso
+      {-350, 0, 0},   {-300, 0, 0}, {-300, 0, 0},   // right arm
+      {350, 0, 0},    {300, 0, 0},  {300, 0, 0},    // left arm
+      {0, -350, 0},                                 // head
   };
   for (int b = 0; b < 14; ++b)
     for (int i = 0; i < 3; ++i) plan.bones[size_t(b) * 4 + 1 + size_t(i)] = offsets[b][i];
@@ -457,8 +455,7 @@ TEST_F(PlayerDrawTest, TorsoTurnCarriesHeadAndArmsButNotHipsAndLegs) {
   player.torso_roll = 6000;
   const auto turned = Parts();
   for (int32_t k : {0, 1, 2, 3, 4, 5, 6}) EXPECT_EQ(turned[size_t(k)], rest[size_t(k)]) << "mesh " << k;
-  for (int32_t k : {7, 8, 9, 10, 11, 12, 13, 14})
-    EXPECT_NE(turned[size_t(k)], rest[size_t(k)]) << "mesh " << k;
+  for (int32_t k : {7, 8, 9, 10, 11, 12, 13, 14}) EXPECT_NE(turned[size_t(k)], rest[size_t(k)]) << "mesh " << k;
 }
 
 TEST_F(PlayerDrawTest, TurnedBodyMatchesItsRecordedHash) {
@@ -509,4 +506,4 @@ TEST_F(RoomDrawTest, GameFrameDrawsTheCamerasRoomsAndReportsTheFrameTicks) {
   EXPECT_FALSE(Painted().empty());
 }
 
-}  // namespace
+}   // namespace

@@ -42,4 +42,4 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SceneTest,
                                            SceneCase{"turned_320x200", 320, 200, 7, 0x84f791cc431cc5f4ull}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
-}  // namespace
+}   // namespace

@@ -4,11 +4,11 @@
 
 #include "kernel/level.h"
 #include "kernel/system.h"
+#include "platform/palette.h"
 #include "render/draw_list.h"
 #include "render/screen.h"
 #include "render/view_window.h"
 #include "tests/support/machine_fixture.h"
-#include "platform/palette.h"
 
 namespace {
 
@@ -22,8 +22,7 @@ class ScreenInsertTest : public MachineTest {
   // The fields of the entered records, kind word first, with their keys.
   std::vector<std::vector<int16_t>> Records(int32_t words) const {
     std::vector<std::vector<int16_t>> out;
-    for (int32_t i = 0; i < draw_list_count; ++i)
-      out.emplace_back(draw_list[i].record, draw_list[i].record + words);
+    for (int32_t i = 0; i < draw_list_count; ++i) out.emplace_back(draw_list[i].record, draw_list[i].record + words);
     return out;
   }
 };
@@ -33,11 +32,10 @@ TEST_F(ScreenInsertTest, ScaledSpritesAreDroppedOnlyWhollyOutsideTheWindow) {
   const struct {
     int32_t x, y;
     bool entered;
-  } cases[] = {{-17, 50, false},   // right edge at -1
-               {-16, 50, true},    // right edge at 0: overlaps the left edge
+  } cases[] = {{-17, 50, false},        // right edge at -1
+               {-16, 50, true},         // right edge at 0: overlaps the left edge
                {320 + 16, 50, false},   // left edge at the window width
-               {319 + 16, 50, true},
-               {100, -9, false}, {100, 200 + 8, false}, {100, 100, true}};
+               {319 + 16, 50, true},  {100, -9, false}, {100, 200 + 8, false}, {100, 100, true}};
   for (const auto& c : cases) {
     ResetDrawList();
     InsertScaledScreenSprite(c.x, c.y, 5, 1 << 16, 1 << 16, 3, 4096);
@@ -108,4 +106,4 @@ TEST_F(ScreenInsertTest, NearestColourTakesTheFirstOfEquals) {
   EXPECT_EQ(S_SetGamma(7), 7);
 }
 
-}  // namespace
+}   // namespace

@@ -38,7 +38,7 @@ TEST_F(ShadowTest, OctagonUnderTheItemIsDarkened) {
   EXPECT_EQ(r[2], 8);
   std::set<std::pair<int16_t, int16_t>> points;
   for (int i = 0; i < 8; ++i) points.insert({r[3 + i * 2], r[4 + i * 2]});
-  EXPECT_EQ(points.size(), 8u);   // eight distinct corners on screen
+  EXPECT_EQ(points.size(), 8u);              // eight distinct corners on screen
   EXPECT_EQ(matrix_top, &matrix_stack[0]);   // the matrix was popped
 }
 
@@ -54,4 +54,4 @@ TEST_F(ShadowTest, SizeZeroDrawsNoArea) {
   EXPECT_EQ(matrix_top, &matrix_stack[0]);
 }
 
-}  // namespace
+}   // namespace

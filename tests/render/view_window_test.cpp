@@ -42,15 +42,18 @@ TEST_F(ViewWindowTest, WindowOriginIsOffsetInTheBuffer) {
 TEST_F(ViewWindowTest, FieldOfViewExtremes) {
   SetupViewWindow(0, 0, 640, 480, 10, 20480, 80, 640, screen);
   const int32_t normal = focal_length;
-  struct Case { int32_t fov; int32_t focal; };
+  struct Case {
+    int32_t fov;
+    int32_t focal;
+  };
   const Case cases[] = {
       {14560, (320 * Cosine(7280)) / Sine(7280)},   // 80 degrees in angle units
-      {0, normal},              // no angle: refused, the old focal length stays
-      {16, normal},             // half angle 8 reads a sine of 0: refused
-      {32768, 1},               // 180 degrees: cosine 0, held at the least focal length
-      {40000, normal},          // beyond half a turn: refused
+      {0, normal},                                  // no angle: refused, the old focal length stays
+      {16, normal},                                 // half angle 8 reads a sine of 0: refused
+      {32768, 1},                                   // 180 degrees: cosine 0, held at the least focal length
+      {40000, normal},                              // beyond half a turn: refused
       {65535, normal},
-      {32, 10 * 16384},         // a hair of an angle: held at the near depth
+      {32, 10 * 16384},   // a hair of an angle: held at the near depth
   };
   for (const Case& c : cases) {
     SetupViewWindow(0, 0, 640, 480, 10, 20480, 80, 640, screen);
@@ -75,4 +78,4 @@ TEST_F(ViewWindowTest, NearPlaneIsNeverZero) {
   EXPECT_LE(focal_length, near_z);
 }
 
-}  // namespace
+}   // namespace

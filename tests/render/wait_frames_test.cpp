@@ -43,4 +43,4 @@ TEST_F(WaitFramesTest, AKeyPressedDuringTheWaitEndsIt) {
   EXPECT_LE(tick_count, 7);
 }
 
-}  // namespace
+}   // namespace

@@ -14,14 +14,14 @@
 #include "kernel/items.h"
 #include "kernel/level.h"
 #include "kernel/level_prepare.h"
-#include "kernel/object_ids.h"
-#include "kernel/system.h"
-#include "platform/little_endian.h"
 #include "kernel/logic.h"
+#include "kernel/object_ids.h"
 #include "kernel/savegame.h"
+#include "kernel/system.h"
 #include "objects/player.h"
 #include "platform/host/headless/headless.h"
 #include "platform/input.h"
+#include "platform/little_endian.h"
 #include "platform/machine/timer_service.h"
 #include "platform/platform.h"
 #include "tests/support/machine_fixture.h"
@@ -110,14 +110,14 @@ TEST_F(PlaythroughTest, VessaWalksThroughLevelOneToItsEnd) {
   ASSERT_TRUE(GoUntil(kWalk, [&] { return p_->pose.z <= 1480; }));
 
   // At the keyhole the inventory opens on the keys ring: Enter uses the key.
-  const std::vector<int32_t> modes = title_kit::PlayWithMenuKeys(
-      {title_kit::KeyStep{0, 1, 30}, title_kit::KeyStep{title_kit::kKeyEnter, 1, 40},
-       title_kit::KeyStep{title_kit::kKeyEnter, 1, 400}},
-      [&] { Frame(kInputAction); });
+  const std::vector<int32_t> modes =
+      title_kit::PlayWithMenuKeys({title_kit::KeyStep{0, 1, 30}, title_kit::KeyStep{title_kit::kKeyEnter, 1, 40},
+                                   title_kit::KeyStep{title_kit::kKeyEnter, 1, 400}},
+                                  [&] { Frame(kInputAction); });
   EXPECT_EQ(modes, std::vector<int32_t>{kInventoryKeysMode});
   Frames(0, 90);
-  EXPECT_EQ(CountInventoryItem(kObjKeyItem1), 0) << "the key is used; she stands at " << p_->pose.x << " " << p_->pose.z
-                                       ;
+  EXPECT_EQ(CountInventoryItem(kObjKeyItem1), 0)
+      << "the key is used; she stands at " << p_->pose.x << " " << p_->pose.z;
   ASSERT_EQ(items[9].current_state, 1) << "the far door is open";
 
   // South to the middle row, east through the far door and up the step
@@ -131,8 +131,8 @@ TEST_F(PlaythroughTest, VessaWalksThroughLevelOneToItsEnd) {
   ASSERT_TRUE(GoUntil(kWalk, [&] { return p_->pose.z <= 1536; }));
   TurnTo(kEast);
   GoUntil(kInputForward, [&] { return ended_ != 0; });
-  EXPECT_NE(ended_, 0) << "the level ended; she stopped at " << p_->pose.x << " " << p_->pose.z << " room "
-                       << p_->room << " hp " << p_->hit_points;
+  EXPECT_NE(ended_, 0) << "the level ended; she stopped at " << p_->pose.x << " " << p_->pose.z << " room " << p_->room
+                       << " hp " << p_->hit_points;
 }
 
-}  // namespace
+}   // namespace

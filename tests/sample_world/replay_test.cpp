@@ -21,14 +21,14 @@
 #include "kernel/game_flow.h"
 #include "kernel/game_pool.h"
 #include "kernel/items.h"
-#include "platform/little_endian.h"
+#include "kernel/logic.h"
 #include "kernel/savegame.h"
 #include "objects/player.h"
 #include "platform/host/headless/headless.h"
 #include "platform/input.h"
+#include "platform/little_endian.h"
 #include "platform/machine/timer_service.h"
 #include "platform/platform.h"
-#include "kernel/logic.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/title_kit.h"
@@ -54,9 +54,10 @@ uint64_t Mix(uint64_t h, int64_t v) {
 
 std::string ItemLine(const char* what, int32_t n, const Item& it) {
   char line[200];
-  std::snprintf(line, sizeof line, "%s %d: object %d room %d at %d %d %d yaw %d state %d anim %d frame %d hp %d status %d\n",
-                what, n, it.object, it.room, it.pose.x, it.pose.y, it.pose.z, it.pose.yaw, it.current_state, it.anim,
-                it.frame, it.hit_points, GetItemStatus(it));
+  std::snprintf(line, sizeof line,
+                "%s %d: object %d room %d at %d %d %d yaw %d state %d anim %d frame %d hp %d status %d\n", what, n,
+                it.object, it.room, it.pose.x, it.pose.y, it.pose.z, it.pose.yaw, it.current_state, it.anim, it.frame,
+                it.hit_points, GetItemStatus(it));
   return line;
 }
 
@@ -66,9 +67,9 @@ void RecordFrame() {
   std::string state;
   for (int32_t i = 0; i < level_item_count; ++i) {
     const Item& it = items[i];
-    for (int64_t v : {int64_t(it.pose.x), int64_t(it.pose.y), int64_t(it.pose.z), int64_t(it.pose.yaw),
-                      int64_t(it.room), int64_t(it.anim), int64_t(it.frame), int64_t(it.current_state),
-                      int64_t(it.hit_points), int64_t(it.status)})
+    for (int64_t v :
+         {int64_t(it.pose.x), int64_t(it.pose.y), int64_t(it.pose.z), int64_t(it.pose.yaw), int64_t(it.room),
+          int64_t(it.anim), int64_t(it.frame), int64_t(it.current_state), int64_t(it.hit_points), int64_t(it.status)})
       h = Mix(h, v);
     state += ItemLine(i == player.item_number ? "player" : "item", i, it);
   }
@@ -185,4 +186,4 @@ TEST_F(ReplayTest, OneChangedInputWordPartsTheReplayAtItsOwnFrame) {
   for (int32_t i = 0; i < kChanged; ++i) EXPECT_EQ(replay.frames[size_t(i)], stored.frames[size_t(i)]) << i;
 }
 
-}  // namespace
+}   // namespace

@@ -142,4 +142,4 @@ TEST_F(SampleWorldTest, TheGeneratorWritesTheSameBytesEveryTime) {
   for (const auto& [name, bytes] : first) EXPECT_TRUE(second.count(name) && second.at(name) == bytes) << name;
 }
 
-}  // namespace
+}   // namespace

@@ -6,13 +6,13 @@
 #include "kernel/demo.h"
 #include "kernel/game_flow.h"
 #include "kernel/level.h"
-#include "platform/host/headless/headless.h"
 #include "kernel/system.h"
+#include "platform/host/headless/headless.h"
+#include "platform/palette.h"
 #include "platform/platform.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/title_kit.h"
 #include "tools/sample_world/sample_world.h"
-#include "platform/palette.h"
 
 namespace {
 
@@ -59,9 +59,9 @@ TEST_F(SampleTitleTest, TheTitleShowsTheRingItemsName) {
   int32_t ink = -1;
   std::string png;
   std::vector<tk::KeyStep> steps = {tk::KeyStep{0, 1, 60, [&] {
-                                        ink = InkPixelsInTheNameArea();
-                                        png = tk::SaveScreenPng("sample_world_title");
-                                      }}};
+                                                  ink = InkPixelsInTheNameArea();
+                                                  png = tk::SaveScreenPng("sample_world_title");
+                                                }}};
   for (const tk::KeyStep& s : tk::ExitThroughPassport()) steps.push_back(s);
   Run(steps);
   EXPECT_GT(ink, 60) << "no text in the name area; the screen is in " << png;
@@ -90,4 +90,4 @@ TEST_F(SampleTitleTest, TheTitleComesBackInColourWhenNoDemoCanPlay) {
   EXPECT_EQ(last_demo_level, 1) << "no demo was played";
 }
 
-}  // namespace
+}   // namespace

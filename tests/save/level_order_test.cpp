@@ -11,15 +11,15 @@
 #include "kernel/level_order.h"
 #include "kernel/object_ids.h"
 #include "kernel/savegame.h"
+#include "kernel/system.h"
 #include "movie/movie_glue.h"
 #include "platform/host/headless/headless.h"
 #include "platform/input.h"
-#include "platform/platform.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/timer_service.h"
+#include "platform/platform.h"
 #include "platform/video.h"
 #include "render/display.h"
-#include "kernel/system.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/pcx_writer.h"
 #include "tests/support/text_view.h"
@@ -82,11 +82,24 @@ TEST_F(LevelOrderTest, EveryCompletedLevelLeadsToItsNextRequest) {
     int32_t statistics_of;   // -1: none shown
     const char* movie;       // "" none
   } cases[] = {
-      {0, 0x1c0, -1, ""},   {1, 2, 1, ""},         {2, 3, 2, ""},    {3, 4, 3, ""},
-      {4, 0x050, -1, ""},   {5, 6, 5, ""},         {8, 9, 8, ""},    {9, 0x051, -1, ""},
-      {12, 13, 12, ""},     {13, 0x052, 13, ""},   {14, 0x053, -1, "S_PlayMovie 7"},
-      {15, 0x100, 15, "S_PlayMovie 8"}, {16, 5, 4, ""},  {17, 10, 9, ""},
-      {18, 14, -1, ""},     {19, 15, 14, ""},      {20, 0x100, -1, ""}, {21, 0x100, -1, ""},
+      {0, 0x1c0, -1, ""},
+      {1, 2, 1, ""},
+      {2, 3, 2, ""},
+      {3, 4, 3, ""},
+      {4, 0x050, -1, ""},
+      {5, 6, 5, ""},
+      {8, 9, 8, ""},
+      {9, 0x051, -1, ""},
+      {12, 13, 12, ""},
+      {13, 0x052, 13, ""},
+      {14, 0x053, -1, "S_PlayMovie 7"},
+      {15, 0x100, 15, "S_PlayMovie 8"},
+      {16, 5, 4, ""},
+      {17, 10, 9, ""},
+      {18, 14, -1, ""},
+      {19, 15, 14, ""},
+      {20, 0x100, -1, ""},
+      {21, 0x100, -1, ""},
   };
   for (const auto& c : cases) {
     AllModulesToProgramStart();
@@ -107,8 +120,8 @@ TEST_F(LevelOrderTest, StatisticsShowTheCountsAndTheTimeTaken) {
   const struct {
     int32_t frames;
     const char* time;
-  } cases[] = {{111750, "TIME TAKEN 1:02:05"}, {65 * 30, "TIME TAKEN 1:05"}, {29, "TIME TAKEN 0:00"},
-               {-5, "TIME TAKEN 0:00"}};
+  } cases[] = {
+      {111750, "TIME TAKEN 1:02:05"}, {65 * 30, "TIME TAKEN 1:05"}, {29, "TIME TAKEN 0:00"}, {-5, "TIME TAKEN 0:00"}};
   for (const auto& c : cases) {
     keys_ = KeyboardBlock{};
     save_record.game_timer = c.frames;
@@ -143,7 +156,7 @@ TEST_F(LevelOrderTest, LastLevelCompletesTheGameAndPlaysTheEndPictures) {
   EXPECT_EQ(save_record.game_completed, 1);
   EXPECT_EQ(save_record.level_number, 1);
   EXPECT_EQ(save_record.start[4].magnum_ammo, 1234);
-  EXPECT_EQ(last_picture_marker, 53);   // the last picture shown is cred3
+  EXPECT_EQ(last_picture_marker, 53);     // the last picture shown is cred3
   EXPECT_EQ(game_surface.buffer[0], 0);   // and it was faded out
   // Each picture stays 450 ticks and fades out in 20: no key cuts the waits short.
   EXPECT_GE(MachineNowNs(), 4 * 470 * kNsPerTick);
@@ -182,4 +195,4 @@ TEST_F(LevelOrderTest, EveryLevelIsSelectable) {
   EXPECT_EQ(IsLevelSelectable(0x10000), 1);   // compared as int16: 0
 }
 
-}  // namespace
+}   // namespace

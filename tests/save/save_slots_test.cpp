@@ -149,4 +149,4 @@ TEST_F(SaveSlotsTest, CounterAtTheTopOfItsRangeStaysThere) {
   EXPECT_EQ(std::string(savegame_list_lines[3]), std::string(level_titles[2]) + " 2147483647");
 }
 
-}  // namespace
+}   // namespace

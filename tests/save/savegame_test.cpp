@@ -82,8 +82,8 @@ TEST_F(SavegameTest, SavedLevelComesBackAfterWritingReadingAndPreparingTheLoaded
   fixed_cameras[1].flags = 0x0101;
   scripted_effect = 6;
   scripted_effect_timer = 33;
-  GiveInventoryItem(kObjMagnumsPickup);                 // magnums held
-  GiveInventoryItem(kObjExtraPickup1);                // key items
+  GiveInventoryItem(kObjMagnumsPickup);   // magnums held
+  GiveInventoryItem(kObjExtraPickup1);    // key items
   GiveInventoryItem(kObjExtraPickup1);
   GiveInventoryItem(kObjLeadBar);
   player.weapon = 2;
@@ -277,9 +277,9 @@ TEST_F(SavegameTest, StartKitsOfANewGameAndAfterCompletingIt) {
 }
 
 TEST_F(SavegameTest, StartKitFromWhatThePlayerCarries) {
-  GiveInventoryItem(kObjPistolsPickup);                            // pistols
-  GiveInventoryItem(kObjUzisPickup);                            // uzis held: their shots count
-  for (int i = 0; i < 3; ++i) GiveInventoryItem(kObjMagnumAmmo);   // magnum clips without the magnums
+  GiveInventoryItem(kObjPistolsPickup);                             // pistols
+  GiveInventoryItem(kObjUzisPickup);                                // uzis held: their shots count
+  for (int i = 0; i < 3; ++i) GiveInventoryItem(kObjMagnumAmmo);    // magnum clips without the magnums
   for (int i = 0; i < 2; ++i) GiveInventoryItem(kObjShotgunAmmo);   // shotgun shells without the shotgun
   for (int i = 0; i < 4; ++i) GiveInventoryItem(kObjSmallMedipack);
   GiveInventoryItem(kObjLargeMedipack);
@@ -300,4 +300,4 @@ TEST_F(SavegameTest, StartKitFromWhatThePlayerCarries) {
   EXPECT_EQ(s.hands, 4);
 }
 
-}  // namespace
+}   // namespace

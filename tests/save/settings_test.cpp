@@ -7,16 +7,16 @@
 #include "kernel/game_flow.h"
 #include "kernel/settings.h"
 #include "kernel/system.h"
-#include "platform/input.h"
 #include "platform/cd_audio.h"
+#include "platform/input.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
 
 // The file as bytes, written field by field the way the game stores it.
-std::string SettingsBytes(int16_t music, int16_t effects, const int16_t (&keys)[kKeyActionCount],
-                          int32_t detail, int32_t mode, double scale) {
+std::string SettingsBytes(int16_t music, int16_t effects, const int16_t (&keys)[kKeyActionCount], int32_t detail,
+                          int32_t mode, double scale) {
   std::string b;
   auto put = [&b](uint64_t v, int n) {
     for (int i = 0; i < n; ++i) b.push_back(char(uint8_t(v >> (8 * i))));
@@ -122,11 +122,10 @@ TEST_F(SettingsTest, ShortFileTakesOnlyTheFieldsItHoldsInFull) {
     int32_t detail, mode;
     double scale;
   } cases[] = {
-      {0, 255, 165, 0, 0, 0, 1.0},
-      {3, 6, 165, 0, 0, 0, 1.0},          // effects volume cut in half
-      {9, 6, 4, 2, 0, 0, 1.0},            // the third key cut in half
-      {33, 6, 4, 13, 0, 0, 1.0},          // detail level cut short
-      {42, 6, 4, 13, 2, 1, 1.0},          // window scale cut short
+      {0, 255, 165, 0, 0, 0, 1.0}, {3, 6, 165, 0, 0, 0, 1.0},   // effects volume cut in half
+      {9, 6, 4, 2, 0, 0, 1.0},                                  // the third key cut in half
+      {33, 6, 4, 13, 0, 0, 1.0},                                // detail level cut short
+      {42, 6, 4, 13, 2, 1, 1.0},                                // window scale cut short
       {45, 6, 4, 13, 2, 1, 1.0},
   };
   for (const auto& c : cases) {
@@ -178,4 +177,4 @@ TEST_F(SettingsTest, AFileThatCannotBeCreatedIsSilent) {
   EXPECT_NO_THROW(S_WriteSettings());
 }
 
-}  // namespace
+}   // namespace

@@ -17,10 +17,10 @@
 #include "kernel/system.h"
 #include "platform/machine/files.h"
 #include "platform/machine/host.h"
+#include "platform/palette.h"
 #include "platform/platform.h"
 #include "tests/smoke/window_screenshot_x11.h"
 #include "tests/support/install_writer.h"
-#include "platform/palette.h"
 
 namespace {
 
@@ -107,4 +107,4 @@ TEST(InstallWindow, MainMenuAndSoundCardScreen) {
   ShutdownPlatform();
 }
 
-}  // namespace
+}   // namespace

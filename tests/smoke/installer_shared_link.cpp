@@ -38,7 +38,7 @@ std::array<uint8_t, 128 + 2 + 1 + 768> TinyPcx() {
   return file;
 }
 
-}  // namespace
+}   // namespace
 
 int main() {
   HostToProgramStart();

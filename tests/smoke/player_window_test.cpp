@@ -14,24 +14,24 @@
 #include <string>
 #include <vector>
 
+#include "accel/accel.h"
 #include "kernel/game_flow.h"
 #include "kernel/game_pool.h"
+#include "kernel/items.h"
 #include "kernel/level.h"
+#include "kernel/logic.h"
 #include "kernel/object_ids.h"
 #include "kernel/system.h"
 #include "kernel/triggers.h"
 #include "objects/player.h"
+#include "platform/machine/board.h"
 #include "platform/machine/files.h"
 #include "platform/machine/host.h"
 #include "platform/machine/machine.h"
-#include "kernel/items.h"
-#include "accel/accel.h"
-#include "platform/machine/board.h"
 #include "platform/palette.h"
 #include "platform/platform.h"
 #include "platform/video.h"
 #include "render/display.h"
-#include "kernel/logic.h"
 #include "tests/smoke/window_screenshot_x11.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/player_kit.h"
@@ -92,7 +92,8 @@ int32_t FigurePixels(const Shot& shot) {
   const uint32_t background = shot.pixels[0];
   int32_t n = 0;
   for (int y = shot.height / 3; y < shot.height * 2 / 3; ++y)
-    for (int x = shot.width / 3; x < shot.width * 2 / 3; ++x) n += shot.pixels[size_t(y) * shot.width + x] != background;
+    for (int x = shot.width / 3; x < shot.width * 2 / 3; ++x)
+      n += shot.pixels[size_t(y) * shot.width + x] != background;
   return n;
 }
 
@@ -175,4 +176,4 @@ INSTANTIATE_TEST_SUITE_P(Paths, PlayerWindow, ::testing::Values(false, true),
                            return std::string(run.param ? "Software" : "Accelerator");
                          });
 
-}  // namespace
+}   // namespace

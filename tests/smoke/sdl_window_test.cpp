@@ -29,17 +29,17 @@ TEST(WindowFit, KeepsFourByThreeCentredAtAnyWindowSize) {
     int width, height;
     FitRect fit;
   } cases[] = {
-      {640, 480, {0, 0, 640, 480}},          // the start size's shape: no bars
+      {640, 480, {0, 0, 640, 480}},   // the start size's shape: no bars
       {960, 720, {0, 0, 960, 720}},
-      {1920, 1080, {240, 0, 1440, 1080}},    // wide screen: bars left and right
-      {1280, 1024, {0, 32, 1280, 960}},      // 5:4: bars above and below
+      {1920, 1080, {240, 0, 1440, 1080}},   // wide screen: bars left and right
+      {1280, 1024, {0, 32, 1280, 960}},     // 5:4: bars above and below
       {800, 800, {0, 100, 800, 600}},
-      {641, 480, {0, 0, 640, 480}},          // one column over: the odd one on the right
+      {641, 480, {0, 0, 640, 480}},   // one column over: the odd one on the right
       {643, 480, {1, 0, 640, 480}},
-      {100, 1000, {0, 462, 100, 75}},        // tall and narrow
-      {3, 2, {0, 0, 2, 2}},                  // tiny: 4:3 of 2 rows rounds down
+      {100, 1000, {0, 462, 100, 75}},   // tall and narrow
+      {3, 2, {0, 0, 2, 2}},             // tiny: 4:3 of 2 rows rounds down
       {1, 1, {0, 0, 1, 0}},
-      {0, 480, {}},                          // minimised: nothing to draw into
+      {0, 480, {}},   // minimised: nothing to draw into
       {640, 0, {}},
       {-5, 10, {}},
       {2000000000, 3, {999999998, 0, 4, 3}},   // no overflow in the comparison
@@ -58,12 +58,9 @@ TEST(WindowFit, TheStartWindowFitsTheDesktop) {
   struct Case {
     int width, height, w, h;
   } cases[] = {
-      {1920, 1080, 960, 720},   // room enough: the usual size
-      {960, 720, 960, 720},
-      {800, 600, 800, 600},     // a small desktop: the whole picture still shows
-      {1024, 700, 933, 700},
-      {959, 2000, 959, 719},
-      {0, 0, 960, 720},         // the desktop is not known
+      {1920, 1080, 960, 720},                         // room enough: the usual size
+      {960, 720, 960, 720},   {800, 600, 800, 600},   // a small desktop: the whole picture still shows
+      {1024, 700, 933, 700},  {959, 2000, 959, 719}, {0, 0, 960, 720},   // the desktop is not known
       {-1, 600, 960, 720},
   };
   for (const Case& c : cases) {
@@ -123,8 +120,7 @@ bool Take(Shot* shot) {
   SDL_Renderer* renderer = SDL_GetRenderer(window);
   if (renderer == nullptr || SDL_GetRendererOutputSize(renderer, &shot->width, &shot->height) != 0) return false;
   shot->pixels.resize(size_t(shot->width) * shot->height);
-  return SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels.data(),
-                              shot->width * 4) == 0;
+  return SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels.data(), shot->width * 4) == 0;
 }
 
 void Keep(const Shot& shot, const std::string& name) {
@@ -295,4 +291,4 @@ TEST_F(SdlWindowTest, AltEnterTogglesFullScreenAndTheGameNeverSeesThatEnter) {
   KbcSetIrqHandler(nullptr);
 }
 
-}  // namespace
+}   // namespace

@@ -50,8 +50,7 @@ bool TakeScreenshot(Screenshot* shot) {
   // output, which fills the 4:3 window.
   if (SDL_GetRendererOutputSize(renderer, &shot->width, &shot->height) != 0) return false;
   shot->pixels.resize(size_t(shot->width) * shot->height);
-  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels.data(),
-                           shot->width * 4) != 0)
+  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels.data(), shot->width * 4) != 0)
     return false;
   shot->source = "renderer";
   return true;
@@ -69,8 +68,8 @@ uint32_t Rgb(const uint8_t* palette, int index) {
 
 constexpr int kBars = 8;
 constexpr int kFirstBarColour = 16, kFloorColour = 200;
-const uint8_t kBarRgb[kBars][3] = {{63, 0, 0},   {0, 63, 0},  {0, 0, 63},  {63, 63, 0},
-                                   {63, 0, 63},  {0, 63, 63}, {63, 63, 63}, {40, 20, 10}};
+const uint8_t kBarRgb[kBars][3] = {{63, 0, 0},  {0, 63, 0},  {0, 0, 63},   {63, 63, 0},
+                                   {63, 0, 63}, {0, 63, 63}, {63, 63, 63}, {40, 20, 10}};
 
 // Lets real time pass with the machine running (the host refreshes on its
 // own when the palette changed) until `check` holds or about two seconds went.
@@ -99,8 +98,7 @@ TEST(WindowScreenshot, ShowsTheFrameBufferThroughThePalette) {
   // Eight colour bars over the top half, one floor colour below.
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x)
-      surface.buffer[y * 640 + x] =
-          uint8_t(y < 240 ? kFirstBarColour + x / (640 / kBars) : kFloorColour);
+      surface.buffer[y * 640 + x] = uint8_t(y < 240 ? kFirstBarColour + x / (640 / kBars) : kFloorColour);
   static uint8_t palette[768] = {};
   for (int i = 0; i < kBars; ++i)
     for (int c = 0; c < 3; ++c) palette[(kFirstBarColour + i) * 3 + c] = kBarRgb[i][c];
@@ -128,8 +126,8 @@ TEST(WindowScreenshot, ShowsTheFrameBufferThroughThePalette) {
   Screenshot shot;
   ASSERT_TRUE(TakeScreenshot(&shot));
   WritePpm(shot, "window_screenshot.ppm");
-  EXPECT_TRUE(pattern_shown) << "screenshot (" << shot.source << ", " << shot.width << "x"
-                             << shot.height << ") does not show the pattern; see window_screenshot.ppm";
+  EXPECT_TRUE(pattern_shown) << "screenshot (" << shot.source << ", " << shot.width << "x" << shot.height
+                             << ") does not show the pattern; see window_screenshot.ppm";
 
   // Only the palette changes now: a fade with no new frame copied.
   static uint8_t second[768] = {};
@@ -141,4 +139,4 @@ TEST(WindowScreenshot, ShowsTheFrameBufferThroughThePalette) {
   ShutdownPlatform();
 }
 
-}  // namespace
+}   // namespace

@@ -28,7 +28,7 @@ uint32_t channel(unsigned long pixel, unsigned long mask) {
   return uint32_t(((pixel & mask) >> shift) * 255 / max);
 }
 
-}  // namespace
+}   // namespace
 
 bool X11WindowScreenshot(SDL_Window* window, int* width, int* height, std::vector<uint32_t>* pixels) {
   SDL_SysWMinfo info;
@@ -47,9 +47,8 @@ bool X11WindowScreenshot(SDL_Window* window, int* width, int* height, std::vecto
   for (int y = 0; y < *height; ++y)
     for (int x = 0; x < *width; ++x) {
       const unsigned long p = XGetPixel(image, x, y);
-      (*pixels)[size_t(y) * size_t(*width) + size_t(x)] = (channel(p, image->red_mask) << 16) |
-                                                          (channel(p, image->green_mask) << 8) |
-                                                          channel(p, image->blue_mask);
+      (*pixels)[size_t(y) * size_t(*width) + size_t(x)] =
+          (channel(p, image->red_mask) << 16) | (channel(p, image->green_mask) << 8) | channel(p, image->blue_mask);
     }
   XDestroyImage(image);
   return true;

@@ -4,18 +4,18 @@
 #include "accel/accel_textures.h"
 #include "kernel/level.h"
 #include "platform/host/headless/headless.h"
+#include "platform/palette.h"
 #include "render/matrix.h"
 #include "render/mesh_draw.h"
 #include "tests/support/render_fixture.h"
 #include "tests/support/render_scenes.h"
-#include "platform/palette.h"
 
 namespace {
 
 // Face f shows colours 16 + 8f and 20 + 8f in 8-texel squares.
 uint8_t face_colour(int32_t face, bool odd) { return uint8_t(16 + 8 * face + (odd ? 4 : 0)); }
 
-}  // namespace
+}   // namespace
 
 int32_t AccelComparisonScene::FaceOfColour(uint8_t colour) {
   if (colour < 16 || colour >= 16 + 8 * kFaceCount) return -1;
@@ -49,13 +49,13 @@ void AccelComparisonScene::Prepare() {
   }
 
   RoomMeshBuilder room;
-  const auto quad = [&room](const int16_t (&p)[4][3], int16_t texture) {
+  const auto quad = [&room](const int16_t(&p)[4][3], int16_t texture) {
     int16_t idx[4];
     for (int i = 0; i < 4; ++i) idx[i] = int16_t(room.AddVertex(p[i][0], p[i][1], p[i][2], 0));
     room.AddQuad(idx[0], idx[1], idx[2], idx[3], texture);
   };
   quad({{-3000, -3000, 6000}, {3000, -3000, 6000}, {3000, 0, 6000}, {-3000, 0, 6000}}, 0);   // back wall
-  quad({{-3000, 0, 6000}, {3000, 0, 6000}, {3000, 0, -500}, {-3000, 0, -500}}, 1);          // floor
+  quad({{-3000, 0, 6000}, {3000, 0, 6000}, {3000, 0, -500}, {-3000, 0, -500}}, 1);           // floor
   // The crossing pair: A stands square at z 2500; B turns from 2000 at its
   // left edge to 3000 at its right, so it is nearer left of the middle.
   quad({{-900, -1500, 2500}, {900, -1500, 2500}, {900, -800, 2500}, {-900, -800, 2500}}, kCrossA);

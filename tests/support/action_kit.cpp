@@ -16,8 +16,8 @@ constexpr int16_t kGripAnim = 39;
 constexpr int16_t kTreadAnim = 108;
 
 // An animation of the object's model with its frames from `frame_offset`.
-int16_t add_anim(LevelPlan& plan, int32_t frame_offset, int16_t state, int16_t first, int16_t last,
-                 int16_t next_anim, int16_t next_frame, int32_t speed = 0) {
+int16_t add_anim(LevelPlan& plan, int32_t frame_offset, int16_t state, int16_t first, int16_t last, int16_t next_anim,
+                 int16_t next_frame, int32_t speed = 0) {
   const int16_t n = plan.AddAnimation(int16_t(last - first + 1), state, frame_offset);
   level_writer::AnimPlan& a = plan.anims[size_t(n)];
   a.first_frame = first;
@@ -50,7 +50,8 @@ void add_moving_model(LevelPlan& plan, int32_t object, std::vector<int16_t> rest
   for (size_t i = 1; i < rest_states.size(); ++i) rests.push_back(add_anim(plan, offset, rest_states[i], 0, 0, -1, 0));
   std::vector<int16_t> move_anims;
   for (const Move& m : moves) {
-    const int16_t n = add_anim(plan, offset, m.state, 0, int16_t(m.frames - 1), rests[size_t(m.rest_after)], 0, m.speed);
+    const int16_t n =
+        add_anim(plan, offset, m.state, 0, int16_t(m.frames - 1), rests[size_t(m.rest_after)], 0, m.speed);
     plan.AddCommands(n, 1, {kAnimDeactivate});
     move_anims.push_back(n);
   }
@@ -72,20 +73,21 @@ void append_state_change(LevelPlan& plan, int16_t anim, int16_t goal, AnimRange 
   ++a.change_count;
 }
 
-}  // namespace
+}   // namespace
 
 void AddActionKit(LevelPlan& plan) {
   const auto& anims = player_kit::KitAnims();
   struct Action {
     int16_t from_anim, goal, to_anim;
   } actions[] = {
-      {kStandAnim, kStateGripBlock, 39}, {kStandAnim, kStatePickUp, 40},  {kStandAnim, kStateSwitchOn, 41},
-      {kStandAnim, kStateSwitchOff, 43}, {kStandAnim, kStateUseKey, 44},  {kStandAnim, kStateUsePuzzle, 45},
+      {kStandAnim, kStateGripBlock, 39}, {kStandAnim, kStatePickUp, 40}, {kStandAnim, kStateSwitchOn, 41},
+      {kStandAnim, kStateSwitchOff, 43}, {kStandAnim, kStateUseKey, 44}, {kStandAnim, kStateUsePuzzle, 45},
       {kTreadAnim, kStatePickUp, 65},
   };
   for (const Action& a : actions) {
     const player_kit::KitAnim& from = anims[size_t(a.from_anim)];
-    append_state_change(plan, a.from_anim, a.goal, {from.first_frame, from.last_frame, a.to_anim, anims[size_t(a.to_anim)].first_frame});
+    append_state_change(plan, a.from_anim, a.goal,
+                        {from.first_frame, from.last_frame, a.to_anim, anims[size_t(a.to_anim)].first_frame});
   }
   // Push and pull carry her one sector; letting go frees her hands.
   plan.AddCommands(37, 1, {kAnimMove, 0, 0, 1024});
@@ -116,9 +118,9 @@ void AddActionKit(LevelPlan& plan) {
   for (int32_t object = kObjSocket1; object <= kObjFilledSocket4; ++object) plan.AddModel(object, 1, 1, 0);
   for (int32_t object = kObjKeyhole1; object <= kObjKeyhole4; ++object) plan.AddModel(object, 1, 1, 0);
   for (int32_t object = kObjPuzzle1; object <= kObjPuzzle4; ++object) plan.AddSprites(object, 1);   // puzzle pieces
-  for (int32_t object = kObjKey1; object <= kObjKey4; ++object) plan.AddSprites(object, 1);   // keys
+  for (int32_t object = kObjKey1; object <= kObjKey4; ++object) plan.AddSprites(object, 1);         // keys
   plan.AddModel(kObjAnimatingArtefact, 1, 1, 0);   // the artefact on its stand
-  plan.AddModel(kObjReceptacle, 1, 1, 0);   // the receptacle
+  plan.AddModel(kObjReceptacle, 1, 1, 0);          // the receptacle
 }
 
-}  // namespace action_kit
+}   // namespace action_kit

@@ -34,4 +34,4 @@ constexpr int16_t kBlockSpeed = 32;
 // the objects' first animations are their models' own.
 void AddActionKit(level_writer::LevelPlan& plan);
 
-}  // namespace action_kit
+}   // namespace action_kit

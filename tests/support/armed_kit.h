@@ -23,4 +23,4 @@ namespace armed_kit {
 // number, -1 for another object.
 int16_t AddArmed(level_writer::LevelPlan& plan, int16_t object);
 
-}  // namespace armed_kit
+}   // namespace armed_kit

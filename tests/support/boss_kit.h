@@ -27,4 +27,4 @@ namespace boss_kit {
 // animation number, -1 for another object.
 int16_t AddBoss(level_writer::LevelPlan& plan, int16_t object);
 
-}  // namespace boss_kit
+}   // namespace boss_kit

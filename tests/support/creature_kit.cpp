@@ -10,47 +10,115 @@ namespace {
 
 using level_writer::LevelPlan;
 
-constexpr bool D = true;    // a death
+constexpr bool D = true;   // a death
 constexpr bool N = false;
 
 // offset, state, frames, speed, death, next (attacks and calls end in
 // the stop, walk or run they came from)
 const std::vector<KitModel>& models() {
   static const std::vector<KitModel> table = {
-      {7, 15,   // leaper
-       {{0, 8, 120, 0, N}, {1, 1, 10, 0, N}, {2, 2, 20, 12, N}, {3, 3, 16, 40, N}, {4, 5, 20, 10, N},
-        {5, 6, 12, 50, N, 3}, {6, 7, 20, 0, N, 7}, {7, 9, 10, 0, N}, {8, 12, 12, 0, N, 7}, {20, 11, 20, 0, D},
-        {21, 11, 20, 0, D}, {22, 11, 20, 0, D}}},
-      {8, 18,   // rearing brute: states 0-9 at offsets 0-9
-       {{0, 0, 20, 10, N}, {1, 1, 10, 0, N}, {2, 2, 10, 0, N}, {3, 3, 16, 40, N}, {4, 4, 10, 0, N},
-        {5, 5, 20, 0, N, 1}, {6, 6, 12, 0, N, 1}, {7, 7, 12, 0, N, 4}, {8, 8, 20, 0, N}, {9, 9, 20, 0, D}}},
-      {9, 5,    // small flyer
+      {7,
+       15,   // leaper
+       {{0, 8, 120, 0, N},
+        {1, 1, 10, 0, N},
+        {2, 2, 20, 12, N},
+        {3, 3, 16, 40, N},
+        {4, 5, 20, 10, N},
+        {5, 6, 12, 50, N, 3},
+        {6, 7, 20, 0, N, 7},
+        {7, 9, 10, 0, N},
+        {8, 12, 12, 0, N, 7},
+        {20, 11, 20, 0, D},
+        {21, 11, 20, 0, D},
+        {22, 11, 20, 0, D}}},
+      {8,
+       18,   // rearing brute: states 0-9 at offsets 0-9
+       {{0, 0, 20, 10, N},
+        {1, 1, 10, 0, N},
+        {2, 2, 10, 0, N},
+        {3, 3, 16, 40, N},
+        {4, 4, 10, 0, N},
+        {5, 5, 20, 0, N, 1},
+        {6, 6, 12, 0, N, 1},
+        {7, 7, 12, 0, N, 4},
+        {8, 8, 20, 0, N},
+        {9, 9, 20, 0, D}}},
+      {9,
+       5,   // small flyer
        {{0, 1, 10, 0, N}, {1, 2, 10, 20, N}, {2, 3, 10, 20, N}, {3, 4, 10, 0, N}, {4, 5, 10, 0, D}}},
-      {10, 10,  // amphibian on land
-       {{0, 1, 10, 0, N}, {1, 2, 16, 30, N}, {2, 3, 20, 10, N}, {3, 4, 10, 0, N}, {4, 5, 12, 0, N, 0},
+      {10,
+       10,   // amphibian on land
+       {{0, 1, 10, 0, N},
+        {1, 2, 16, 30, N},
+        {2, 3, 20, 10, N},
+        {3, 4, 10, 0, N},
+        {4, 5, 12, 0, N, 0},
         {11, 7, 20, 0, D}}},
-      {11, 10,  // amphibian in the water
+      {11,
+       10,   // amphibian in the water
        {{0, 1, 16, 20, N}, {1, 2, 12, 0, N, 0}, {4, 3, 20, 0, D}}},
-      {12, 22,  // stalkers 12 and 13: deaths at 7 and 8
-       {{0, 1, 10, 0, N}, {1, 2, 20, 12, N}, {2, 3, 16, 40, N}, {3, 4, 12, 0, N, 0}, {4, 6, 20, 0, N, 0},
-        {5, 7, 12, 0, N, 0}, {7, 5, 20, 0, D}, {8, 5, 20, 0, D}}},
-      {13, 22,
-       {{0, 1, 10, 0, N}, {1, 2, 20, 12, N}, {2, 3, 16, 40, N}, {3, 4, 12, 0, N, 0}, {4, 6, 20, 0, N, 0},
-        {5, 7, 12, 0, N, 0}, {7, 5, 20, 0, D}, {8, 5, 20, 0, D}}},
-      {14, 22,  // stalker 14: deaths at 4 and 5
-       {{0, 1, 10, 0, N}, {1, 2, 20, 12, N}, {2, 3, 16, 40, N}, {3, 4, 12, 0, N, 0}, {4, 5, 20, 0, D},
-        {5, 5, 20, 0, D}, {6, 6, 20, 0, N, 0}, {7, 7, 12, 0, N, 0}}},
-      {16, 26,  // small biter on land
-       {{0, 1, 10, 0, N}, {1, 2, 12, 20, N, 2}, {2, 3, 12, 30, N}, {3, 4, 12, 0, N, 0}, {4, 6, 20, 0, N},
+      {12,
+       22,   // stalkers 12 and 13: deaths at 7 and 8
+       {{0, 1, 10, 0, N},
+        {1, 2, 20, 12, N},
+        {2, 3, 16, 40, N},
+        {3, 4, 12, 0, N, 0},
+        {4, 6, 20, 0, N, 0},
+        {5, 7, 12, 0, N, 0},
+        {7, 5, 20, 0, D},
+        {8, 5, 20, 0, D}}},
+      {13,
+       22,
+       {{0, 1, 10, 0, N},
+        {1, 2, 20, 12, N},
+        {2, 3, 16, 40, N},
+        {3, 4, 12, 0, N, 0},
+        {4, 6, 20, 0, N, 0},
+        {5, 7, 12, 0, N, 0},
+        {7, 5, 20, 0, D},
+        {8, 5, 20, 0, D}}},
+      {14,
+       22,   // stalker 14: deaths at 4 and 5
+       {{0, 1, 10, 0, N},
+        {1, 2, 20, 12, N},
+        {2, 3, 16, 40, N},
+        {3, 4, 12, 0, N, 0},
+        {4, 5, 20, 0, D},
+        {5, 5, 20, 0, D},
+        {6, 6, 20, 0, N, 0},
+        {7, 7, 12, 0, N, 0}}},
+      {16,
+       26,   // small biter on land
+       {{0, 1, 10, 0, N},
+        {1, 2, 12, 20, N, 2},
+        {2, 3, 12, 30, N},
+        {3, 4, 12, 0, N, 0},
+        {4, 6, 20, 0, N},
         {8, 5, 12, 0, D}}},
-      {17, 26,  // small biter in the water
+      {17,
+       26,   // small biter in the water
        {{0, 1, 16, 16, N}, {1, 2, 12, 0, N, 0}, {2, 3, 12, 0, D}}},
-      {18, 14,  // giant
-       {{0, 1, 10, 0, N}, {1, 2, 20, 20, N}, {2, 3, 16, 60, N}, {3, 5, 20, 0, D}, {4, 6, 20, 0, N, 0},
-        {5, 7, 16, 0, N, 0}, {6, 8, 40, 0, N}}},
-      {19, 24,  // pouncer
-       {{0, 1, 10, 0, N}, {1, 2, 20, 12, N}, {2, 3, 16, 40, N}, {3, 4, 12, 0, N, 0}, {4, 6, 20, 0, N, 0},
-        {5, 7, 12, 40, N, 2}, {6, 8, 12, 0, N, 0}, {9, 5, 20, 0, D}, {10, 5, 20, 0, D}, {11, 5, 20, 0, D}}},
+      {18,
+       14,   // giant
+       {{0, 1, 10, 0, N},
+        {1, 2, 20, 20, N},
+        {2, 3, 16, 60, N},
+        {3, 5, 20, 0, D},
+        {4, 6, 20, 0, N, 0},
+        {5, 7, 16, 0, N, 0},
+        {6, 8, 40, 0, N}}},
+      {19,
+       24,   // pouncer
+       {{0, 1, 10, 0, N},
+        {1, 2, 20, 12, N},
+        {2, 3, 16, 40, N},
+        {3, 4, 12, 0, N, 0},
+        {4, 6, 20, 0, N, 0},
+        {5, 7, 12, 40, N, 2},
+        {6, 8, 12, 0, N, 0},
+        {9, 5, 20, 0, D},
+        {10, 5, 20, 0, D},
+        {11, 5, 20, 0, D}}},
   };
   return table;
 }
@@ -61,7 +129,7 @@ size_t model_index(const LevelPlan& plan, int16_t object) {
   return plan.models.size();
 }
 
-}  // namespace
+}   // namespace
 
 const KitModel* FindModel(int16_t object) {
   for (const KitModel& m : models())
@@ -173,8 +241,8 @@ void SetBoxes(LevelPlan& plan, const std::vector<BoxSpec>& specs) {
 
 BoxSpec Box1(int32_t x_min, int32_t x_max, int32_t z_min, int32_t z_max, int16_t floor,
              std::vector<uint16_t> neighbours, int16_t zone, uint16_t bits) {
-  return BoxSpec{x_min, x_max, z_min, z_max, floor, std::move(neighbours),
-                 {{zone, zone, zone}, {zone, zone, zone}}, bits};
+  return BoxSpec{x_min, x_max, z_min, z_max, floor, std::move(neighbours), {{zone, zone, zone}, {zone, zone, zone}},
+                 bits};
 }
 
 void AssignSectorBoxes(LevelPlan& plan, int16_t room) {
@@ -196,4 +264,4 @@ void AssignSectorBoxes(LevelPlan& plan, int16_t room) {
   }
 }
 
-}  // namespace creature_kit
+}   // namespace creature_kit

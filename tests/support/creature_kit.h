@@ -31,8 +31,8 @@ struct KitAnim {
   int16_t offset;   // from the object's first animation
   int16_t state;
   int16_t frames;
-  int16_t speed;    // units per frame
-  bool death;       // holds its last frame, takes no goal state
+  int16_t speed;       // units per frame
+  bool death;          // holds its last frame, takes no goal state
   int16_t next = -1;   // offset of the animation it ends in; -1 loops
 };
 
@@ -70,4 +70,4 @@ BoxSpec Box1(int32_t x_min, int32_t x_max, int32_t z_min, int32_t z_max, int16_t
 // (the first box holding the sector's centre).
 void AssignSectorBoxes(level_writer::LevelPlan& plan, int16_t room);
 
-}  // namespace creature_kit
+}   // namespace creature_kit

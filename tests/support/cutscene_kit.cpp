@@ -28,15 +28,15 @@ std::vector<int16_t> FloorMesh(int16_t texture) {
   return mesh.Words();
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<CutSceneFrame> CircleKeys(int32_t count) {
   std::vector<CutSceneFrame> keys;
   for (int32_t i = 0; i < count; ++i) {
     const int16_t step = int16_t(i * 64);
-    keys.push_back(CutSceneFrame{256, -384, 0,                                         // target
+    keys.push_back(CutSceneFrame{256, -384, 0,   // target
                                  int16_t(-1536 + step), int16_t(-1024 - step / 4), int16_t(-1024 + step / 2),
-                                 14560,                                                // 80 degrees
+                                 14560,   // 80 degrees
                                  int16_t(i * 32)});
   }
   return keys;
@@ -70,4 +70,4 @@ level_writer::LevelPlan CutSceneLevel(int32_t origin_x, int32_t origin_z, std::v
   return plan;
 }
 
-}  // namespace cutscene_kit
+}   // namespace cutscene_kit

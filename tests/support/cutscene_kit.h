@@ -10,8 +10,8 @@
 
 namespace cutscene_kit {
 
-constexpr int32_t kActorFrames = 4;      // key frames of every actor's animation
-constexpr int32_t kFloorY = 0;           // the room's floor height
+constexpr int32_t kActorFrames = 4;   // key frames of every actor's animation
+constexpr int32_t kFloorY = 0;        // the room's floor height
 // Where actor 77 (the origin) stands in scenes whose origin it gives.
 constexpr int32_t kActorX = 5 * 1024 + 512, kActorZ = 5 * 1024 + 512;
 constexpr int16_t kOriginActorItem = 0;
@@ -29,4 +29,4 @@ level_writer::LevelPlan CutSceneLevel(int32_t origin_x, int32_t origin_z, std::v
 // An actor item of object 77-80 (with its model, when the level has none yet).
 int16_t AddActor(level_writer::LevelPlan& plan, int16_t object, int16_t room, int32_t x, int32_t y, int32_t z);
 
-}  // namespace cutscene_kit
+}   // namespace cutscene_kit

@@ -19,7 +19,7 @@ uint32_t Channel8(uint16_t p, uint8_t shift, uint8_t size) {
   return ((uint32_t(p) >> shift) & max) * 255 / max;
 }
 
-}  // namespace
+}   // namespace
 
 std::string SavePicturePng(const std::vector<uint8_t>& bytes, int32_t w, int32_t h, const PixelLayout& l,
                            const std::string& name) {
@@ -42,8 +42,7 @@ std::string SavePicturePng(const std::vector<uint8_t>& bytes, int32_t w, int32_t
 }
 
 ::testing::AssertionResult SamePicture(const std::vector<uint8_t>& actual, const std::vector<uint8_t>& expected,
-                                       int32_t w, int32_t h, const PixelLayout& layout,
-                                       const std::string& name) {
+                                       int32_t w, int32_t h, const PixelLayout& layout, const std::string& name) {
   if (actual.size() == expected.size() && PictureHash(actual) == PictureHash(expected) && actual == expected) {
     return ::testing::AssertionSuccess();
   }

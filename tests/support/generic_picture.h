@@ -20,5 +20,4 @@ std::string SavePicturePng(const std::vector<uint8_t>& bytes, int32_t w, int32_t
 // Hash comparison of two pictures; on a mismatch both are written as PNGs
 // (name_actual, name_expected) and the first differing pixel is named.
 ::testing::AssertionResult SamePicture(const std::vector<uint8_t>& actual, const std::vector<uint8_t>& expected,
-                                       int32_t w, int32_t h, const PixelLayout& layout,
-                                       const std::string& name);
+                                       int32_t w, int32_t h, const PixelLayout& layout, const std::string& name);

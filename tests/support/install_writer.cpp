@@ -1,8 +1,8 @@
 #include "tests/support/install_writer.h"
 
+#include <cstdio>
 #include "kernel/object_ids.h"
 #include "tests/support/pcx_writer.h"
-#include <cstdio>
 
 namespace install_writer {
 
@@ -58,4 +58,4 @@ void WriteSource(const std::string& dir) {
 
 std::string KelvPathText(const std::string& directory) { return directory + "\\KELV.EXE"; }
 
-}  // namespace install_writer
+}   // namespace install_writer

@@ -28,4 +28,4 @@ void WriteSource(const std::string& dir);
 // The text of "C:\KELVPATH.BAT" the installer writes for `directory`.
 std::string KelvPathText(const std::string& directory);
 
-}  // namespace install_writer
+}   // namespace install_writer

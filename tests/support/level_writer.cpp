@@ -54,7 +54,7 @@ std::vector<uint8_t> wave_image(int n) {
   return b.Take();
 }
 
-}  // namespace
+}   // namespace
 
 LevelPlan::LevelPlan() {
   for (int r = 0; r < 32; ++r)
@@ -71,8 +71,8 @@ LevelPlan::LevelPlan() {
   sound.offsets = {0};
 }
 
-int16_t LevelPlan::AddRoom(int32_t x, int32_t z, int16_t x_size, int16_t z_size, int32_t floor,
-                           int32_t ceiling, bool walls) {
+int16_t LevelPlan::AddRoom(int32_t x, int32_t z, int16_t x_size, int16_t z_size, int32_t floor, int32_t ceiling,
+                           bool walls) {
   RoomPlan room;
   room.x = x;
   room.z = z;
@@ -111,18 +111,16 @@ void LevelPlan::AddDoorway(int16_t a, int16_t b, int16_t sz) {
     Portal p{};
     p.adjoining_room = to;
     p.normal_x = nx;
-    const int32_t corners[4][3] = {{px, floor, z0}, {px, floor, z0 + 1024}, {px, ceiling, z0 + 1024},
-                                   {px, ceiling, z0}};
-    for (int c = 0; c < 4; ++c)
-      p.corners[c] = {int16_t(corners[c][0]), int16_t(corners[c][1]), int16_t(corners[c][2])};
+    const int32_t corners[4][3] = {
+        {px, floor, z0}, {px, floor, z0 + 1024}, {px, ceiling, z0 + 1024}, {px, ceiling, z0}};
+    for (int c = 0; c < 4; ++c) p.corners[c] = {int16_t(corners[c][0]), int16_t(corners[c][1]), int16_t(corners[c][2])};
     return p;
   };
   ra.portals.push_back(opening((ra.x_size - 1) * 1024, sz * 1024, ra.floor_bottom, ra.ceiling_top, b, -1));
   rb.portals.push_back(opening(1024, bz * 1024, rb.floor_bottom, rb.ceiling_top, a, 1));
 }
 
-void LevelPlan::SetFloorData(int16_t room, int16_t sx, int16_t sz,
-                             std::vector<std::vector<uint16_t>> entries) {
+void LevelPlan::SetFloorData(int16_t room, int16_t sx, int16_t sz, std::vector<std::vector<uint16_t>> entries) {
   if (entries.empty()) return;
   entries.back()[0] |= 0x8000;
   rooms[size_t(room)].At(sx, sz).floor_index = uint16_t(floor_words.size());
@@ -188,25 +186,29 @@ namespace {
 std::vector<int16_t> CubeMeshWords(int16_t h, const std::vector<int16_t>& lighting) {
   const int16_t m = int16_t(-h);
   std::vector<int16_t> words = {
-      0, 0, 0, int16_t(h * 2), 0,                      // centre, radius, flags
-      8,                                               // vertices
-      m, m, m, h, m, m, h, m, h, m, m, h,
-      m, h, m, h, h, m, h, h, h, m, h, h,
+      0, 0, 0, int16_t(h * 2),
+      0,   // centre, radius, flags
+      8,   // vertices
+      m, m, m, h,
+      m, m, h, m,
+      h, m, m, h,
+      m, h, m, h,
+      h, m, h, h,
+      h, m, h, h,
   };
   words.insert(words.end(), lighting.begin(), lighting.end());
   const std::vector<int16_t> faces = {
-      0,                                               // textured quads
-      0,                                               // textured triangles
-      6,                                               // flat quads
-      0, 1, 2, 3, 10, 4, 5, 6, 7, 11, 0, 1, 5, 4, 12,
-      2, 3, 7, 6, 13, 0, 3, 7, 4, 14, 1, 2, 6, 5, 15,
-      0,                                               // flat triangles
+      0,   // textured quads
+      0,   // textured triangles
+      6,   // flat quads
+      0, 1, 2, 3, 10, 4, 5, 6, 7, 11, 0, 1, 5, 4, 12, 2, 3, 7, 6, 13, 0, 3, 7, 4, 14, 1, 2, 6, 5, 15,
+      0,   // flat triangles
   };
   words.insert(words.end(), faces.begin(), faces.end());
   return words;
 }
 
-}  // namespace
+}   // namespace
 
 int16_t LevelPlan::AddMesh(int16_t h) {
   mesh_pointers.push_back(int32_t(mesh_words.size() * 2));
@@ -220,9 +222,9 @@ int16_t LevelPlan::AddLitMesh(int16_t h) {
   mesh_pointers.push_back(int32_t(mesh_words.size() * 2));
   // Each corner's normal points out along its diagonal, 16384 long.
   constexpr int16_t n = 9459, o = -9459;
-  const std::vector<int16_t> words = CubeMeshWords(h, {8,   // normals
-                                                       o, o, o, n, o, o, n, o, n, o, o, n,
-                                                       o, n, o, n, n, o, n, n, n, o, n, n});
+  const std::vector<int16_t> words =
+      CubeMeshWords(h, {8,   // normals
+                        o, o, o, n, o, o, n, o, n, o, o, n, o, n, o, n, n, o, n, n, n, o, n, n});
   mesh_words.insert(mesh_words.end(), words.begin(), words.end());
   return int16_t(mesh_pointers.size() - 1);
 }
@@ -341,8 +343,7 @@ std::vector<uint16_t> CeilingSlope(int8_t tilt_x, int8_t tilt_z) {
 std::vector<uint16_t> PortalTo(int16_t room) { return {1, uint16_t(room)}; }
 std::vector<uint16_t> DeadlyFloor() { return {5}; }
 
-std::vector<uint16_t> Trigger(int32_t condition, uint16_t trigger_word,
-                              std::vector<std::vector<uint16_t>> actions) {
+std::vector<uint16_t> Trigger(int32_t condition, uint16_t trigger_word, std::vector<std::vector<uint16_t>> actions) {
   std::vector<uint16_t> words = {uint16_t(4 | (condition << 8)), trigger_word};
   if (!actions.empty()) actions.back().back() |= 0x8000;
   for (const auto& action : actions) words.insert(words.end(), action.begin(), action.end());
@@ -354,8 +355,7 @@ std::vector<uint16_t> TriggerAction(int32_t action, int32_t argument) {
 }
 
 std::vector<uint16_t> CameraAction(int32_t camera, int32_t time, bool once, int32_t speed) {
-  return {uint16_t((1 << 10) | (camera & 0x3ff)),
-          uint16_t((time & 0xff) | (once ? 0x100 : 0) | ((speed & 0x1f) << 9))};
+  return {uint16_t((1 << 10) | (camera & 0x3ff)), uint16_t((time & 0xff) | (once ? 0x100 : 0) | ((speed & 0x1f) << 9))};
 }
 
 std::vector<uint8_t> WriteLevel(const LevelPlan& plan, LevelLayout* layout) {
@@ -581,9 +581,7 @@ std::vector<uint8_t> WriteLevel(const LevelPlan& plan, LevelLayout* layout) {
   section(28);
   b.I16(int32_t(plan.cut_scene_frames.size()));
   for (const CutSceneFrame& f : plan.cut_scene_frames) {
-    for (int16_t v : {f.target_x, f.target_y, f.target_z, f.camera_x, f.camera_y, f.camera_z, f.fov,
-                      f.roll})
-      b.I16(v);
+    for (int16_t v : {f.target_x, f.target_y, f.target_z, f.camera_x, f.camera_y, f.camera_z, f.fov, f.roll}) b.I16(v);
   }
   section(29);
   b.I16(int32_t(plan.demo.size()));
@@ -641,39 +639,37 @@ LevelPlan RichLevel() {
   const int16_t leaper_anim = plan.AddModel(kObjLeaper, 4, 3, 1);
   const int16_t run = plan.AddAnimation(2, 3, plan.models.back().frame_offset);
   plan.AddStateChange(leaper_anim, 3, {0, 2, run, 0});
-  plan.AddCommands(run, 1, {5, 1, 7});   // a sound command on frame 1
-  plan.AddModel(kObjDoorwayFirst, 1, 1, 0);            // a doorway
-  plan.AddModel(kObjPlayerBody, 1, 1, 0);             // the extra-animation body
+  plan.AddCommands(run, 1, {5, 1, 7});        // a sound command on frame 1
+  plan.AddModel(kObjDoorwayFirst, 1, 1, 0);   // a doorway
+  plan.AddModel(kObjPlayerBody, 1, 1, 0);     // the extra-animation body
   (void)player_anim;
   const int16_t pillar = plan.AddMesh(200);
   plan.AddStatic(3, pillar, 0);
   plan.rooms[size_t(a)].statics.push_back({2 * 1024 + 512, 0, 2 * 1024 + 512, 0x4000, 4096, 3});
-  plan.AddSprites(kObjPistolsPickup, 1);                // a pickup drawn as a sprite
-  plan.AddSprites(191 + 4, 1);           // static object 4 as one sprite
+  plan.AddSprites(kObjPistolsPickup, 1);   // a pickup drawn as a sprite
+  plan.AddSprites(191 + 4, 1);             // static object 4 as one sprite
   plan.AddObjectTexture(0);
   plan.AddObjectTexture(1);
   plan.AddObjectTexture(1);
-  plan.texture_anims = {1, 1, 1, 2};     // one range: textures 1 and 2
+  plan.texture_anims = {1, 1, 1, 2};   // one range: textures 1 and 2
 
   plan.SetFloorData(a, 1, 1, {FloorSlope(2, -1)});
   plan.SetFloorData(b, 2, 2, {CeilingSlope(1, 0)});
   plan.SetFloorData(a, 3, 2, {DeadlyFloor()});
 
-  plan.AddItemOnSector(kObjPlayer, a, 1, 2);                  // 0 the player
-  plan.AddItemOnSector(kObjLeaper, b, 2, 2);                  // 1 a leaper
-  plan.AddItemOnSector(kObjDoorwayFirst, a, 2, 1, kItemCodeBits);  // 2 a door that starts active
+  plan.AddItemOnSector(kObjPlayer, a, 1, 2);                        // 0 the player
+  plan.AddItemOnSector(kObjLeaper, b, 2, 2);                        // 1 a leaper
+  plan.AddItemOnSector(kObjDoorwayFirst, a, 2, 1, kItemCodeBits);   // 2 a door that starts active
   plan.AddItemOnSector(kObjPistolsPickup, a, 2, 2, kItemOneShot);   // 3 a pickup that starts invisible
-  plan.AddItemOnSector(kObjInvisibleMarker, b, 1, 1);                // 4 a marker without a model
-  plan.AddItemOnSector(kObjPlayerBody, b, 2, 1);                  // 5 a body with a control routine
+  plan.AddItemOnSector(kObjInvisibleMarker, b, 1, 1);               // 4 a marker without a model
+  plan.AddItemOnSector(kObjPlayerBody, b, 2, 1);                    // 5 a body with a control routine
   plan.AddCamera(a, 2048, -1024, 2048, 0);
-  plan.SetFloorData(a, 2, 2,
-                    {Trigger(0, 0x3e00, {TriggerAction(0, 1), CameraAction(0, 3, false, 2)})});
+  plan.SetFloorData(a, 2, 2, {Trigger(0, 0x3e00, {TriggerAction(0, 1), CameraAction(0, 3, false, 2)})});
   plan.AddSoundSource(12, 1024, -512, 1024, 0);
   plan.AddBoxesUnderWalkableSectors();
-  plan.cut_scene_frames = {{0, -512, 1024, 0, -1024, -2048, 12000, 0},
-                           {10, -512, 1024, 10, -1024, -2048, 12000, 0}};
+  plan.cut_scene_frames = {{0, -512, 1024, 0, -1024, -2048, 12000, 0}, {10, -512, 1024, 10, -1024, -2048, 12000, 0}};
   plan.demo = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   return plan;
 }
 
-}  // namespace level_writer
+}   // namespace level_writer

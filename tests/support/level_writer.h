@@ -17,10 +17,10 @@ namespace level_writer {
 struct RoomPlan {
   int32_t x = 0, z = 0;
   int32_t floor_bottom = 0, ceiling_top = 0;
-  std::vector<int16_t> mesh;          // RoomMesh words
+  std::vector<int16_t> mesh;   // RoomMesh words
   std::vector<Portal> portals;
   int16_t z_size = 0, x_size = 0;
-  std::vector<Sector> sectors;        // sector (x, z) at x * z_size + z
+  std::vector<Sector> sectors;   // sector (x, z) at x * z_size + z
   int16_t ambient_shade = 0;
   std::vector<RoomLight> lights;
   std::vector<StaticMeshInstance> statics;
@@ -41,7 +41,7 @@ struct AnimPlan {
   int16_t command_count = 0, first_command = 0;
 };
 
-struct ModelPlan {           // an object-type record
+struct ModelPlan {   // an object-type record
   int32_t object = 0;
   int16_t mesh_count = 1;
   int16_t first_mesh = 0;
@@ -57,7 +57,7 @@ struct StaticPlan {
 
 struct SpriteSequencePlan {
   int32_t id = 0;
-  int16_t count = -1;        // negative: that many sprites
+  int16_t count = -1;   // negative: that many sprites
   int16_t first = 0;
 };
 
@@ -79,11 +79,11 @@ struct SoundPlan {
 
 struct LevelPlan {
   int32_t version = kLevelFileVersion;
-  int32_t texture_pages = 1;             // each page filled with a test pattern
+  int32_t texture_pages = 1;   // each page filled with a test pattern
   std::vector<RoomPlan> rooms;
-  std::vector<uint16_t> floor_words{0};  // word 0: "no floor data"
+  std::vector<uint16_t> floor_words{0};   // word 0: "no floor data"
   std::vector<int16_t> mesh_words;
-  std::vector<int32_t> mesh_pointers;    // byte offsets into mesh_words
+  std::vector<int32_t> mesh_pointers;   // byte offsets into mesh_words
   std::vector<AnimPlan> anims;
   std::vector<AnimStateChange> state_changes;
   std::vector<AnimRange> ranges;
@@ -116,8 +116,8 @@ struct LevelPlan {
   // A room of x_size by z_size sectors at world (x, z), floor and ceiling
   // heights in world units (y grows downwards); the outer ring of sectors
   // are walls (no floor, no ceiling) when `walls` is set. Returns its number.
-  int16_t AddRoom(int32_t x, int32_t z, int16_t x_size, int16_t z_size, int32_t floor,
-                  int32_t ceiling, bool walls = true);
+  int16_t AddRoom(int32_t x, int32_t z, int16_t x_size, int16_t z_size, int32_t floor, int32_t ceiling,
+                  bool walls = true);
   // Opens the wall between room a and room b, which must lie side by side
   // along x (b's first column on a's last) at room-a sector row `sz`: a
   // portal record in each room and portal floor data in both wall sectors.
@@ -197,4 +197,4 @@ LevelPlan SmallLevel();
 // sources, texture animations, cut-scene frames and demo data.
 LevelPlan RichLevel();
 
-}  // namespace level_writer
+}   // namespace level_writer

@@ -48,9 +48,7 @@ void RoomMeshBuilder::AddQuad(int16_t a, int16_t b, int16_t c, int16_t d, int16_
 void RoomMeshBuilder::AddTri(int16_t a, int16_t b, int16_t c, int16_t texture) {
   tris.insert(tris.end(), {a, b, c, texture});
 }
-void RoomMeshBuilder::AddSprite(int16_t vertex, int16_t sprite) {
-  sprites.insert(sprites.end(), {vertex, sprite});
-}
+void RoomMeshBuilder::AddSprite(int16_t vertex, int16_t sprite) { sprites.insert(sprites.end(), {vertex, sprite}); }
 
 std::vector<int16_t> RoomMeshBuilder::Words() const {
   std::vector<int16_t> w = {int16_t(vertices.size() / 4)};

@@ -40,7 +40,10 @@ MovieEntry EntryFor(const Cell& px, PatternRule rule) {
   const uint16_t a = px[0];
   int other = -1;
   for (int i = 1; i < 4; ++i) {
-    if (px[i] != a) { other = i; break; }
+    if (px[i] != a) {
+      other = i;
+      break;
+    }
   }
   MovieEntry e;
   if (other < 0) {
@@ -68,8 +71,8 @@ uint64_t Key(const MovieEntry& e) { return uint64_t(e.pattern) << 32 | uint64_t(
 
 bool SameRef(const MovieRef& a, const MovieRef& b) { return a.choice == b.choice && a.index == b.index; }
 
-void CodeBlock(Format124FrameWriter* w, const std::array<MovieRef, 16>& refs, BlockCoding coding,
-               bool positioned_flag, uint32_t block_number) {
+void CodeBlock(Format124FrameWriter* w, const std::array<MovieRef, 16>& refs, BlockCoding coding, bool positioned_flag,
+               uint32_t block_number) {
   if (coding == BlockCoding::kCycle) {
     static const BlockCoding kOrder[] = {BlockCoding::kEveryCell, BlockCoding::kFill, BlockCoding::kPositioned,
                                          BlockCoding::kMixed};
@@ -109,7 +112,10 @@ void CodeBlock(Format124FrameWriter* w, const std::array<MovieRef, 16>& refs, Bl
       for (size_t k = 0; k < 16; ++k) {
         size_t n = 0;
         for (size_t m = 0; m < 16; ++m) n += SameRef(refs[k], refs[m]);
-        if (n > best_count) { best = k; best_count = n; }
+        if (n > best_count) {
+          best = k;
+          best_count = n;
+        }
       }
       uint16_t differ = 0;
       std::vector<MovieRef> later;
@@ -131,7 +137,7 @@ void CodeBlock(Format124FrameWriter* w, const std::array<MovieRef, 16>& refs, Bl
   }
 }
 
-}  // namespace
+}   // namespace
 
 MoviePicture MakeTwoColourPicture(int32_t width, int32_t height, uint32_t seed) {
   MoviePicture p;
@@ -165,11 +171,7 @@ MoviePicture ChangeBlocks(const MoviePicture& picture, const std::vector<uint32_
 }
 
 MovieEncoder::MovieEncoder(int32_t width, int32_t height, MovieEncoderOptions options)
-    : width_(width),
-      height_(height),
-      across_(uint32_t(width) / 8),
-      down_(uint32_t(height) / 8),
-      options_(options) {}
+    : width_(width), height_(height), across_(uint32_t(width) / 8), down_(uint32_t(height) / 8), options_(options) {}
 
 std::vector<uint8_t> MovieEncoder::EncodeFrame(const MoviePicture& picture) {
   const uint32_t count = across_ * down_;

@@ -40,8 +40,8 @@ struct MovieEncoderOptions {
   PatternRule rule = PatternRule::kDoubleSize;
   BlockCoding coding = BlockCoding::kCycle;
   CodebookUse books = CodebookUse::kAllThree;
-  bool skip_unchanged = false;    // blocks equal to the previous picture's are not coded
-  bool positioned_flag = true;    // frames carry the positioned-list flag
+  bool skip_unchanged = false;   // blocks equal to the previous picture's are not coded
+  bool positioned_flag = true;   // frames carry the positioned-list flag
 };
 
 class MovieEncoder {

@@ -8,10 +8,27 @@
 
 // Header line numbers (1-based, as in the file).
 enum MovieLine : int {
-  kLineMagic = 1, kLineName, kLineDate, kLineAuthor, kLineFormat, kLineWidth, kLineHeight, kLineDepth,
-  kLineFrameRate, kLineSoundFormat, kLineSoundRate, kLineSoundChannels, kLineSoundPrecision,
-  kLineFramesPerChunk, kLineLastChunk, kLineEvenChunkSize, kLineOddChunkSize, kLineCatalogueOffset,
-  kLineSpriteOffset, kLineSpriteSize, kLineKeyFrameOffset
+  kLineMagic = 1,
+  kLineName,
+  kLineDate,
+  kLineAuthor,
+  kLineFormat,
+  kLineWidth,
+  kLineHeight,
+  kLineDepth,
+  kLineFrameRate,
+  kLineSoundFormat,
+  kLineSoundRate,
+  kLineSoundChannels,
+  kLineSoundPrecision,
+  kLineFramesPerChunk,
+  kLineLastChunk,
+  kLineEvenChunkSize,
+  kLineOddChunkSize,
+  kLineCatalogueOffset,
+  kLineSpriteOffset,
+  kLineSpriteSize,
+  kLineKeyFrameOffset
 };
 
 struct MovieFileChunk {
@@ -26,9 +43,9 @@ struct MovieFilePlan {
   std::vector<std::string> lines;
   bool auto_last_chunk = true;
   bool auto_catalogue_offset = true;
-  uint32_t chunk_align = 0;               // chunk 0 starts at a multiple of this (0: right after the header)
+  uint32_t chunk_align = 0;   // chunk 0 starts at a multiple of this (0: right after the header)
   std::vector<MovieFileChunk> chunks;
-  std::vector<std::string> catalogue;     // lines without line feeds; empty: made from the chunks
+  std::vector<std::string> catalogue;   // lines without line feeds; empty: made from the chunks
   std::string after_catalogue;
 };
 

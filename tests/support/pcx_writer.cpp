@@ -62,4 +62,4 @@ void WriteFile(const std::string& dir, const std::string& relative, const PcxPla
   f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-}  // namespace pcx_writer
+}   // namespace pcx_writer

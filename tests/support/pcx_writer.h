@@ -14,9 +14,9 @@ struct PcxPlan {
   uint8_t bits_per_pixel = 8;
   uint8_t planes = 1;
   uint16_t x_min = 0, y_min = 0;
-  uint16_t x_max = 0, y_max = 0;     // set by Sized()
-  std::vector<uint8_t> pixels;       // width x height, row after row
-  std::vector<uint8_t> palette;      // 768 bytes of 8-bit R, G, B
+  uint16_t x_max = 0, y_max = 0;   // set by Sized()
+  std::vector<uint8_t> pixels;     // width x height, row after row
+  std::vector<uint8_t> palette;    // 768 bytes of 8-bit R, G, B
 };
 
 // A plan of width x height pixels filled by (x / 8 + y) & 0xFF (runs of 8,
@@ -29,4 +29,4 @@ std::vector<uint8_t> Encode(const PcxPlan& plan);
 // Writes Encode(plan) to <dir>/<relative>.
 void WriteFile(const std::string& dir, const std::string& relative, const PcxPlan& plan);
 
-}  // namespace pcx_writer
+}   // namespace pcx_writer

@@ -29,8 +29,7 @@ std::vector<int16_t> MoveThenFree(int16_t dy, int16_t dz) { return {kAnimMove, 0
 // one frame of standing that holds itself.
 std::vector<KitAnim> build_table() {
   std::vector<KitAnim> t(kKitAnimCount);
-  for (int16_t n = 0; n < kKitAnimCount; ++n)
-    t[size_t(n)] = {n, "unused", kStateStand, 0, 0, n, 0, 0, X, S, {}, 0};
+  for (int16_t n = 0; n < kKitAnimCount; ++n) t[size_t(n)] = {n, "unused", kStateStand, 0, 0, n, 0, 0, X, S, {}, 0};
   auto set = [&](KitAnim a) { t[size_t(a.number)] = a; };
   // number, name, state, first, last, next anim, next frame, speed, graph, bounds, commands, count
   // ---- Cycles on the ground ----
@@ -87,8 +86,7 @@ std::vector<KitAnim> build_table() {
   set({30, "shimmy left", kStateShimmyLeft, 1600, 1615, 30, 1600, 8, H, U, {}, 0});
   set({31, "shimmy right", kStateShimmyRight, 1616, 1631, 31, 1616, 8, H, U, {}, 0});
   set({27, "climb up from hanging", kStateClimbUp, 680, 710, 11, 185, 0, X, U, MoveThenFree(-800, 120), 2});
-  set({29, "climb up from hanging, slow", kStateClimbUpAlt, 711, 741, 11, 185, 0, X, U,
-       MoveThenFree(-800, 120), 2});
+  set({29, "climb up from hanging, slow", kStateClimbUpAlt, 711, 741, 11, 185, 0, X, U, MoveThenFree(-800, 120), 2});
   set({50, "climb a low ledge", kStateClimbUp, 759, 790, 11, 185, 0, X, S, MoveThenFree(-512, 120), 2});
   set({42, "climb a high ledge", kStateClimbUp, 614, 650, 11, 185, 0, X, S, MoveThenFree(-768, 120), 2});
   // ---- Slopes ----
@@ -131,16 +129,25 @@ struct Entry {
   int16_t state, anim;
 };
 constexpr Entry kEntries[] = {
-    {kStateWalk, 1},        {kStateRun, 0},           {kStateStand, 11},        {kStateForwardJump, 4},
-    {kStateHopBack, 5},     {kStateTurnRight, 6},     {kStateTurnLeft, 7},      {kStateDeath, 8},
-    {kStateFall, 32},       {kStateHang, 96},         {kStateReach, 9},         {kStateUnderwaterTread, 108},
-    {kStateJumpPrepare, 10}, {kStateWalkBack, 22},    {kStateSwim, 48},         {kStateGlide, 49},
-    {kStateClimbUp, 27},    {kStateFastTurn, 19},     {kStateStepRight, 20},    {kStateStepLeft, 21},
-    {kStateJumpBack, 13},   {kStateJumpRight, 15},    {kStateJumpLeft, 17},     {kStateJumpUp, 12},
-    {kStateShimmyLeft, 30}, {kStateShimmyRight, 31},  {kStateSurfaceSwim, 51},  {kStateSurfaceTread, 114},
-    {kStateSurfaceBack, 52}, {kStateSurfaceLeft, 63}, {kStateSurfaceRight, 64}, {kStatePushBlock, 37},
-    {kStatePullBlock, 38},  {kStateUnderwaterDeath, 47}, {kStateSwanDive, 25},  {kStateSwanDiveFall, 26},
-    {kStateClimbUpAlt, 29}, {kStateDive, 119},
+    {kStateWalk, 1},          {kStateRun, 0},
+    {kStateStand, 11},        {kStateForwardJump, 4},
+    {kStateHopBack, 5},       {kStateTurnRight, 6},
+    {kStateTurnLeft, 7},      {kStateDeath, 8},
+    {kStateFall, 32},         {kStateHang, 96},
+    {kStateReach, 9},         {kStateUnderwaterTread, 108},
+    {kStateJumpPrepare, 10},  {kStateWalkBack, 22},
+    {kStateSwim, 48},         {kStateGlide, 49},
+    {kStateClimbUp, 27},      {kStateFastTurn, 19},
+    {kStateStepRight, 20},    {kStateStepLeft, 21},
+    {kStateJumpBack, 13},     {kStateJumpRight, 15},
+    {kStateJumpLeft, 17},     {kStateJumpUp, 12},
+    {kStateShimmyLeft, 30},   {kStateShimmyRight, 31},
+    {kStateSurfaceSwim, 51},  {kStateSurfaceTread, 114},
+    {kStateSurfaceBack, 52},  {kStateSurfaceLeft, 63},
+    {kStateSurfaceRight, 64}, {kStatePushBlock, 37},
+    {kStatePullBlock, 38},    {kStateUnderwaterDeath, 47},
+    {kStateSwanDive, 25},     {kStateSwanDiveFall, 26},
+    {kStateClimbUpAlt, 29},   {kStateDive, 119},
 };
 
 // ---- Model ----
@@ -152,52 +159,52 @@ int16_t add_box_mesh(LevelPlan& plan, int16_t x0, int16_t y0, int16_t z0, int16_
   const int16_t cx = int16_t((x0 + x1) / 2), cy = int16_t((y0 + y1) / 2), cz = int16_t((z0 + z1) / 2);
   const int16_t r = int16_t(std::max({x1 - x0, y1 - y0, z1 - z0}) * 7 / 10);
   const std::vector<int16_t> words = {
-      cx, cy, cz, r, 0,                                              // sphere, flags
-      8,                                                             // vertices
-      x0, y0, z0, x1, y0, z0, x1, y0, z1, x0, y0, z1,
-      x0, y1, z0, x1, y1, z0, x1, y1, z1, x0, y1, z1,
-      -8, 4096, 4096, 4096, 4096, 4096, 4096, 4096, 4096,            // vertex shades
-      0, 0,                                                          // textured quads, triangles
-      6,                                                             // flat quads
-      0, 1, 2, 3, colour, 4, 5, 6, 7, colour, 0, 1, 5, 4, colour,
-      2, 3, 7, 6, colour, 0, 3, 7, 4, colour, 1, 2, 6, 5, colour,
-      0,                                                             // flat triangles
+      cx, cy, cz,     r,  0,   // sphere, flags
+      8,                       // vertices
+      x0, y0, z0,     x1, y0,     z0, x1, y0,     z1,   x0,     y0,   z1,   x0,     y1,   z0,     x1,   y1,
+      z0, x1, y1,     z1, x0,     y1, z1, -8,     4096, 4096,   4096, 4096, 4096,   4096, 4096,   4096,   // vertex
+                                                                                                          // shades
+      0,  0,   // textured quads, triangles
+      6,       // flat quads
+      0,  1,  2,      3,  colour, 4,  5,  6,      7,    colour, 0,    1,    5,      4,    colour, 2,    3,
+      7,  6,  colour, 0,  3,      7,  4,  colour, 1,    2,      6,    5,    colour,
+      0,   // flat triangles
   };
   plan.mesh_words.insert(plan.mesh_words.end(), words.begin(), words.end());
   return int16_t(plan.mesh_pointers.size() - 1);
 }
 
 struct BodyPart {
-  int16_t box[6];     // x0, y0, z0, x1, y1, z1 in the part's frame
+  int16_t box[6];   // x0, y0, z0, x1, y1, z1 in the part's frame
   int16_t colour;
 };
 // The 15 parts, in body slot order; limbs hang down (+y) from their joint.
 constexpr BodyPart kBody[kPlayerBodyMeshCount] = {
-    {{-70, -40, -50, 70, 60, 50}, 40},      //  0 hips
-    {{-35, 0, -35, 35, 190, 35}, 41},       //  1 left thigh
-    {{-30, 0, -30, 30, 190, 30}, 42},       //  2 left shin
-    {{-30, 0, -40, 30, 40, 80}, 43},        //  3 left foot
-    {{-35, 0, -35, 35, 190, 35}, 41},       //  4 right thigh
-    {{-30, 0, -30, 30, 190, 30}, 42},       //  5 right shin
-    {{-30, 0, -40, 30, 40, 80}, 43},        //  6 right foot
-    {{-90, -230, -55, 90, 0, 55}, 44},      //  7 torso
-    {{-25, 0, -25, 25, 130, 25}, 45},       //  8 right upper arm
-    {{-22, 0, -22, 22, 120, 22}, 45},       //  9 right forearm
-    {{-20, 0, -20, 20, 60, 20}, 46},        // 10 right hand
-    {{-25, 0, -25, 25, 130, 25}, 45},       // 11 left upper arm
-    {{-22, 0, -22, 22, 120, 22}, 45},       // 12 left forearm
-    {{-20, 0, -20, 20, 60, 20}, 46},        // 13 left hand
-    {{-55, -120, -55, 55, 0, 55}, 47},      // 14 head
+    {{-70, -40, -50, 70, 60, 50}, 40},   //  0 hips
+    {{-35, 0, -35, 35, 190, 35}, 41},    //  1 left thigh
+    {{-30, 0, -30, 30, 190, 30}, 42},    //  2 left shin
+    {{-30, 0, -40, 30, 40, 80}, 43},     //  3 left foot
+    {{-35, 0, -35, 35, 190, 35}, 41},    //  4 right thigh
+    {{-30, 0, -30, 30, 190, 30}, 42},    //  5 right shin
+    {{-30, 0, -40, 30, 40, 80}, 43},     //  6 right foot
+    {{-90, -230, -55, 90, 0, 55}, 44},   //  7 torso
+    {{-25, 0, -25, 25, 130, 25}, 45},    //  8 right upper arm
+    {{-22, 0, -22, 22, 120, 22}, 45},    //  9 right forearm
+    {{-20, 0, -20, 20, 60, 20}, 46},     // 10 right hand
+    {{-25, 0, -25, 25, 130, 25}, 45},    // 11 left upper arm
+    {{-22, 0, -22, 22, 120, 22}, 45},    // 12 left forearm
+    {{-20, 0, -20, 20, 60, 20}, 46},     // 13 left hand
+    {{-55, -120, -55, 55, 0, 55}, 47},   // 14 head
 };
 // Bone offsets of meshes 1..14 from their parent joint (the drawing's fixed
 // hierarchy: legs from the hips, arms and head from the torso).
 constexpr int16_t kBones[kPlayerBodyMeshCount - 1][3] = {
-    {50, 40, 0},   {0, 190, 0},  {0, 190, 0},    // left leg
-    {-50, 40, 0},  {0, 190, 0},  {0, 190, 0},    // right leg
-    {0, -30, 0},                                  // torso
+    {50, 40, 0},     {0, 190, 0}, {0, 190, 0},   // left leg
+    {-50, 40, 0},    {0, 190, 0}, {0, 190, 0},   // right leg
+    {0, -30, 0},                                 // torso
     {-110, -210, 0}, {0, 130, 0}, {0, 120, 0},   // right arm
     {110, -210, 0},  {0, 130, 0}, {0, 120, 0},   // left arm
-    {0, -235, 0},                                 // head
+    {0, -235, 0},                                // head
 };
 
 uint32_t packed_x(int32_t x_units) { return uint32_t(x_units & 1023) << 20; }
@@ -290,7 +297,7 @@ level_writer::ModelPlan add_body_model(LevelPlan& plan, int32_t object, int16_t 
   return m;
 }
 
-}  // namespace
+}   // namespace
 
 int32_t ArmRaise(int32_t object, int32_t frame) {
   if (object == kObjShotgunAnims) {
@@ -307,14 +314,30 @@ int32_t ArmRaise(int32_t object, int32_t frame) {
 
 bool GoalAllowed(Graph graph, int16_t goal) {
   switch (goal) {
-    case kStateStand: case kStateRun: case kStateDeath:
+    case kStateStand:
+    case kStateRun:
+    case kStateDeath:
       return graph != Graph::kHang && graph != Graph::kWater;   // land from the air, or stop
-    case kStateFall: case kStateReach: case kStateSwanDive: case kStateSwanDiveFall:
+    case kStateFall:
+    case kStateReach:
+    case kStateSwanDive:
+    case kStateSwanDiveFall:
       return graph == Graph::kAir;
-    case kStateHang: case kStateShimmyLeft: case kStateShimmyRight: case kStateClimbUp: case kStateClimbUpAlt:
+    case kStateHang:
+    case kStateShimmyLeft:
+    case kStateShimmyRight:
+    case kStateClimbUp:
+    case kStateClimbUpAlt:
       return graph == Graph::kHang;
-    case kStateUnderwaterTread: case kStateSwim: case kStateGlide: case kStateDive: case kStateSurfaceTread:
-    case kStateSurfaceSwim: case kStateSurfaceBack: case kStateSurfaceLeft: case kStateSurfaceRight:
+    case kStateUnderwaterTread:
+    case kStateSwim:
+    case kStateGlide:
+    case kStateDive:
+    case kStateSurfaceTread:
+    case kStateSurfaceSwim:
+    case kStateSurfaceBack:
+    case kStateSurfaceLeft:
+    case kStateSurfaceRight:
     case kStateUnderwaterDeath:
       return graph == Graph::kWater;
     default:
@@ -360,11 +383,21 @@ void AddPlayerKit(LevelPlan& plan) {
   body.frame_offset = int32_t(plan.frames.size() * 2);
   body.first_anim = int16_t(plan.anims.size());
   if (body.first_anim != kBodyFirstAnim) throw std::logic_error("AddPlayerKit: object 5's animations moved");
-  add_anim(plan, {kBodyFirstAnim, "artefact sequence", kStateUseReceptacle, 4000, 4100, 11, 185, 0, X, S,
-                  {kAnimHandsFree}, 1});
-  add_anim(plan, {int16_t(kBodyFirstAnim + 1), "transformation", kStateTransformDeath, 4200,
-                  int16_t(4200 + kTransformFrames - 1), int16_t(kBodyFirstAnim + 1),
-                  int16_t(4200 + kTransformFrames - 1), 0, X, S, {}, 0});
+  add_anim(
+      plan,
+      {kBodyFirstAnim, "artefact sequence", kStateUseReceptacle, 4000, 4100, 11, 185, 0, X, S, {kAnimHandsFree}, 1});
+  add_anim(plan, {int16_t(kBodyFirstAnim + 1),
+                  "transformation",
+                  kStateTransformDeath,
+                  4200,
+                  int16_t(4200 + kTransformFrames - 1),
+                  int16_t(kBodyFirstAnim + 1),
+                  int16_t(4200 + kTransformFrames - 1),
+                  0,
+                  X,
+                  S,
+                  {},
+                  0});
   plan.models.push_back(body);
 
   // Gun models 1-4: holster meshes (1, 4), the long gun on the back (7), and
@@ -390,7 +423,9 @@ void AddPlayerKit(LevelPlan& plan) {
   plan.models.push_back(twin);
 
   // The pickups of the start kit, as one-sprite sequences.
-  for (int32_t id : {kObjPistolsPickup, kObjShotgunPickup, kObjMagnumsPickup, kObjUzisPickup, kObjShotgunAmmo, kObjMagnumAmmo, kObjUziAmmo, kObjSmallMedipack, kObjLargeMedipack, kObjArtefact}) plan.AddSprites(id, 1);
+  for (int32_t id : {kObjPistolsPickup, kObjShotgunPickup, kObjMagnumsPickup, kObjUzisPickup, kObjShotgunAmmo,
+                     kObjMagnumAmmo, kObjUziAmmo, kObjSmallMedipack, kObjLargeMedipack, kObjArtefact})
+    plan.AddSprites(id, 1);
 }
 
 void RemoveStateChange(LevelPlan& plan, int16_t anim, int16_t goal_state) {
@@ -406,4 +441,4 @@ int16_t AddBoxMesh(LevelPlan& plan, int16_t x0, int16_t y0, int16_t z0, int16_t 
   return add_box_mesh(plan, x0, y0, z0, x1, y1, z1, colour);
 }
 
-}  // namespace player_kit
+}   // namespace player_kit

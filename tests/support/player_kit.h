@@ -46,8 +46,8 @@ struct KitAnim {
   int16_t state;
   int16_t first_frame, last_frame;
   int16_t next_anim, next_frame;
-  int16_t speed;           // units per frame (the record keeps it as 16.16)
-  Graph graph;              // the goal states it takes, at any of its frames
+  int16_t speed;   // units per frame (the record keeps it as 16.16)
+  Graph graph;     // the goal states it takes, at any of its frames
   Bounds bounds;
   std::vector<int16_t> commands;   // opcode words with their arguments
   int16_t command_count;
@@ -60,8 +60,8 @@ int16_t EntryAnim(int16_t state);
 // Whether an animation of kind `graph` gets a state change toward `goal`.
 bool GoalAllowed(Graph graph, int16_t goal);
 
-constexpr int16_t kKitAnimCount = 151;        // object 0's animations 0..150
-constexpr int16_t kBodyFirstAnim = 151;       // object 5: artefact sequence, then transformation
+constexpr int16_t kKitAnimCount = 151;    // object 0's animations 0..150
+constexpr int16_t kBodyFirstAnim = 151;   // object 5: artefact sequence, then transformation
 constexpr int16_t kTransformFrames = 240;
 // Jump commands of the take-offs: vertical speed, forward speed.
 constexpr int16_t kForwardJumpFall = -45, kForwardJumpSpeed = 80;
@@ -85,4 +85,4 @@ int16_t AddBoxMesh(level_writer::LevelPlan& plan, int16_t x0, int16_t y0, int16_
 // Removes the state change of `anim` toward `goal_state` (a hand-trimmed graph).
 void RemoveStateChange(level_writer::LevelPlan& plan, int16_t anim, int16_t goal_state);
 
-}  // namespace player_kit
+}   // namespace player_kit

@@ -83,10 +83,9 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   return std::fclose(f) == 0 && ok;
 }
 
-}  // namespace
+}   // namespace
 
-std::vector<uint8_t> EncodePalettePng(const uint8_t* pixels, int32_t width, int32_t height,
-                                      const uint8_t* palette) {
+std::vector<uint8_t> EncodePalettePng(const uint8_t* pixels, int32_t width, int32_t height, const uint8_t* palette) {
   std::vector<uint8_t> out = PngStart(width, height, 3);   // palette
   Chunk(out, "PLTE", std::vector<uint8_t>(palette, palette + 768));
   std::vector<uint8_t> raw;

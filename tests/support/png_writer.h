@@ -7,8 +7,7 @@
 
 // The PNG file bytes of a width x height image of palette indices; palette
 // holds 256 entries of 8-bit red, green, blue.
-std::vector<uint8_t> EncodePalettePng(const uint8_t* pixels, int32_t width, int32_t height,
-                                      const uint8_t* palette);
+std::vector<uint8_t> EncodePalettePng(const uint8_t* pixels, int32_t width, int32_t height, const uint8_t* palette);
 // Writes it to path; false when the file cannot be written.
 bool WritePalettePng(const std::string& path, const uint8_t* pixels, int32_t width, int32_t height,
                      const uint8_t* palette);

@@ -26,7 +26,7 @@ void BuildTransposed() {
       brightness_table_transposed[colour * 32 + row] = brightness_table[row * 256 + colour];
 }
 
-}  // namespace
+}   // namespace
 
 void ResetRendererForTest() {
   MatrixToProgramStart();
@@ -54,8 +54,7 @@ void InstallIdentityShades() {
 
 void InstallRowCodedShades() {
   for (int32_t row = 0; row < 32; ++row)
-    for (int32_t c = 0; c < 256; ++c)
-      brightness_table[row * 256 + c] = c == 0 ? 0 : uint8_t((row << 3) | (c & 7));
+    for (int32_t c = 0; c < 256; ++c) brightness_table[row * 256 + c] = c == 0 ? 0 : uint8_t((row << 3) | (c & 7));
   BuildTransposed();
 }
 
@@ -67,8 +66,7 @@ void InstallTexturePage(int32_t page, const std::function<uint8_t(int32_t, int32
   texture_pages[page] = store.data();
 }
 
-void SetObjectTexture(int32_t number, int32_t page, int32_t attribute, const int32_t (&u)[4],
-                      const int32_t (&v)[4]) {
+void SetObjectTexture(int32_t number, int32_t page, int32_t attribute, const int32_t (&u)[4], const int32_t (&v)[4]) {
   ObjectTexture& t = object_textures[number];
   t.attribute = uint16_t(attribute);
   t.page = uint16_t(page);
@@ -78,8 +76,8 @@ void SetObjectTexture(int32_t number, int32_t page, int32_t attribute, const int
   }
 }
 
-void SetSpriteTexture(int32_t number, int32_t page, int32_t u, int32_t v, int32_t width_texels,
-                      int32_t height_texels, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+void SetSpriteTexture(int32_t number, int32_t page, int32_t u, int32_t v, int32_t width_texels, int32_t height_texels,
+                      int32_t left, int32_t top, int32_t right, int32_t bottom) {
   SpriteTexture& s = sprite_textures[number];
   s.page = uint16_t(page);
   s.u = uint8_t(u);

@@ -25,10 +25,9 @@ void InstallTexturePage(int32_t page, const std::function<uint8_t(int32_t u, int
 
 // Object texture `number` on `page` with corner texels (u, v) in texel units
 // (stored with the texel in the high byte).
-void SetObjectTexture(int32_t number, int32_t page, int32_t attribute, const int32_t (&u)[4],
-                      const int32_t (&v)[4]);
-void SetSpriteTexture(int32_t number, int32_t page, int32_t u, int32_t v, int32_t width_texels,
-                      int32_t height_texels, int32_t left, int32_t top, int32_t right, int32_t bottom);
+void SetObjectTexture(int32_t number, int32_t page, int32_t attribute, const int32_t (&u)[4], const int32_t (&v)[4]);
+void SetSpriteTexture(int32_t number, int32_t page, int32_t u, int32_t v, int32_t width_texels, int32_t height_texels,
+                      int32_t left, int32_t top, int32_t right, int32_t bottom);
 
 // A frame buffer with the view window over the whole of it.
 struct TestScreen {

@@ -27,8 +27,7 @@ void InstallSceneShades() {
       brightness_table[row * 256 + c] = c == 0 ? 0 : uint8_t(band | level);
     }
   for (int32_t c = 0; c < 256; ++c)
-    for (int32_t row = 0; row < 32; ++row)
-      brightness_table_transposed[c * 32 + row] = brightness_table[row * 256 + c];
+    for (int32_t row = 0; row < 32; ++row) brightness_table_transposed[c * 32 + row] = brightness_table[row * 256 + c];
 }
 
 void AddQuad(RoomMeshBuilder& room, const int16_t (&p)[4][3], int16_t texture) {
@@ -47,8 +46,8 @@ std::vector<int16_t> BuildRoom() {
     for (int16_t b = 0; b < kRoomSize; b = int16_t(b + kStep)) {
       const int16_t b1 = int16_t(b + kStep);
       const int16_t top = -kRoomHeight;
-      AddQuad(room, {{a, 0, b1}, {a1, 0, b1}, {a1, 0, b}, {a, 0, b}}, 0);          // floor
-      AddQuad(room, {{a, top, b}, {a1, top, b}, {a1, top, b1}, {a, top, b1}}, 0);  // ceiling
+      AddQuad(room, {{a, 0, b1}, {a1, 0, b1}, {a1, 0, b}, {a, 0, b}}, 0);           // floor
+      AddQuad(room, {{a, top, b}, {a1, top, b}, {a1, top, b1}, {a, top, b1}}, 0);   // ceiling
     }
     for (int16_t y = -kRoomHeight; y < 0; y = int16_t(y + kStep)) {
       const int16_t y1 = int16_t(y + kStep);
@@ -84,7 +83,7 @@ std::vector<int16_t> BuildCube(int16_t h, int16_t texture, int16_t flags) {
       {{l, l, h}, {l, l, l}, {l, h, l}, {l, h, h}},   // left (-x)
       {{h, l, l}, {h, l, h}, {h, h, h}, {h, h, l}},   // right (+x)
   };
-  const int16_t normals[6][3] = {{0, -16384, 0}, {0, 16384, 0}, {0, 0, -16384},
+  const int16_t normals[6][3] = {{0, -16384, 0}, {0, 16384, 0},  {0, 0, -16384},
                                  {0, 0, 16384},  {-16384, 0, 0}, {16384, 0, 0}};
   for (int f = 0; f < 6; ++f) {
     int16_t idx[4];
@@ -114,7 +113,7 @@ RoomLight Light(int32_t x, int32_t y, int32_t z, int16_t intensity, int32_t fall
   return l;
 }
 
-}  // namespace
+}   // namespace
 
 void SyntheticScene::Prepare() {
   InstallSceneShades();
@@ -152,7 +151,11 @@ void SyntheticScene::DrawFrame(int32_t frame) {
   DrawRoomMesh(room_mesh_.data());
   MatrixPop();
 
-  struct Placed { const std::vector<int16_t>* mesh; int32_t x, y, z; int32_t spin; };
+  struct Placed {
+    const std::vector<int16_t>* mesh;
+    int32_t x, y, z;
+    int32_t spin;
+  };
   const Placed objects[] = {
       {&textured_cube_, 1500, -400, 1800, 1},
       {&masked_cube_, 2600, -700, 1500, -2},
@@ -169,8 +172,8 @@ void SyntheticScene::DrawFrame(int32_t frame) {
   }
 
   // A blob shadow under the first cube.
-  static const int16_t outline[] = {8,    -200, 0, 400, 200,  0, 400, 400,  0, 200, 400,  0, -200,
-                                    200,  0, -400, -200, 0, -400, -400, 0, -200, -400, 0, 200};
+  static const int16_t outline[] = {8,   -200, 0,    400,  200, 0,    400,  400, 0,    200,  400, 0,  -200,
+                                    200, 0,    -400, -200, 0,   -400, -400, 0,   -200, -400, 0,   200};
   MatrixPush();
   MatrixTranslateWorld(1500, 0, 1800);
   if (ProjectObjectVertices(outline) != nullptr) InsertDarkPolygon8(projected_vertices, 24);

@@ -12,7 +12,7 @@ void text(std::vector<uint8_t>& b, const char* s) {
   for (; *s; ++s) b.push_back(uint8_t(*s));
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<uint8_t> Wave(uint16_t bits, uint16_t channels, uint32_t rate, const std::vector<uint8_t>& data,
                           int64_t declared) {
@@ -64,4 +64,4 @@ std::string SectionBytes(const SoundSection& s) {
   return AsString(b);
 }
 
-}  // namespace sound_writer
+}   // namespace sound_writer

@@ -31,4 +31,4 @@ std::string SectionBytes(const SoundSection& s);
 
 inline std::string AsString(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
-}  // namespace sound_writer
+}   // namespace sound_writer

@@ -1,17 +1,17 @@
 #include "tests/support/temp_dir.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 TempDir::TempDir() {
   static std::atomic<int> counter{0};
-  const fs::path p = fs::temp_directory_path() /
-                     ("kelv-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  const fs::path p =
+      fs::temp_directory_path() / ("kelv-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
   fs::remove_all(p);
   fs::create_directories(p);
   path_ = p.string();

@@ -7,11 +7,11 @@
 #include "kernel/game_flow.h"
 #include "kernel/savegame.h"
 #include "kernel/system.h"
-#include "render/display.h"
 #include "platform/host/headless/headless.h"
-#include "platform/platform.h"
-#include "tests/support/png_writer.h"
 #include "platform/palette.h"
+#include "platform/platform.h"
+#include "render/display.h"
+#include "tests/support/png_writer.h"
 
 namespace title_kit {
 
@@ -105,4 +105,4 @@ std::string SaveScreenPng(const std::string& name) {
   return path;
 }
 
-}  // namespace title_kit
+}   // namespace title_kit

@@ -95,4 +95,4 @@ void WriteNewestSave(int32_t slot, int32_t level);
 uint64_t ScreenHash();
 std::string SaveScreenPng(const std::string& name);
 
-}  // namespace title_kit
+}   // namespace title_kit

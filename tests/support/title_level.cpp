@@ -19,7 +19,7 @@ struct RingModel {
   int16_t meshes, frames;
 };
 constexpr RingModel kRingModels[] = {
-    {81, 5, 30}, {71, 7, 30}, {72, 4, 25}, {95, 1, 1}, {96, 1, 1}, {97, 1, 1},
+    {81, 5, 30}, {71, 7, 30}, {72, 4, 25},  {95, 1, 1},   {96, 1, 1},  {97, 1, 1},
     {73, 1, 1},  {99, 2, 12}, {108, 1, 26}, {109, 1, 20}, {129, 1, 1}, {133, 1, 1},
 };
 
@@ -38,8 +38,8 @@ void AddRingModel(level_writer::LevelPlan& plan, const RingModel& m) {
   model.frame_offset = int32_t(plan.frames.size() * 2);
   const int16_t h = kRingMeshHalfSize;
   for (int16_t f = 0; f < m.frames; ++f) {
-    const std::vector<int16_t> head = {int16_t(-h), int16_t(m.meshes * 2 * h), int16_t(-h), h, int16_t(-h), h,
-                                       int16_t(-m.meshes * h), 0, 0, 0};
+    const std::vector<int16_t> head = {int16_t(-h), int16_t(m.meshes * 2 * h), int16_t(-h), h, int16_t(-h),
+                                       h,           int16_t(-m.meshes * h),    0,           0, 0};
     plan.frames.insert(plan.frames.end(), head.begin(), head.end());
     for (int16_t i = 0; i < m.meshes; ++i) plan.frames.insert(plan.frames.end(), {0, int16_t(f * 2)});
   }
@@ -70,7 +70,7 @@ void WritePicture(const std::string& root, const std::string& name, uint8_t colo
   pcx_writer::WriteFile(root, name, plan);
 }
 
-}  // namespace
+}   // namespace
 
 level_writer::LevelPlan TitleLevel() {
   level_writer::LevelPlan plan = level_writer::SmallLevel();
@@ -85,4 +85,4 @@ void WriteTitleData(const std::string& root, const std::vector<int32_t>& levels)
   WritePicture(root, "data/titleh.pcx", 32);
 }
 
-}  // namespace title_kit
+}   // namespace title_kit

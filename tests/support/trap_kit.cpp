@@ -10,9 +10,9 @@ int16_t AddTrapModel(level_writer::LevelPlan& plan, int32_t object, int16_t stat
 
 void AddTrapEffects(level_writer::LevelPlan& plan) {
   plan.AddSprites(kObjFireEffect, 4);   // flame
-  plan.AddSprites(kObjLavaBlob, 4);   // lava blob
-  plan.AddSprites(kObjSlowPuff, 3);   // puff
-  plan.AddSprites(kObjSpark, 3);   // spark
+  plan.AddSprites(kObjLavaBlob, 4);     // lava blob
+  plan.AddSprites(kObjSlowPuff, 3);     // puff
+  plan.AddSprites(kObjSpark, 3);        // spark
 }
 
-}  // namespace trap_kit
+}   // namespace trap_kit

@@ -14,4 +14,4 @@ int16_t AddTrapModel(level_writer::LevelPlan& plan, int32_t object, int16_t stat
 // The sprite sequences of the trap effects (flame, lava blob, puff, spark).
 void AddTrapEffects(level_writer::LevelPlan& plan);
 
-}  // namespace trap_kit
+}   // namespace trap_kit

@@ -1,7 +1,8 @@
 // The bolt emitter's cycle, its strikes and the flipped rooms; the hammer's
 // kill range and the floor it raises; the trail shot's chain.
-#include "kernel/collision.h"
+#include "objects/bolt_hammer.h"
 #include "kernel/camera.h"
+#include "kernel/collision.h"
 #include "kernel/effects.h"
 #include "kernel/floor_data.h"
 #include "kernel/level.h"
@@ -10,7 +11,6 @@
 #include "render/draw_list.h"
 #include "render/matrix.h"
 #include "render/view_window.h"
-#include "objects/bolt_hammer.h"
 #include "tests/player/player_fixture.h"
 #include "tests/support/trap_kit.h"
 
@@ -59,7 +59,8 @@ TEST_F(BoltHammerTest, EmitterAlternatesBoltsAndFlipsTheRoomsWhileOneIsOut) {
       EXPECT_EQ(on_run, 20) << frame;
       off_run = 0;
     }
-    if (bolt->bolt_on) ++on_run; else ++off_run;
+    if (bolt->bolt_on) ++on_run;
+    else ++off_run;
   }
   EXPECT_GE(bolts, 3);
   EXPECT_EQ(p->hit_points, 1000) << "far from the player it never hurts";
@@ -120,7 +121,7 @@ TEST_F(BoltHammerTest, HammerKillsOnlyWithinReachOfItsStrikePoint) {
     int32_t dx, dz;   // player from the strike point
     bool dies;
   } cases[] = {
-      {0, 0, 0, true},     {0, 519, -519, true}, {0, 520, 0, false},  {0, 0, -520, false},
+      {0, 0, 0, true},     {0, 519, -519, true}, {0, 520, 0, false},   {0, 0, -520, false},
       {16384, 0, 0, true}, {-32768, 0, 0, true}, {-16384, 0, 0, true},
   };
   for (const Case& c : cases) {
@@ -209,7 +210,8 @@ TEST_F(BoltHammerTest, TheBlockFollowsTheHeadAndAHammerWithoutOneStillSwings) {
   plan.AddModel(kObjHammer, 1, 40, 2);
   const int16_t lone = AddItemAt(plan, 44, 6 * 1024 + 512, 0, 6 * 1024 + 512);
   Start(plan, 1536, 1536);
-  while (TakeFreeItem() != -1) {}
+  while (TakeFreeItem() != -1) {
+  }
   InitHammer(lone);
   items[lone].flags |= kItemCodeBits;
   ActivateItem(lone);
@@ -244,7 +246,7 @@ TEST_F(BoltHammerTest, TrailShotAdvancesOneLinkAFrameUntilAWall) {
   EXPECT_EQ(active_effect_head, -1) << "every link burnt out";
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -278,4 +280,4 @@ TEST_F(BoltHammerTest, ADrawnBoltPutsItsSegmentsIntoTheDrawList) {
   EXPECT_EQ(matrix_top, &matrix_stack[0]) << "the matrices are popped";
 }
 
-}  // namespace
+}   // namespace

@@ -17,7 +17,8 @@ class StatuesTest : public PlayerTest {
  protected:
   static int32_t CountEffects(int16_t object) {
     int32_t n = 0;
-    for (int16_t i = active_effect_head; i != -1; i = Effects_Array[i].next_active) n += Effects_Array[i].object == object;
+    for (int16_t i = active_effect_head; i != -1; i = Effects_Array[i].next_active)
+      n += Effects_Array[i].object == object;
     return n;
   }
   static int16_t AddAt(level_writer::LevelPlan& plan, int16_t object, int32_t x, int32_t z, uint16_t flags = 0) {
@@ -108,7 +109,8 @@ TEST_F(StatuesTest, FlyingPartsHurtOnlyWithDamageAndEndOnTheFloor) {
     fx.pose = {3072, -1000, 3072, 0, 0, 0};
     fx.object = 168;
     fx.counter = damage;
-    for (int32_t i = 0; i < 100 && Effects_Array[n].object == 168 && active_effect_head != -1; ++i) UpdateFlyingPiece(n);
+    for (int32_t i = 0; i < 100 && Effects_Array[n].object == 168 && active_effect_head != -1; ++i)
+      UpdateFlyingPiece(n);
     EXPECT_EQ(CountEffects(168), 0);
     EXPECT_EQ(CountEffects(151), damage ? 1 : 0);
   }
@@ -162,7 +164,7 @@ TEST_F(StatuesTest, AStatueWithoutItsCreatureStillBursts) {
   const int16_t statue = AddAt(plan, 163, 2048, 2048);
   Start(plan, 1536, 1536);
   Item& s = items[statue];
-  s.data.Clear();               // as if no item had been free for it
+  s.data.Clear();   // as if no item had been free for it
   s.flags = kItemOneShot;
   UpdateHatchingStatue(statue);
   EXPECT_EQ(s.mesh_bits, 0x1ffu);
@@ -198,7 +200,8 @@ TEST_F(StatuesTest, ACentaurStatueWithoutAFreeItemEndsTheProgram) {
   plan.AddModel(kObjCentaur, 1, 1, 0);
   const int16_t statue = AddAt(plan, 161, 3072, 3072);
   Start(plan, 1536, 1536);
-  while (TakeFreeItem() != -1) {}
+  while (TakeFreeItem() != -1) {
+  }
   try {
     PrepareCentaurStatue(statue);
     FAIL() << "it went on without its CENTAUR";
@@ -207,4 +210,4 @@ TEST_F(StatuesTest, ACentaurStatueWithoutAFreeItemEndsTheProgram) {
   }
 }
 
-}  // namespace
+}   // namespace

@@ -1,5 +1,6 @@
 // Traps in writer-made rooms with the player kit: one schedule table per
 // trap (what goes in, what the player and the trap look like after).
+#include "objects/traps.h"
 #include "kernel/collision.h"
 #include "kernel/effects.h"
 #include "kernel/level.h"
@@ -7,7 +8,6 @@
 #include "kernel/object_ids.h"
 #include "kernel/random.h"
 #include "kernel/triggers.h"
-#include "objects/traps.h"
 #include "tests/player/player_fixture.h"
 #include "tests/support/trap_kit.h"
 
@@ -15,12 +15,11 @@ namespace {
 
 class TrapsTest : public PlayerTest {
  protected:
-  void SetUp() override {
-    PlayerTest::SetUp();
-  }
+  void SetUp() override { PlayerTest::SetUp(); }
   static int32_t CountEffects(int16_t object) {
     int32_t n = 0;
-    for (int16_t i = active_effect_head; i != -1; i = Effects_Array[i].next_active) n += Effects_Array[i].object == object;
+    for (int16_t i = active_effect_head; i != -1; i = Effects_Array[i].next_active)
+      n += Effects_Array[i].object == object;
     return n;
   }
   // A trap item of `object` placed in the plan at (x, y, z) of room 0.
@@ -38,9 +37,9 @@ TEST(IsOnItemSectorTest, AHatchCoversItsSectorAndTheNextAlongItsHeading) {
     int32_t x, z;
     int32_t expected;
   } cases[] = {
-      {0, 2048, 3072, 1},        {0, 2048, 4096, 1},       {0, 2048, 2048, 0},      {0, 3072, 3072, 0},
-      {-32768, 2048, 2048, 1},   {-32768, 2048, 4096, 0},  {16384, 3072, 3072, 1},  {16384, 1024, 3072, 0},
-      {-16384, 1024, 3072, 1},   {-16384, 3072, 3072, 0},  {8192, 2048, 3072, 0},
+      {0, 2048, 3072, 1},      {0, 2048, 4096, 1},      {0, 2048, 2048, 0},     {0, 3072, 3072, 0},
+      {-32768, 2048, 2048, 1}, {-32768, 2048, 4096, 0}, {16384, 3072, 3072, 1}, {16384, 1024, 3072, 0},
+      {-16384, 1024, 3072, 1}, {-16384, 3072, 3072, 0}, {8192, 2048, 3072, 0},
   };
   for (const Case& c : cases) {
     Item hatch{};
@@ -253,7 +252,7 @@ TEST_F(TrapsTest, RollingBallStopsAtAStepAndGoesBackWhenReleased) {
   EXPECT_EQ(b.pose.x, 1536);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -279,7 +278,7 @@ TEST_F(TrapsTest, VessaRunsOverSpikesAndDies) {
   EXPECT_EQ(p->anim, 149);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -289,8 +288,8 @@ TEST_F(TrapsTest, ARollingBallReleasedByATriggerStopsAtItsEnd) {
   const int16_t anim = trap_kit::AddTrapModel(plan, kObjRollingBall);
   plan.anims[size_t(anim)].speed = 40 << 16;
   const int16_t ball = AddTrap(plan, 38, 1536, 0, 1536);
-  plan.SetFloorData(0, 2, 1, {level_writer::Trigger(kTriggerPlain, 0x3e00,
-                                                    {level_writer::TriggerAction(kActionObject, ball)})});
+  plan.SetFloorData(0, 2, 1,
+                    {level_writer::Trigger(kTriggerPlain, 0x3e00, {level_writer::TriggerAction(kActionObject, ball)})});
   Item* p = Start(plan, 2048 + 512, 1024 + 512);
   p->hit_points = 1000;
   Item& b = items[ball];
@@ -308,7 +307,7 @@ TEST_F(TrapsTest, ARollingBallReleasedByATriggerStopsAtItsEnd) {
   EXPECT_EQ(p->hit_points, 1000) << "it rolled past her";
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -342,4 +341,4 @@ TEST_F(TrapsTest, AFireSourceLightsWhileTriggeredAndFreesOnlyItsOwnFlame) {
   EXPECT_EQ(free_count, kEffectCount) << "the free list holds every slot once";
 }
 
-}  // namespace
+}   // namespace

@@ -36,8 +36,8 @@ std::vector<uint8_t> ExpectedAfterRect(const uint8_t* buffer, int width, int hei
 std::string FirstDifference(const uint8_t* got, const uint8_t* want, size_t n, int width) {
   for (size_t i = 0; i < n; ++i)
     if (got[i] != want[i])
-      return "x " + std::to_string(i % width) + " y " + std::to_string(i / width) + ": " +
-             std::to_string(got[i]) + " instead of " + std::to_string(want[i]);
+      return "x " + std::to_string(i % width) + " y " + std::to_string(i / width) + ": " + std::to_string(got[i]) +
+             " instead of " + std::to_string(want[i]);
   return "";
 }
 
@@ -87,16 +87,16 @@ class FrameCopyTest : public MachineTest {
 const uint16_t kGranularities[] = {1, 2, 4, 8, 16, 32, 64};
 
 const Rect kRects[] = {
-    {0, 0, 640, 480},     // the whole screen: four bank boundaries
-    {0, 50, 640, 200},    // full width from a row inside a bank
-    {1, 1, 318, 10},      // left edge rounds down
-    {250, 95, 20, 20},    // rows that straddle the first 64 KB boundary
-    {5, 0, 630, 480},     // nearly the whole screen, row by row
-    {637, 470, 3, 10},    // the last columns, left edge not on a word
-    {3, 300, 2, 5},       // a short rectangle inside one word and the next
-    {-10, -10, 50, 50},   // clipped at the top left
-    {600, 400, 100, 100}, // clipped at the bottom right
-    {10, 10, 0, 5},       // empty
+    {0, 0, 640, 480},       // the whole screen: four bank boundaries
+    {0, 50, 640, 200},      // full width from a row inside a bank
+    {1, 1, 318, 10},        // left edge rounds down
+    {250, 95, 20, 20},      // rows that straddle the first 64 KB boundary
+    {5, 0, 630, 480},       // nearly the whole screen, row by row
+    {637, 470, 3, 10},      // the last columns, left edge not on a word
+    {3, 300, 2, 5},         // a short rectangle inside one word and the next
+    {-10, -10, 50, 50},     // clipped at the top left
+    {600, 400, 100, 100},   // clipped at the bottom right
+    {10, 10, 0, 5},         // empty
 };
 
 TEST_F(FrameCopyTest, BankedWholeFrameEqualsTheLinearCopy) {
@@ -131,8 +131,8 @@ TEST_F(FrameCopyTest, BankedRectanglesEqualTheLinearCopy) {
         ShowScreenRect();
         const auto want = ExpectedAfterRect(surface_.buffer, 640, 480, r);
         EXPECT_EQ(FirstDifference(VideoMemory(), want.data(), want.size(), 640), "")
-            << "granularity " << g << (window_b ? " window B" : " window A") << " rect " << r.x
-            << "," << r.y << " " << r.w << "x" << r.h;
+            << "granularity " << g << (window_b ? " window B" : " window A") << " rect " << r.x << "," << r.y << " "
+            << r.w << "x" << r.h;
       }
     }
   }
@@ -142,8 +142,7 @@ TEST_F(FrameCopyTest, VgaFrameAndRectangles) {
   VgaScreen();
   ShowScreen();
   EXPECT_EQ(FirstDifference(VideoMemory(), surface_.buffer, 320 * 200, 320), "");
-  const Rect rects[] = {{1, 1, 318, 10}, {0, 0, 320, 200}, {3, 20, 2, 5}, {317, 190, 3, 10},
-                        {-5, 195, 400, 20}};
+  const Rect rects[] = {{1, 1, 318, 10}, {0, 0, 320, 200}, {3, 20, 2, 5}, {317, 190, 3, 10}, {-5, 195, 400, 20}};
   for (const Rect& r : rects) {
     ClearVideo();
     surface_.rect_x = r.x;
@@ -215,4 +214,4 @@ TEST_F(FrameCopyTest, RectangleRowsMoveTheWindowByOneBankStep) {
   EXPECT_EQ(moves[1].position, 16);
 }
 
-}  // namespace
+}   // namespace

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/host/headless/headless.h"
 #include "platform/machine/timer_service.h"
 #include "platform/machine/video.h"
-#include "platform/host/headless/headless.h"
 #include "platform/palette.h"
 #include "platform/platform.h"
 #include "tests/support/machine_fixture.h"
@@ -139,4 +139,4 @@ TEST_F(PaletteTest, WriteDacPaletteWaitsForTheRetrace) {
   WriteDacPalette(-1, 1, three);
 }
 
-}  // namespace
+}   // namespace

@@ -126,4 +126,4 @@ TEST_F(VideoModeTest, ShowScreenPutsTheFrameOnTheMonitor) {
   EXPECT_EQ(picture.pixels[7], 0xFFFF0000u);
 }
 
-}  // namespace
+}   // namespace

@@ -13,27 +13,23 @@
 #include "objects/effect_objects.h"
 #include "objects/player.h"
 #include "platform/cd_audio.h"
-#include "tests/world/world_fixture.h"
 #include "tests/support/sound_requests.h"
+#include "tests/world/world_fixture.h"
 
 using namespace level_writer;
 
 namespace {
 
-std::vector<uint16_t> Action(int32_t action, int32_t argument) {
-  return level_writer::TriggerAction(action, argument);
-}
+std::vector<uint16_t> Action(int32_t action, int32_t argument) { return level_writer::TriggerAction(action, argument); }
 
 std::vector<int16_t> ItemsIn(int16_t room) {
   std::vector<int16_t> out;
-  for (int16_t i = rooms[room].first_item; i != -1 && out.size() < 300; i = items[i].next_item)
-    out.push_back(i);
+  for (int16_t i = rooms[room].first_item; i != -1 && out.size() < 300; i = items[i].next_item) out.push_back(i);
   return out;
 }
 std::vector<int16_t> EffectsIn(int16_t room) {
   std::vector<int16_t> out;
-  for (int16_t e = rooms[room].first_effect; e != -1 && out.size() < 300; e = Effects_Array[e].next)
-    out.push_back(e);
+  for (int16_t e = rooms[room].first_effect; e != -1 && out.size() < 300; e = Effects_Array[e].next) out.push_back(e);
   return out;
 }
 
@@ -135,9 +131,8 @@ TEST_F(FlipMapTest, FlipOnAndFlipOffFollowACompleteSwitch) {
     int32_t flipped_before;
     int32_t flipped_after;
   } cases[] = {
-      {kActionFlipOn, 0x3e00, 0, 1},  {kActionFlipOn, 0x3e00, 1, 1},
-      {kActionFlipOn, 0x1e00, 0, 0},  {kActionFlipOff, 0x3e00, 1, 0},
-      {kActionFlipOff, 0x3e00, 0, 0}, {kActionFlipOff, 0x3c00, 1, 1},
+      {kActionFlipOn, 0x3e00, 0, 1},  {kActionFlipOn, 0x3e00, 1, 1},  {kActionFlipOn, 0x1e00, 0, 0},
+      {kActionFlipOff, 0x3e00, 1, 0}, {kActionFlipOff, 0x3e00, 0, 0}, {kActionFlipOff, 0x3c00, 1, 1},
   };
   for (const Case& c : cases) {
     ResetLevelTables();
@@ -151,8 +146,7 @@ TEST_F(FlipMapTest, FlipOnAndFlipOffFollowACompleteSwitch) {
 
 TEST_F(FlipMapTest, AOnceFlipSwitchStaysAsItIsOnceComplete) {
   // The switch condition's first word names the lever: here the player item.
-  LoadFlipLevel({Action(kActionObject, 0), Action(kActionFlip, 3)}, kTriggerSwitch,
-                0x3e00 | kTriggerOnce);
+  LoadFlipLevel({Action(kActionObject, 0), Action(kActionFlip, 3)}, kTriggerSwitch, 0x3e00 | kTriggerOnce);
   ThrowLever(0);
   RunTriggerUnderPlayer();
   EXPECT_EQ(rooms_flipped, 1);
@@ -177,9 +171,9 @@ TEST_F(MusicTriggerTest, TheFilterChoosesTheTrackByThePlayersState) {
   struct Case {
     const char* what;
     int32_t track;
-    bool played;             // the track's trigger has played once
-    int16_t state;           // the player's current state
-    int32_t started;         // track started, -1 none
+    bool played;       // the track's trigger has played once
+    int16_t state;     // the player's current state
+    int32_t started;   // track started, -1 none
   } cases[] = {
       {"below the range", 1, false, 0, -1},
       {"above the range", 64, false, 0, -1},
@@ -216,7 +210,7 @@ TEST_F(MusicTriggerTest, ATriggerUnderThePlayerReachesTheCdWithTheChosenTrack) {
   RunTriggerUnderPlayer();                             // now the later track
   EXPECT_EQ(music_requests.last_track, 43);
   const int32_t starts = music_requests.start_calls;
-  RunTriggerUnderPlayer();                             // 43 played once too
+  RunTriggerUnderPlayer();   // 43 played once too
   EXPECT_EQ(music_requests.start_calls, starts);
 }
 
@@ -229,10 +223,10 @@ TEST_F(MusicTriggerTest, CodeBitsStartAndStopTheMusic) {
   EXPECT_EQ(music_requests.last_track, 57);
   ApplyMusicTrigger(57, 0x3e00, kTriggerPlain);   // already playing: not restarted
   EXPECT_EQ(music_requests.start_calls, 1);
-  ApplyMusicTrigger(57, 0x0200, kTriggerSwitch);  // a switch toggled off
+  ApplyMusicTrigger(57, 0x0200, kTriggerSwitch);   // a switch toggled off
   EXPECT_EQ(music_requests.end_calls, 2);
   EXPECT_EQ(music_track, 0);
-  ApplyMusicTrigger(57, 0x3e00, kTriggerPadOff);  // cleared: still stopped
+  ApplyMusicTrigger(57, 0x3e00, kTriggerPadOff);   // cleared: still stopped
   EXPECT_EQ(music_trigger_flags[57] & kTriggerCodeBits, 0);
   EXPECT_EQ(music_requests.end_calls, 3);
 }
@@ -250,4 +244,4 @@ TEST_F(MusicTriggerTest, TheLastTrackEndsTheLevelAfterFourSecondsOnItsTrigger) {
   EXPECT_EQ(end_music_frames, 0);
 }
 
-}  // namespace
+}   // namespace

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "kernel/floor_data.h"
 #include "kernel/object_ids.h"
@@ -91,12 +91,8 @@ TEST_F(HeightsTest, GentleSlopesOnlyLeavesSteepSlopesOut) {
 
 // A bridge's routines: the floor at the bridge's own height, the ceiling
 // 256 below it.
-void BridgeFloor(Item* item, int32_t, int32_t, int32_t, int16_t* height) {
-  *height = int16_t(item->pose.y);
-}
-void BridgeCeiling(Item* item, int32_t, int32_t, int32_t, int16_t* height) {
-  *height = int16_t(item->pose.y + 256);
-}
+void BridgeFloor(Item* item, int32_t, int32_t, int32_t, int16_t* height) { *height = int16_t(item->pose.y); }
+void BridgeCeiling(Item* item, int32_t, int32_t, int32_t, int16_t* height) { *height = int16_t(item->pose.y + 256); }
 
 TEST_F(HeightsTest, ObjectsNamedByATriggerChangeTheHeightsAndTheEntryIsRemembered) {
   LevelPlan plan;
@@ -109,8 +105,7 @@ TEST_F(HeightsTest, ObjectsNamedByATriggerChangeTheHeightsAndTheEntryIsRemembere
   // A camera action's extra word sits between the object actions.
   plan.cameras.push_back({0, 0, 0, 0, 0});
   plan.SetFloorData(lower, 1, 1,
-                    {DeadlyFloor(), Trigger(8, 0, {CameraAction(0, 0, false, 0),
-                                                   TriggerAction(0, bridge)})});
+                    {DeadlyFloor(), Trigger(8, 0, {CameraAction(0, 0, false, 0), TriggerAction(0, bridge)})});
   LoadPlan(plan);
   object_types[kObjFlatBridge].floor = BridgeFloor;
 
@@ -132,12 +127,11 @@ TEST_F(HeightsTest, ObjectsNamedByATriggerChangeTheHeightsAndTheEntryIsRemembere
 TEST_F(HeightsTest, AnUnknownEntryTypeEndsTheProgram) {
   LoadMiddleSector({FloorSlope(1, 1)});
   floor_words[Middle()->floor_index] = 0x8009;   // damaged after the loader checked it
-  EXPECT_THAT(FatalText([] { GetHeight(Middle(), 1500, 0, 1500); }),
-              ::testing::HasSubstr("GetHeight(): Unknown type"));
+  EXPECT_THAT(FatalText([] { GetHeight(Middle(), 1500, 0, 1500); }), ::testing::HasSubstr("GetHeight(): Unknown type"));
   LoadMiddleSector({FloorSlope(1, 1)});
   floor_words[Middle()->floor_index] = 0x8000;
   EXPECT_THAT(FatalText([] { GetCeiling(Middle(), 1500, 0, 1500); }),
               ::testing::HasSubstr("GetCeiling(): Unknown type"));
 }
 
-}  // namespace
+}   // namespace

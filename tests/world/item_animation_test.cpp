@@ -4,8 +4,8 @@
 #include "kernel/items.h"
 #include "kernel/object_ids.h"
 #include "objects/effect_objects.h"
-#include "tests/world/world_fixture.h"
 #include "tests/support/sound_requests.h"
+#include "tests/world/world_fixture.h"
 
 using namespace level_writer;
 
@@ -44,8 +44,8 @@ class ItemAnimationTest : public WorldTest {
     plan.anims[size_t(land)].next_frame = 20;
     plan.AddStateChange(idle, 2, {1, 2, leap, 10});
     plan.AddCommands(leap, 6,
-                     {kAnimMove, 0, 0, 100, kAnimJump, -20, 30, kAnimScripted, 11, 3,
-                      kAnimSound, 12, 7, kAnimScripted, 11, 40, kAnimSound, 14, 9});
+                     {kAnimMove, 0, 0, 100, kAnimJump, -20, 30, kAnimScripted, 11, 3, kAnimSound, 12, 7, kAnimScripted,
+                      11, 40, kAnimSound, 14, 9});
     plan.AddCommands(land, 1, {kAnimDeactivate});
     leaper_ = plan.AddItem(kObjDoorwayFirst, 0, 2048, 0, 1024);
     swimmer_ = plan.AddItem(kObjDoorwayFirst, 1, 8192 + 2048, 0, 1024);
@@ -78,11 +78,11 @@ TEST_F(ItemAnimationTest, AnItemAnimatesThroughStateChangesAndCommands) {
     int32_t x, y, z;
     int16_t speed;
   } steps[] = {
-      {leap_, 10, 2, 2048, 0, 1024 + 2},        // frame 1 lies in the range: leap at 10
-      {leap_, 11, 2, 2048, 0, 1024 + 4},        // 2 + 0.5 = 2
-      {leap_, 12, 2, 2048, 0, 1024 + 7},        // 3
-      {leap_, 13, 2, 2048, 0, 1024 + 10},       // 3.5 = 3
-      {land_, 20, 3, 2048, -14, 1024 + 140},    // moved 100, jumped: falling at 30
+      {leap_, 10, 2, 2048, 0, 1024 + 2},       // frame 1 lies in the range: leap at 10
+      {leap_, 11, 2, 2048, 0, 1024 + 4},       // 2 + 0.5 = 2
+      {leap_, 12, 2, 2048, 0, 1024 + 7},       // 3
+      {leap_, 13, 2, 2048, 0, 1024 + 10},      // 3.5 = 3
+      {land_, 20, 3, 2048, -14, 1024 + 140},   // moved 100, jumped: falling at 30
       {land_, 21, 3, 2048, -22, 1024 + 170},
   };
   for (const Step& s : steps) {
@@ -164,9 +164,8 @@ TEST_F(ItemAnimationTest, LocalMovesFollowTheHeading) {
     int32_t dx, dz;
     int32_t x, z;
   } cases[] = {
-      {0, 0, 100, 0, 100},         {16384, 0, 100, 100, 0},
-      {-16384, 0, 100, -100, 0},   {-32768, 50, 0, -50, 0},
-      {16384, 50, 0, 0, -50},
+      {0, 0, 100, 0, 100},     {16384, 0, 100, 100, 0}, {-16384, 0, 100, -100, 0},
+      {-32768, 50, 0, -50, 0}, {16384, 50, 0, 0, -50},
   };
   for (const Case& c : cases) {
     Item item{};
@@ -178,4 +177,4 @@ TEST_F(ItemAnimationTest, LocalMovesFollowTheHeading) {
   }
 }
 
-}  // namespace
+}   // namespace

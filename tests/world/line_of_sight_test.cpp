@@ -34,22 +34,20 @@ TEST_F(LineOfSightTest, TheLineStopsAtWallsFloorsAndCeilingsAcrossPortals) {
   } cases[] = {
       {"same sector", {1536, -512, 1536, 0}, {1800, -600, 1700, 0}, 1, {1800, -600, 1700, 0}},
       {"through the doorway", {1536, -512, 1536, 0}, {4608, -512, 1536, 1}, 1, {4608, -512, 1536, 1}},
-      {"back through the doorway", {4608, -900, 1700, 1}, {1200, -700, 1300, 0}, 1,
-       {1200, -700, 1300, 0}},
+      {"back through the doorway", {4608, -900, 1700, 1}, {1200, -700, 1300, 0}, 1, {1200, -700, 1300, 0}},
       {"into the south wall", {1536, -512, 1536, 0}, {1536, -512, -2000, 0}, 0, {1536, -512, 1024, 0}},
       {"into the pillar", {1536, -512, 2560, 0}, {3584, -512, 2560, 0}, 0, {2047, -512, 2560, 0}},
-      {"past the pillar's corner", {1536, -512, 1536, 0}, {4608, -512, 2560, 1}, 0,
-       {3069, -512, 2047, 0}},
+      {"past the pillar's corner", {1536, -512, 1536, 0}, {4608, -512, 2560, 1}, 0, {3069, -512, 2047, 0}},
       {"into the far wall of B", {1536, -512, 1536, 0}, {9000, -512, 1536, 1}, 0, {6143, -512, 1536, 1}},
       {"down onto the floor", {1536, -1000, 1536, 0}, {1800, 300, 1800, 0}, 0, {1740, 0, 1740, 0}},
-      {"up into the ceiling", {1536, -1000, 1536, 0}, {1800, -2500, 1800, 0}, 0,
-       {1721, -2048, 1721, 0}},
-      {"onto B's floor across the doorway", {1536, -1000, 1536, 0}, {5000, 100, 1536, 1}, 0,
-       {4686, 0, 1536, 1}},
-      {"into B's ceiling across the doorway", {1536, -1000, 1536, 0}, {5000, -2300, 1536, 1}, 0,
+      {"up into the ceiling", {1536, -1000, 1536, 0}, {1800, -2500, 1800, 0}, 0, {1721, -2048, 1721, 0}},
+      {"onto B's floor across the doorway", {1536, -1000, 1536, 0}, {5000, 100, 1536, 1}, 0, {4686, 0, 1536, 1}},
+      {"into B's ceiling across the doorway",
+       {1536, -1000, 1536, 0},
+       {5000, -2300, 1536, 1},
+       0,
        {4329, -2048, 1536, 1}},
-      {"into A's floor before the doorway", {1536, -1000, 1536, 0}, {4300, 200, 1536, 1}, 0,
-       {3844, 0, 1536, 0}},
+      {"into A's floor before the doorway", {1536, -1000, 1536, 0}, {4300, 200, 1536, 1}, 0, {3844, 0, 1536, 0}},
   };
   for (const Case& c : cases) {
     RoomPoint to = c.to;
@@ -75,4 +73,4 @@ TEST_F(LineOfSightTest, LongSteepLinesKeepTheirStepsExact) {
   EXPECT_EQ(to.x, 1536);
 }
 
-}  // namespace
+}   // namespace

@@ -12,19 +12,18 @@
 #include "kernel/game_flow.h"
 #include "kernel/items.h"
 #include "kernel/level.h"
-#include "kernel/object_ids.h"
-#include "platform/little_endian.h"
 #include "kernel/logic.h"
 #include "kernel/move_sequence.h"
+#include "kernel/object_ids.h"
 #include "kernel/object_types.h"
 #include "kernel/savegame.h"
 #include "objects/player.h"
 #include "platform/cd_audio.h"
 #include "platform/host/headless/headless.h"
 #include "platform/input.h"
+#include "platform/little_endian.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
-#include "platform/cd_audio.h"
 #include "tests/support/title_kit.h"
 #include "tests/world/world_fixture.h"
 
@@ -135,9 +134,9 @@ TEST_F(LogicTest, ACompletedMoveSequenceEndsTheLevelBeforeTheFrameRuns) {
   PrepareSmallLevel();
   ASSERT_NE(player_item, nullptr);
   active_level = 1;
-  move_sequence_stage = 8;               // waiting for the last jump
-  player_item->current_state = 3;        // a forward jump
-  player_item->fall_speed = 5;           // off the ground
+  move_sequence_stage = 8;          // waiting for the last jump
+  player_item->current_state = 3;   // a forward jump
+  player_item->fall_speed = 5;      // off the ground
   frame_log.clear();
   logic_frame_observer = LogFrameEnd;
   EXPECT_EQ(RunGameFrames(2, 0), 1);
@@ -161,8 +160,8 @@ TEST_F(LogicTest, OneFrameRunsItsPartsInOrder) {
   camera_state.number = 7;   // the camera ends its frame with this as the last camera
 
   EXPECT_EQ(RunGameFrames(2, 0), 0);
-  const std::vector<std::string> expected = {
-      "item 2", "item 1 leaves", "effect " + std::to_string(effect), "frame end"};
+  const std::vector<std::string> expected = {"item 2", "item 1 leaves", "effect " + std::to_string(effect),
+                                             "frame end"};
   EXPECT_EQ(frame_log, expected);
   EXPECT_EQ(camera_state.last, 7);   // the camera ran
   EXPECT_EQ(music_requests.poll_calls, 1);
@@ -197,10 +196,8 @@ TEST_F(LogicTest, InventorySaveAndLoadOpenInTheNextFrame) {
     int32_t request;
     int32_t mode;
   } cases[] = {
-      {kInputInventory, 0, 0},
-      {kInputInventory | kInputLoad, -1, 4},
-      {kInputLoad, -1, 4},
-      {kInputInventory | kInputSave, -2, 3},
+      {kInputInventory, 0, 0}, {kInputInventory | kInputLoad, -1, 4},
+      {kInputLoad, -1, 4},     {kInputInventory | kInputSave, -2, 3},
       {kInputSave, -2, 3},
   };
   for (const Case& c : cases) {
@@ -230,7 +227,7 @@ TEST_F(LogicTest, APassportChoiceEndsTheLevelExceptASaveWhichGoesOn) {
   struct Case {
     int32_t level;
     int32_t page;
-    bool saved_game;           // a savegame in slot 5 beforehand
+    bool saved_game;   // a savegame in slot 5 beforehand
     std::vector<KeyStep> keys;
     int32_t result;
     bool saved;
@@ -280,8 +277,7 @@ TEST_F(LogicTest, AfterDeathTheGameOverPageOpens) {
   // by itself past the load and save pages to the exit page, which cannot be
   // cancelled (Esc is ignored) and is chosen.
   using title_kit::KeyStep;
-  EXPECT_EQ(WithMenuKeys({KeyStep{0, 1, 80}, KeyStep{title_kit::kKeyEsc, 1, 20},
-                          KeyStep{title_kit::kKeyEnter, 1, 400}},
+  EXPECT_EQ(WithMenuKeys({KeyStep{0, 1, 80}, KeyStep{title_kit::kKeyEsc, 1, 20}, KeyStep{title_kit::kKeyEnter, 1, 400}},
                          [] { return RunGameFrames(2, 0); }),
             1);
   EXPECT_EQ(menu_modes, std::vector<int32_t>{5});
@@ -313,4 +309,4 @@ TEST_F(LogicTest, TheDemoEndsAtTheEndOfItsRecordingOrOnAKey) {
   HookInterrupt(0, kHookKeyboard);
 }
 
-}  // namespace
+}   // namespace

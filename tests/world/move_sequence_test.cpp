@@ -40,9 +40,7 @@ class MoveSequenceTest : public MachineTest {
     }
   }
   // The four moves, each held for two frames, then standing.
-  static std::vector<Move> Opening() {
-    return {{22}, {22}, {2}, {2}, {21}, {21}, {2}, {2}};
-  }
+  static std::vector<Move> Opening() { return {{22}, {22}, {2}, {2}, {21}, {21}, {2}, {2}}; }
   // A turn of `frames` steps of `step` in state `state` (its second half in
   // `later` when given), then standing.
   static std::vector<Move> Turn(int16_t state, int32_t step, int frames, int16_t later = -1) {
@@ -92,7 +90,7 @@ TEST_F(MoveSequenceTest, TheJumpWaitsForTheGroundToBeLeftAndOtherJumpsDoNothing)
   Play(Join({Opening(), Turn(6, 8192, 9), {{15}, {3}, {3}}}));
   EXPECT_EQ(move_sequence_stage, 8);   // still on the ground
   EXPECT_EQ(level_finished, 0);
-  Play({{28, 0, 3}});                  // straight up: no effect
+  Play({{28, 0, 3}});   // straight up: no effect
   EXPECT_EQ(move_sequence_stage, 0);
   EXPECT_EQ(level_finished, 0);
   EXPECT_EQ(main_ring_count, 1);
@@ -130,4 +128,4 @@ TEST_F(MoveSequenceTest, NothingHappensInTheHomeLevel) {
   EXPECT_EQ(level_finished, 0);
 }
 
-}  // namespace
+}   // namespace

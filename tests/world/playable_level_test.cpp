@@ -58,4 +58,4 @@ TEST_F(PlayableLevelTest, ItemBeyondItsRoomsGridStandsOnTheNearestBorderSector) 
   EXPECT_EQ(sector, SectorOf(1, 3, items[5].pose.z >> 10));
 }
 
-}  // namespace
+}   // namespace

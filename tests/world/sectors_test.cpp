@@ -63,7 +63,7 @@ TEST_F(SectorsTest, SidewaysPortalsLeadIntoTheNextRoom) {
   int16_t room = a;   // a's doorway sector (4, 1) opens into b
   EXPECT_EQ(FindSector(4 * 1024 + 512, -100, 1024 + 512, &room), SectorOf(b, 1, 1));
   EXPECT_EQ(room, b);
-  room = b;           // a point deep in a, seen from b: b's border sector, then a
+  room = b;   // a point deep in a, seen from b: b's border sector, then a
   EXPECT_EQ(FindSector(1536, -100, 1536, &room), SectorOf(a, 1, 1));
   EXPECT_EQ(room, a);
   room = b;
@@ -107,9 +107,8 @@ TEST_F(SectorsTest, VerticalLinksFollowTheHeightOfThePoint) {
     int32_t y;
     int16_t room;
   } cases[] = {
-      {lower, -100, lower},  {lower, -3000, upper}, {lower, -5000, top},
-      {top, -5000, top},     {top, -3000, upper},   {top, -100, lower},
-      {top, 500, lower},     {upper, -2048, lower},  // on the shared floor: below it
+      {lower, -100, lower}, {lower, -3000, upper}, {lower, -5000, top},   {top, -5000, top}, {top, -3000, upper},
+      {top, -100, lower},   {top, 500, lower},     {upper, -2048, lower},   // on the shared floor: below it
   };
   for (const Case& c : cases) {
     int16_t room = c.start;
@@ -156,8 +155,8 @@ TEST_F(SectorsTest, WaterSurfaceOfAPointsWaterColumn) {
   EXPECT_EQ(FindWaterSurface(1536, -500, 1536, pool), -1024);
   EXPECT_EQ(FindWaterSurface(1536, -2000, 1536, air), -1024);   // down to the first water room
   EXPECT_EQ(FindWaterSurface(4096 + 1536, -500, 1536, dry), kNoFloor);
-  EXPECT_EQ(FindWaterSurface(512, -2000, 512, air), kNoFloor);  // no link under this sector
+  EXPECT_EQ(FindWaterSurface(512, -2000, 512, air), kNoFloor);   // no link under this sector
   EXPECT_EQ(FindWaterSurface(512, 1000, 512, deep), 0);          // water with no room above
 }
 
-}  // namespace
+}   // namespace

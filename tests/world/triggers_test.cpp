@@ -18,9 +18,7 @@ using namespace level_writer;
 namespace {
 
 // The writer's action word (the name alone would also mean the action enum).
-std::vector<uint16_t> Action(int32_t action, int32_t argument) {
-  return level_writer::TriggerAction(action, argument);
-}
+std::vector<uint16_t> Action(int32_t action, int32_t argument) { return level_writer::TriggerAction(action, argument); }
 
 // Items of the trigger level, in this order.
 constexpr int16_t kPlayer = 0, kDoor = 1, kLever = 2, kKeyhole = 3, kPickup = 4, kLeaper = 5;
@@ -29,17 +27,16 @@ class TriggersTest : public WorldTest {
  protected:
   // A 4 x 4 open room; the trigger lies under the player on sector (1, 1).
   // Switch, key and pickup triggers name their tested item first.
-  void LoadTrigger(int32_t condition, uint16_t word, std::vector<std::vector<uint16_t>> actions,
-                   bool deadly = false) {
+  void LoadTrigger(int32_t condition, uint16_t word, std::vector<std::vector<uint16_t>> actions, bool deadly = false) {
     LevelPlan plan;
     plan.AddRoom(0, 0, 4, 4, 0, -2048, false);
     AddPlayer(plan, 0, 1, 1);
     for (int16_t object : {57, 55, 137, 84, 7}) plan.AddModel(object, 1, 1, 0);
-    plan.AddItemOnSector(kObjDoorwayFirst, 0, 2, 2);     // the door
-    plan.AddItemOnSector(kObjLever, 0, 2, 1);     // the lever
-    plan.AddItemOnSector(kObjKeyhole1, 0, 1, 2);    // the keyhole
-    plan.AddItemOnSector(kObjPistolsPickup, 0, 2, 3);     // the pickup
-    plan.AddItemOnSector(kObjLeaper, 0, 3, 3);      // a creature
+    plan.AddItemOnSector(kObjDoorwayFirst, 0, 2, 2);    // the door
+    plan.AddItemOnSector(kObjLever, 0, 2, 1);           // the lever
+    plan.AddItemOnSector(kObjKeyhole1, 0, 1, 2);        // the keyhole
+    plan.AddItemOnSector(kObjPistolsPickup, 0, 2, 3);   // the pickup
+    plan.AddItemOnSector(kObjLeaper, 0, 3, 3);          // a creature
     plan.AddCamera(0, 2048, -1024, 2048);
     plan.AddCamera(0, 512, -1024, 512);
     if (condition == kTriggerSwitch) actions.insert(actions.begin(), Action(0, kLever));
@@ -62,10 +59,10 @@ class TriggersTest : public WorldTest {
   // keyhole whose key has turned, a pickup taken) or 0 (none of them).
   static void ArmConditionItem(int32_t condition, int32_t result) {
     const int16_t item = condition == kTriggerSwitch ? kLever : condition == kTriggerKey ? kKeyhole : kPickup;
-    const ItemStatus status = !result                         ? kItemInactive
-                              : condition == kTriggerSwitch  ? kItemDeactivated
-                              : condition == kTriggerKey     ? kItemActive
-                                                             : kItemInvisible;
+    const ItemStatus status = !result                       ? kItemInactive
+                              : condition == kTriggerSwitch ? kItemDeactivated
+                              : condition == kTriggerKey    ? kItemActive
+                                                            : kItemInvisible;
     SetItemStatus(&items[item], status);
   }
   static bool OnActiveList(int16_t item) { return (items[item].status & kStatusOnActiveList) != 0; }
@@ -79,8 +76,8 @@ TEST_F(TriggersTest, ConditionsAndCodeBitsSwitchADoorOnAndOff) {
     int32_t condition;
     uint16_t word;
     int32_t heavy = 0;
-    uint16_t door_code = 0;      // the door's code bits before
-    int32_t test_result = 1;     // what the lever, lock or pickup test answers
+    uint16_t door_code = 0;    // the door's code bits before
+    int32_t test_result = 1;   // what the lever, lock or pickup test answers
     bool in_air = false;
     int16_t hands = 0;
     int32_t runs = 1;
@@ -91,8 +88,7 @@ TEST_F(TriggersTest, ConditionsAndCodeBitsSwitchADoorOnAndOff) {
       {"plain, all code bits", kTriggerPlain, 0x3e00, 0, 0, 1, false, 0, 1, 0x3e00, true, 0},
       {"plain completes the bits", kTriggerPlain, 0x0200, 0, 0x3c00, 1, false, 0, 1, 0x3e00, true, 0},
       {"plain, part of the bits", kTriggerPlain, 0x0600, 0, 0, 1, false, 0, 1, 0x0600, false, 0},
-      {"plain without code bits sets the timer", kTriggerPlain, 0x0005, 0, 0x0600, 1, false, 0, 1,
-       0x0600, false, 150},
+      {"plain without code bits sets the timer", kTriggerPlain, 0x0005, 0, 0x0600, 1, false, 0, 1, 0x0600, false, 150},
       {"plain with a one-frame timer", kTriggerPlain, 0x3e01, 0, 0, 1, false, 0, 1, 0x3e00, true, 1},
       {"pad on the floor", kTriggerPad, 0x3e00, 0, 0, 1, false, 0, 1, 0x3e00, true, 0},
       {"pad in the air", kTriggerPad, 0x3e00, 0, 0, 1, true, 0, 1, 0, false, 0},
@@ -232,8 +228,7 @@ TEST_F(TriggersTest, ACreatureIsWokenThroughItsCreatureSlot) {
 }
 
 TEST_F(TriggersTest, CameraActionsAskForAFixedCamera) {
-  LoadTrigger(kTriggerPlain, 0x3e00,
-              {CameraAction(1, 2, true, 3), Action(kActionLookAt, kDoor)});
+  LoadTrigger(kTriggerPlain, 0x3e00, {CameraAction(1, 2, true, 3), Action(kActionLookAt, kDoor)});
   RunFloorTriggers(EntryUnderPlayer(), 0);
   EXPECT_EQ(camera_state.number, 1);
   EXPECT_EQ(camera_state.type, kCameraFixed);
@@ -273,16 +268,14 @@ TEST_F(TriggersTest, TheCameraInUseIsKeptWhileItsTriggerIsUnderThePlayer) {
   RunFloorTriggers(EntryUnderPlayer(), 0);
   EXPECT_EQ(camera_state.number, 0);
   EXPECT_EQ(camera_state.type, kCameraFixed);
-  camera_state.timer = -1;      // run out: the trigger gives it up
+  camera_state.timer = -1;   // run out: the trigger gives it up
   RunFloorTriggers(EntryUnderPlayer(), 0);
   EXPECT_EQ(camera_state.timer, -1);
   EXPECT_EQ(camera_state.item, nullptr);
 }
 
 TEST_F(TriggersTest, CurrentsSecretsAndTheEndOfTheLevel) {
-  LoadTrigger(kTriggerPlain, 0,
-              {Action(kActionCurrent, 1), Action(kActionSecret, 3),
-               Action(kActionEndLevel, 0)});
+  LoadTrigger(kTriggerPlain, 0, {Action(kActionCurrent, 1), Action(kActionSecret, 3), Action(kActionEndLevel, 0)});
   fixed_cameras[1].room = 5;    // a current's strength
   fixed_cameras[1].flags = 7;   // and its navigation box
   SetSecretsFound(0x0001);
@@ -309,8 +302,8 @@ TEST_F(TriggersTest, ADeadlyFloorBurnsThePlayerStandingOnIt) {
   EXPECT_EQ(player_item->hit_points, -1);
   EXPECT_EQ(Door().flags & kItemCodeBits, 0x3e00);   // the trigger after it ran too
   player_item->hit_points = 1000;
-  RunFloorTriggers(entry, 1);                        // a heavy object is not burnt
-  player_item->pose.y -= 100;                        // nor a player in the air
+  RunFloorTriggers(entry, 1);   // a heavy object is not burnt
+  player_item->pose.y -= 100;   // nor a player in the air
   RunFloorTriggers(entry, 0);
   EXPECT_EQ(player_item->hit_points, 1000);
 }
@@ -330,12 +323,12 @@ TEST_F(TriggersTest, ArgumentsOutsideTheirTablesAreIgnored) {
     int32_t action;
     int32_t argument;
   } cases[] = {
-      {kTriggerPlain, kActionObject, 6},    {kTriggerPlain, kActionObject, 1023},
-      {kTriggerPlain, kActionCamera, 2},    {kTriggerPlain, kActionCurrent, 900},
-      {kTriggerPlain, kActionFlip, 10},     {kTriggerPlain, kActionFlipOn, 500},
-      {kTriggerPlain, kActionFlipOff, 11},  {kTriggerPlain, kActionLookAt, 300},
+      {kTriggerPlain, kActionObject, 6},          {kTriggerPlain, kActionObject, 1023},
+      {kTriggerPlain, kActionCamera, 2},          {kTriggerPlain, kActionCurrent, 900},
+      {kTriggerPlain, kActionFlip, 10},           {kTriggerPlain, kActionFlipOn, 500},
+      {kTriggerPlain, kActionFlipOff, 11},        {kTriggerPlain, kActionLookAt, 300},
       {kTriggerPlain, kActionScriptedEffect, 17}, {kTriggerPlain, kActionSecret, 16},
-      {kTriggerPlain, kActionMusic, 64},    {kTriggerSwitch, kActionObject, 600},
+      {kTriggerPlain, kActionMusic, 64},          {kTriggerSwitch, kActionObject, 600},
   };
   for (const Case& c : cases) {
     ResetLevelTables();
@@ -361,4 +354,4 @@ TEST_F(TriggersTest, ArgumentsOutsideTheirTablesAreIgnored) {
   }
 }
 
-}  // namespace
+}   // namespace

@@ -10,7 +10,6 @@
 #include "kernel/object_ids.h"
 #include "kernel/savegame.h"
 #include "platform/cd_audio.h"
-#include "platform/cd_audio.h"
 #include "tests/level/level_fixture.h"
 
 class WorldTest : public LevelTest {
@@ -62,8 +61,7 @@ class WorldTest : public LevelTest {
 
 // Links sector (sx, sz) of two rooms that share their grid origin: `upper`
 // lies above `lower`.
-inline void StackRooms(level_writer::LevelPlan& plan, int16_t lower, int16_t upper, int16_t sx,
-                       int16_t sz) {
+inline void StackRooms(level_writer::LevelPlan& plan, int16_t lower, int16_t upper, int16_t sx, int16_t sz) {
   plan.rooms[size_t(lower)].At(sx, sz).room_above = uint8_t(upper);
   plan.rooms[size_t(upper)].At(sx, sz).room_below = uint8_t(lower);
 }

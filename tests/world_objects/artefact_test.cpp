@@ -60,8 +60,8 @@ class ArtefactTest : public ObjectsTest {
 struct Started {
   int16_t state = kStateStand;   // the player's state afterwards
   int16_t anim = 11;
-  int32_t x = 0;                 // where she stands afterwards (offset from kX)
-  int16_t origin_angle = 0;      // the in-level camera's, when it started
+  int32_t x = 0;              // where she stands afterwards (offset from kX)
+  int16_t origin_angle = 0;   // the in-level camera's, when it started
 };
 
 TEST_F(ArtefactTest, TheArtefactsStartTheirSequenceAndTheRecordedCameraOnlyFromTheirPlace) {
@@ -69,13 +69,13 @@ TEST_F(ArtefactTest, TheArtefactsStartTheirSequenceAndTheRecordedCameraOnlyFromT
     const char* what;
     void (*routine)(int16_t, Item*, CollisionProbe*);
     int16_t object;
-    int32_t item_y;          // the artefact 300 ahead of her, this high
-    int32_t stand_dx;        // she stands this far east of kX
+    int32_t item_y;     // the artefact 300 ahead of her, this high
+    int32_t stand_dx;   // she stands this far east of kX
     int32_t input;
     int16_t hands;
     bool falling;
     bool starts;
-    int32_t snapped_dx;      // where the routine puts her
+    int32_t snapped_dx;   // where the routine puts her
     int16_t origin_angle;
   } cases[] = {
       {"pickup, action in its box", ArtefactPickupCollision, 143, -640, 0, kInputAction, kHandsFree, false, true, -10,
@@ -89,8 +89,7 @@ TEST_F(ArtefactTest, TheArtefactsStartTheirSequenceAndTheRecordedCameraOnlyFromT
       {"pickup, hands busy", ArtefactPickupCollision, 143, -640, 0, kInputAction, kHandsBusy, false, false, 0, 0},
       {"pickup, falling", ArtefactPickupCollision, 143, -640, 0, kInputAction, kHandsFree, true, false, 0, 0},
       {"held, action in its box", ArtefactCollision, 146, -280, 0, kInputAction, kHandsFree, false, true, -107, 0},
-      {"held, far back in its box", ArtefactCollision, 146, -280, -500, kInputAction, kHandsFree, false, true, -107,
-       0},
+      {"held, far back in its box", ArtefactCollision, 146, -280, -500, kInputAction, kHandsFree, false, true, -107, 0},
       {"held, too high for it", ArtefactCollision, 146, -640, 0, kInputAction, kHandsFree, false, false, 0, 0},
   };
   for (const Case& c : cases) {
@@ -161,10 +160,10 @@ TEST_F(ArtefactTest, TheReceptacleKillsWhoStandsOnItAndTradesItsObjectFromTheEdg
   enum Ring : uint8_t { kNotOpened, kLeave, kUseFirst, kUseSecond };
   struct Case {
     const char* what;
-    int32_t dx;            // her x from the receptacle's (she is west of it)
+    int32_t dx;   // her x from the receptacle's (she is west of it)
     int16_t state;
     int32_t input;
-    int16_t choice;        // already chosen in the inventory
+    int16_t choice;   // already chosen in the inventory
     Ring ring;
     int16_t hands;
     Outcome outcome;
@@ -175,8 +174,7 @@ TEST_F(ArtefactTest, TheReceptacleKillsWhoStandsOnItAndTradesItsObjectFromTheEdg
       {"action at the edge, the ring left", kAtTheEdge, kStateStand, kInputAction, -1, kLeave, kHandsFree, kInventory},
       {"action at the edge, its object used", kAtTheEdge, kStateStand, kInputAction, -1, kUseFirst, kHandsFree,
        kTraded},
-      {"action at the edge, a key used", kAtTheEdge, kStateStand, kInputAction, -1, kUseSecond, kHandsFree,
-       kInventory},
+      {"action at the edge, a key used", kAtTheEdge, kStateStand, kInputAction, -1, kUseSecond, kHandsFree, kInventory},
       {"its object already chosen", kAtTheEdge, kStateStand, 0, 127, kNotOpened, kHandsFree, kTraded},
       {"a key chosen", kAtTheEdge, kStateStand, 0, 129, kNotOpened, kHandsFree, kNothing},
       {"action at the edge, hands busy", kAtTheEdge, kStateStand, kInputAction, -1, kNotOpened, kHandsBusy, kNothing},
@@ -219,7 +217,6 @@ TEST_F(ArtefactTest, TheReceptacleKillsWhoStandsOnItAndTradesItsObjectFromTheEdg
     }
     EXPECT_EQ(CountInventoryItem(kObjKey1), 1) << c.what << ": the key stays";
 
-
     const bool traded = c.outcome == kTraded, transformed = c.outcome == kTransformed;
     EXPECT_EQ(CountInventoryItem(kObjLeadBarItem), traded ? 0 : 1) << c.what;
     EXPECT_EQ(CountInventoryItem(kObjPuzzle1), traded ? 1 : 0) << c.what;
@@ -245,4 +242,4 @@ TEST_F(ArtefactTest, TheReceptacleKillsWhoStandsOnItAndTradesItsObjectFromTheEdg
   }
 }
 
-}  // namespace
+}   // namespace

@@ -75,8 +75,7 @@ TEST_F(DoorsTest, AClosedDoorIsAWallOnBothSidesAndOpeningRestoresTheLoadedSector
   EXPECT_EQ(items[door].current_state, 1);
   EXPECT_EQ(GetHeight(expected[0], 0, 0, 0), kNoFloor);
   DoorwayControl(door);
-  for (int i = 0; i < 4; ++i)
-    EXPECT_EQ(std::memcmp(expected[i], &d->entries[i].saved, sizeof(Sector)), 0) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(std::memcmp(expected[i], &d->entries[i].saved, sizeof(Sector)), 0) << i;
   EXPECT_FALSE(BoxBlocked(SectorOf(1, 1, 1)));
   EXPECT_FALSE(BoxBlocked(SectorOf(0, 2, 1)));
   int16_t room = 0;
@@ -123,7 +122,7 @@ struct HeightCase {
   int16_t object;
   int16_t yaw;
   int16_t state;
-  int32_t xo, y, zo;     // offsets inside sector (1, 1); y absolute
+  int32_t xo, y, zo;   // offsets inside sector (1, 1); y absolute
   int32_t floor, ceiling;
 };
 
@@ -169,7 +168,7 @@ TEST_F(DoorsTest, ATrapdoorHoldsUpItsTwoCellsOnlyWhileClosed) {
     int32_t cx, cz, y;
     bool held;
   } points[] = {
-      {2, 2, -10, true}, {2, 1, 0, true},   // z - 1 and z - 2; level with it counts as on it
+      {2, 2, -10, true},  {2, 1, 0, true},   // z - 1 and z - 2; level with it counts as on it
       {2, 0, -10, false}, {2, 3, -10, false}, {1, 2, -10, false}, {2, 2, 1, false},
   };
   for (int16_t state : {1, 0}) {
@@ -328,4 +327,4 @@ TEST_F(AnimatingTest, RumbleShakesByItsTwoRandomStreamsWhileTriggered) {
   EXPECT_EQ(SoundsPlayed(70, from), small);
 }
 
-}  // namespace
+}   // namespace

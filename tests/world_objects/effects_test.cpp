@@ -53,7 +53,7 @@ TEST_F(EffectsTest, EachEffectLivesItsScheduleOfCalls) {
     int16_t counter;
     int32_t calls;   // calls until it is gone
   } cases[] = {
-      {158, UpdateBlood, 0, 16}, {165, DustCloudControl, 0, 4}, {164, SparkControl, 4, 4},
+      {158, UpdateBlood, 0, 16},     {165, DustCloudControl, 0, 4},  {164, SparkControl, 4, 4},
       {151, SmokePuffControl, 0, 8}, {153, SplashDropControl, 0, 4},
   };
   for (const Case& c : cases) {
@@ -118,8 +118,8 @@ TEST_F(EffectsTest, NearThePlayerIsInclusiveAndWithinHerHeight) {
   struct Case {
     int32_t dx, dy, dz;
     int32_t near;
-  } cases[] = {{500, -100, 0, 1}, {501, -100, 0, 0}, {0, -100, 500, 1}, {400, -100, 400, 0},
-               {0, 100, 0, 1},    {0, 101, 0, 0},   {0, -762, 0, 1}, {0, -763, 0, 0}, {0, -10000, 0, 0}};
+  } cases[] = {{500, -100, 0, 1}, {501, -100, 0, 0}, {0, -100, 500, 1}, {400, -100, 400, 0}, {0, 100, 0, 1},
+               {0, 101, 0, 0},    {0, -762, 0, 1},   {0, -763, 0, 0},   {0, -10000, 0, 0}};
   for (const Case& c : cases) {
     const Vector3 p{at.x + c.dx, at.y + c.dy, at.z + c.dz};
     EXPECT_EQ(IsNearPlayer(&p, 500), c.near) << c.dx << "," << c.dy << "," << c.dz;
@@ -264,7 +264,7 @@ TEST_F(EffectsTest, ItemEffectsFromAnimationCommands) {
   EXPECT_EQ(camera_state.type, kCameraChase);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -294,4 +294,4 @@ TEST_F(EffectsTest, TheAmbiencePlaysTheSourcesOfTheMapsFormAndRunsTheScriptedEff
   EXPECT_EQ(scripted_effect, -1);
 }
 
-}  // namespace
+}   // namespace

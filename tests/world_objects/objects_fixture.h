@@ -42,9 +42,7 @@ class ObjectsTest : public WorldTest {
     for (size_t i = 1; i < states.size(); ++i) plan.AddAnimation(frames, states[i], offset);
     for (size_t i = 0; i < states.size(); ++i)
       for (size_t j = 0; j < states.size(); ++j)
-        if (i != j)
-          plan.AddStateChange(int16_t(first + i), states[j],
-                              {0, int16_t(frames - 1), int16_t(first + j), 0});
+        if (i != j) plan.AddStateChange(int16_t(first + i), states[j], {0, int16_t(frames - 1), int16_t(first + j), 0});
     return first;
   }
   // How many requests to play `effect` the sound manager got since `from`.

@@ -3,21 +3,21 @@
 // player's swimming is not built on this branch, so her state is set), and
 // the block's floor and box bits.
 #include "frontend/inventory.h"
-#include "kernel/object_ids.h"
-#include "platform/host/headless/headless.h"
-#include "platform/platform.h"
-#include "tests/support/title_kit.h"
 #include "kernel/collision.h"
-#include "kernel/item_animation.h"
 #include "kernel/game_flow.h"
+#include "kernel/item_animation.h"
+#include "kernel/object_ids.h"
 #include "kernel/sectors.h"
 #include "kernel/triggers.h"
 #include "objects/movable_blocks.h"
 #include "objects/pickups.h"
 #include "objects/player.h"
+#include "platform/host/headless/headless.h"
 #include "platform/input.h"
+#include "platform/platform.h"
 #include "tests/support/action_kit.h"
 #include "tests/support/player_kit.h"
+#include "tests/support/title_kit.h"
 #include "tests/world_objects/objects_fixture.h"
 
 using namespace level_writer;
@@ -111,8 +111,9 @@ TEST_F(PickupsBlocksTest, AUsedKeyholeRefusesOncePerPlaceAndAWrongKeyIsRefused) 
   keys = KeyboardBlock{};
   key_block = &keys;
   static title_kit::MenuScripts* menus;
-  title_kit::MenuScripts scripts({{KeyStep{0, 1, 30}, KeyStep{title_kit::kKeyEnter, 1, 40}, KeyStep{title_kit::kKeyEnter, 1, 400}},
-                                  {KeyStep{0, 1, 30}, KeyStep{title_kit::kKeyEsc, 1, 400}}});
+  title_kit::MenuScripts scripts(
+      {{KeyStep{0, 1, 30}, KeyStep{title_kit::kKeyEnter, 1, 40}, KeyStep{title_kit::kKeyEnter, 1, 400}},
+       {KeyStep{0, 1, 30}, KeyStep{title_kit::kKeyEsc, 1, 400}}});
   menus = &scripts;
   HeadlessOnPresent([] { menus->Advance(); });
   title_kit::StartMenuDisplay();
@@ -196,7 +197,7 @@ TEST_F(PickupsBlocksTest, ShiftingAFloorToTheCeilingAboveOpensTheSectorAndBack) 
   const Sector* s = SectorOf(0, 1, 1);
   EXPECT_EQ(s->floor, -127);   // raised to meet the ceiling: open
   ShiftSectorFloor(&items[block], 1024);
-  EXPECT_EQ(s->floor, 0);      // restored from that ceiling
+  EXPECT_EQ(s->floor, 0);   // restored from that ceiling
   EXPECT_FALSE(boxes[s->box].overlap_index & kBoxBlocked);
   ShiftSectorFloor(&items[block], -1024);
   EXPECT_TRUE(boxes[s->box].overlap_index & kBoxBlocked);
@@ -228,7 +229,7 @@ TEST_F(PickupsBlocksTest, StackedBlocksOnlyTheUpperMovesAndPullingNeedsTwoFreeSq
   EXPECT_FALSE(CanPushBlock(&items[b], 1024, 0));   // the wall ahead
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -274,4 +275,4 @@ TEST_F(PickupsBlocksTest, TheTallBlockSlidesASectorOnItsTriggerAndBackWhenItEnds
   EXPECT_EQ(SectorOf(0, 1, 2)->floor, -8);
 }
 
-}  // namespace
+}   // namespace

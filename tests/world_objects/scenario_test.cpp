@@ -2,15 +2,14 @@
 // the player and action kits, and input words fed to RunGameFrames one
 // logic frame at a time (through the demo input, which replaces the keys).
 #include "frontend/inventory.h"
+#include "frontend/overlay.h"
 #include "kernel/camera.h"
 #include "kernel/cutscene.h"
-#include "frontend/overlay.h"
 #include "kernel/floor_data.h"
-#include "kernel/object_types.h"
 #include "kernel/game_flow.h"
-#include "platform/little_endian.h"
 #include "kernel/logic.h"
 #include "kernel/object_ids.h"
+#include "kernel/object_types.h"
 #include "kernel/savegame.h"
 #include "kernel/sectors.h"
 #include "kernel/triggers.h"
@@ -20,6 +19,7 @@
 #include "objects/player.h"
 #include "platform/host/headless/headless.h"
 #include "platform/input.h"
+#include "platform/little_endian.h"
 #include "platform/platform.h"
 #include "tests/support/action_kit.h"
 #include "tests/support/cutscene_kit.h"
@@ -215,10 +215,10 @@ TEST_F(ScenarioTest, VessaPicksUpAKeyAndUsesItAtTheKeyholeAndTheDoorBehindOpens)
   EXPECT_EQ(player.hands, kHandsFree);
 
   // At the keyhole the inventory opens on the keys ring, and Enter picks the key.
-  const std::vector<int32_t> modes = title_kit::PlayWithMenuKeys(
-      {title_kit::KeyStep{0, 1, 30}, title_kit::KeyStep{title_kit::kKeyEnter, 1, 40},
-       title_kit::KeyStep{title_kit::kKeyEnter, 1, 400}},
-      [] { Frame(kInputAction); });
+  const std::vector<int32_t> modes =
+      title_kit::PlayWithMenuKeys({title_kit::KeyStep{0, 1, 30}, title_kit::KeyStep{title_kit::kKeyEnter, 1, 40},
+                                   title_kit::KeyStep{title_kit::kKeyEnter, 1, 400}},
+                                  [] { Frame(kInputAction); });
   EXPECT_EQ(modes, std::vector<int32_t>{kInventoryKeysMode});
   EXPECT_EQ(inventory_choice, -1);   // the key chosen on the ring was used here
   EXPECT_EQ(p->current_state, kStateUseKey);
@@ -267,4 +267,4 @@ TEST_F(ScenarioTest, VessaPicksUpTheArtefactWhileTheRecordedCameraRunsAroundHer)
   EXPECT_EQ(cut_scene_frame, kKeys - 1);
 }
 
-}  // namespace
+}   // namespace

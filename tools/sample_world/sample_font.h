@@ -11,4 +11,4 @@ namespace sample_world {
 // with a `shadow` one texel down and right.
 std::vector<uint8_t> FontPage(uint8_t ink, uint8_t shadow);
 
-}  // namespace sample_world
+}   // namespace sample_world

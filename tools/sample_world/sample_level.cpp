@@ -80,7 +80,8 @@ void AddFace(RoomMeshBuilder& mesh, std::array<V3, 4> p, V3 into, int16_t shade,
   const int64_t facing = int64_t(n.x) * into.x + int64_t(n.y) * into.y + int64_t(n.z) * into.z;
   if (facing < 0) std::swap(p[1], p[3]);
   std::array<int16_t, 4> v{};
-  for (size_t i = 0; i < 4; ++i) v[i] = int16_t(mesh.AddVertex(int16_t(p[i].x), int16_t(p[i].y), int16_t(p[i].z), shade));
+  for (size_t i = 0; i < 4; ++i)
+    v[i] = int16_t(mesh.AddVertex(int16_t(p[i].x), int16_t(p[i].y), int16_t(p[i].z), shade));
   mesh.AddQuad(v[0], v[1], v[2], v[3], texture);
 }
 
@@ -151,15 +152,14 @@ void SetFloor(RoomPlan& room, int32_t sx, int32_t sz, int32_t floor) { room.At(s
 
 // A horizontal opening between a room and the one below it over the
 // sectors (x0..x1-1, z0..z1-1), at height y.
-void AddHorizontalPortals(LevelPlan& plan, int16_t above, int16_t below, int32_t x0, int32_t x1, int32_t z0,
-                          int32_t z1, int32_t y) {
+void AddHorizontalPortals(LevelPlan& plan, int16_t above, int16_t below, int32_t x0, int32_t x1, int32_t z0, int32_t z1,
+                          int32_t y) {
   auto opening = [&](int16_t to, int16_t ny) {
     Portal p{};
     p.adjoining_room = to;
     p.normal_y = ny;
     const int32_t c[4][2] = {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}};
-    for (int i = 0; i < 4; ++i)
-      p.corners[i] = {int16_t(c[i][0] * 1024), int16_t(y), int16_t(c[i][1] * 1024)};
+    for (int i = 0; i < 4; ++i) p.corners[i] = {int16_t(c[i][0] * 1024), int16_t(y), int16_t(c[i][1] * 1024)};
     return p;
   };
   plan.rooms[size_t(above)].portals.push_back(opening(below, 1));
@@ -184,14 +184,15 @@ int16_t AddFacing(LevelPlan& plan, int16_t object, int16_t room, int32_t x, int3
 // Levers and keyholes are worked from 312 to 512 units in front of their
 // origin, facing the way they face: their meshes are drawn that far ahead,
 // on the wall she faces, instead of at the origin behind her.
-constexpr int32_t kWallReach = 400;   // the player's distance from the origin
-constexpr int32_t kWallOffset = 780;  // the wall's distance from the origin
+constexpr int32_t kWallReach = 400;    // the player's distance from the origin
+constexpr int32_t kWallOffset = 780;   // the wall's distance from the origin
 void MountOnWall(LevelPlan& plan, int32_t object, int16_t colour, int16_t height) {
   for (const auto& m : plan.models) {
     if (m.object != object) continue;
-    const int16_t mesh = player_kit::AddBoxMesh(plan, -60, int16_t(-700 - height), kWallOffset - 60, 60, -700,
-                                    kWallOffset + 10, colour);
-    for (int16_t i = 0; i < m.mesh_count; ++i) plan.mesh_pointers[size_t(m.first_mesh + i)] = plan.mesh_pointers[size_t(mesh)];
+    const int16_t mesh =
+        player_kit::AddBoxMesh(plan, -60, int16_t(-700 - height), kWallOffset - 60, 60, -700, kWallOffset + 10, colour);
+    for (int16_t i = 0; i < m.mesh_count; ++i)
+      plan.mesh_pointers[size_t(m.first_mesh + i)] = plan.mesh_pointers[size_t(mesh)];
   }
 }
 
@@ -208,24 +209,25 @@ void EnsureSprite(LevelPlan& plan, int32_t object) {
 // the hall ends in a plain wall).
 int16_t BuildHall(LevelPlan& plan, bool with_door) {
   RoomPlan& hall = plan.rooms[size_t(kHall)];
-  SetFloor(hall, 3, 1, -512);          // slope, rising eastwards to the platform
+  SetFloor(hall, 3, 1, -512);   // slope, rising eastwards to the platform
   plan.SetFloorData(kHall, 3, 1, {level_writer::FloorSlope(2, 0)});
   SetFloor(hall, 4, 1, -512);
   SetFloor(hall, 5, 1, -512);
-  SetFloor(hall, 1, 5, -512);          // the ledge, a climb up from the floor
+  SetFloor(hall, 1, 5, -512);   // the ledge, a climb up from the floor
   SetFloor(hall, 2, 5, -512);
 
   AddFacing(plan, kObjPlayer, kHall, kStartX, 0, kStartZ, kYawWest);
   const int16_t lever = AddFacing(plan, 55, kHall, kStartX + kWallReach, 0, kStartZ, kYawWest);
-  plan.AddItemOnSector(129, kHall, 5, 1);               // the key, on the platform
-  plan.AddItemOnSector(kObjSmallMedipack, kHall, 1, 5); // on the ledge
+  plan.AddItemOnSector(129, kHall, 5, 1);                 // the key, on the platform
+  plan.AddItemOnSector(kObjSmallMedipack, kHall, 1, 5);   // on the ledge
   plan.SetFloorData(kHall, 1, 5, {Trigger(kTriggerPlain, 0x3e00 | kTriggerOnce, {Act(kActionSecret, 0)})});
-  plan.AddItemOnSector(48, kHall, 3, 4);                // the block
-  plan.AddItemOnSector(37, kHall, 4, 5);                // the spike bed
+  plan.AddItemOnSector(48, kHall, 3, 4);   // the block
+  plan.AddItemOnSector(37, kHall, 4, 5);   // the spike bed
   int16_t door = -1;
   if (with_door) {
     door = AddFacing(plan, 57, kHall, (kRoomSize - 2) * 1024 + 952, 0, 3 * 1024 + 6, -0x4000);
-    plan.SetFloorData(kHall, 1, 3, {Trigger(kTriggerSwitch, 0x3e00, {Act(kActionObject, lever), Act(kActionObject, door)})});
+    plan.SetFloorData(kHall, 1, 3,
+                      {Trigger(kTriggerSwitch, 0x3e00, {Act(kActionObject, lever), Act(kActionObject, door)})});
   } else {
     plan.SetFloorData(kHall, 1, 3, {Trigger(kTriggerSwitch, 0x3e00, {Act(kActionObject, lever)})});
     plan.SetFloorData(kHall, 5, 3, {Trigger(kTriggerPlain, 0x3e00, {Act(kActionEndLevel, 0)})});
@@ -238,8 +240,8 @@ LevelPlan BaseLevel(Surfaces* tex) {
   LevelPlan plan;
   player_kit::AddPlayerKit(plan);
   action_kit::AddActionKit(plan);
-  MountOnWall(plan, 55, 52, 260);   // the lever: a tall orange handle
-  MountOnWall(plan, 137, 51, 120);  // the keyhole: a gold plate
+  MountOnWall(plan, 55, 52, 260);    // the lever: a tall orange handle
+  MountOnWall(plan, 137, 51, 120);   // the keyhole: a gold plate
   trap_kit::AddTrapModel(plan, 37);
   EnsureSprite(plan, kObjSmallMedipack);
   EnsureSprite(plan, kObjLargeMedipack);
@@ -258,7 +260,7 @@ void FinishLevel(LevelPlan& plan, const Surfaces& tex) {
   for (Box& b : plan.boxes) b.overlap_index |= kBoxBlockable;
 }
 
-}  // namespace
+}   // namespace
 
 LevelPlan TrainingLevel() {
   Surfaces tex;
@@ -301,12 +303,14 @@ LevelPlan LevelOne() {
 
   const int16_t door = BuildHall(plan, true);
   (void)door;
-  plan.AddItem(kObjShotgunAmmo, kCourt, 8480, 0, 3328);  // on the way
+  plan.AddItem(kObjShotgunAmmo, kCourt, 8480, 0, 3328);   // on the way
   const int16_t keyhole = AddFacing(plan, 137, kCourt, kCourtX + 1536, 0, 1024 + 400 + kWallReach, kYawNorth);
-  const int16_t far_door = AddFacing(plan, 57, kCourt, kCourtX + (kRoomSize - 2) * 1024 + 952, 0, 3 * 1024 + 6, -0x4000);
-  plan.SetFloorData(kCourt, 1, 1, {Trigger(kTriggerKey, 0x3e00, {Act(kActionObject, keyhole), Act(kActionObject, far_door)})});
-  plan.AddItemOnSector(7, kPoolHall, 5, 5);                  // a creature by the pool
-  plan.AddItemOnSector(kObjLargeMedipack, kPool, 3, 3);      // at the bottom of the pool
+  const int16_t far_door =
+      AddFacing(plan, 57, kCourt, kCourtX + (kRoomSize - 2) * 1024 + 952, 0, 3 * 1024 + 6, -0x4000);
+  plan.SetFloorData(kCourt, 1, 1,
+                    {Trigger(kTriggerKey, 0x3e00, {Act(kActionObject, keyhole), Act(kActionObject, far_door)})});
+  plan.AddItemOnSector(7, kPoolHall, 5, 5);               // a creature by the pool
+  plan.AddItemOnSector(kObjLargeMedipack, kPool, 3, 3);   // at the bottom of the pool
   plan.SetFloorData(kPoolHall, 5, 1, {Trigger(kTriggerPlain, 0x3e00, {Act(kActionEndLevel, 0)})});
   FinishLevel(plan, tex);
   plan.demo = {};
@@ -325,9 +329,21 @@ std::vector<int32_t> WalkRecording() {
   // Pull the lever, turn about, walk east through the door it opens into
   // the court, stop by the ammunition and pick it up, then look about.
   const Span spans[] = {
-      {0, 10}, {kInputAction, 1}, {0, 90}, {kInputLeft | kInputWalk, kTurnAbout}, {0, 20}, {kWalk, 150}, {kInputForward, 104},
-      {0, 20}, {kWalk, 31},
-      {0, 20}, {kInputAction, 1}, {0, 80}, {kInputLeft, 30}, {kWalk, 40}, {0, 20},
+      {0, 10},
+      {kInputAction, 1},
+      {0, 90},
+      {kInputLeft | kInputWalk, kTurnAbout},
+      {0, 20},
+      {kWalk, 150},
+      {kInputForward, 104},
+      {0, 20},
+      {kWalk, 31},
+      {0, 20},
+      {kInputAction, 1},
+      {0, 80},
+      {kInputLeft, 30},
+      {kWalk, 40},
+      {0, 20},
   };
   std::vector<int32_t> words = {kStartX, 0, kStartZ, 0, kYawWest, 0, kHall};
   for (const Span& s : spans) words.insert(words.end(), size_t(s.frames), s.input);
@@ -335,4 +351,4 @@ std::vector<int32_t> WalkRecording() {
   return words;
 }
 
-}  // namespace sample_world
+}   // namespace sample_world

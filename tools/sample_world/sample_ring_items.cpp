@@ -1,8 +1,8 @@
 #include "tools/sample_world/sample_ring_items.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace sample_world {
@@ -22,20 +22,18 @@ constexpr int16_t kDark = 6, kMid = 14, kGold = 22, kBright = 30, kBlue = 40, kA
 
 // The passport: a closed book, cover boards and spine round a block of pages.
 const std::vector<Box> kBook = {
-    {-45, -60, -10, 45, 60, -6, kDark},    // front board
-    {-45, -60, 6, 45, 60, 10, kDark},      // back board
-    {-45, -60, -6, -40, 60, 6, kDark},     // spine
-    {-40, -57, -6, 43, 57, 6, kBright},    // pages
-    {-14, -26, -11, 20, 6, -10, kGold},    // the emblem on its front
+    {-45, -60, -10, 45, 60, -6, kDark},   // front board
+    {-45, -60, 6, 45, 60, 10, kDark},     // back board
+    {-45, -60, -6, -40, 60, 6, kDark},    // spine
+    {-40, -57, -6, 43, 57, 6, kBright},   // pages
+    {-14, -26, -11, 20, 6, -10, kGold},   // the emblem on its front
 };
 // The compass (and any round instrument): a disc of three boxes with a
 // needle across its face.
 const std::vector<Box> kDisc = {
-    {-70, -29, -12, 70, 29, 12, kMid},
-    {-29, -70, -12, 29, 70, 12, kMid},
-    {-50, -50, -12, 50, 50, 12, kMid},
-    {-44, -44, -14, 44, 44, -12, kBright},   // the face
-    {-5, -50, -18, 5, 0, -14, kBlue},        // the needle, north half
+    {-70, -29, -12, 70, 29, 12, kMid}, {-29, -70, -12, 29, 70, 12, kMid},
+    {-50, -50, -12, 50, 50, 12, kMid}, {-44, -44, -14, 44, 44, -12, kBright},   // the face
+    {-5, -50, -18, 5, 0, -14, kBlue},                                           // the needle, north half
     {-5, 0, -18, 5, 50, -14, kDark},
 };
 // A key: a bar, a square bow at one end and a bit at the other.
@@ -54,9 +52,8 @@ const std::vector<Box> kHouse = {
 };
 // The detail levels: a picture in a frame.
 const std::vector<Box> kFrame = {
-    {-80, -60, -8, 80, -46, 8, kGold}, {-80, 46, -8, 80, 60, 8, kGold},
-    {-80, -46, -8, -66, 46, 8, kGold}, {-66, -46, -2, 66, 46, 4, kBlue},
-    {66, -46, -8, 80, 46, 8, kGold},   {-40, 0, -4, 40, 30, -2, kAmber},
+    {-80, -60, -8, 80, -46, 8, kGold}, {-80, 46, -8, 80, 60, 8, kGold}, {-80, -46, -8, -66, 46, 8, kGold},
+    {-66, -46, -2, 66, 46, 4, kBlue},  {66, -46, -8, 80, 46, 8, kGold}, {-40, 0, -4, 40, 30, -2, kAmber},
 };
 // The sound: a loudspeaker, a box with its cone.
 const std::vector<Box> kSpeaker = {
@@ -67,12 +64,9 @@ const std::vector<Box> kSpeaker = {
 };
 // The controls: a pad with two grips and its buttons.
 const std::vector<Box> kPad = {
-    {-80, -30, -16, 80, 26, 16, kMid},
-    {-80, 26, -14, -40, 60, 14, kMid},
-    {40, 26, -14, 80, 60, 14, kMid},
-    {-62, -8, -20, -30, 4, -16, kDark},   // the cross
-    {-52, -18, -20, -40, 14, -16, kDark},
-    {34, -14, -20, 46, -2, -16, kBlue},   // the buttons
+    {-80, -30, -16, 80, 26, 16, kMid},    {-80, 26, -14, -40, 60, 14, kMid},
+    {40, 26, -14, 80, 60, 14, kMid},      {-62, -8, -20, -30, 4, -16, kDark},   // the cross
+    {-52, -18, -20, -40, 14, -16, kDark}, {34, -14, -20, 46, -2, -16, kBlue},   // the buttons
     {52, -2, -20, 64, 10, -16, kAmber},
 };
 // The pistols: a barrel over a grip.
@@ -95,17 +89,30 @@ std::vector<Box> MediPack(int16_t s) {
 // The shape of each ring object the title kit models.
 std::vector<Box> ShapeOf(int32_t object) {
   switch (object) {
-    case 71: case 81: return kBook;   // passport, open and closed
-    case 72: return kDisc;            // compass
-    case 73: return kHouse;
-    case 95: return kFrame;
-    case 96: return kSpeaker;
-    case 97: return kPad;
-    case 99: return kPistol;
-    case 108: return MediPack(6);
-    case 109: return MediPack(9);
-    case 129: case 133: return kKey;
-    default: return {};
+    case 71:
+    case 81:
+      return kBook;   // passport, open and closed
+    case 72:
+      return kDisc;   // compass
+    case 73:
+      return kHouse;
+    case 95:
+      return kFrame;
+    case 96:
+      return kSpeaker;
+    case 97:
+      return kPad;
+    case 99:
+      return kPistol;
+    case 108:
+      return MediPack(6);
+    case 109:
+      return MediPack(9);
+    case 129:
+    case 133:
+      return kKey;
+    default:
+      return {};
   }
 }
 
@@ -133,8 +140,8 @@ int16_t AddShapeMesh(level_writer::LevelPlan& plan, const std::vector<Box>& boxe
   for (size_t i = 0; i < boxes.size(); ++i) {
     const int16_t base = int16_t(i * 8);
     for (const auto& f : kFaces)
-      words.insert(words.end(), {int16_t(base + f[0]), int16_t(base + f[1]), int16_t(base + f[2]),
-                                 int16_t(base + f[3]), boxes[i].colour});
+      words.insert(words.end(), {int16_t(base + f[0]), int16_t(base + f[1]), int16_t(base + f[2]), int16_t(base + f[3]),
+                                 boxes[i].colour});
   }
   words.push_back(0);   // flat triangles
   plan.mesh_pointers.push_back(int32_t(plan.mesh_words.size() * 2));
@@ -143,8 +150,7 @@ int16_t AddShapeMesh(level_writer::LevelPlan& plan, const std::vector<Box>& boxe
 }
 
 // The key frames of a model whose meshes all rest at its origin.
-int32_t AddRestingFrames(level_writer::LevelPlan& plan, const std::vector<Box>& boxes, int16_t meshes,
-                         int16_t frames) {
+int32_t AddRestingFrames(level_writer::LevelPlan& plan, const std::vector<Box>& boxes, int16_t meshes, int16_t frames) {
   int16_t lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
   for (const Box& b : boxes) {
     lo[0] = std::min(lo[0], b.x0), lo[1] = std::min(lo[1], b.y0), lo[2] = std::min(lo[2], b.z0);
@@ -158,7 +164,7 @@ int32_t AddRestingFrames(level_writer::LevelPlan& plan, const std::vector<Box>& 
   return offset;
 }
 
-}  // namespace
+}   // namespace
 
 void ShapeRingItems(level_writer::LevelPlan& plan) {
   for (level_writer::ModelPlan& model : plan.models) {
@@ -177,4 +183,4 @@ void ShapeRingItems(level_writer::LevelPlan& plan) {
   }
 }
 
-}  // namespace sample_world
+}   // namespace sample_world

@@ -11,4 +11,4 @@ namespace sample_world {
 // shape: the same mesh and frame counts, the meshes all one shape at rest.
 void ShapeRingItems(level_writer::LevelPlan& plan);
 
-}  // namespace sample_world
+}   // namespace sample_world

@@ -86,11 +86,20 @@ std::vector<uint8_t> SampleImage(Sample s) {
 // rest (menus, pickups, objects) the click.
 Sample SampleFor(int32_t effect) {
   switch (effect) {
-    case 0: case 4: case 70:
+    case 0:
+    case 4:
+    case 70:
       return kStep;
-    case 33: case 34: case 35: case 36:
+    case 33:
+    case 34:
+    case 35:
+    case 36:
       return kSplash;
-    case 8: case 44: case 45: case 104: case 150:
+    case 8:
+    case 44:
+    case 45:
+    case 104:
+    case 150:
       return kShot;
     default:
       return kClick;
@@ -245,7 +254,7 @@ std::string TitleMusic() {
   return sound_writer::AsString(sound_writer::Wave(16, 1, kRate, data));
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<uint8_t> LevelBytes(const level_writer::LevelPlan& plan) {
   level_writer::LevelPlan with_sound = plan;
@@ -296,4 +305,4 @@ void WriteSampleWorld(const std::string& root) {
   WriteBytes(root, "hmiset.cfg", sound_writer::Hmiset(0xE016, 0x220, 1, 5));
 }
 
-}  // namespace sample_world
+}   // namespace sample_world

@@ -39,4 +39,4 @@ void WriteSampleWorld(const std::string& root);
 // A level file's bytes with its texture pages painted by the sample world.
 std::vector<uint8_t> LevelBytes(const level_writer::LevelPlan& plan);
 
-}  // namespace sample_world
+}   // namespace sample_world

@@ -65,14 +65,14 @@ uint8_t Tile(int32_t kind, int32_t u, int32_t v) {
       const int32_t brick = int32_t(Noise(uint32_t((u + shift) / 32), uint32_t(row), 3) % 6);
       return joint ? RampColour(0, 12) : RampColour(2, 17 + brick + grain);
     }
-    case 2:     // ceiling: dusky rough stone
+    case 2:   // ceiling: dusky rough stone
       return RampColour(7, 12 + grain + int32_t(Noise(uint32_t(u / 8), uint32_t(v / 8), 5) % 4));
     case 3: {   // moss-grown stone
       const bool joint = u % 32 == 0 || v % 32 == 0;
       const bool moss = Noise(uint32_t(u / 4), uint32_t(v / 4), 11) % 3 == 0;
       return joint ? RampColour(3, 6) : moss ? RampColour(3, 16 + grain) : RampColour(0, 17 + grain);
     }
-    default: {  // water: blue with light ripples
+    default: {   // water: blue with light ripples
       const bool ripple = (u + (v / 8) * 5) % 16 < 2;
       return RampColour(4, (ripple ? 24 : 14) + grain);
     }
@@ -89,7 +89,7 @@ uint8_t SpriteTexel(int32_t cell, int32_t u, int32_t v) {
   return RampColour(ramp, 31 - d * 2);
 }
 
-}  // namespace
+}   // namespace
 
 void ShadeFromPalette(level_writer::LevelPlan& plan) {
   // Row 16 keeps every colour; rows above it brighten, below it darken
@@ -160,4 +160,4 @@ std::vector<uint8_t> TexturePage() {
   return page;
 }
 
-}  // namespace sample_world
+}   // namespace sample_world

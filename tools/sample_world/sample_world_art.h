@@ -26,4 +26,4 @@ Surfaces AddSurfaceTextures(level_writer::LevelPlan& plan);
 // The 256 x 256 texels of the texture page.
 std::vector<uint8_t> TexturePage();
 
-}  // namespace sample_world
+}   // namespace sample_world

@@ -41,7 +41,7 @@ void move_clock_to(int64_t t) {
     throw HeadlessWatchdog("virtual time passed the watchdog limit: the program waits for ever");
 }
 
-}  // namespace
+}   // namespace
 
 void HeadlessToProgramStart() {
   state() = HeadlessState{};
@@ -115,8 +115,8 @@ void HostPresent() {
     if (s.on_present) s.on_present();
     return;
   }
-  s.frames.push_back({picture.width, picture.height,
-                      HeadlessHashPixels(picture.pixels.data(), picture.pixels.size()), s.now_ns});
+  s.frames.push_back(
+      {picture.width, picture.height, HeadlessHashPixels(picture.pixels.data(), picture.pixels.size()), s.now_ns});
   if (s.keep_picture) s.last_picture = std::move(picture.pixels);
   if (s.on_present) s.on_present();
 }
@@ -167,15 +167,15 @@ bool create_context() {
   EGLConfig config = nullptr;
   EGLint configs = 0;
   eglChooseConfig(gl.display, config_attributes, &config, 1, &configs);
-  const EGLint context_attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                       EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                       EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-  gl.context = eglCreateContext(gl.display, configs > 0 ? config : EGLConfig(nullptr), EGL_NO_CONTEXT,
-                                context_attributes);
+  const EGLint context_attributes[] = {
+      EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+      EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+  gl.context =
+      eglCreateContext(gl.display, configs > 0 ? config : EGLConfig(nullptr), EGL_NO_CONTEXT, context_attributes);
   return gl.context != EGL_NO_CONTEXT;
 }
 
-}  // namespace
+}   // namespace
 
 void HeadlessAllowGl(bool allowed) { gl.allowed = allowed; }
 

@@ -114,11 +114,20 @@ void close_controller(SDL_JoystickID id) {
 void controller_axis(uint8_t axis, int16_t value) {
   int index;
   switch (axis) {
-    case SDL_CONTROLLER_AXIS_LEFTX: index = 0; break;
-    case SDL_CONTROLLER_AXIS_LEFTY: index = 1; break;
-    case SDL_CONTROLLER_AXIS_RIGHTX: index = 2; break;
-    case SDL_CONTROLLER_AXIS_RIGHTY: index = 3; break;
-    default: return;
+    case SDL_CONTROLLER_AXIS_LEFTX:
+      index = 0;
+      break;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+      index = 1;
+      break;
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+      index = 2;
+      break;
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+      index = 3;
+      break;
+    default:
+      return;
   }
   host.stick.counts[index] = GamePortCountFromAxis(value);
   GamePortSetReading(host.stick);
@@ -127,17 +136,26 @@ void controller_axis(uint8_t axis, int16_t value) {
 void controller_button(uint8_t button, bool down) {
   uint8_t bit;
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: bit = 1; break;
-    case SDL_CONTROLLER_BUTTON_B: bit = 2; break;
-    case SDL_CONTROLLER_BUTTON_X: bit = 4; break;
-    case SDL_CONTROLLER_BUTTON_Y: bit = 8; break;
-    default: return;
+    case SDL_CONTROLLER_BUTTON_A:
+      bit = 1;
+      break;
+    case SDL_CONTROLLER_BUTTON_B:
+      bit = 2;
+      break;
+    case SDL_CONTROLLER_BUTTON_X:
+      bit = 4;
+      break;
+    case SDL_CONTROLLER_BUTTON_Y:
+      bit = 8;
+      break;
+    default:
+      return;
   }
   host.stick.buttons = uint8_t(down ? host.stick.buttons | bit : host.stick.buttons & ~bit);
   GamePortSetReading(host.stick);
 }
 
-}  // namespace
+}   // namespace
 
 // Power on again: every device of the machine in its start state. The
 // window and the audio device stay; the card answers as it did.
@@ -156,7 +174,7 @@ void HostStartup(const char* window_title) {
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
     std::exit(1);
   }
-  SDL_InitSubSystem(SDL_INIT_AUDIO);            // no sound is not a failure
+  SDL_InitSubSystem(SDL_INIT_AUDIO);   // no sound is not a failure
   // The sound card answers the detection only when there is audio output.
   SoundKitInstallCard(SDL_WasInit(SDL_INIT_AUDIO) != 0 && SDL_GetNumAudioDevices(0) != 0);
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);   // nor is no controller
@@ -192,10 +210,8 @@ int64_t HostNowNs() {
 
 void HostIdleUntil(int64_t deadline_ns) {
   const int64_t wait = deadline_ns - HostNowNs();
-  if (wait > 1500000)
-    SDL_Delay(uint32_t(wait / 1000000) - 1);
-  else if (wait > 0)
-    SDL_Delay(0);
+  if (wait > 1500000) SDL_Delay(uint32_t(wait / 1000000) - 1);
+  else if (wait > 0) SDL_Delay(0);
 }
 
 void HostPollEvents() {
@@ -215,10 +231,8 @@ void HostPollEvents() {
             code, ev.type == SDL_KEYDOWN, (ev.key.keysym.mod & KMOD_ALT) != 0, ev.key.repeat != 0);
         if (action == HostKeyAction::kToggleFullScreen) toggle_full_screen();
         if (action != HostKeyAction::kPass) break;
-        if (ev.type == SDL_KEYDOWN)
-          KbcKeyDown(code, now);   // auto-repeat arrives as repeated make codes
-        else if (code != kKbcPause)
-          KbcKeyUp(code, now);
+        if (ev.type == SDL_KEYDOWN) KbcKeyDown(code, now);   // auto-repeat arrives as repeated make codes
+        else if (code != kKbcPause) KbcKeyUp(code, now);
         break;
       }
       case SDL_CONTROLLERDEVICEADDED:
@@ -246,8 +260,7 @@ void HostPollEvents() {
   }
   restore_board_context();
   // A palette fade changes the picture without a new frame: show it anyway.
-  if (VideoDacGeneration() != host.presented_dac_generation && now - host.last_present_ns > 16000000)
-    HostPresent();
+  if (VideoDacGeneration() != host.presented_dac_generation && now - host.last_present_ns > 16000000) HostPresent();
 }
 
 void HostPresent() {
@@ -261,8 +274,8 @@ void HostPresent() {
   if (MonitorScanOutSize(&width, &height)) {
     if (host.texture == nullptr || host.texture_w != width || host.texture_h != height) {
       if (host.texture) SDL_DestroyTexture(host.texture);
-      host.texture = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                       width, height);
+      host.texture =
+          SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
       host.texture_w = width;
       host.texture_h = height;
     }
@@ -294,8 +307,8 @@ bool HostGlContextOpen() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    host.gl_window = SDL_CreateWindow("Kelvarn board", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                      64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    host.gl_window = SDL_CreateWindow("Kelvarn board", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64,
+                                      SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (host.gl_window != nullptr) host.gl_context = SDL_GL_CreateContext(host.gl_window);
     if (host.gl_context == nullptr && host.gl_window != nullptr) {
       SDL_DestroyWindow(host.gl_window);

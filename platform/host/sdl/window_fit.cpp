@@ -28,12 +28,9 @@ FitRect StartWindowSize(int usable_width, int usable_height) {
 
 HostKeyAction FullScreenKey::Filter(uint16_t set1_code, bool down, bool alt_held, bool repeat) {
   int which;
-  if (set1_code == 0x1C)
-    which = 0;
-  else if (set1_code == 0x80 + 0x1C)
-    which = 1;
-  else
-    return HostKeyAction::kPass;
+  if (set1_code == 0x1C) which = 0;
+  else if (set1_code == 0x80 + 0x1C) which = 1;
+  else return HostKeyAction::kPass;
   if (!down) {
     const bool kept = kept_[which];
     kept_[which] = false;
