@@ -64,16 +64,7 @@ class ArmedDecisionsTest : public ArmedTest {
       data->turn_limit = 1;
       player_item->hit_points = 1000;
       player_item->status &= uint16_t(~kStatusHit);
-      CreatureFrame f;
-      f.number = n;
-      f.item = &item;
-      f.data = data;
-      f.view.zone = 1;
-      f.view.player_zone = r.same_zone ? 1 : 2;
-      f.view.distance_sq = r.distance;
-      f.view.ahead = r.ahead;
-      f.view.in_reach = r.in_reach;
-      f.view.bearing = r.bearing;
+      CreatureFrame f = DecisionFrame(n, item, data, r);
       if (r.draws.empty()) ForceNextRandom(r.random);
       else SeedDraws(r.draws);
       states(f);

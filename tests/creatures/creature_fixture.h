@@ -14,6 +14,23 @@
 #include "tests/player/player_fixture.h"
 #include "tests/support/creature_kit.h"
 
+// The frame a decision-table row drives: the creature in zone 1, the player
+// in the same zone or the next, and the view the row gives.
+template <typename Row>
+CreatureFrame DecisionFrame(int16_t number, Item& item, CreatureData* data, const Row& r) {
+  CreatureFrame f;
+  f.number = number;
+  f.item = &item;
+  f.data = data;
+  f.view.zone = 1;
+  f.view.player_zone = r.same_zone ? 1 : 2;
+  f.view.distance_sq = r.distance;
+  f.view.ahead = r.ahead;
+  f.view.in_reach = r.in_reach;
+  f.view.bearing = r.bearing;
+  return f;
+}
+
 class CreatureTest : public PlayerTest {
  protected:
   // A kit room of x_size by z_size sectors (walls around, floor 0) with the

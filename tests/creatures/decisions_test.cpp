@@ -61,17 +61,8 @@ class DecisionsTest : public CreatureTest {
       data->attitude = r.mood;
       data->flags = 0;
       player_item->hit_points = r.player_dead ? 0 : 1000;
-      CreatureFrame f;
-      f.number = n;
-      f.item = &item;
-      f.data = data;
-      f.view.zone = 1;
-      f.view.player_zone = r.same_zone ? 1 : 2;
-      f.view.distance_sq = r.distance;
-      f.view.ahead = r.ahead;
-      f.view.in_reach = r.in_reach;
+      CreatureFrame f = DecisionFrame(n, item, data, r);
       f.view.facing = r.facing;
-      f.view.bearing = r.bearing;
       const size_t blood = BloodEffects().size();
       const int32_t hp = player_item->hit_points;
       ForceNextRandom(r.random);
