@@ -9,6 +9,11 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 export SDL_AUDIODRIVER=dummy
+# Under the leak checker: the GL driver is unloaded when the window closes,
+# and glibc leaves its thread-local block in the thread's table; the checker
+# walks into that stale block at exit and crashes now and then. Thread-local
+# blocks are not scanned here; every headless test still checks leaks fully.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}use_tls=0"
 if command -v xvfb-run >/dev/null 2>&1; then
   xvfb-run -a -s "-screen 0 1280x1024x24" timeout 120 "$program" "$@" | tee "$work/log"
 else
