@@ -20,7 +20,7 @@ const char* const fmv_file_names[kMovieCount] = {
     "fmv\\pyramid.rpl", "fmv\\prison.rpl",  "fmv\\end.rpl",  "fmv\\zandor.rpl", "fmv\\wendle.rpl",
 };
 
-std::vector<MoviePlayRecord> movie_plays;
+MoviePlayLog movie_plays;
 MovieStartObserver movie_start_observer = nullptr;
 
 void MovieGlueToProgramStart() {
