@@ -49,7 +49,6 @@ int32_t trace(const Axis& axis, const RoomPoint* from, RoomPoint* to) {
   const int64_t cstep = ((int64_t(axis.across(*to)) - axis.across(*from)) << 10) / d;
   const int64_t ystep = ((int64_t(to->y) - from->y) << 10) / d;
   int16_t room = from->room;
-  int16_t last_room = room;
 
   const int32_t dir = d < 0 ? -1 : 1;
   // First boundary: the low edge of the start's sector going down, its high
@@ -65,7 +64,7 @@ int32_t trace(const Axis& axis, const RoomPoint* from, RoomPoint* to) {
       to->room = room;
       return -1;
     }
-    last_room = room;
+    const int16_t last_room = room;
     if (axis.blocked_at(to32(a + dir), c32, y32, &room)) {
       axis.set(to, a32, c32, y32);
       to->room = last_room;

@@ -153,7 +153,7 @@ int32_t ReadIniNumber(IniFile* ini, int32_t* out) {
   if (i < 0) return 0;
   i = skip_spaces(ini, i);
   if (line_end(ini, i)) return 0;
-  char text[32];
+  char text[32] = {};
   int32_t n = 0;
   while (!line_end(ini, i) && ini->buffer[i] != ',' && ini->buffer[i] != ' ') {
     if (n < 31) text[n++] = ini->buffer[i];

@@ -210,8 +210,8 @@ void copy_base_rotation() {
 // meshes posed by its own arm frame on the matrix stack alone.
 void draw_armed_arm(const ModelWalk& w, bool pistol, const ArmAim& arm, const int16_t* frame, int32_t first_bone,
                     int32_t first_mesh) {
-  const ObjectType& t = object_types[kObjPlayer];
-  auto bone = [&](int32_t b) { return bone_at(t.bone_index, b); };
+  const int32_t bone_index = object_types[kObjPlayer].bone_index;
+  auto bone = [bone_index](int32_t b) { return bone_at(bone_index, b); };
   w.Push();
   w.Offset(bone(first_bone));
   if (pistol) {
@@ -233,8 +233,8 @@ void draw_armed_arm(const ModelWalk& w, bool pistol, const ArmAim& arm, const in
 // The body of the player along its fixed hierarchy, each mesh from its
 // body slot; the arms follow the weapon while it is drawn, held or put away.
 void DrawPlayerBody(Item* item, const ModelWalk& w) {
-  const ObjectType& t = object_types[kObjPlayer];
-  auto bone = [&](int32_t b) { return bone_at(t.bone_index, b); };
+  const int32_t bone_index = object_types[kObjPlayer].bone_index;
+  auto bone = [bone_index](int32_t b) { return bone_at(bone_index, b); };
   auto limb = [&](int32_t first_mesh, int32_t first_bone) {
     w.Push();
     for (int32_t j = 0; j < 3; ++j) {
