@@ -191,6 +191,26 @@ void HostStartup(const char* window_title) {
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
     std::exit(1);
   }
+  // The window manager's frame (title bar, borders) is known only once it
+  // has framed the window, a moment after it opens (never without a window
+  // manager). Where window and frame overrun the usable area the window
+  // shrinks, still 4:3, so that the picture's bottom rows stay on screen.
+  if (usable.w > 0 && usable.h > 0) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    for (int tries = 0; tries < 20; ++tries) {
+      SDL_PumpEvents();
+      if (SDL_GetWindowBordersSize(host.window, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0)
+        break;
+      SDL_Delay(5);
+    }
+    const FitRect inner = StartWindowSize(usable.w - left - right, usable.h - top - bottom);
+    if (inner.w > 0 && inner.w < start.w) {
+      SDL_SetWindowSize(host.window, inner.w, inner.h);
+      SDL_PumpEvents();
+      SDL_SetWindowPosition(host.window, usable.x + left + (usable.w - left - right - inner.w) / 2,
+                            usable.y + top + (usable.h - top - bottom - inner.h) / 2);
+    }
+  }
   host.renderer = SDL_CreateRenderer(host.window, -1, 0);
   if (host.renderer == nullptr) host.renderer = SDL_CreateRenderer(host.window, -1, SDL_RENDERER_SOFTWARE);
   // The game ran full screen on its PC and never drew a pointer: none shows
