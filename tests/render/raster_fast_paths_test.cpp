@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
 #include "kernel/level.h"
 #include "render/raster.h"
 #include "render/raster_divide.h"
+#include "render/record_convert.h"
 #include "render/view_window.h"
 #include "tests/support/render_fixture.h"
 
@@ -37,6 +39,26 @@ TEST(StepDivideTest, EqualsIntegerDivisionOnRandomSteps) {
   for (int i = 0; i < 200000; ++i) {
     const int32_t a = dividend(rng), n = divisor(rng);
     ASSERT_EQ(StepDivide(a, n), a / n) << a << " / " << n;
+  }
+}
+
+// The record words the inserters write, against the plain comparisons:
+// bounds, just inside them, fractions of both signs, infinities and NaN.
+TEST(RecordConvertTest, HoldsAndCutsAsThePlainComparisons) {
+  const auto plain = [](float f, float low, float high) {
+    if (!(f > low)) return int32_t(low);
+    if (!(f < high)) return int32_t(high);
+    return int32_t(f);
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float values[] = {0.0f,     -0.0f,    0.5f,     -0.5f,    0.999f,   -0.999f,   1.0f,      -1.0f,
+                          255.99f,  256.0f,   32766.5f, 32767.0f, 32767.5f, -32767.5f, -32768.0f, -32768.5f,
+                          65534.9f, 65535.0f, 65535.5f, 1.0e9f,   -1.0e9f,  inf,       -inf,      nan,
+                          -nan,     1.0e-30f};
+  for (const float f : values) {
+    EXPECT_EQ(ToRecordWord(f), int16_t(plain(f, -32768.0f, 32767.0f))) << f;
+    EXPECT_EQ(ToRecordTexCoord(f), int16_t(uint16_t(plain(f, 0.0f, 65535.0f)))) << f;
   }
 }
 
