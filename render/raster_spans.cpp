@@ -128,26 +128,29 @@ inline __m128i TimesFour(uint32_t step) { return _mm_set1_epi32(int32_t(step * 4
 // form (u << 8, v << 8) and the shade of four consecutive pixels; each step
 // moves them four pixels on. The texel index and the row offset of the four
 // pixels come out packed in one 32-bit lane each (texel index low, row x
-// 256 high); the look-ups stay scalar, the baseline having no gather. The
-// shade must stay on the brightness table's rows all the way.
+// 256 high, read back as 16-bit words: a load each, with no shift or mask
+// to split them); the look-ups stay scalar, the baseline having no gather.
+// The shade must stay on the brightness table's rows all the way.
 template <bool kMasked>
 [[gnu::always_inline]] inline void DrawQuads(uint8_t* px, int32_t quads, const uint8_t* page, __m128i& u4,
                                              __m128i& v4, __m128i& s4, __m128i du4, __m128i dv4, __m128i ds4) {
   const uint8_t* const table = brightness_table;
-  const __m128i texel_rows = _mm_set1_epi32(0xff00), shade_rows = _mm_set1_epi32(0x1f00);
-  alignas(16) uint32_t packed[4];
-  const auto put_packed = [&](uint8_t* at, uint32_t p) {
-    const uint8_t texel = page[p & 0xffffu];
-    if (!kMasked || texel != 0) *at = table[(p >> 16) + texel];
+  // Shade bits 16..20 (the row) go to bits 24..28, the row x 256 in the
+  // lane's high half.
+  const __m128i texel_rows = _mm_set1_epi32(0xff00), shade_rows = _mm_set1_epi32(0x1f000000);
+  alignas(16) uint16_t packed[8];   // index, row, index, row...
+  const auto put_packed = [&](uint8_t* at, int k) {
+    const uint8_t texel = page[packed[2 * k]];
+    if (!kMasked || texel != 0) *at = table[packed[2 * k + 1] + texel];
   };
   for (uint8_t* const end = px + 4 * quads; px != end; px += 4) {
     const __m128i index = _mm_or_si128(_mm_srli_epi32(u4, 24), _mm_and_si128(_mm_srli_epi32(v4, 16), texel_rows));
-    const __m128i row = _mm_and_si128(_mm_srli_epi32(s4, 8), shade_rows);
-    _mm_store_si128(reinterpret_cast<__m128i*>(packed), _mm_or_si128(index, _mm_slli_epi32(row, 16)));
-    put_packed(px, packed[0]);
-    put_packed(px + 1, packed[1]);
-    put_packed(px + 2, packed[2]);
-    put_packed(px + 3, packed[3]);
+    const __m128i row = _mm_and_si128(_mm_slli_epi32(s4, 8), shade_rows);
+    _mm_store_si128(reinterpret_cast<__m128i*>(packed), _mm_or_si128(index, row));
+    put_packed(px, 0);
+    put_packed(px + 1, 1);
+    put_packed(px + 2, 2);
+    put_packed(px + 3, 3);
     u4 = _mm_add_epi32(u4, du4);
     v4 = _mm_add_epi32(v4, dv4);
     s4 = _mm_add_epi32(s4, ds4);
