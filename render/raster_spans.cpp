@@ -109,7 +109,7 @@ void FillGouraudSpans(uint8_t colour) {
 namespace {
 
 // Runs at least this long compute their texel indices four at a time.
-constexpr int32_t kVectorRunPixels = 32;
+constexpr int32_t kVectorRunPixels = 24;
 
 #if defined(__SSE2__)
 // Four consecutive values of a linear run, one per lane: start, start +
