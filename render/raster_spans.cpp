@@ -109,7 +109,7 @@ void FillGouraudSpans(uint8_t colour) {
 namespace {
 
 // Runs at least this long compute their texel indices four at a time.
-constexpr int32_t kVectorRunPixels = 24;
+constexpr int32_t kVectorRunPixels = 32;
 
 #if defined(__SSE2__)
 // Four consecutive values of a linear run, one per lane: start, start +
@@ -124,13 +124,21 @@ inline __m128i Ramp(uint32_t start, uint32_t step) {
 
 inline __m128i TimesFour(uint32_t step) { return _mm_set1_epi32(int32_t(step * 4u)); }
 
+// Ramp(start[kLane], step[kLane]) from values already in lanes.
+template <int kLane>
+inline __m128i RampOfLane(__m128i start, __m128i step) {
+  const __m128i d = _mm_shuffle_epi32(step, _MM_SHUFFLE(kLane, kLane, kLane, kLane));
+  const __m128i odd = _mm_setr_epi32(0, -1, 0, -1), high = _mm_setr_epi32(0, 0, -1, -1);
+  const __m128i ramp = _mm_add_epi32(_mm_and_si128(d, odd), _mm_and_si128(_mm_add_epi32(d, d), high));
+  return _mm_add_epi32(_mm_shuffle_epi32(start, _MM_SHUFFLE(kLane, kLane, kLane, kLane)), ramp);
+}
+
 // Draws 4 x `quads` pixels from px. The lanes hold u and v in the top-byte
 // form (u << 8, v << 8) and the shade of four consecutive pixels; each step
 // moves them four pixels on. The texel index and the row offset of the four
 // pixels come out packed in one 32-bit lane each (texel index low, row x
-// 256 high, read back as 16-bit words: a load each, with no shift or mask
-// to split them); the look-ups stay scalar, the baseline having no gather.
-// The shade must stay on the brightness table's rows all the way.
+// 256 high); the look-ups stay scalar, the baseline having no gather. The
+// shade must stay on the brightness table's rows all the way.
 template <bool kMasked>
 [[gnu::always_inline]] inline void DrawQuads(uint8_t* px, int32_t quads, const uint8_t* page, __m128i& u4,
                                              __m128i& v4, __m128i& s4, __m128i du4, __m128i dv4, __m128i ds4) {
@@ -138,10 +146,10 @@ template <bool kMasked>
   // Shade bits 16..20 (the row) go to bits 24..28, the row x 256 in the
   // lane's high half.
   const __m128i texel_rows = _mm_set1_epi32(0xff00), shade_rows = _mm_set1_epi32(0x1f000000);
-  alignas(16) uint16_t packed[8];   // index, row, index, row...
+  alignas(16) uint32_t packed[4];
   const auto put_packed = [&](uint8_t* at, int k) {
-    const uint8_t texel = page[packed[2 * k]];
-    if (!kMasked || texel != 0) *at = table[packed[2 * k + 1] + texel];
+    const uint8_t texel = page[packed[k] & 0xffffu];
+    if (!kMasked || texel != 0) *at = table[(packed[k] >> 16) + texel];
   };
   for (uint8_t* const end = px + 4 * quads; px != end; px += 4) {
     const __m128i index = _mm_or_si128(_mm_srli_epi32(u4, 24), _mm_and_si128(_mm_srli_epi32(v4, 16), texel_rows));
@@ -271,10 +279,13 @@ class PerspectiveFloats {
     eu = _mm_cvtsi128_si32(_mm_shuffle_epi32(q, _MM_SHUFFLE(2, 2, 2, 2)));
     ev = _mm_cvtsi128_si32(_mm_shuffle_epi32(q, _MM_SHUFFLE(3, 3, 3, 3)));
   }
-  // Moves 16 pixels on; u, v there.
-  void Next16(int32_t& u, int32_t& v) {
+  // Moves 16 pixels on; u, v there (as lanes 0 and 1).
+  __m128i Next16Lanes() {
     at_ = _mm_add_ps(at_, step16_);
-    const __m128i q = ToFixed(_mm_div_ps(at_, _mm_shuffle_ps(at_, at_, _MM_SHUFFLE(2, 2, 2, 2))));
+    return ToFixed(_mm_div_ps(at_, _mm_shuffle_ps(at_, at_, _MM_SHUFFLE(2, 2, 2, 2))));
+  }
+  void Next16(int32_t& u, int32_t& v) {
+    const __m128i q = Next16Lanes();
     u = _mm_cvtsi128_si32(q);
     v = _mm_cvtsi128_si32(_mm_shuffle_epi32(q, _MM_SHUFFLE(1, 1, 1, 1)));
   }
@@ -368,21 +379,28 @@ void FillPerspective(const uint8_t* page) {
     if (x + 16 < xr) f.Next16(nu, nv);
 #if defined(__SSE2__)
     // A span whose shade stays on the table all along draws its 16-pixel
-    // pieces four pixels a step: the shade lanes run on from piece to piece
-    // and only u and v are set up again.
+    // pieces four pixels a step: the shade lanes run on from piece to piece,
+    // and u, v and their steps (lanes 0 and 1) are formed without leaving
+    // the vector registers.
     if (x + 16 < xr && ShadeStaysOnTable(shade, shade_step, xr - xl)) {
       const uint32_t dss = uint32_t(shade_step);
       __m128i s4 = Ramp(uint32_t(shade), dss);
       const __m128i ds4 = TimesFour(dss);
+      __m128i at = _mm_setr_epi32(u, v, 0, 0), ahead = _mm_setr_epi32(nu, nv, 0, 0);
       do {
-        const uint32_t duu = uint32_t((nu - u) >> 4) << 8, dvv = uint32_t((nv - v) >> 4) << 8;
-        __m128i u4 = Ramp(uint32_t(u) << 8, duu), v4 = Ramp(uint32_t(v) << 8, dvv);
-        u = nu;
-        v = nv;
-        if (x + 32 < xr) f.Next16(nu, nv);
-        DrawQuads<kMasked>(px + x, 4, page, u4, v4, s4, TimesFour(duu), TimesFour(dvv), ds4);
+        // (next - here) >> 4, and both in the top-byte form.
+        const __m128i step = _mm_slli_epi32(_mm_srai_epi32(_mm_sub_epi32(ahead, at), 4), 8);
+        const __m128i start = _mm_slli_epi32(at, 8);
+        at = ahead;
+        if (x + 32 < xr) ahead = f.Next16Lanes();
+        __m128i u4 = RampOfLane<0>(start, step), v4 = RampOfLane<1>(start, step);
+        const __m128i step4 = _mm_slli_epi32(step, 2);
+        DrawQuads<kMasked>(px + x, 4, page, u4, v4, s4, _mm_shuffle_epi32(step4, _MM_SHUFFLE(0, 0, 0, 0)),
+                           _mm_shuffle_epi32(step4, _MM_SHUFFLE(1, 1, 1, 1)), ds4);
         x += 16;
       } while (x + 16 < xr);
+      u = _mm_cvtsi128_si32(at);
+      v = _mm_cvtsi128_si32(_mm_shuffle_epi32(at, _MM_SHUFFLE(1, 1, 1, 1)));
       shade = int32_t(uint32_t(shade) + dss * uint32_t(x - xl));
     }
 #endif
