@@ -140,8 +140,8 @@ inline __m128i RampOfLane(__m128i start, __m128i step) {
 // 256 high); the look-ups stay scalar, the baseline having no gather. The
 // shade must stay on the brightness table's rows all the way.
 template <bool kMasked>
-[[gnu::always_inline]] inline void DrawQuads(uint8_t* px, int32_t quads, const uint8_t* page, __m128i& u4,
-                                             __m128i& v4, __m128i& s4, __m128i du4, __m128i dv4, __m128i ds4) {
+[[gnu::always_inline]] inline void DrawQuads(uint8_t* px, int32_t quads, const uint8_t* page, __m128i& u4, __m128i& v4,
+                                             __m128i& s4, __m128i du4, __m128i dv4, __m128i ds4) {
   const uint8_t* const table = brightness_table;
   // Shade bits 16..20 (the row) go to bits 24..28, the row x 256 in the
   // lane's high half.

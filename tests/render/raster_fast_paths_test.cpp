@@ -52,10 +52,9 @@ TEST(RecordConvertTest, HoldsAndCutsAsThePlainComparisons) {
   };
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  const float values[] = {0.0f,     -0.0f,    0.5f,     -0.5f,    0.999f,   -0.999f,   1.0f,      -1.0f,
-                          255.99f,  256.0f,   32766.5f, 32767.0f, 32767.5f, -32767.5f, -32768.0f, -32768.5f,
-                          65534.9f, 65535.0f, 65535.5f, 1.0e9f,   -1.0e9f,  inf,       -inf,      nan,
-                          -nan,     1.0e-30f};
+  const float values[] = {0.0f,     -0.0f,    0.5f,     -0.5f,    0.999f,    -0.999f,   1.0f,      -1.0f,    255.99f,
+                          256.0f,   32766.5f, 32767.0f, 32767.5f, -32767.5f, -32768.0f, -32768.5f, 65534.9f, 65535.0f,
+                          65535.5f, 1.0e9f,   -1.0e9f,  inf,      -inf,      nan,       -nan,      1.0e-30f};
   for (const float f : values) {
     EXPECT_EQ(ToRecordWord(f), int16_t(plain(f, -32768.0f, 32767.0f))) << f;
     EXPECT_EQ(ToRecordTexCoord(f), int16_t(uint16_t(plain(f, 0.0f, 65535.0f)))) << f;
