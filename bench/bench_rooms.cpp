@@ -6,7 +6,9 @@
 // doorways, seen down their length, one of them a water room, with textured
 // (some masked) floors, walls and ceilings, creatures, pickups and room
 // sprites. Their tessellation and creature count are chosen so that about
-// 500, 1,500 or 5,000 polygons are submitted per frame. Each reports the
+// 500, 1,500, 2,800 or 5,000 polygons are submitted per frame; 2,800
+// submitted leaves about 1,500 drawn after culling (1,555), the "1,500
+// visible polygons" frame of the renderer's speed goal. Each reports the
 // frame time, the polygons submitted, the primitives drawn, the pixels the
 // rasteriser wrote and the time per pixel; the 640x480 copy beside them is
 // the yardstick measured in the same run.
@@ -242,6 +244,6 @@ void BM_PlaySceneFrame640x480(benchmark::State& state) {
       benchmark::Counter(pixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   game_pool_release();
 }
-BENCHMARK(BM_PlaySceneFrame640x480)->Arg(500)->Arg(1500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlaySceneFrame640x480)->Arg(500)->Arg(1500)->Arg(2800)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 }   // namespace

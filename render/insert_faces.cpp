@@ -9,6 +9,7 @@
 #include "render/draw_list.h"
 #include "render/insert.h"
 #include "render/projection.h"
+#include "render/record_convert.h"
 #include "render/view_window.h"
 
 int32_t perspective_threshold = kPerspectiveThresholdMedium;
@@ -18,20 +19,6 @@ namespace {
 constexpr float kPerspectiveScale = 8589934592.0f;   // 2^33
 
 enum class DepthKey { kLargest, kMean };
-
-// Float to int16 toward zero, held within int16 (clipped values always are).
-inline int16_t ToWord(float f) {
-  if (!(f > -32768.0f)) return -32768;
-  if (!(f < 32767.0f)) return 32767;
-  return int16_t(f);
-}
-
-// Texture coordinates are 16-bit with the texel in the high byte.
-inline int16_t ToTexCoord(float f) {
-  if (!(f > 0.0f)) return 0;
-  if (!(f < 65535.0f)) return int16_t(uint16_t(65535));
-  return int16_t(uint16_t(f));
-}
 
 // The face's vertices, or null when one of its indices names no vertex of
 // the last projection pass.
@@ -82,9 +69,9 @@ void EnterTextured(const ClipVertex* cv, int32_t n, const ObjectTexture& tex, in
     rec[2] = int16_t(n);
     int16_t* p = rec + 3;
     for (int32_t i = 0; i < n; ++i, p += kPerspectiveVertexWords) {
-      p[0] = ToWord(cv[i].x);
-      p[1] = ToWord(cv[i].y);
-      p[2] = ToWord(cv[i].shade);
+      p[0] = ToRecordWord(cv[i].x);
+      p[1] = ToRecordWord(cv[i].y);
+      p[2] = ToRecordWord(cv[i].shade);
       PutFloat(p + 3, cv[i].q);
       PutFloat(p + 5, cv[i].uq);
       PutFloat(p + 7, cv[i].vq);
@@ -100,11 +87,11 @@ void EnterTextured(const ClipVertex* cv, int32_t n, const ObjectTexture& tex, in
   rec[2] = int16_t(n);
   int16_t* p = rec + 3;
   for (int32_t i = 0; i < n; ++i, p += kAffineVertexWords) {
-    p[0] = ToWord(cv[i].x);
-    p[1] = ToWord(cv[i].y);
-    p[2] = ToWord(cv[i].shade);
-    p[3] = ToTexCoord(cv[i].uq / cv[i].q);
-    p[4] = ToTexCoord(cv[i].vq / cv[i].q);
+    p[0] = ToRecordWord(cv[i].x);
+    p[1] = ToRecordWord(cv[i].y);
+    p[2] = ToRecordWord(cv[i].shade);
+    p[3] = ToRecordTexCoord(cv[i].uq / cv[i].q);
+    p[4] = ToRecordTexCoord(cv[i].vq / cv[i].q);
   }
   CommitPrimitive(rec, words, key);
 }
@@ -185,9 +172,9 @@ void EnterShadedPolygon(const ShadedClipVertex* vertices, int32_t count, int32_t
   rec[2] = int16_t(count);
   int16_t* p = rec + 3;
   for (int32_t i = 0; i < count; ++i, p += kGouraudVertexWords) {
-    p[0] = ToWord(vertices[i].x);
-    p[1] = ToWord(vertices[i].y);
-    p[2] = ToWord(vertices[i].shade);
+    p[0] = ToRecordWord(vertices[i].x);
+    p[1] = ToRecordWord(vertices[i].y);
+    p[2] = ToRecordWord(vertices[i].shade);
   }
   CommitPrimitive(rec, words, key);
 }
@@ -265,8 +252,8 @@ void InsertDarkPolygon8(const ProjectedVertex* v, int32_t row) {
   rec[2] = int16_t(n);
   int16_t* p = rec + 3;
   for (int32_t i = 0; i < n; ++i, p += kFlatVertexWords) {
-    p[0] = ToWord(cv[i].x);
-    p[1] = ToWord(cv[i].y);
+    p[0] = ToRecordWord(cv[i].x);
+    p[1] = ToRecordWord(cv[i].y);
   }
   CommitPrimitive(rec, words, key);
 }

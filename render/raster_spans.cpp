@@ -111,6 +111,61 @@ namespace {
 // Runs at least this long compute their texel indices four at a time.
 constexpr int32_t kVectorRunPixels = 32;
 
+#if defined(__SSE2__)
+// Four consecutive values of a linear run, one per lane: start, start +
+// step, start + 2 step, start + 3 step (wrapping as 32-bit values), built
+// without leaving the vector registers.
+inline __m128i Ramp(uint32_t start, uint32_t step) {
+  const __m128i d = _mm_set1_epi32(int32_t(step));
+  const __m128i odd = _mm_setr_epi32(0, -1, 0, -1), high = _mm_setr_epi32(0, 0, -1, -1);
+  const __m128i ramp = _mm_add_epi32(_mm_and_si128(d, odd), _mm_and_si128(_mm_add_epi32(d, d), high));
+  return _mm_add_epi32(_mm_set1_epi32(int32_t(start)), ramp);
+}
+
+inline __m128i TimesFour(uint32_t step) { return _mm_set1_epi32(int32_t(step * 4u)); }
+
+// Ramp(start[kLane], step[kLane]) from values already in lanes.
+template <int kLane>
+inline __m128i RampOfLane(__m128i start, __m128i step) {
+  const __m128i d = _mm_shuffle_epi32(step, _MM_SHUFFLE(kLane, kLane, kLane, kLane));
+  const __m128i odd = _mm_setr_epi32(0, -1, 0, -1), high = _mm_setr_epi32(0, 0, -1, -1);
+  const __m128i ramp = _mm_add_epi32(_mm_and_si128(d, odd), _mm_and_si128(_mm_add_epi32(d, d), high));
+  return _mm_add_epi32(_mm_shuffle_epi32(start, _MM_SHUFFLE(kLane, kLane, kLane, kLane)), ramp);
+}
+
+// Draws 4 x `quads` pixels from px. The lanes hold u and v in the top-byte
+// form (u << 8, v << 8) and the shade of four consecutive pixels; each step
+// moves them four pixels on. The texel index and the row offset of the four
+// pixels come out packed in one 32-bit lane each (texel index low, row x
+// 256 high); the look-ups stay scalar, the baseline having no gather. The
+// shade must stay on the brightness table's rows all the way.
+template <bool kMasked>
+[[gnu::always_inline]] inline void DrawQuads(uint8_t* px, int32_t quads, const uint8_t* page, __m128i& u4, __m128i& v4,
+                                             __m128i& s4, __m128i du4, __m128i dv4, __m128i ds4) {
+  const uint8_t* const table = brightness_table;
+  // Shade bits 16..20 (the row) go to bits 24..28, the row x 256 in the
+  // lane's high half.
+  const __m128i texel_rows = _mm_set1_epi32(0xff00), shade_rows = _mm_set1_epi32(0x1f000000);
+  alignas(16) uint32_t packed[4];
+  const auto put_packed = [&](uint8_t* at, int k) {
+    const uint8_t texel = page[packed[k] & 0xffffu];
+    if (!kMasked || texel != 0) *at = table[(packed[k] >> 16) + texel];
+  };
+  for (uint8_t* const end = px + 4 * quads; px != end; px += 4) {
+    const __m128i index = _mm_or_si128(_mm_srli_epi32(u4, 24), _mm_and_si128(_mm_srli_epi32(v4, 16), texel_rows));
+    const __m128i row = _mm_and_si128(_mm_slli_epi32(s4, 8), shade_rows);
+    _mm_store_si128(reinterpret_cast<__m128i*>(packed), _mm_or_si128(index, row));
+    put_packed(px, 0);
+    put_packed(px + 1, 1);
+    put_packed(px + 2, 2);
+    put_packed(px + 3, 3);
+    u4 = _mm_add_epi32(u4, du4);
+    v4 = _mm_add_epi32(v4, dv4);
+    s4 = _mm_add_epi32(s4, ds4);
+  }
+}
+#endif
+
 // Draws `count` pixels from px with u, v and the shade stepping linearly;
 // the shade is left `count` steps on (wrapping as a 32-bit value).
 template <bool kMasked>
@@ -139,39 +194,14 @@ template <bool kMasked>
       ss += dss;
     };
 #if defined(__SSE2__)
-    // On long runs, the texel index and the row offset of four pixels at
-    // once, packed in one 32-bit lane each (texel index low, row x 256
-    // high); the look-ups stay scalar, the baseline having no gather.
     // Shorter runs (the 16 pixels of a perspective piece among them) do
     // better without setting the lanes up.
-    if (end - px >= kVectorRunPixels) {
-      const auto lanes = [](uint32_t start, uint32_t step) {
-        return _mm_setr_epi32(int32_t(start), int32_t(start + step), int32_t(start + 2 * step),
-                              int32_t(start + 3 * step));
-      };
-      __m128i u4 = lanes(uu, duu), v4 = lanes(vv, dvv), s4 = lanes(ss, dss);
-      const __m128i du4 = _mm_set1_epi32(int32_t(4 * duu)), dv4 = _mm_set1_epi32(int32_t(4 * dvv)),
-                    ds4 = _mm_set1_epi32(int32_t(4 * dss));
-      const __m128i texel_rows = _mm_set1_epi32(0xff00), shade_rows = _mm_set1_epi32(0x1f00);
-      alignas(16) uint32_t packed[4];
-      const auto put_packed = [&](uint8_t* at, uint32_t p) {
-        const uint8_t texel = page[p & 0xffffu];
-        if (!kMasked || texel != 0) *at = table[(p >> 16) + texel];
-      };
-      int32_t steps = 0;
-      for (; end - px >= 4; px += 4, ++steps) {
-        const __m128i index = _mm_or_si128(_mm_srli_epi32(u4, 24), _mm_and_si128(_mm_srli_epi32(v4, 16), texel_rows));
-        const __m128i row = _mm_and_si128(_mm_srli_epi32(s4, 8), shade_rows);
-        _mm_store_si128(reinterpret_cast<__m128i*>(packed), _mm_or_si128(index, _mm_slli_epi32(row, 16)));
-        put_packed(px, packed[0]);
-        put_packed(px + 1, packed[1]);
-        put_packed(px + 2, packed[2]);
-        put_packed(px + 3, packed[3]);
-        u4 = _mm_add_epi32(u4, du4);
-        v4 = _mm_add_epi32(v4, dv4);
-        s4 = _mm_add_epi32(s4, ds4);
-      }
-      const uint32_t done = uint32_t(steps) * 4u;
+    if (count >= kVectorRunPixels) {
+      __m128i u4 = Ramp(uu, duu), v4 = Ramp(vv, dvv), s4 = Ramp(ss, dss);
+      const int32_t quads = count / 4;
+      DrawQuads<kMasked>(px, quads, page, u4, v4, s4, TimesFour(duu), TimesFour(dvv), TimesFour(dss));
+      const uint32_t done = uint32_t(quads) * 4u;
+      px += done;
       uu += duu * done;
       vv += dvv * done;
       ss += dss * done;
@@ -249,10 +279,13 @@ class PerspectiveFloats {
     eu = _mm_cvtsi128_si32(_mm_shuffle_epi32(q, _MM_SHUFFLE(2, 2, 2, 2)));
     ev = _mm_cvtsi128_si32(_mm_shuffle_epi32(q, _MM_SHUFFLE(3, 3, 3, 3)));
   }
-  // Moves 16 pixels on; u, v there.
-  void Next16(int32_t& u, int32_t& v) {
+  // Moves 16 pixels on; u, v there (as lanes 0 and 1).
+  __m128i Next16Lanes() {
     at_ = _mm_add_ps(at_, step16_);
-    const __m128i q = ToFixed(_mm_div_ps(at_, _mm_shuffle_ps(at_, at_, _MM_SHUFFLE(2, 2, 2, 2))));
+    return ToFixed(_mm_div_ps(at_, _mm_shuffle_ps(at_, at_, _MM_SHUFFLE(2, 2, 2, 2))));
+  }
+  void Next16(int32_t& u, int32_t& v) {
+    const __m128i q = Next16Lanes();
     u = _mm_cvtsi128_si32(q);
     v = _mm_cvtsi128_si32(_mm_shuffle_epi32(q, _MM_SHUFFLE(1, 1, 1, 1)));
   }
@@ -344,6 +377,33 @@ void FillPerspective(const uint8_t* page) {
     int32_t x = xl;
     int32_t nu = 0, nv = 0;
     if (x + 16 < xr) f.Next16(nu, nv);
+#if defined(__SSE2__)
+    // A span whose shade stays on the table all along draws its 16-pixel
+    // pieces four pixels a step: the shade lanes run on from piece to piece,
+    // and u, v and their steps (lanes 0 and 1) are formed without leaving
+    // the vector registers.
+    if (x + 16 < xr && ShadeStaysOnTable(shade, shade_step, xr - xl)) {
+      const uint32_t dss = uint32_t(shade_step);
+      __m128i s4 = Ramp(uint32_t(shade), dss);
+      const __m128i ds4 = TimesFour(dss);
+      __m128i at = _mm_setr_epi32(u, v, 0, 0), ahead = _mm_setr_epi32(nu, nv, 0, 0);
+      do {
+        // (next - here) >> 4, and both in the top-byte form.
+        const __m128i step = _mm_slli_epi32(_mm_srai_epi32(_mm_sub_epi32(ahead, at), 4), 8);
+        const __m128i start = _mm_slli_epi32(at, 8);
+        at = ahead;
+        if (x + 32 < xr) ahead = f.Next16Lanes();
+        __m128i u4 = RampOfLane<0>(start, step), v4 = RampOfLane<1>(start, step);
+        const __m128i step4 = _mm_slli_epi32(step, 2);
+        DrawQuads<kMasked>(px + x, 4, page, u4, v4, s4, _mm_shuffle_epi32(step4, _MM_SHUFFLE(0, 0, 0, 0)),
+                           _mm_shuffle_epi32(step4, _MM_SHUFFLE(1, 1, 1, 1)), ds4);
+        x += 16;
+      } while (x + 16 < xr);
+      u = _mm_cvtsi128_si32(at);
+      v = _mm_cvtsi128_si32(_mm_shuffle_epi32(at, _MM_SHUFFLE(1, 1, 1, 1)));
+      shade = int32_t(uint32_t(shade) + dss * uint32_t(x - xl));
+    }
+#endif
     while (x + 16 < xr) {
       const int32_t cu = u, cv = v;
       const int32_t du = (nu - u) >> 4, dv = (nv - v) >> 4;

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
 #include "kernel/level.h"
 #include "render/raster.h"
 #include "render/raster_divide.h"
+#include "render/record_convert.h"
 #include "render/view_window.h"
 #include "tests/support/render_fixture.h"
 
@@ -37,6 +39,25 @@ TEST(StepDivideTest, EqualsIntegerDivisionOnRandomSteps) {
   for (int i = 0; i < 200000; ++i) {
     const int32_t a = dividend(rng), n = divisor(rng);
     ASSERT_EQ(StepDivide(a, n), a / n) << a << " / " << n;
+  }
+}
+
+// The record words the inserters write, against the plain comparisons:
+// bounds, just inside them, fractions of both signs, infinities and NaN.
+TEST(RecordConvertTest, HoldsAndCutsAsThePlainComparisons) {
+  const auto plain = [](float f, float low, float high) {
+    if (!(f > low)) return int32_t(low);
+    if (!(f < high)) return int32_t(high);
+    return int32_t(f);
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float values[] = {0.0f,     -0.0f,    0.5f,     -0.5f,    0.999f,    -0.999f,   1.0f,      -1.0f,    255.99f,
+                          256.0f,   32766.5f, 32767.0f, 32767.5f, -32767.5f, -32768.0f, -32768.5f, 65534.9f, 65535.0f,
+                          65535.5f, 1.0e9f,   -1.0e9f,  inf,      -inf,      nan,       -nan,      1.0e-30f};
+  for (const float f : values) {
+    EXPECT_EQ(ToRecordWord(f), int16_t(plain(f, -32768.0f, 32767.0f))) << f;
+    EXPECT_EQ(ToRecordTexCoord(f), int16_t(uint16_t(plain(f, 0.0f, 65535.0f)))) << f;
   }
 }
 
@@ -238,6 +259,56 @@ TEST_F(FastPathTest, PerspectiveFillersDrawThePerPixelRule) {
       }
     }
   });
+}
+
+// Perspective spans whose shade stays on the table draw their 16-pixel
+// pieces four pixels a step, the shade running on across the pieces; each
+// case is one line repeated down the window with the start moved a pixel a
+// line (every alignment of the pieces), drawn plain and masked.
+TEST_F(FastPathTest, PerspectivePiecesDrawThePerPixelRule) {
+  struct Case {
+    const char* what;
+    int32_t xl, length;
+    int32_t shade_left, shade_right;   // shade x 256
+  };
+  constexpr int32_t kTop = (32 << 16) - 1;
+  const Case cases[] = {
+      {"one piece and one pixel", 10, 17, 5 << 16, 9 << 16},
+      {"just under two pieces", 10, 31, 9 << 16, 5 << 16},
+      {"two whole pieces", 10, 32, 0, kTop},
+      {"two pieces and one pixel", 10, 33, kTop, 0},
+      {"many pieces, level shade", 3, 200, 12 << 16, 12 << 16},
+      {"starts left of the window", -37, 150, 1 << 16, 30 << 16},
+      {"runs past the right end", 200, 150, 30 << 16, 2 << 16},
+      {"the whole width and more", -20, kWidth + 40, kTop, 0},
+      {"leaves the table at the right end", 10, 100, 20 << 16, 40 << 16},
+      {"comes onto the table from below", 10, 100, -(4 << 16), 20 << 16},
+  };
+  for (const Case& c : cases) {
+    for (int32_t y = 0; y < kHeight; ++y) {
+      EdgeRecord& l = edge_left[y];
+      EdgeRecord& r = edge_right[y];
+      l.x = (c.xl + y % 16) << 16;
+      r.x = (c.xl + y % 16 + c.length) << 16;
+      l.shade = c.shade_left;
+      r.shade = c.shade_right;
+      l.w = float(Pick(64, 4000)) / 256.0f;
+      r.w = float(Pick(64, 4000)) / 256.0f;
+      l.s = float(Pick(-(1 << 22), 1 << 22)) * l.w;
+      r.s = float(Pick(-(1 << 22), 1 << 22)) * r.w;
+      l.t = float(Pick(-(1 << 22), 1 << 22)) * l.w;
+      r.t = float(Pick(-(1 << 22), 1 << 22)) * r.w;
+    }
+    span_top = 0;
+    span_bottom = kHeight;
+    for (const bool masked : {false, true}) {
+      std::vector<uint8_t> expected = Background();
+      screen_.pixels = expected;
+      for (int32_t y = 0; y < kHeight; ++y) ReferencePerspective(expected, kWidth, y, texture_pages[0], masked);
+      (masked ? FillPerspectiveSpansMasked : FillPerspectiveSpans)(texture_pages[0]);
+      ASSERT_EQ(screen_.pixels, expected) << c.what << ", masked " << masked;
+    }
+  }
 }
 
 TEST_F(FastPathTest, GouraudFillerDrawsThePerPixelRule) {
