@@ -7,10 +7,7 @@
 // program reports the allocations per frame beside the time.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/alloc_count.h"
 #include "kernel/effects.h"
 #include "kernel/game_pool.h"
 #include "kernel/items.h"
@@ -28,28 +25,6 @@
 #include "tests/support/player_kit.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/trap_kit.h"
-
-// Every allocation of the program is counted.
-namespace {
-std::atomic<int64_t> allocations{0};
-// With KELV_TRAP_ALLOCATION set, the first allocation inside a timed frame
-// stops the program (run it under a debugger to see where).
-bool trap_new = false;
-}   // namespace
-
-// Kept out of line: inlined, the compiler would see free() meet a pointer
-// from operator new and warn of a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t bytes) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (trap_new) __builtin_trap();
-  if (void* p = std::malloc(bytes == 0 ? 1 : bytes)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t bytes) { return operator new(bytes); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -152,8 +127,7 @@ void BM_LogicFrameBusyLevel(benchmark::State& state) {
   }
 
   int64_t frames = 0, active_items = 0, active_effects = 0;
-  const int64_t allocations_before = allocations.load();
-  trap_new = std::getenv("KELV_TRAP_ALLOCATION") != nullptr;
+  alloc_count::Stretch counted;
   for (auto _ : state) {
     player_item->hit_points = 1000;   // she survives every bite and burn
     OneLogicFrame();
@@ -161,7 +135,7 @@ void BM_LogicFrameBusyLevel(benchmark::State& state) {
     active_items += CountActiveItems();
     active_effects += CountActiveEffects();
   }
-  const int64_t allocated = allocations.load() - allocations_before;
+  const int64_t allocated = counted.Stop();
   state.counters["allocations_per_frame"] = double(allocated) / double(frames);
   state.counters["active_items"] = double(active_items) / double(frames);
   state.counters["active_effects"] = double(active_effects) / double(frames);

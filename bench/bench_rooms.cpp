@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bench/alloc_count.h"
 #include "bench/bench_baseline.h"
 #include "kernel/game_pool.h"
 #include "kernel/items.h"
@@ -229,12 +230,15 @@ void BM_PlaySceneFrame640x480(benchmark::State& state) {
   frame();
   const int32_t primitives = draw_list_count;
   raster_pixels = 0;
+  alloc_count::Stretch counted;
   for (auto _ : state) {
     frame();
     benchmark::DoNotOptimize(screen.pixels.data());
     benchmark::ClobberMemory();
   }
+  const int64_t allocated = counted.Stop();
   const double frames = double(std::max<int64_t>(state.iterations(), 1));
+  state.counters["allocations_per_frame"] = double(allocated) / frames;
   const double pixels = double(raster_pixels) / frames;
   state.counters["submitted"] = double(scene.submitted);
   state.counters["primitives"] = double(primitives);
