@@ -70,21 +70,37 @@ class DirectBlockLoop {
       : st_(state), switch_bank_(switch_bank), f_(frame), entries_(entries) {}
 
   // Linear screen: every block in one piece at surface + place.
-  DirectFrameEnd RunLinear(BlockLoopState* s, uint8_t* surface) {
+  DirectFrameEnd RunLinear(BlockLoopState* state, uint8_t* surface) {
+    // The loop state and the frame in locals: pixel stores may alias
+    // anything reached through a pointer, which would be read back from
+    // memory after every store.
+    const FrameContext f = f_;
+    BlockCursor local = CursorOf(*state, f);
+    const int32_t* const entries = entries_;
+    BlockCursor* s = &local;
+    DirectFrameEnd end = DirectFrameEnd::kStopped;
     for (;;) {
-      if (!ReadAdvance(s)) return DirectFrameEnd::kStopped;
-      if (s->block_index >= f_.block_count) return DirectFrameEnd::kFinished;
-      const int32_t entry = entries_[s->block_index];
-      if (entry == kBlockListEnd) return DirectFrameEnd::kFinished;
+      if (!ReadAdvance(s)) break;
+      if (s->block_index >= f.block_count) {
+        end = DirectFrameEnd::kFinished;
+        break;
+      }
+      const int32_t entry = entries[s->block_index];
+      if (entry == kBlockListEnd) {
+        end = DirectFrameEnd::kFinished;
+        break;
+      }
       bool ok;
       if (!IsPlace(entry)) {
-        ok = DecodeBlockSyntax(s, f_, DrawNothing{});
+        ok = DecodeBlockSyntax(s, f, DrawNothing{});
       } else {
         uint8_t* block = surface + entry;
-        ok = DecodeBlockSyntax(s, f_, [block](uint32_t k, const CodebookEntry& e) { Output::Whole(block, k, e); });
+        ok = DecodeBlockSyntax(s, f, [block](uint32_t k, const CodebookEntry& e) { Output::Whole(block, k, e); });
       }
-      if (!ok) return DirectFrameEnd::kStopped;
+      if (!ok) break;
     }
+    *state = StateOf(local, f);
+    return end;
   }
 
   // Bank window: blocks that run over their bank end are drawn up to it now

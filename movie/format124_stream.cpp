@@ -54,9 +54,9 @@ void PrepareReferenceSteps(FrameContext* frame) {
     for (uint32_t bits = 0; bits < 4; ++bits) {
       ReferenceStep& step = frame->steps[before * 4 + bits];
       step.choice = kChoiceAfter[before][bits];
+      step.next_row = uint8_t(step.choice * 4);
       step.index_shift = uint8_t(1 + (bits & 1));
-      step.book = kCodebookOfChoice[step.choice];
-      const uint32_t depth = frame->depth[step.book];
+      const uint32_t depth = frame->depth[kCodebookOfChoice[step.choice]];
       step.length = uint8_t(step.index_shift + depth);
       step.index_mask = uint32_t((uint64_t(1) << depth) - 1);
       if (step.length > frame->longest_step) frame->longest_step = step.length;
