@@ -31,10 +31,6 @@ void BitReaderSeek(BitReader* reader, uint64_t position) {
   }
 }
 
-uint64_t BitReaderPosition(const BitReader& reader) {
-  return uint64_t(reader.next - reader.start) * 8 - reader.cache_bits;
-}
-
 bool CodebookDepthsFit(const CodebookSet& set, uint32_t block_count) {
   // Depths come from updates that were checked, or from the codec's start
   // (all 0); a caller's set that says more than its codebooks hold is refused.

@@ -81,7 +81,9 @@ struct BitReader {
 
 void BitReaderStart(BitReader* reader, const uint8_t* data, size_t bytes);
 // Bits consumed so far.
-uint64_t BitReaderPosition(const BitReader& reader);
+inline uint64_t BitReaderPosition(const BitReader& reader) {
+  return uint64_t(reader.next - reader.start) * 8 - reader.cache_bits;
+}
 
 // Reads sit on the decoders' hottest path; they are forced inline.
 #define KELV_MOVIE_INLINE [[gnu::always_inline]] inline
