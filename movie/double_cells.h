@@ -137,7 +137,8 @@ KELV_MOVIE_INLINE void StoreDoubledRows(uint8_t* top_row, uint8_t* bottom_row, c
     __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(e.pixel));
     v = _mm_unpacklo_epi16(v, v);
     if (top_row != nullptr) _mm_storel_epi64(reinterpret_cast<__m128i*>(top_row), v);
-    if (bottom_row != nullptr) _mm_storeh_pd(reinterpret_cast<double*>(bottom_row), _mm_castsi128_pd(v));
+    // (movhps: the double-typed store of _mm_storeh_pd wants 8-byte alignment.)
+    if (bottom_row != nullptr) _mm_storeh_pi(reinterpret_cast<__m64*>(bottom_row), _mm_castsi128_ps(v));
     return;
   }
 #endif
