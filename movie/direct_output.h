@@ -79,17 +79,8 @@ class DirectBlockLoop {
     const int32_t* const entries = entries_;
     BlockCursor* s = &local;
     DirectFrameEnd end = DirectFrameEnd::kStopped;
-    for (;;) {
-      if (!ReadAdvance(s)) break;
-      if (s->block_index >= f.block_count) {
-        end = DirectFrameEnd::kFinished;
-        break;
-      }
-      const int32_t entry = entries[s->block_index];
-      if (entry == kBlockListEnd) {
-        end = DirectFrameEnd::kFinished;
-        break;
-      }
+    int32_t entry;
+    while (NextBlock(s, f, entries, &entry, &end)) {
       bool ok;
       if (!IsPlace(entry)) {
         ok = DecodeBlockSyntax(s, f, DrawNothing{});
@@ -120,16 +111,8 @@ class DirectBlockLoop {
       const ReferenceStep* const before_row = s->row;
       const uint32_t before_index = s->block_index;
       const uint32_t before_base = s->advance_base;
-      if (!ReadAdvance(s)) break;
-      if (s->block_index >= f.block_count) {
-        end = DirectFrameEnd::kFinished;
-        break;
-      }
-      const int32_t entry = entries[s->block_index];
-      if (entry == kBlockListEnd) {
-        end = DirectFrameEnd::kFinished;
-        break;
-      }
+      int32_t entry;
+      if (!NextBlock(s, f, entries, &entry, &end)) break;
       bool ok;
       if (!IsPlace(entry)) {
         ok = DecodeBlockSyntax(s, f, DrawNothing{});
@@ -192,6 +175,23 @@ class DirectBlockLoop {
   }
 
  private:
+  // Reads the next block's advance and its list entry. False when the frame
+  // ends there, with how in `end` (left alone otherwise): the stream ran out
+  // (stopped), or the frame or the list has no more blocks (finished).
+  template <class State>
+  KELV_MOVIE_INLINE static bool NextBlock(State* s, const FrameContext& f, const int32_t* entries, int32_t* entry,
+                                          DirectFrameEnd* end) {
+    if (!ReadAdvance(s)) {
+      *end = DirectFrameEnd::kStopped;
+      return false;
+    }
+    if (s->block_index >= f.block_count || (*entry = entries[s->block_index]) == kBlockListEnd) {
+      *end = DirectFrameEnd::kFinished;
+      return false;
+    }
+    return true;
+  }
+
   struct DrawNothing {
     void operator()(uint32_t, const CodebookEntry&) const {}
   };
@@ -250,11 +250,9 @@ class DirectBlockLoop {
   void SecondPassDecoding() {
     BlockLoopState s = st_->checkpoint;
     st_->checkpoint_pending = false;
-    for (;;) {
-      if (!ReadAdvance(&s)) return;
-      if (s.block_index >= f_.block_count) return;
-      const int32_t entry = entries_[s.block_index];
-      if (entry == kBlockListEnd) return;
+    DirectFrameEnd end;
+    int32_t entry;
+    while (NextBlock(&s, f_, entries_, &entry, &end)) {
       bool ok;
       if (!IsPlace(entry)) {
         ok = DecodeBlockSyntax(&s, f_, DrawNothing{});
