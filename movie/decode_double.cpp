@@ -56,8 +56,8 @@ void DecodeFrameDoubleOn(bool rgb565, const uint8_t* stream, size_t stream_bytes
 
 }   // namespace
 
-void DecodeFrameDoubleWith(CellMaths maths, bool rgb565, const uint8_t* stream, size_t stream_bytes,
-                           uint8_t* surface, CodebookSet* codebooks, const BlockList* list) {
+void DecodeFrameDoubleWith(CellMaths maths, bool rgb565, const uint8_t* stream, size_t stream_bytes, uint8_t* surface,
+                           CodebookSet* codebooks, const BlockList* list) {
   if (maths == CellMaths::kSse2) {
     DecodeFrameDoubleOn<CellMaths::kSse2>(rgb565, stream, stream_bytes, surface, codebooks, list);
   } else {

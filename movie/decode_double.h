@@ -69,5 +69,5 @@ void DecodeFrameDouble565(const uint8_t* stream, size_t stream_bytes, uint8_t* s
 // The same decoders with the cell maths chosen (RGB565 when `rgb565`, else
 // RGB555), on the same instances: DecodeFrameDouble and DecodeFrameDouble565
 // are this with kNativeCellMaths. Tests decode with both paths and compare.
-void DecodeFrameDoubleWith(CellMaths maths, bool rgb565, const uint8_t* stream, size_t stream_bytes,
-                           uint8_t* surface, CodebookSet* codebooks, const BlockList* list);
+void DecodeFrameDoubleWith(CellMaths maths, bool rgb565, const uint8_t* stream, size_t stream_bytes, uint8_t* surface,
+                           CodebookSet* codebooks, const BlockList* list);

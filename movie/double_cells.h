@@ -39,10 +39,10 @@ constexpr uint64_t Colour2Lanes(uint32_t pick) {
   for (uint32_t i = 0; i < 4; ++i) lanes |= uint64_t((pick >> i) & 1) * (uint64_t(0xFFFF) << (16 * i));
   return lanes;
 }
-inline constexpr uint64_t kColour2Lanes[16] = {
-    Colour2Lanes(15), Colour2Lanes(1), Colour2Lanes(2),  Colour2Lanes(3),  Colour2Lanes(4),  Colour2Lanes(5),
-    Colour2Lanes(6),  Colour2Lanes(7), Colour2Lanes(8),  Colour2Lanes(9),  Colour2Lanes(10), Colour2Lanes(11),
-    Colour2Lanes(12), Colour2Lanes(13), Colour2Lanes(14), Colour2Lanes(0)};
+inline constexpr uint64_t kColour2Lanes[16] = {Colour2Lanes(15), Colour2Lanes(1),  Colour2Lanes(2),  Colour2Lanes(3),
+                                               Colour2Lanes(4),  Colour2Lanes(5),  Colour2Lanes(6),  Colour2Lanes(7),
+                                               Colour2Lanes(8),  Colour2Lanes(9),  Colour2Lanes(10), Colour2Lanes(11),
+                                               Colour2Lanes(12), Colour2Lanes(13), Colour2Lanes(14), Colour2Lanes(0)};
 
 // Two RGB555 colours in the halves of one word as RGB565: red and green up
 // one bit, green's lowest bit 0, blue kept. The moves are the same for every

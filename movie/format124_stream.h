@@ -159,8 +159,9 @@ void BitReaderSeek(BitReader* reader, uint64_t position);
 
 // How a reference reads, for one choice before it and its first two stream
 // bits: the choice after it (and so the codebook it names), where its index
-// starts and how many bits it takes in all. The twelve steps follow from the depths;
-// with them a reference costs one table look-up on the bit reader's path.
+// starts and how many bits it takes in all. The twelve steps follow from the
+// depths; with them a reference costs one table look-up on the bit reader's
+// path.
 struct ReferenceStep {
   uint8_t choice = 0;        // the choice after the reference (it names the codebook)
   uint8_t index_shift = 0;   // choice bits before the index: 1 or 2
@@ -364,7 +365,9 @@ KELV_MOVIE_INLINE bool ReadAdvanceOn(BitReader* r, uint32_t* block_index, uint32
   *advance_base = 1;
   return !r->overrun;
 }
-KELV_MOVIE_INLINE bool ReadAdvance(BlockLoopState* s) { return ReadAdvanceOn(&s->reader, &s->block_index, &s->advance_base); }
+KELV_MOVIE_INLINE bool ReadAdvance(BlockLoopState* s) {
+  return ReadAdvanceOn(&s->reader, &s->block_index, &s->advance_base);
+}
 
 // A reference: 1 bit keeps the choice, else 1 bit c makes it (choice + 1 + c)
 // mod 3; then an index of the chosen codebook's depth. Choice 0 names the
@@ -402,7 +405,9 @@ KELV_MOVIE_INLINE uint32_t TakeCachedBits(BitReader* r, uint32_t n) {
 // (f.steps + choice x 4): the step of the next reference is then one load
 // indexed by the cache's two low bits, the shortest chain from one
 // reference's bits to the next one's.
-KELV_MOVIE_INLINE const ReferenceStep* StepRowOf(const FrameContext& f, uint32_t choice) { return f.steps + choice * 4; }
+KELV_MOVIE_INLINE const ReferenceStep* StepRowOf(const FrameContext& f, uint32_t choice) {
+  return f.steps + choice * 4;
+}
 KELV_MOVIE_INLINE uint32_t ChoiceOfRow(const FrameContext& f, const ReferenceStep* row) {
   return uint32_t(row - f.steps) / 4;
 }
@@ -582,7 +587,9 @@ KELV_MOVIE_INLINE BlockLoopState StateOf(const BlockCursor& c, const FrameContex
   s.advance_base = c.advance_base;
   return s;
 }
-KELV_MOVIE_INLINE bool ReadAdvance(BlockCursor* c) { return ReadAdvanceOn(&c->reader, &c->block_index, &c->advance_base); }
+KELV_MOVIE_INLINE bool ReadAdvance(BlockCursor* c) {
+  return ReadAdvanceOn(&c->reader, &c->block_index, &c->advance_base);
+}
 template <class Put>
 KELV_MOVIE_INLINE bool DecodeBlockSyntax(BlockCursor* c, const FrameContext& f, Put&& put) {
   return DecodeBlockFields(&c->reader, f, BooksOfBlock(c->block_index, f), &c->row, put);

@@ -112,7 +112,9 @@ DirectDecoderKit KitOn() {
   return kit;
 }
 
-DirectDecoderKit KitOn(CellMaths m) { return m == CellMaths::kSse2 ? KitOn<CellMaths::kSse2>() : KitOn<CellMaths::kPortable>(); }
+DirectDecoderKit KitOn(CellMaths m) {
+  return m == CellMaths::kSse2 ? KitOn<CellMaths::kSse2>() : KitOn<CellMaths::kPortable>();
+}
 
 class DoubleCellPaths : public ::testing::TestWithParam<CellMaths> {
  protected:
