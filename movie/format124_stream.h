@@ -374,7 +374,6 @@ KELV_MOVIE_INLINE bool ReadAdvance(BlockLoopState* s) {
 // current block's group of codebook 1, choice 1 codebook 0, choice 2
 // codebook 2. On a stream that ran out the entry is entry 0 of a codebook and
 // the caller sees `overrun`.
-inline constexpr uint8_t kNextChoice[3][2] = {{1, 2}, {2, 0}, {0, 1}};
 // The choice after a reference, by the previous choice and the reference's
 // first two bits (bit 0 clear: kept; set: bit 1 is c).
 inline constexpr uint8_t kChoiceAfter[3][4] = {{0, 1, 0, 2}, {1, 2, 1, 0}, {2, 0, 2, 1}};
