@@ -14,10 +14,10 @@
 #include <cstdint>
 
 #include "movie/direct_output.h"
+#include "movie/double_cells.h"   // kDoubleSecondLine, CellMaths
 #include "movie/format124_stream.h"
 
 constexpr uint32_t kDoubleBlockRowStep = 0x1400;      // a sub-block row: 4 lines
-constexpr uint32_t kDoubleSecondLine = 0xA00;         // the cell's bottom row: 2 lines down
 constexpr uint32_t kDoubleBlockReach = 0x4620;        // bytes from a block's place past its last write
 constexpr uint32_t kDoubleLastWholeOffset = 0xB4F2;   // above this a block may cross its bank end
 
@@ -65,3 +65,9 @@ void DecodeFrameDouble(const uint8_t* stream, size_t stream_bytes, uint8_t* surf
                        const BlockList* list);
 void DecodeFrameDouble565(const uint8_t* stream, size_t stream_bytes, uint8_t* surface, CodebookSet* codebooks,
                           const BlockList* list);
+
+// The same decoders with the cell maths chosen (RGB565 when `rgb565`, else
+// RGB555), on the same instances: DecodeFrameDouble and DecodeFrameDouble565
+// are this with kNativeCellMaths. Tests decode with both paths and compare.
+void DecodeFrameDoubleWith(CellMaths maths, bool rgb565, const uint8_t* stream, size_t stream_bytes, uint8_t* surface,
+                           CodebookSet* codebooks, const BlockList* list);

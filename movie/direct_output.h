@@ -70,42 +70,52 @@ class DirectBlockLoop {
       : st_(state), switch_bank_(switch_bank), f_(frame), entries_(entries) {}
 
   // Linear screen: every block in one piece at surface + place.
-  DirectFrameEnd RunLinear(BlockLoopState* s, uint8_t* surface) {
-    for (;;) {
-      if (!ReadAdvance(s)) return DirectFrameEnd::kStopped;
-      if (s->block_index >= f_.block_count) return DirectFrameEnd::kFinished;
-      const int32_t entry = entries_[s->block_index];
-      if (entry == kBlockListEnd) return DirectFrameEnd::kFinished;
+  DirectFrameEnd RunLinear(BlockLoopState* state, uint8_t* surface) {
+    // The loop state and the frame in locals: pixel stores may alias
+    // anything reached through a pointer, which would be read back from
+    // memory after every store.
+    const FrameContext f = f_;
+    BlockCursor local = CursorOf(*state, f);
+    const int32_t* const entries = entries_;
+    BlockCursor* s = &local;
+    DirectFrameEnd end = DirectFrameEnd::kStopped;
+    int32_t entry;
+    while (NextBlock(s, f, entries, &entry, &end)) {
       bool ok;
       if (!IsPlace(entry)) {
-        ok = DecodeBlockSyntax(s, f_, DrawNothing{});
+        ok = DecodeBlockSyntax(s, f, DrawNothing{});
       } else {
         uint8_t* block = surface + entry;
-        ok = DecodeBlockSyntax(s, f_, [block](uint32_t k, const CodebookEntry& e) { Output::Whole(block, k, e); });
+        ok = DecodeBlockSyntax(s, f, [block](uint32_t k, const CodebookEntry& e) { Output::Whole(block, k, e); });
       }
-      if (!ok) return DirectFrameEnd::kStopped;
+      if (!ok) break;
     }
+    *state = StateOf(local, f);
+    return end;
   }
 
   // Bank window: blocks that run over their bank end are drawn up to it now
   // and past it in a second pass once the window has moved on.
-  DirectFrameEnd RunBanked(BlockLoopState* s) {
+  DirectFrameEnd RunBanked(BlockLoopState* state) {
+    // Locals as in RunLinear; a checkpoint is made whole only when taken.
+    const FrameContext f = f_;
+    BlockCursor local = CursorOf(*state, f);
+    const int32_t* const entries = entries_;
+    BlockCursor* s = &local;
     DirectFrameEnd end = DirectFrameEnd::kStopped;
     for (;;) {
-      const BlockLoopState before_block = *s;
-      if (!ReadAdvance(s)) break;
-      if (s->block_index >= f_.block_count) {
-        end = DirectFrameEnd::kFinished;
-        break;
-      }
-      const int32_t entry = entries_[s->block_index];
-      if (entry == kBlockListEnd) {
-        end = DirectFrameEnd::kFinished;
-        break;
-      }
+      // Where the block starts, for a checkpoint: the reader's bit position
+      // (the cache before a block holds nothing the stream does not), the
+      // choice and the counters.
+      const uint64_t before_position = BitReaderPosition(s->reader);
+      const ReferenceStep* const before_row = s->row;
+      const uint32_t before_index = s->block_index;
+      const uint32_t before_base = s->advance_base;
+      int32_t entry;
+      if (!NextBlock(s, f, entries, &entry, &end)) break;
       bool ok;
       if (!IsPlace(entry)) {
-        ok = DecodeBlockSyntax(s, f_, DrawNothing{});
+        ok = DecodeBlockSyntax(s, f, DrawNothing{});
       } else {
         const uint16_t bank = uint16_t(uint32_t(entry) >> 16);
         const uint32_t place = uint32_t(entry) & 0xFFFF;
@@ -114,26 +124,36 @@ class DirectBlockLoop {
           // run pending: that run's second pass follows this one's.
           if (bank != st_->current_bank) MoveWindow(bank);
           if (!st_->checkpoint_pending) {
-            st_->checkpoint = before_block;
+            BlockLoopState& checkpoint = st_->checkpoint;
+            checkpoint.reader = s->reader;
+            BitReaderSeek(&checkpoint.reader, before_position);
+            checkpoint.choice = ChoiceOfRow(f, before_row);
+            checkpoint.block_index = before_index;
+            checkpoint.advance_base = before_base;
             st_->checkpoint_pending = true;
             kept_count_ = 0;
             kept_state_ = KeptRun::kOpen;
           }
-          uint8_t* window = st_->window;
           if (kept_state_ == KeptRun::kOpen && kept_count_ == kKeptCrossings) kept_state_ = KeptRun::kTooLong;
-          if (kept_state_ == KeptRun::kOpen) {
-            KeptCrossing* kept = &kept_[kept_count_++];
-            kept->bank = bank;
-            kept->place = place;
-            kept->drawn = 0;
-            ok = DecodeBlockSyntax(s, f_, [window, place, kept](uint32_t k, const CodebookEntry& e) {
-              Output::ThisBank(window, place, k, e);
-              kept->cell[k & 15] = e;
-              kept->drawn |= uint16_t(1u << (k & 15));
-            });
-          } else {
-            ok = DecodeBlockSyntax(
-                s, f_, [window, place](uint32_t k, const CodebookEntry& e) { Output::ThisBank(window, place, k, e); });
+          // The block is decoded into its cells alone, then its rows before
+          // the bank end are drawn from them: a later drawing of a sub-block
+          // covers the same bytes, so only the last one needs drawing. A
+          // block past the store's end is held in a spare record (its second
+          // pass decodes it again).
+          KeptCrossing* kept = kept_state_ == KeptRun::kOpen ? &kept_[kept_count_++] : &spare_;
+          kept->bank = bank;
+          kept->place = place;
+          uint32_t drawn = 0;
+          CodebookEntry* cells = kept->cell;
+          ok = DecodeBlockSyntax(s, f, [cells, &drawn](uint32_t k, const CodebookEntry& e) {
+            cells[k & 15] = e;
+            drawn |= 1u << (k & 15);
+          });
+          kept->drawn = uint16_t(drawn);
+          uint8_t* window = st_->window;
+          for (uint32_t m = drawn; m != 0; m &= m - 1) {
+            const uint32_t k = uint32_t(std::countr_zero(m));
+            Output::ThisBank(window, place, k, cells[k]);
           }
         } else {
           // The second pass would stop at this block: crossing blocks after
@@ -144,16 +164,34 @@ class DirectBlockLoop {
             if (bank != st_->current_bank) MoveWindow(bank);
           }
           uint8_t* block = st_->window + place;
-          ok = DecodeBlockSyntax(s, f_, [block](uint32_t k, const CodebookEntry& e) { Output::Whole(block, k, e); });
+          ok = DecodeBlockSyntax(s, f, [block](uint32_t k, const CodebookEntry& e) { Output::Whole(block, k, e); });
         }
       }
       if (!ok) break;
     }
+    *state = StateOf(local, f);
     if (st_->checkpoint_pending) SecondPass();
     return end;
   }
 
  private:
+  // Reads the next block's advance and its list entry. False when the frame
+  // ends there, with how in `end` (left alone otherwise): the stream ran out
+  // (stopped), or the frame or the list has no more blocks (finished).
+  template <class State>
+  KELV_MOVIE_INLINE static bool NextBlock(State* s, const FrameContext& f, const int32_t* entries, int32_t* entry,
+                                          DirectFrameEnd* end) {
+    if (!ReadAdvance(s)) {
+      *end = DirectFrameEnd::kStopped;
+      return false;
+    }
+    if (s->block_index >= f.block_count || (*entry = entries[s->block_index]) == kBlockListEnd) {
+      *end = DirectFrameEnd::kFinished;
+      return false;
+    }
+    return true;
+  }
+
   struct DrawNothing {
     void operator()(uint32_t, const CodebookEntry&) const {}
   };
@@ -212,11 +250,9 @@ class DirectBlockLoop {
   void SecondPassDecoding() {
     BlockLoopState s = st_->checkpoint;
     st_->checkpoint_pending = false;
-    for (;;) {
-      if (!ReadAdvance(&s)) return;
-      if (s.block_index >= f_.block_count) return;
-      const int32_t entry = entries_[s.block_index];
-      if (entry == kBlockListEnd) return;
+    DirectFrameEnd end;
+    int32_t entry;
+    while (NextBlock(&s, f_, entries_, &entry, &end)) {
       bool ok;
       if (!IsPlace(entry)) {
         ok = DecodeBlockSyntax(&s, f_, DrawNothing{});
@@ -238,6 +274,7 @@ class DirectBlockLoop {
   const FrameContext& f_;
   const int32_t* entries_;
   KeptCrossing kept_[kKeptCrossings];
+  KeptCrossing spare_;
   uint32_t kept_count_ = 0;
   KeptRun kept_state_ = KeptRun::kOpen;
 };

@@ -31,10 +31,6 @@ void BitReaderSeek(BitReader* reader, uint64_t position) {
   }
 }
 
-uint64_t BitReaderPosition(const BitReader& reader) {
-  return uint64_t(reader.next - reader.start) * 8 - reader.cache_bits;
-}
-
 bool CodebookDepthsFit(const CodebookSet& set, uint32_t block_count) {
   // Depths come from updates that were checked, or from the codec's start
   // (all 0); a caller's set that says more than its codebooks hold is refused.
@@ -54,9 +50,9 @@ void PrepareReferenceSteps(FrameContext* frame) {
     for (uint32_t bits = 0; bits < 4; ++bits) {
       ReferenceStep& step = frame->steps[before * 4 + bits];
       step.choice = kChoiceAfter[before][bits];
+      step.next_row = uint8_t(step.choice * 4);
       step.index_shift = uint8_t(1 + (bits & 1));
-      step.book = kCodebookOfChoice[step.choice];
-      const uint32_t depth = frame->depth[step.book];
+      const uint32_t depth = frame->depth[kCodebookOfChoice[step.choice]];
       step.length = uint8_t(step.index_shift + depth);
       step.index_mask = uint32_t((uint64_t(1) << depth) - 1);
       if (step.length > frame->longest_step) frame->longest_step = step.length;

@@ -81,7 +81,9 @@ struct BitReader {
 
 void BitReaderStart(BitReader* reader, const uint8_t* data, size_t bytes);
 // Bits consumed so far.
-uint64_t BitReaderPosition(const BitReader& reader);
+inline uint64_t BitReaderPosition(const BitReader& reader) {
+  return uint64_t(reader.next - reader.start) * 8 - reader.cache_bits;
+}
 
 // Reads sit on the decoders' hottest path; they are forced inline.
 #define KELV_MOVIE_INLINE [[gnu::always_inline]] inline
@@ -156,14 +158,15 @@ void BitReaderSeek(BitReader* reader, uint64_t position);
 // Frame start: the gate, the codebook updates and the depths.
 
 // How a reference reads, for one choice before it and its first two stream
-// bits: the choice after it, where its index starts, how many bits it takes
-// in all, and the codebook it names. The twelve steps follow from the depths;
-// with them a reference costs one table look-up on the bit reader's path.
+// bits: the choice after it (and so the codebook it names), where its index
+// starts and how many bits it takes in all. The twelve steps follow from the
+// depths; with them a reference costs one table look-up on the bit reader's
+// path.
 struct ReferenceStep {
-  uint8_t choice = 0;        // the choice after the reference
+  uint8_t choice = 0;        // the choice after the reference (it names the codebook)
   uint8_t index_shift = 0;   // choice bits before the index: 1 or 2
   uint8_t length = 0;        // choice bits and index bits
-  uint8_t book = 0;          // the codebook the choice names
+  uint8_t next_row = 0;      // choice x 4: where the next reference's steps start
   uint32_t index_mask = 0;   // 2^depth - 1
 };
 
@@ -346,10 +349,9 @@ void BlockLoopStart(BlockLoopState* state, const uint8_t* data, size_t bytes);
 // Reads an advance code and moves the block index on: 0 or 1 + v (3 bits),
 // + w (7 bits) when v = 7, + x (12 bits) when w = 127, plus the advance base.
 // False when the stream ran out.
-KELV_MOVIE_INLINE bool ReadAdvance(BlockLoopState* s) {
-  BitReader* r = &s->reader;
+KELV_MOVIE_INLINE bool ReadAdvanceOn(BitReader* r, uint32_t* block_index, uint32_t* advance_base) {
   BitReaderTopUp(r);   // the advance and the block's first bits
-  uint32_t advance = s->advance_base;
+  uint32_t advance = *advance_base;
   if (ReadBits(r, 1)) {
     const uint32_t v = ReadBits(r, 3);
     advance += 1 + v;
@@ -359,9 +361,12 @@ KELV_MOVIE_INLINE bool ReadAdvance(BlockLoopState* s) {
       if (w == 127) advance += ReadBits(r, 12);
     }
   }
-  s->block_index += advance;
-  s->advance_base = 1;
+  *block_index += advance;
+  *advance_base = 1;
   return !r->overrun;
+}
+KELV_MOVIE_INLINE bool ReadAdvance(BlockLoopState* s) {
+  return ReadAdvanceOn(&s->reader, &s->block_index, &s->advance_base);
 }
 
 // A reference: 1 bit keeps the choice, else 1 bit c makes it (choice + 1 + c)
@@ -369,7 +374,6 @@ KELV_MOVIE_INLINE bool ReadAdvance(BlockLoopState* s) {
 // current block's group of codebook 1, choice 1 codebook 0, choice 2
 // codebook 2. On a stream that ran out the entry is entry 0 of a codebook and
 // the caller sees `overrun`.
-inline constexpr uint8_t kNextChoice[3][2] = {{1, 2}, {2, 0}, {0, 1}};
 // The choice after a reference, by the previous choice and the reference's
 // first two bits (bit 0 clear: kept; set: bit 1 is c).
 inline constexpr uint8_t kChoiceAfter[3][4] = {{0, 1, 0, 2}, {1, 2, 1, 0}, {2, 0, 2, 1}};
@@ -381,47 +385,77 @@ inline constexpr uint8_t kCodebookOfChoice[3] = {1, 0, 2};
 struct ChoiceBooks {
   const CodebookEntry* base[3];
 };
+KELV_MOVIE_INLINE ChoiceBooks BooksOfBlock(uint32_t block_index, const FrameContext& f) {
+  return {{f.codebook[1] + (size_t(block_index) << f.depth[1]), f.codebook[0], f.codebook[2]}};
+}
 KELV_MOVIE_INLINE ChoiceBooks BooksOfBlock(const BlockLoopState& s, const FrameContext& f) {
-  return {{f.codebook[1] + (size_t(s.block_index) << f.depth[1]), f.codebook[0], f.codebook[2]}};
+  return BooksOfBlock(s.block_index, f);
+}
+
+// The next n bits (n at most what the cache is known to hold): no check.
+KELV_MOVIE_INLINE uint32_t TakeCachedBits(BitReader* r, uint32_t n) {
+  const uint32_t value = uint32_t(r->cache & ((uint64_t(1) << n) - 1));
+  r->cache >>= n;
+  r->cache_bits -= n;
+  return value;
+}
+
+// Within a block the reference choice is carried as its row of steps
+// (f.steps + choice x 4): the step of the next reference is then one load
+// indexed by the cache's two low bits, the shortest chain from one
+// reference's bits to the next one's.
+KELV_MOVIE_INLINE const ReferenceStep* StepRowOf(const FrameContext& f, uint32_t choice) {
+  return f.steps + choice * 4;
+}
+KELV_MOVIE_INLINE uint32_t ChoiceOfRow(const FrameContext& f, const ReferenceStep* row) {
+  return uint32_t(row - f.steps) / 4;
 }
 
 // A reference whose bits the cache is known to hold: taken at once, without
 // branches on the stream's bits (they are as good as random).
-KELV_MOVIE_INLINE const CodebookEntry* ReadCachedReference(BlockLoopState* s, const FrameContext& f,
-                                                           const ChoiceBooks& books) {
-  BitReader* r = &s->reader;
+KELV_MOVIE_INLINE const CodebookEntry* ReadCachedReference(BitReader* r, const FrameContext& f,
+                                                           const ChoiceBooks& books, const ReferenceStep** row) {
   const uint64_t bits = r->cache;
-  const ReferenceStep& step = f.steps[s->choice * 4 + uint32_t(bits & 3)];
-  s->choice = step.choice;
+  const ReferenceStep& step = (*row)[bits & 3];
+  *row = f.steps + step.next_row;
   const size_t index = size_t((bits >> step.index_shift) & step.index_mask);
   r->cache >>= step.length;
   r->cache_bits -= step.length;
-  return books.base[s->choice] + index;
+  return books.base[step.choice] + index;
 }
 
-KELV_MOVIE_INLINE const CodebookEntry* ReadReferenceIn(BlockLoopState* s, const FrameContext& f,
-                                                       const ChoiceBooks& books) {
-  BitReader* r = &s->reader;
-  size_t index;
+KELV_MOVIE_INLINE const CodebookEntry* ReadReferenceIn(BitReader* r, const FrameContext& f, const ChoiceBooks& books,
+                                                       const ReferenceStep** row) {
   if (r->end - r->next >= 8) {
     // Away from the data's end: topped up, the cache holds 56 bits or more.
     BitReaderTopUpNear(r);
-    return ReadCachedReference(s, f, books);
-  } else {
-    // Near the end of the data: field by field, so a short stream shows.
-    if (ReadBits(r, 1)) s->choice = kNextChoice[s->choice][ReadBits(r, 1)];
-    index = ReadBits(r, f.depth[kCodebookOfChoice[s->choice]]);
+    return ReadCachedReference(r, f, books, row);
   }
-  return books.base[s->choice] + index;
+  // Near the end of the data: field by field, so a short stream shows. The
+  // choice bits read (0, or 1 and then c) pick the step as the cached path
+  // does; a stream that ran out reads 0s: the choice kept, entry 0.
+  uint32_t bits = ReadBits(r, 1);
+  if (bits != 0) bits |= ReadBits(r, 1) << 1;
+  const ReferenceStep& step = (*row)[bits];
+  *row = f.steps + step.next_row;
+  const size_t index = ReadBits(r, uint32_t(step.length - step.index_shift));
+  return books.base[step.choice] + index;
 }
 
 KELV_MOVIE_INLINE const CodebookEntry* ReadReference(BlockLoopState* s, const FrameContext& f) {
-  return ReadReferenceIn(s, f, BooksOfBlock(*s, f));
+  const ReferenceStep* row = StepRowOf(f, s->choice);
+  const CodebookEntry* entry = ReadReferenceIn(&s->reader, f, BooksOfBlock(*s, f), &row);
+  s->choice = ChoiceOfRow(f, row);
+  return entry;
 }
 
 // A mask in mask-bit order as a mask in raster order (bit k = raster k): the
 // quarters' second cell pairs swap with the neighbouring quarter's first.
 constexpr uint32_t MaskToRasterOrder(uint32_t m) { return (m & 0xC3C3) | ((m & 0x0C0C) << 2) | ((m & 0x3030) >> 2); }
+
+// Set bits of a 4-bit number, as nibbles of one constant (std::popcount
+// without the processor's own instruction is a library call).
+KELV_MOVIE_INLINE uint32_t SetBitsOfNibble(uint32_t q) { return uint32_t(0x4332322132212110u >> (4 * (q & 15))) & 15; }
 
 // Decodes one block's fields; `put`(raster number, entry) draws an entry on a
 // sub-block, in stream order (a later drawing of a sub-block wins). Stage 1:
@@ -429,17 +463,27 @@ constexpr uint32_t MaskToRasterOrder(uint32_t m) { return (m & 0xC3C3) | ((m & 0
 // quarter selector and mask (covered ^= mask, then one reference per covered
 // sub-block in raster order), or, in frames with the positioned-list flag, a
 // list of (reference, raster number) closed by a 1 bit. False when the stream
-// ran out; nothing is drawn from a reference that ran out.
+// ran out; nothing is drawn from a reference that ran out. `row` carries the
+// reference choice in and out (see StepRowOf).
 template <class Put>
-KELV_MOVIE_INLINE bool DecodeBlockFields(BlockLoopState* s, const FrameContext& f, Put& put) {
-  BitReader* r = &s->reader;
-  const ChoiceBooks books = BooksOfBlock(*s, f);
+KELV_MOVIE_INLINE bool DecodeBlockFields(BitReader* r, const FrameContext& f, const ChoiceBooks& books,
+                                         const ReferenceStep** row, Put& put) {
   uint32_t covered = 0;
   if (ReadBits(r, 1) == 0) {
     for (;;) {
-      const CodebookEntry* entry = ReadReferenceIn(s, f, books);
-      const uint32_t field = ReadBits(r, 17);
-      if (r->overrun) return false;
+      const CodebookEntry* entry;
+      uint32_t field;
+      if (r->end - r->next >= 8) {
+        // A reference takes at most 33 bits: with the 17-bit field, 50 of
+        // the 56 a top-up leaves.
+        BitReaderTopUpNear(r);
+        entry = ReadCachedReference(r, f, books, row);
+        field = TakeCachedBits(r, 17);
+      } else {
+        entry = ReadReferenceIn(r, f, books, row);
+        field = ReadBits(r, 17);
+        if (r->overrun) return false;
+      }
       const uint32_t mask = field & 0xFFFF;
       covered |= mask;
       // One entry on many sub-blocks: the order among them does not matter.
@@ -453,7 +497,7 @@ KELV_MOVIE_INLINE bool DecodeBlockFields(BlockLoopState* s, const FrameContext& 
     // order; the others are all ones. Read as one field, without a branch
     // per quarter.
     const uint32_t q = ReadBits(r, 4);
-    uint32_t nibbles = ReadBits(r, 4 * (4 - uint32_t(std::popcount(q))));
+    uint32_t nibbles = ReadBits(r, 4 * (4 - SetBitsOfNibble(q)));
     uint32_t m = 0;
     for (uint32_t quarter = 0; quarter < 4; ++quarter) {
       const uint32_t given = (q >> quarter) & 1;
@@ -469,17 +513,17 @@ KELV_MOVIE_INLINE bool DecodeBlockFields(BlockLoopState* s, const FrameContext& 
     if (2u * f.longest_step <= 56) {
       while (left != 0 && r->end - r->next >= 8) {
         BitReaderTopUpNear(r);
-        const CodebookEntry* first = ReadCachedReference(s, f, books);
+        const CodebookEntry* first = ReadCachedReference(r, f, books, row);
         put(uint32_t(std::countr_zero(left)), *first);
         left &= left - 1;
         if (left == 0) break;
-        const CodebookEntry* second = ReadCachedReference(s, f, books);
+        const CodebookEntry* second = ReadCachedReference(r, f, books, row);
         put(uint32_t(std::countr_zero(left)), *second);
         left &= left - 1;
       }
     }
     for (; left != 0; left &= left - 1) {
-      const CodebookEntry* entry = ReadReferenceIn(s, f, books);
+      const CodebookEntry* entry = ReadReferenceIn(r, f, books, row);
       if (r->overrun) return false;
       put(uint32_t(std::countr_zero(left)), *entry);
     }
@@ -489,16 +533,16 @@ KELV_MOVIE_INLINE bool DecodeBlockFields(BlockLoopState* s, const FrameContext& 
     if (2u * (f.longest_step + 5u) <= 56) {
       while (r->end - r->next >= 8) {
         BitReaderTopUpNear(r);
-        if (ReadBits(r, 1) != 0) return !r->overrun;
-        const CodebookEntry* first = ReadCachedReference(s, f, books);
-        put(ReadBits(r, 4), *first);
-        if (ReadBits(r, 1) != 0) return !r->overrun;
-        const CodebookEntry* second = ReadCachedReference(s, f, books);
-        put(ReadBits(r, 4), *second);
+        if (TakeCachedBits(r, 1) != 0) return true;
+        const CodebookEntry* first = ReadCachedReference(r, f, books, row);
+        put(TakeCachedBits(r, 4), *first);
+        if (TakeCachedBits(r, 1) != 0) return true;
+        const CodebookEntry* second = ReadCachedReference(r, f, books, row);
+        put(TakeCachedBits(r, 4), *second);
       }
     }
     while (ReadBits(r, 1) == 0) {
-      const CodebookEntry* entry = ReadReferenceIn(s, f, books);
+      const CodebookEntry* entry = ReadReferenceIn(r, f, books, row);
       const uint32_t k = ReadBits(r, 4);
       if (r->overrun) return false;
       put(k, *entry);
@@ -509,11 +553,43 @@ KELV_MOVIE_INLINE bool DecodeBlockFields(BlockLoopState* s, const FrameContext& 
 
 template <class Put>
 KELV_MOVIE_INLINE bool DecodeBlockSyntax(BlockLoopState* state, const FrameContext& f, Put&& put) {
-  // The loop state is worked on in a local: pixel stores may alias anything,
+  // The loop state is worked on in locals: pixel stores may alias anything,
   // so a state reached through a pointer would be read back from memory
-  // after every one of them.
-  BlockLoopState local = *state;
-  const bool ok = DecodeBlockFields(&local, f, put);
-  *state = local;
+  // after every one of them. (The hottest loops, in direct_output.h, keep
+  // the state in locals across blocks with BlockCursor.)
+  BitReader reader = state->reader;
+  const ReferenceStep* row = StepRowOf(f, state->choice);
+  const bool ok = DecodeBlockFields(&reader, f, BooksOfBlock(*state, f), &row, put);
+  state->reader = reader;
+  state->choice = ChoiceOfRow(f, row);
   return ok;
+}
+
+// The block loop's state taken apart for a decoder's own loop, so that its
+// parts stay in registers from block to block: copies of a whole state
+// (BlockLoopState) are made only for checkpoints.
+struct BlockCursor {
+  BitReader reader;
+  const ReferenceStep* row;   // the reference choice; see StepRowOf
+  uint32_t block_index;
+  uint32_t advance_base;
+};
+
+KELV_MOVIE_INLINE BlockCursor CursorOf(const BlockLoopState& s, const FrameContext& f) {
+  return {s.reader, StepRowOf(f, s.choice), s.block_index, s.advance_base};
+}
+KELV_MOVIE_INLINE BlockLoopState StateOf(const BlockCursor& c, const FrameContext& f) {
+  BlockLoopState s;
+  s.reader = c.reader;
+  s.choice = ChoiceOfRow(f, c.row);
+  s.block_index = c.block_index;
+  s.advance_base = c.advance_base;
+  return s;
+}
+KELV_MOVIE_INLINE bool ReadAdvance(BlockCursor* c) {
+  return ReadAdvanceOn(&c->reader, &c->block_index, &c->advance_base);
+}
+template <class Put>
+KELV_MOVIE_INLINE bool DecodeBlockSyntax(BlockCursor* c, const FrameContext& f, Put&& put) {
+  return DecodeBlockFields(&c->reader, f, BooksOfBlock(c->block_index, f), &c->row, put);
 }
