@@ -18,7 +18,13 @@
 
 namespace {
 
-inline uint8_t* LineStart(int32_t y) { return window_origin + int64_t(y) * screen_pitch; }
+// The window as one span filler sees it, read once per polygon.
+struct Lines {
+  uint8_t* const origin = window_origin;
+  const int64_t pitch = screen_pitch;
+  const int32_t width = window_width;
+  uint8_t* Start(int32_t y) const { return origin + int64_t(y) * pitch; }
+};
 
 inline uint8_t Texel(const uint8_t* page, int32_t u, int32_t v) {
   return page[((uint32_t(v) >> 16) & 255u) * 256u + ((uint32_t(u) >> 16) & 255u)];
@@ -55,42 +61,50 @@ inline bool ShadeStaysOnTable(int32_t shade, int32_t step, int32_t count) {
 }   // namespace
 
 void FillFlatSpans(uint8_t colour) {
+  const Lines lines;
+  int64_t pixels = 0;
   for (int32_t y = span_top; y < span_bottom; ++y) {
     const int32_t xl = std::max(edge_left[y].x >> 16, 0);
-    const int32_t xr = std::min(edge_right[y].x >> 16, window_width);
+    const int32_t xr = std::min(edge_right[y].x >> 16, lines.width);
     if (xr > xl) {
-      std::memset(LineStart(y) + xl, colour, size_t(xr - xl));
-      raster_pixels += xr - xl;
+      std::memset(lines.Start(y) + xl, colour, size_t(xr - xl));
+      pixels += xr - xl;
     }
   }
+  raster_pixels += pixels;
 }
 
 void FillDarkenSpans(int32_t row) {
   const uint8_t* table = &brightness_table[uint32_t(row & 31) * 256u];
+  const Lines lines;
+  int64_t pixels = 0;
   for (int32_t y = span_top; y < span_bottom; ++y) {
     const int32_t xl = std::max(edge_left[y].x >> 16, 0);
-    const int32_t xr = std::min(edge_right[y].x >> 16, window_width);
-    uint8_t* px = LineStart(y);
-    if (xr > xl) raster_pixels += xr - xl;
+    const int32_t xr = std::min(edge_right[y].x >> 16, lines.width);
+    uint8_t* px = lines.Start(y);
+    if (xr > xl) pixels += xr - xl;
     for (int32_t x = xl; x < xr; ++x) px[x] = table[px[x]];
   }
+  raster_pixels += pixels;
 }
 
 void FillGouraudSpans(uint8_t colour) {
   const uint8_t* shades = &brightness_table_transposed[uint32_t(colour) * 32u];
+  const Lines lines;
+  int64_t pixels = 0;
   for (int32_t y = span_top; y < span_bottom; ++y) {
     int32_t xl = edge_left[y].x >> 16;
     int32_t xr = edge_right[y].x >> 16;
-    if (xr <= xl || xr <= 0 || xl >= window_width) continue;
+    if (xr <= xl || xr <= 0 || xl >= lines.width) continue;
     int32_t shade = edge_left[y].shade;
     const int32_t step = StepDivide(WrappedDifference(edge_right[y].shade, shade), xr - xl);
     if (xl < 0) {
       shade = Advance(shade, step, -xl);
       xl = 0;
     }
-    xr = std::min(xr, window_width);
-    uint8_t* px = LineStart(y);
-    raster_pixels += xr - xl;
+    xr = std::min(xr, lines.width);
+    uint8_t* px = lines.Start(y);
+    pixels += xr - xl;
     if (ShadeStaysOnTable(shade, step, xr - xl)) {
       uint32_t ss = uint32_t(shade);
       for (int32_t x = xl; x < xr; ++x) {
@@ -104,6 +118,7 @@ void FillGouraudSpans(uint8_t colour) {
       shade += step;
     }
   }
+  raster_pixels += pixels;
 }
 
 namespace {
@@ -164,6 +179,7 @@ template <bool kMasked>
     s4 = _mm_add_epi32(s4, ds4);
   }
 }
+
 #endif
 
 // Draws `count` pixels from px with u, v and the shade stepping linearly;
@@ -230,6 +246,11 @@ template <bool kMasked>
 
 template <bool kMasked>
 void FillAffine(const uint8_t* page) {
+  // The window and the pixel count are held here: the byte stores of the
+  // runs could alias the globals, which would have them read again and
+  // again on every line.
+  const Lines lines;
+  int64_t pixels = 0;
   for (int32_t y = span_top; y < span_bottom; ++y) {
     const EdgeRecord& l = edge_left[y];
     const EdgeRecord& r = edge_right[y];
@@ -247,11 +268,13 @@ void FillAffine(const uint8_t* page) {
       v = Advance(v, v_step, -xl);
       xl = 0;
     }
-    xr = std::min(xr, window_width);
+    xr = std::min(xr, lines.width);
     if (xr <= xl) continue;
-    raster_pixels += xr - xl;
-    AffineRun<kMasked>(LineStart(y) + xl, xr - xl, page, u, v, u_step, v_step, shade, shade_step);
+    pixels += xr - xl;
+    uint8_t* const line = lines.Start(y);
+    AffineRun<kMasked>(line + xl, xr - xl, page, u, v, u_step, v_step, shade, shade_step);
   }
+  raster_pixels += pixels;
 }
 
 // The floats of one perspective span: s, t and w at the current point and
@@ -262,6 +285,7 @@ void FillAffine(const uint8_t* page) {
 #if defined(__SSE2__)
 class PerspectiveFloats {
  public:
+  PerspectiveFloats() = default;
   PerspectiveFloats(const EdgeRecord& l, const EdgeRecord& r, int32_t n)
       : at_(_mm_setr_ps(l.s, l.t, l.w, 0.0f)),
         end_(_mm_setr_ps(r.s, r.t, r.w, 0.0f)),
@@ -296,11 +320,12 @@ class PerspectiveFloats {
   static __m128i ToFixed(__m128 f) {
     return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(f, _mm_set1_ps(-1.0e9f)), _mm_set1_ps(1.0e9f)));
   }
-  __m128 at_, end_, step_, step16_ = _mm_setzero_ps();
+  __m128 at_ = _mm_setzero_ps(), end_ = _mm_setzero_ps(), step_ = _mm_setzero_ps(), step16_ = _mm_setzero_ps();
 };
 #else
 class PerspectiveFloats {
  public:
+  PerspectiveFloats() = default;
   PerspectiveFloats(const EdgeRecord& l, const EdgeRecord& r, int32_t n)
       : s_(l.s),
         t_(l.t),
@@ -341,42 +366,79 @@ class PerspectiveFloats {
   }
 
  private:
-  float s_, t_, w_, end_s_, end_t_, end_w_, ds_, dt_, dw_, ds16_ = 0, dt16_ = 0, dw16_ = 0;
+  float s_ = 0, t_ = 0, w_ = 0, end_s_ = 0, end_t_ = 0, end_w_ = 0, ds_ = 0, dt_ = 0, dw_ = 0, ds16_ = 0, dt16_ = 0,
+        dw16_ = 0;
 };
 #endif
 
+// What a perspective line needs before its first pixel: its ends in the
+// window, the floats, the shade, and the exact coordinates at its start, its
+// right end and 16 pixels on.
+struct PerspectiveLine {
+  int32_t y = 0, xl = 0, xr = 0, shade = 0, shade_step = 0, u = 0, v = 0, eu = 0, ev = 0, nu = 0, nv = 0;
+  PerspectiveFloats f;
+};
+
+// Sets line y up; false when it draws nothing.
+inline bool SetUpPerspectiveLine(int32_t y, int32_t width, PerspectiveLine& line) {
+  const EdgeRecord& l = edge_left[y];
+  const EdgeRecord& r = edge_right[y];
+  int32_t xl = l.x >> 16;
+  int32_t xr = r.x >> 16;
+  if (xr <= xl) return false;
+  const int32_t n = xr - xl;
+  PerspectiveFloats& f = line.f;
+  f = PerspectiveFloats(l, r, n);
+  const int32_t shade_step = StepDivide(WrappedDifference(r.shade, l.shade), n);
+  int32_t shade = l.shade;
+  if (xl < 0) {
+    f.SkipLeft(-xl);
+    shade = Advance(shade, shade_step, -xl);
+    xl = 0;
+  }
+  if (xr > width) {
+    f.CutRight(xr - width);
+    xr = width;
+  }
+  if (xr <= xl) return false;
+  line.y = y;
+  line.xl = xl;
+  line.xr = xr;
+  line.shade = shade;
+  line.shade_step = shade_step;
+  // The exact coordinates at both ends, and every 16 pixels, with linear
+  // steps between them.
+  f.Ends(line.u, line.v, line.eu, line.ev);
+  line.nu = line.nv = 0;
+  if (xl + 16 < xr) f.Next16(line.nu, line.nv);
+  return true;
+}
+
 template <bool kMasked>
 void FillPerspective(const uint8_t* page) {
-  for (int32_t y = span_top; y < span_bottom; ++y) {
-    const EdgeRecord& l = edge_left[y];
-    const EdgeRecord& r = edge_right[y];
-    int32_t xl = l.x >> 16;
-    int32_t xr = r.x >> 16;
-    if (xr <= xl) continue;
-    const int32_t n = xr - xl;
-    PerspectiveFloats f(l, r, n);
-    const int32_t shade_step = StepDivide(WrappedDifference(r.shade, l.shade), n);
-    int32_t shade = l.shade;
-    if (xl < 0) {
-      f.SkipLeft(-xl);
-      shade = Advance(shade, shade_step, -xl);
-      xl = 0;
-    }
-    if (xr > window_width) {
-      f.CutRight(xr - window_width);
-      xr = window_width;
-    }
-    if (xr <= xl) continue;
-    raster_pixels += xr - xl;
-    // The exact coordinates at both ends, and every 16 pixels, with linear
-    // steps between them. Each division is started before the 16 pixels
-    // ahead of it are drawn, so that it costs no waiting.
-    int32_t u, v, eu, ev;
-    f.Ends(u, v, eu, ev);
-    uint8_t* px = LineStart(y);
+  const Lines lines;
+  int64_t pixels = 0;
+  // Each line is set up before the one above it is drawn: its divisions
+  // then run while those pixels are drawn instead of holding the line's
+  // first pixels up (a line's pixels are too many for the processor to
+  // reach past them on its own).
+  PerspectiveLine set_up[2];
+  int32_t next = 0;
+  int32_t y = span_top;
+  while (y < span_bottom && !SetUpPerspectiveLine(y, lines.width, set_up[next])) ++y;
+  while (y < span_bottom) {
+    PerspectiveLine& line = set_up[next];
+    next ^= 1;
+    do ++y;
+    while (y < span_bottom && !SetUpPerspectiveLine(y, lines.width, set_up[next]));
+    const int32_t xl = line.xl, xr = line.xr, shade_step = line.shade_step, eu = line.eu, ev = line.ev;
+    int32_t shade = line.shade, u = line.u, v = line.v, nu = line.nu, nv = line.nv;
+    PerspectiveFloats& f = line.f;
+    pixels += xr - xl;
+    // Each division is started before the 16 pixels ahead of it are drawn,
+    // so that it costs no waiting.
+    uint8_t* px = lines.Start(line.y);
     int32_t x = xl;
-    int32_t nu = 0, nv = 0;
-    if (x + 16 < xr) f.Next16(nu, nv);
 #if defined(__SSE2__)
     // A span whose shade stays on the table all along draws its 16-pixel
     // pieces four pixels a step: the shade lanes run on from piece to piece,
@@ -418,6 +480,7 @@ void FillPerspective(const uint8_t* page) {
     AffineRun<kMasked>(px + x, rest, page, u, v, StepDivide(int64_t(eu) - u, rest), StepDivide(int64_t(ev) - v, rest),
                        shade, shade_step);
   }
+  raster_pixels += pixels;
 }
 
 }   // namespace

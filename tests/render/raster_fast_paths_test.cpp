@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "kernel/level.h"
@@ -307,6 +308,51 @@ TEST_F(FastPathTest, PerspectivePiecesDrawThePerPixelRule) {
       for (int32_t y = 0; y < kHeight; ++y) ReferencePerspective(expected, kWidth, y, texture_pages[0], masked);
       (masked ? FillPerspectiveSpansMasked : FillPerspectiveSpans)(texture_pages[0]);
       ASSERT_EQ(screen_.pixels, expected) << c.what << ", masked " << masked;
+    }
+  }
+}
+
+// The perspective fillers set each line up before drawing the one above it;
+// lines that draw nothing (reversed, empty, wholly left or right of the
+// window) in every place among drawn ones, and a span range narrower than
+// the table, must leave the pixels of the plain rule.
+TEST_F(FastPathTest, PerspectiveLinesAmongEmptyOnesDrawThePerPixelRule) {
+  struct Case {
+    const char* lines;   // per line from the top: 'x' drawn, '.' draws nothing
+    int32_t top, bottom;
+  };
+  const Case cases[] = {
+      {".x", 0, kHeight},          {"x.", 0, kHeight},     {"..x", 0, kHeight}, {"x..", 0, kHeight},
+      {"x.x.x...xx", 0, kHeight},  {".", 0, kHeight},      {"x", 5, 6},         {"xx", 3, kHeight - 3},
+      {"x....", 1, kHeight - 1},   {"....x", 0, 1},        {"x", 9, 9},
+  };
+  for (const Case& c : cases) {
+    for (const bool masked : {false, true}) {
+      RandomSpans();
+      const std::string pattern = c.lines;
+      for (int32_t y = 0; y < kHeight; ++y) {
+        EdgeRecord& l = edge_left[y];
+        EdgeRecord& r = edge_right[y];
+        for (EdgeRecord* e : {&l, &r}) {
+          e->w = float(Pick(64, 4000)) / 256.0f;
+          e->s = float(Pick(-(1 << 22), 1 << 22)) * e->w;
+          e->t = float(Pick(-(1 << 22), 1 << 22)) * e->w;
+        }
+        if (pattern[size_t(y) % pattern.size()] == 'x') continue;
+        switch (y % 4) {
+          case 0: std::swap(l.x, r.x); break;                             // reversed
+          case 1: r.x = l.x; break;                                       // empty
+          case 2: l.x = -(60 << 16), r.x = -(2 << 16); break;             // left of the window
+          default: l.x = (kWidth + 3) << 16, r.x = (kWidth + 90) << 16;   // right of it
+        }
+      }
+      span_top = c.top;
+      span_bottom = c.bottom;
+      std::vector<uint8_t> expected = Background();
+      screen_.pixels = expected;
+      for (int32_t y = c.top; y < c.bottom; ++y) ReferencePerspective(expected, kWidth, y, texture_pages[0], masked);
+      (masked ? FillPerspectiveSpansMasked : FillPerspectiveSpans)(texture_pages[0]);
+      ASSERT_EQ(screen_.pixels, expected) << c.lines << " " << c.top << ".." << c.bottom << ", masked " << masked;
     }
   }
 }
