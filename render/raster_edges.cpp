@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cstddef>
 
-#if defined(__SSE2__)
+#include "render/raster_simd.h"
+
+#if KELV_RASTER_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -99,7 +101,7 @@ void WalkEdge(const RasterVertex& top, const RasterVertex& bottom, int32_t x_bia
     w += w_step * float(skip);
     y = 0;
   }
-#if defined(__SSE2__)
+#if KELV_RASTER_SSE2
   if constexpr (kValues == (kEdgeShade | kEdgeTexture) && sizeof(Int) == 4) {
     // x, shade, u and v are the record's first four words: one add and one
     // store a line (the 32-bit walk wraps no value, so the lanes' wrapping

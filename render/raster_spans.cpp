@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
+#include "render/raster_simd.h"
+
+#if KELV_RASTER_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -126,7 +128,7 @@ namespace {
 // Runs at least this long compute their texel indices four at a time.
 constexpr int32_t kVectorRunPixels = 32;
 
-#if defined(__SSE2__)
+#if KELV_RASTER_SSE2
 // Four consecutive values of a linear run, one per lane: start, start +
 // step, start + 2 step, start + 3 step (wrapping as 32-bit values), built
 // without leaving the vector registers.
@@ -209,7 +211,7 @@ template <bool kMasked>
       if (!kMasked || texel != 0) *at = table[((ss >> 8) & 0x1f00u) + texel];
       ss += dss;
     };
-#if defined(__SSE2__)
+#if KELV_RASTER_SSE2
     // Shorter runs (the 16 pixels of a perspective piece among them) do
     // better without setting the lanes up.
     if (count >= kVectorRunPixels) {
@@ -282,7 +284,7 @@ void FillAffine(const uint8_t* page) {
 // give. Two forms compute the same IEEE values operation for operation: with
 // SSE2 (part of the x86-64 baseline) the three or four divisions of a step
 // go in one packed division; elsewhere they are scalar.
-#if defined(__SSE2__)
+#if KELV_RASTER_SSE2
 class PerspectiveFloats {
  public:
   PerspectiveFloats() = default;
@@ -439,7 +441,7 @@ void FillPerspective(const uint8_t* page) {
     // so that it costs no waiting.
     uint8_t* px = lines.Start(line.y);
     int32_t x = xl;
-#if defined(__SSE2__)
+#if KELV_RASTER_SSE2
     // A span whose shade stays on the table all along draws its 16-pixel
     // pieces four pixels a step: the shade lanes run on from piece to piece,
     // and u, v and their steps (lanes 0 and 1) are formed without leaving

@@ -9,14 +9,16 @@
 #pragma once
 #include <cstdint>
 
-#if defined(__SSE2__)
+#include "render/raster_simd.h"
+
+#if KELV_RASTER_SSE2
 #include <xmmintrin.h>
 #endif
 
 // f held within [low, high] and cut toward zero; a NaN gives low. low and
 // high are whole numbers within int32.
 inline int32_t HeldWithin(float f, float low, float high) {
-#if defined(__SSE2__)
+#if KELV_RASTER_SSE2
   // max() takes its second operand when either is NaN.
   return _mm_cvttss_si32(_mm_min_ss(_mm_max_ss(_mm_set_ss(f), _mm_set_ss(low)), _mm_set_ss(high)));
 #else
