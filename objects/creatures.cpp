@@ -332,19 +332,24 @@ void SmallFlyerControl(int16_t item_number) {
 
 // ---- Rearing brute ----
 
+// Its animation states, shared by its decisions and its control routine.
+namespace rearing_brute {
+enum : int16_t {
+  kWalk = 0,
+  kStop = 1,
+  kStand = 2,
+  kRun = 3,
+  kRear = 4,
+  kRoar = 5,
+  kAttack = 6,
+  kSwipe = 7,
+  kEat = 8,
+  kDeath = 9
+};
+}   // namespace rearing_brute
+
 void RearingBruteStates(CreatureFrame& f) {
-  enum : int16_t {
-    kWalk = 0,
-    kStop = 1,
-    kStand = 2,
-    kRun = 3,
-    kRear = 4,
-    kRoar = 5,
-    kAttack = 6,
-    kSwipe = 7,
-    kEat = 8,
-    kDeath = 9
-  };
+  using namespace rearing_brute;
   Item* item = f.item;
   int16_t no_record = 0;   // without a record there is nothing to remember
   int16_t& flags = f.data ? f.data->flags : no_record;
@@ -437,18 +442,7 @@ void RearingBruteStates(CreatureFrame& f) {
 }
 
 void RearingBruteControl(int16_t item_number) {
-  enum : int16_t {
-    kWalk = 0,
-    kStop = 1,
-    kStand = 2,
-    kRun = 3,
-    kRear = 4,
-    kRoar = 5,
-    kAttack = 6,
-    kSwipe = 7,
-    kEat = 8,
-    kDeath = 9
-  };
+  using namespace rearing_brute;
   CreatureFrame f;
   if (!begin(item_number, &f)) return;
   Item* item = f.item;
