@@ -225,6 +225,7 @@ int32_t RunInventory(int32_t mode) {
     RemoveTextString(ammo_counter_text);
     ammo_counter_text = nullptr;
   }
+  RemoveNotice();
   SetFieldOfView(kInventoryFieldOfView);
   inventory_ticks = 2;
   inventory_mode = mode;

@@ -19,6 +19,8 @@ int32_t health_bar_frames = 0;
 int32_t health_shown = 0;
 TextSlot* ammo_counter_text = nullptr;
 PickupIcon pickup_icons[kPickupIconSlots] = {};
+TextSlot* notice_text = nullptr;
+int32_t notice_frames = 0;
 int32_t pickup_icon_time = 0;
 int16_t overlay_colours[kOverlayColourCount] = {};
 
@@ -46,6 +48,8 @@ void OverlayToProgramStart() {
   health_bar_frames = 0;
   health_shown = 0;
   ammo_counter_text = nullptr;
+  notice_text = nullptr;
+  notice_frames = 0;
   ClearPickupIcons();
   pickup_icon_time = 0;
   for (int16_t& c : overlay_colours) c = 0;
@@ -105,6 +109,29 @@ void ShowAmmoCounter() {
     ammo_counter_text = AddTextString(-17, 22, 0, text);
     AlignTextRight(ammo_counter_text, 1);
   }
+}
+
+void ShowNotice(const char* text) {
+  if (notice_text != nullptr) {
+    ChangeTextString(notice_text, text);
+  } else {
+    notice_text = AddTextString(0, -16, 0, text);
+    if (notice_text == nullptr) return;   // every slot taken: nowhere to show it
+    AlignTextBottom(notice_text, 1);
+    CentreTextH(notice_text, 1);
+  }
+  notice_frames = kNoticeFrames;
+}
+
+void CountDownNotice() {
+  if (notice_text == nullptr) return;
+  if (--notice_frames <= 0) RemoveNotice();
+}
+
+void RemoveNotice() {
+  if (notice_text != nullptr) RemoveTextString(notice_text);
+  notice_text = nullptr;
+  notice_frames = 0;
 }
 
 void ToGlyphString(char* text) {

@@ -30,6 +30,17 @@ constexpr int32_t kOverlayColourCount = 17;
 constexpr int32_t kOverlayWhite = 2, kOverlayBlue = 15;
 extern int16_t overlay_colours[kOverlayColourCount];
 
+// A short notice over the game view where the passport's caption stands
+// (a save that did not reach its slot): shown for kNoticeFrames logic
+// frames, counted down by the game loop, and taken away when the inventory
+// opens or the level ends.
+constexpr int32_t kNoticeFrames = 90;
+extern TextSlot* notice_text;
+extern int32_t notice_frames;
+void ShowNotice(const char* text);
+void CountDownNotice();   // one logic frame
+void RemoveNotice();
+
 // Draws the overlay of the running game and then every text string.
 void DrawOverlay();
 void ShowHealthMeter();

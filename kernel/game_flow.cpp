@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "frontend/inventory.h"
+#include "frontend/overlay.h"
 #include "frontend/text.h"
 #include "kernel/camera.h"
 #include "kernel/cutscene.h"
@@ -224,6 +225,7 @@ int32_t RunLevelLoop(int32_t demo) {
     if (result != 0) break;
     ticks = DrawGameFrame(demo);
   }
+  RemoveNotice();   // the screens after a level build their own texts
   S_SilenceAllVoices();
   S_EndMusic();
   if (music_volume != 0) S_SetMusicVolume(MusicVolumeToCD(music_volume));

@@ -39,6 +39,7 @@ void ClearGameFlags() {
   for (int16_t& word : music_trigger_flags) word = 0;
   for (ObjectType& type : object_types) type.flags &= uint8_t(~kObjLoaded);
   ammo_counter_text = nullptr;
+  notice_text = nullptr;
   level_finished = 0;
   scripted_effect = -1;
   recurring_gunman_item = -1;

@@ -55,6 +55,7 @@ namespace {
 constexpr int32_t kOneLogicFrame = 0x10000;
 constexpr int32_t kLevelEnded = 1;
 constexpr int32_t kTitleDemoDue = 0x100;
+constexpr const char* kSaveFailedNotice = "Game Not Saved";
 
 // A game loaded from the passport (a choice on its load page) is read from
 // its slot before the level ends, so a slot that cannot be read leaves the
@@ -119,7 +120,10 @@ int32_t check_inventory(bool* ended) {
     return kLevelEnded;
   }
   BuildSavegame();
-  S_WriteSaveSlot(&save_record, kSaveRecordSize, passport_slot);
+  // A slot that cannot be written (a full disk, a folder that refuses
+  // writes) keeps the earlier save and the slot list; the player is told,
+  // so as not to go on believing the game saved.
+  if (!S_WriteSaveSlot(&save_record, kSaveRecordSize, passport_slot)) ShowNotice(kSaveFailedNotice);
   S_WriteSettings();
   return 0;
 }
@@ -159,6 +163,7 @@ int32_t RunGameFrames(int32_t ticks, int32_t demo) {
 
     SetGameTimer(GetGameTimer() + 1);
     --health_bar_frames;
+    CountDownNotice();
     logic_accumulator -= kOneLogicFrame;
   }
   return 0;

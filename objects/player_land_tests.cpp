@@ -23,6 +23,7 @@ namespace {
 
 constexpr int32_t kLevelGrabDifference = 60;   // largest left-right floor difference of a ledge
 constexpr int32_t kFreeHangReach = 256;
+constexpr int32_t kFreeHangLegRoom = 400;   // the ceiling ahead at least this far above the feet
 
 void stand_still(Item* item) {
   item->current_state = item->goal_state = kStateStand;
@@ -273,6 +274,9 @@ int32_t TryClimbLedge(Item* item, CollisionProbe* probe) {
   return 1;
 }
 
+// Open space under the hands: just past the edge, at the feet, the floor lies
+// further down and the ceiling (the ledge's underside) well above them. A
+// raised floor there is the wall that the hang braces the feet against.
 int32_t IsFreeHangSpot(const Item* item, int16_t angle) {
   int16_t room = item->room;
   if (room < 0 || room >= room_count) return 0;
@@ -282,7 +286,7 @@ int32_t IsFreeHangSpot(const Item* item, int16_t angle) {
   const Sector* sector = FindSector(x, y, z, &room);
   const int16_t floor = GetHeight(sector, x, y, z);
   const int16_t ceiling = GetCeiling(sector, x, y, z);
-  return floor != kNoFloor && y - ceiling > 400;
+  return floor != kNoFloor && floor > y && y - ceiling > kFreeHangLegRoom;
 }
 
 int32_t TryGrabFromReach(Item* item, CollisionProbe* probe) {

@@ -2,6 +2,7 @@
 // words; each asserts the state, animation, frame and position at its key
 // frames.
 #include "kernel/level.h"
+#include "kernel/triggers.h"
 #include "tests/player/player_fixture.h"
 
 namespace {
@@ -17,6 +18,29 @@ class PlayerScenarioTest : public PlayerTest {
       Frame(input);
     }
     return last_frame;
+  }
+
+  // A room with a pit across rows 3-8 of columns 1-2 (2048 deep) and the
+  // ledge of the jump tests beyond the gap (rows 4-8, 768 up): a raised floor
+  // when `bridges` is false (its wall under the hands), else flat bridges at
+  // that height, open space under them down to the pit's floor.
+  static level_writer::LevelPlan GapAndLedge(bool bridges) {
+    level_writer::LevelPlan plan = KitRoom(4, 10);
+    if (bridges) plan.AddModel(kObjFlatBridge, 1, 1, 0);
+    for (int16_t sx = 1; sx < 3; ++sx) {
+      plan.rooms[0].At(sx, 3).floor = 8;
+      for (int16_t sz = 4; sz < 9; ++sz) {
+        if (!bridges) {
+          plan.rooms[0].At(sx, sz).floor = -3;
+          continue;
+        }
+        plan.rooms[0].At(sx, sz).floor = 8;
+        const int16_t bridge = plan.AddItem(kObjFlatBridge, 0, sx * 1024 + 512, -768, sz * 1024 + 512);
+        plan.SetFloorData(0, sx, sz,
+                          {level_writer::Trigger(kTriggerNever, 0, {level_writer::TriggerAction(0, bridge)})});
+      }
+    }
+    return plan;
   }
 };
 
@@ -96,12 +120,7 @@ TEST_F(PlayerScenarioTest, WalkingStopsAtADropAndRunningFallsOverIt) {
 }
 
 TEST_F(PlayerScenarioTest, JumpsAGapGrabsTheFarLedgeShimmiesAndClimbsUp) {
-  level_writer::LevelPlan plan = KitRoom(4, 10);
-  for (int sx = 1; sx < 3; ++sx) {
-    plan.rooms[0].At(sx, 3).floor = 8;                                    // the gap
-    for (int sz = 4; sz < 9; ++sz) plan.rooms[0].At(sx, sz).floor = -3;   // the far ledge, 768 up
-  }
-  Item* p = Start(plan, 1536, 2800);
+  Item* p = Start(GapAndLedge(false), 1536, 2800);
   Frames(kInputJump, 3);
   EXPECT_EQ(p->current_state, kStateJumpPrepare);
   Frame(kInputJump | kInputForward);
@@ -110,10 +129,11 @@ TEST_F(PlayerScenarioTest, JumpsAGapGrabsTheFarLedgeShimmiesAndClimbsUp) {
   RunWhileState(kInputAction, kStateForwardJump);
   EXPECT_EQ(p->current_state, kStateReach);
   RunWhileState(kInputAction, kStateReach);
-  // Caught as the hands passed the edge: open space beyond, so the free hang.
+  // Caught as the hands passed the edge: the far wall of the gap is under
+  // them, so the hang against the wall.
   EXPECT_EQ(p->current_state, kStateHang);
-  EXPECT_EQ(p->anim, 150);
-  EXPECT_EQ(p->frame, 3974);
+  EXPECT_EQ(p->anim, 96);
+  EXPECT_EQ(p->frame, 1493);
   EXPECT_EQ(p->pose.y, -768 + 800);   // the hands (800 above the feet) on the ledge
   EXPECT_EQ(p->pose.z, 4096 - 100 - 1);
   EXPECT_EQ(p->pose.yaw, 0);
@@ -140,13 +160,39 @@ TEST_F(PlayerScenarioTest, JumpsAGapGrabsTheFarLedgeShimmiesAndClimbsUp) {
   EXPECT_EQ(player.hands, kHandsFree);
 }
 
-TEST_F(PlayerScenarioTest, LettingGoOfTheLedgeDropsInJumpUp) {
-  level_writer::LevelPlan plan = KitRoom(4, 10);
-  for (int sx = 1; sx < 3; ++sx) {
-    plan.rooms[0].At(sx, 3).floor = 8;
-    for (int sz = 4; sz < 9; ++sz) plan.rooms[0].At(sx, sz).floor = -3;
+// The same jump onto the same edge: against the wall of a raised floor the
+// hang against the wall, on the edge of a bridge (open space under the hands)
+// the free hang; either way she climbs up from it.
+TEST_F(PlayerScenarioTest, TheFreeHangOnlyWithOpenSpaceUnderTheHands) {
+  const struct {
+    bool bridges;
+    int16_t anim, frame;
+  } cases[] = {{false, 96, 1493}, {true, 150, 3974}};
+  for (const auto& c : cases) {
+    ResetLevelTables();
+    Item* p = Start(GapAndLedge(c.bridges), 1536, 2800);
+    Frames(kInputJump, 3);
+    Frame(kInputJump | kInputForward);
+    RunWhileState(kInputAction, kStateForwardJump);
+    RunWhileState(kInputAction, kStateReach);
+    ASSERT_EQ(p->current_state, kStateHang) << c.bridges;
+    EXPECT_EQ(p->anim, c.anim) << c.bridges;
+    EXPECT_EQ(p->frame, c.frame) << c.bridges;
+    EXPECT_EQ(p->pose.y, -768 + 800) << c.bridges;
+    EXPECT_EQ(p->pose.z, 4096 - 100 - 1) << c.bridges;
+    Frames(kInputAction, 20);
+    EXPECT_EQ(p->anim, 96) << c.bridges;   // hanging on
+    RunWhileState(kInputAction | kInputForward, kStateHang);
+    EXPECT_EQ(p->current_state, kStateClimbUp) << c.bridges;
+    RunWhileState(0, kStateClimbUp);
+    EXPECT_EQ(p->current_state, kStateStand) << c.bridges;
+    EXPECT_EQ(p->pose.y, -768) << c.bridges;
+    EXPECT_GT(p->pose.z, 4096) << c.bridges;
   }
-  Item* p = Start(plan, 1536, 2800);
+}
+
+TEST_F(PlayerScenarioTest, LettingGoOfTheLedgeDropsInJumpUp) {
+  Item* p = Start(GapAndLedge(false), 1536, 2800);
   Frames(kInputJump, 3);
   Frame(kInputJump | kInputForward);
   RunWhileState(kInputAction, kStateForwardJump);

@@ -2,6 +2,7 @@
 // filled in by hand: fall damage bands, ledge climb bands, slope headings,
 // the snapping windows, head hits and walls on the ground and in the air.
 #include "kernel/collision.h"
+#include "render/maths.h"
 #include "tests/player/player_fixture.h"
 
 namespace {
@@ -121,6 +122,36 @@ TEST_F(PlayerSharedTest, SnappingWindows) {
     if (c.wide_ok) {
       EXPECT_EQ(s, c.wide) << c.yaw;
     }
+  }
+}
+
+// The spot 256 ahead along the snapped axis, at the feet: free only with its
+// floor below the feet and its ceiling more than 400 above them.
+TEST_F(PlayerSharedTest, FreeHangSpotWantsOpenSpaceUnderTheHands) {
+  constexpr int8_t kWall = -127;
+  const struct {
+    const char* what;
+    int8_t floor, ceiling;   // of the sector ahead, in 256s
+    int32_t y;
+    int16_t angle;
+    int32_t free;
+  } cases[] = {
+      {"a raised floor: its wall under the hands", -3, -8, 0, 0, 0},
+      {"a wall", kWall, kWall, 0, 16384, 0},
+      {"the floor level with the feet", 0, -8, 0, -32768, 0},
+      {"the floor just below the feet", 0, -8, -1, 0, 1},
+      {"the ceiling 401 above the feet", 8, -2, -111, -16384, 1},
+      {"the ceiling only 400 above them", 8, -2, -112, 0, 0},
+  };
+  for (const auto& c : cases) {
+    ResetLevelTables();
+    level_writer::LevelPlan plan = KitRoom(6, 6);
+    plan.rooms[0].At(2, 2).floor = c.floor;
+    plan.rooms[0].At(2, 2).ceiling = c.ceiling;
+    // 660 short of the middle of sector (2, 2): the spot ahead lies in it.
+    p = Start(plan, 2560 - ((660 * Sine(c.angle)) >> 14), 2560 - ((660 * Cosine(c.angle)) >> 14), c.angle);
+    p->pose.y = c.y;
+    EXPECT_EQ(IsFreeHangSpot(p, c.angle), c.free) << c.what;
   }
 }
 

@@ -1,13 +1,17 @@
-// The sample world's title as a new user meets it: the ring's item name is
-// drawn in the font of the title level, in its ink.
+// The sample world from its title as a new user meets it: the ring's item
+// name is drawn in the font of the title level, in its ink; a new game and a
+// save that fails.
 #include <gtest/gtest.h>
 
+#include "frontend/overlay.h"
 #include "frontend/text.h"
 #include "kernel/demo.h"
 #include "kernel/game_flow.h"
 #include "kernel/level.h"
+#include "kernel/savegame.h"
 #include "kernel/system.h"
 #include "platform/host/headless/headless.h"
+#include "platform/input.h"
 #include "platform/palette.h"
 #include "platform/platform.h"
 #include "tests/support/machine_fixture.h"
@@ -88,6 +92,38 @@ TEST_F(SampleTitleTest, TheTitleComesBackInColourWhenNoDemoCanPlay) {
   EXPECT_GT(lit_before, 640 * 480 / 2);
   EXPECT_GT(lit_after, 640 * 480 / 2) << "the title stayed black";
   EXPECT_EQ(last_demo_level, 1) << "no demo was played";
+}
+
+// A new game, then F5 and a save into a slot that refuses it (a folder
+// stands in the slot file's place): the game says so over the level, plays
+// on, lists no save, and the notice goes after its time.
+TEST_F(SampleTitleTest, ASaveThatFailsIsShownOverTheGame) {
+  dir_.Write("savegame.0/x", "");
+  std::string shown, after = "?";
+  int32_t level = -1;
+  // Slot 1 chosen, the ring closes and play goes on: what shows then, and
+  // four seconds later.
+  const auto look = [&] {
+    level = active_level;
+    if (notice_text != nullptr) shown = notice_text->text;
+  };
+  const auto look_again = [&] { after = notice_text != nullptr ? notice_text->text : ""; };
+  std::vector<tk::KeyStep> steps = {tk::KeyStep{0, 1, 60},
+                                    tk::KeyStep{tk::kKeyEnter, 1, 40},    // the passport, on its New Game page
+                                    tk::KeyStep{tk::kKeyEnter, 1, 200},   // level 1
+                                    tk::KeyStep{kScanF5, 2, 60},          // the save page opens on its list
+                                    tk::KeyStep{tk::kKeyEnter, 1, 60, look},
+                                    tk::KeyStep{0, 1, 120, look_again},
+                                    tk::KeyStep{tk::kKeyEsc, 1, 10}};   // the inventory, to leave
+  for (const tk::KeyStep& s : tk::ExitThroughPassportFromMainRing()) steps.push_back(s);
+  for (const tk::KeyStep& s : tk::ExitThroughPassport()) steps.push_back(s);
+  Run(steps);
+  EXPECT_EQ(level, 1);
+  EXPECT_EQ(shown, "Game Not Saved");
+  EXPECT_EQ(after, "") << "the notice stayed";
+  EXPECT_EQ(slot_used[0], 0);
+  EXPECT_EQ(saved_game_count, 0);
+  EXPECT_STREQ(savegame_list_lines[0], "- EMPTY SLOT 1 -");
 }
 
 }   // namespace

@@ -3,10 +3,14 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "frontend/overlay.h"
+#include "frontend/text.h"
 #include "kernel/camera.h"
 #include "kernel/effects.h"
 #include "kernel/game_flow.h"
@@ -24,6 +28,7 @@
 #include "platform/little_endian.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/title_kit.h"
 #include "tests/world/world_fixture.h"
 
@@ -263,6 +268,88 @@ TEST_F(LogicTest, APassportChoiceEndsTheLevelExceptASaveWhichGoesOn) {
       EXPECT_EQ(FramesRun(), 1);
     }
   }
+}
+
+// A save whose slot cannot be written keeps the earlier save, the slot list
+// and the counter, and says so where the passport's caption stood; play
+// goes on and the notice goes after its time. A save that works says nothing.
+TEST_F(LogicTest, ASaveThatCannotBeWrittenSaysSoAndChangesNothing) {
+  using title_kit::KeyStep;
+  namespace tk = title_kit;
+  const KeyStep choose{tk::kKeyEnter, 1, 400};
+  const KeyStep up{tk::kKeyUp, 1, 4};
+  enum class Refusal { kNone, kFullDisk, kFolderInThePlace };
+  const struct {
+    const char* what;
+    Refusal refusal;
+    std::vector<KeyStep> in_list;   // the list opens on the newest save, slot 5
+  } cases[] = {
+      {"a slot that takes the save", Refusal::kNone, {choose}},
+      {"a full disk, over the earlier save", Refusal::kFullDisk, {choose}},
+      {"a folder in the place of slot 3", Refusal::kFolderInThePlace, {up, up, choose}},
+  };
+  for (const auto& c : cases) {
+    ResetLevelTables();
+    std::filesystem::remove_all(dir_.path() + "/savegame.3");
+    SavegameToProgramStart();
+    tk::WriteNewestSave(5, 1);
+    if (c.refusal == Refusal::kFolderInThePlace) dir_.Write("savegame.3/x", "");
+    PrepareSmallLevel();
+    active_level = 1;
+    inventory_request = 0;
+    const std::string earlier = dir_.Read("savegame.5");
+    char lines[kSaveSlotCount][kSaveSlotLineSize];
+    std::memcpy(lines, savegame_list_lines, sizeof lines);
+    const int32_t counter = save_counter;
+    const int32_t count = saved_game_count;
+
+    // The passport opens on the load page: right to the save page, Enter for the list.
+    std::vector<KeyStep> keys = {KeyStep{tk::kKeyRight, 1, 20}, KeyStep{tk::kKeyEnter, 1, 10}};
+    keys.insert(keys.end(), c.in_list.begin(), c.in_list.end());
+    std::optional<FileSizeLimit> full_disk;
+    if (c.refusal == Refusal::kFullDisk) full_disk.emplace(4096);   // the slot file is 10,675 bytes
+    EXPECT_EQ(WithMenuKeys(tk::PassportFromMainRing(keys), [] { return RunGameFrames(2, 0); }), 0) << c.what;
+    full_disk.reset();
+    EXPECT_EQ(passport_page, 1) << c.what;
+    EXPECT_EQ(FramesRun(), 1) << c.what;   // play goes on
+
+    if (c.refusal == Refusal::kNone) {
+      EXPECT_NE(dir_.Read("savegame.5"), earlier) << c.what;
+      EXPECT_EQ(save_counter, counter + 1) << c.what;
+      EXPECT_EQ(notice_text, nullptr) << c.what;
+      continue;
+    }
+    EXPECT_EQ(dir_.Read("savegame.5"), earlier) << c.what;
+    for (int32_t slot = 0; slot < kSaveSlotCount; ++slot)
+      EXPECT_STREQ(savegame_list_lines[slot], lines[slot]) << c.what << ", slot " << slot;
+    EXPECT_EQ(save_counter, counter) << c.what;
+    EXPECT_EQ(saved_game_count, count) << c.what;
+    EXPECT_EQ(slot_used[3], 0) << c.what;
+    EXPECT_TRUE(std::filesystem::is_directory(dir_.path() + "/savegame.3") == (c.refusal == Refusal::kFolderInThePlace))
+        << c.what;
+
+    ASSERT_NE(notice_text, nullptr) << c.what;
+    EXPECT_STREQ(notice_text->text, "Game Not Saved");
+    EXPECT_EQ(notice_text->text_flags & (kTextActive | kTextCentreH | kTextBottom),
+              kTextActive | kTextCentreH | kTextBottom);
+    EXPECT_EQ(notice_text->y, -16);
+    // Shown for its frames, the save's own frame among them.
+    for (int32_t frame = 2; frame < kNoticeFrames; ++frame) RunGameFrames(2, 0);
+    EXPECT_NE(notice_text, nullptr) << c.what;
+    const int32_t active = text_count;
+    RunGameFrames(2, 0);
+    EXPECT_EQ(notice_text, nullptr) << c.what;
+    EXPECT_EQ(text_count, active - 1) << c.what;
+  }
+
+  // Opening the inventory takes a notice away: the rings and pages need
+  // every text slot.
+  ShowNotice("Game Not Saved");
+  const int32_t before = text_count;
+  inventory_request = 0;
+  WithMenuKeys({KeyStep{0, 1, 30}, KeyStep{tk::kKeyEsc, 1, 400}}, [] { return RunGameFrames(2, 0); });
+  EXPECT_EQ(notice_text, nullptr);
+  EXPECT_EQ(text_count, before - 1);
 }
 
 TEST_F(LogicTest, AfterDeathTheGameOverPageOpens) {
