@@ -18,7 +18,8 @@ struct AccelNearVertex {
   float shade;
 };
 
-// Sutherland-Hodgman against x = 0, x = 639, y = 0, y = 479; vertices holds
+// Sutherland-Hodgman against x = 0, x = 640, y = 0, y = 480 (the far sides
+// of the screen's last column and line); vertices holds
 // kAccelClipVertices. Returns the new count, 0 when fewer than 3 remain.
 int32_t AccelClipPolygon(int32_t count, BoardVertex* vertices);
 int32_t AccelClipTexturedPolygon(int32_t count, BoardVertex* vertices);

@@ -20,7 +20,9 @@ namespace {
 
 constexpr uint32_t kHalfBlack = 0x7F000000u;
 constexpr int32_t kShadowBias = -37;
-constexpr float kScreenRight = 639.0f, kScreenBottom = 479.0f;
+// The clip window is the whole screen: its right and bottom edges are the
+// far sides of the last column and line, which the board paints.
+constexpr float kScreenRight = float(kBoardWidth), kScreenBottom = float(kBoardHeight);
 
 float oow_of(float depth) { return depth > 0.0f ? 16384.0f / depth : 16384.0f; }
 
@@ -304,7 +306,8 @@ void AccelDrawSprite(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t dep
   // The sprite's texels span its rectangle edge to edge, so the first and
   // last pixels sample the outermost texels (at their centres when drawn
   // 1:1) and a magnified sprite never reaches the texel beyond its edge.
-  // The board samples at whole pixel coordinates, hence the half-pixel shift.
+  // The board samples a pixel just inside its upper-left corner, hence the
+  // half-pixel shift.
   const float s0 = float(st.u), t0 = float(st.v);
   const float s1 = s0 + float(st.width) / 256.0f, t1 = t0 + float(st.height) / 256.0f;
   const float left = float(x1) - 0.5f, right = float(x2) - 0.5f;

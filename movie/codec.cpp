@@ -192,7 +192,7 @@ RplError RplSetupOutput(MovieCodec* codec, uint8_t* surface, int32_t a) {
   return kRplOk;
 }
 
-RplError RplDecodeFrame(MovieCodec* codec, void* image, uint8_t* surface, int32_t, int32_t b) {
+RplError RplDecodeFrame(MovieCodec* codec, void* image, uint8_t* surface, const uint8_t* mix_picture, int32_t b) {
   MovieCodecContext& c = *codec->context;
   const MovieDecoder decoder = ChooseMovieDecoder(c, rpl_display.bits_per_pixel);
   if (c.frame_pointer == nullptr || c.frame_limit == nullptr || c.frame_limit - c.frame_pointer < 8) {
@@ -206,10 +206,9 @@ RplError RplDecodeFrame(MovieCodec* codec, void* image, uint8_t* surface, int32_
   const size_t claimed = length >= kFrameHeaderBytes ? length - kFrameHeaderBytes : 0;
   const size_t bytes = claimed < left ? claimed : left;
   if (decoder == MovieDecoder::kGeneric) {
-    // The mix picture would come in `a`, which the only caller passes as 0
-    // and which cannot hold an address here: there is none. The image's
-    // buffer goes to the decoder only when it is the one attached: the
-    // state's block offsets point into that buffer and no other.
+    // The image's buffer goes to the decoder only when it is the one
+    // attached: the state's block offsets point into that buffer and no
+    // other.
     const MovieImage* attached = static_cast<const MovieImage*>(image);
     uint8_t* image_buffer = nullptr;
     size_t image_bytes = 0;
@@ -222,7 +221,7 @@ RplError RplDecodeFrame(MovieCodec* codec, void* image, uint8_t* surface, int32_
           RplGetFrameBufferSizeGeneric(int32_t(state->attached_width), int32_t(state->attached_height), &rw, &rh));
     }
     RplDecodeFrameGeneric(p + kFrameHeaderBytes, bytes, surface, &c.codebooks, state, image_buffer, image_bytes,
-                          nullptr, b, 0);
+                          mix_picture, b, 0);
     return kRplOk;
   }
   kDirectDecoders[size_t(decoder)].decode(p + kFrameHeaderBytes, bytes, surface, &c.codebooks, c.block_list);

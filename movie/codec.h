@@ -68,9 +68,12 @@ void RplSetPixelFormat(MovieCodec* codec, uint16_t bits, uint8_t extra_shift, ui
                        uint8_t blue_size);
 RplError RplSetupOutput(MovieCodec* codec, uint8_t* surface, int32_t a);
 // In buffer mode `image` is a MovieImage: the attached one brings its effect
-// codes to the frame (any other is not used); b is the generic decoder's
-// blend base. Direct decoders use neither.
-RplError RplDecodeFrame(MovieCodec* codec, void* image, uint8_t* surface, int32_t a, int32_t b);
+// codes to the frame (any other is not used); `mix_picture` is the second
+// picture the image's mixing codes take their pixels from (null: none), in
+// the output's layout and of the output's size (output width x output
+// height 16-bit pixels, like the surface); b is the generic decoder's blend
+// base. Direct decoders use none of them.
+RplError RplDecodeFrame(MovieCodec* codec, void* image, uint8_t* surface, const uint8_t* mix_picture, int32_t b);
 RplError RplSetPlacement(MovieCodec* codec, int32_t x, int32_t y, int32_t clip_x, int32_t clip_y, int32_t clip_width,
                          int32_t clip_height, int32_t flags);
 

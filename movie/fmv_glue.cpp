@@ -294,24 +294,24 @@ RplError FmvDetachImage(MovieCodec* codec, MovieImage* image) {
   return own == nullptr ? kFmvNoOwnBuffer : RplDetachImage(codec, image, own);
 }
 
-RplError FmvPlayStep(MovieStream* s, MovieCodec* codec, MovieAudio* audio, void* image, int32_t x, int32_t y, int32_t a,
-                     int32_t b) {
+RplError FmvPlayStep(MovieStream* s, MovieCodec* codec, MovieAudio* audio, void* image, int32_t x, int32_t y,
+                     const uint8_t* mix_picture, int32_t b) {
   RplError result;
   const float fps = s->header.frame_rate;
   const bool all_frames = s->frames_decoded >= RplGetFrameCount(s);
   if (codec == nullptr || all_frames) {
     // No picture (left) to decode: a reading and sound step only.
-    result = RplPlayStep(s, codec, audio, image, 0, nullptr, a, b);
+    result = RplPlayStep(s, codec, audio, image, 0, nullptr, mix_picture, b);
   } else if (float(s->frames_decoded) >= float(FmvGetMovieTime(s)) * fps * 0.005f) {
-    result = RplPlayStep(s, codec, audio, image, 0, nullptr, a, b);
+    result = RplPlayStep(s, codec, audio, image, 0, nullptr, mix_picture, b);
   } else if (codec->extra != nullptr && codec->extra->own_buffer) {
     uint16_t* own = *codec->extra->cell;
-    result = RplPlayStep(s, codec, audio, image, 1, reinterpret_cast<uint8_t*>(own), a, b);
+    result = RplPlayStep(s, codec, audio, image, 1, reinterpret_cast<uint8_t*>(own), mix_picture, b);
     const int32_t flags = codec->context->open_flags;
     const int32_t scale = (flags & kFmvBufferDouble) ? 2 : (flags & kFmvDoubleSize) ? 1 : 0;
     RplBlitFrame(0, own, codec->context->output_width, codec->context->output_height, x, y, scale);
   } else {
-    result = RplPlayStep(s, codec, audio, image, 1, rpl_display.screen_pointer, a, b);
+    result = RplPlayStep(s, codec, audio, image, 1, rpl_display.screen_pointer, mix_picture, b);
   }
   if (audio != nullptr && audio->context->fill_index == -1) {
     const FmvAudioExtra* extra = audio->extra;

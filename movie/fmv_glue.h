@@ -82,7 +82,7 @@ RplError FmvResumeClock(MovieStream* stream);
 RplError FmvPauseClock(MovieStream* stream);
 RplError FmvAdjustClock(MovieStream* stream, int32_t ticks);
 RplError FmvPlayStep(MovieStream* stream, MovieCodec* codec, MovieAudio* audio, void* image, int32_t x, int32_t y,
-                     int32_t a, int32_t b);
+                     const uint8_t* mix_picture, int32_t b);
 int32_t FmvGetMovieTime(const MovieStream* stream);
 // Bytes the movie's voice has played of its current buffer.
 int32_t FmvGetVoicePosition(const MovieAudio* audio);

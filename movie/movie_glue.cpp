@@ -105,7 +105,7 @@ int32_t S_PlayMovie(int32_t movie, int32_t double_size) {
       const int32_t end_by = MovieTicks(stream, audio) + kFmvClockRate;
       for (;;) {
         const int32_t before = stream->frames_decoded;
-        const RplError step = FmvPlayStep(stream, codec, audio, nullptr, 0, 0, 0, 0);
+        const RplError step = FmvPlayStep(stream, codec, audio, nullptr, 0, 0, nullptr, 0);
         const bool all_frames = stream->frames_decoded >= total;
         // The end of the picture and of the sound are the ends looked for;
         // anything else (a damaged frame's end among them) ends the movie.

@@ -291,8 +291,8 @@ void ReadState(MovieStream* s, int32_t decode, MovieCodec* codec) {
   }
 }
 
-RplError VideoState(MovieStream* s, MovieCodec* codec, MovieAudio* audio, void* image, uint8_t* surface, int32_t a,
-                    int32_t b) {
+RplError VideoState(MovieStream* s, MovieCodec* codec, MovieAudio* audio, void* image, uint8_t* surface,
+                    const uint8_t* mix_picture, int32_t b) {
   const MovieHeader& h = s->header;
   s->step_state = audio != nullptr ? kStepSound : kStepRead;
   // Every frame plays, the last one too: it is taken once the whole chunk
@@ -309,7 +309,7 @@ RplError VideoState(MovieStream* s, MovieCodec* codec, MovieAudio* audio, void* 
   if (frame < 0 || frame + int64_t(kFrameHeaderBytes) > s->ring_end) return kRplPastLastFrame;
   const uint8_t* p = s->ring_base + frame;
   if (LoadWord(p) & 0xFFFF & kFrameDecodeBits) {
-    const RplError error = RplDecodeFrame(codec, image, surface, a, b);
+    const RplError error = RplDecodeFrame(codec, image, surface, mix_picture, b);
     if (error != kRplOk) return error;
   }
   const uint32_t length = LoadWord(p + 4);
@@ -369,7 +369,7 @@ RplError SoundState(MovieStream* s, MovieAudio* audio) {
 }   // namespace
 
 RplError RplPlayStep(MovieStream* s, MovieCodec* codec, MovieAudio* audio, void* image, int32_t decode,
-                     uint8_t* surface, int32_t a, int32_t b) {
+                     uint8_t* surface, const uint8_t* mix_picture, int32_t b) {
   // Without a codec no frame can reach the step target: a reading and
   // sound step only.
   if (codec == nullptr) decode = 0;
@@ -391,7 +391,7 @@ RplError RplPlayStep(MovieStream* s, MovieCodec* codec, MovieAudio* audio, void*
           s->step_state = audio != nullptr ? kStepSound : kStepRead;
           break;
         }
-        const RplError error = VideoState(s, codec, audio, image, surface, a, b);
+        const RplError error = VideoState(s, codec, audio, image, surface, mix_picture, b);
         if (error != kRplOk) return error;
         break;
       }

@@ -74,8 +74,9 @@ RplError RplPreload(MovieStream* stream, MovieCodec* codec, MovieAudio* audio);
 // sound context as at its opening, and the ring and both sound buffers filled
 // again from the file as by RplPreload.
 RplError RplRewind(MovieStream* stream, MovieCodec* codec, MovieAudio* audio);
+// `image`, `mix_picture` and b go to RplDecodeFrame with every frame decoded.
 RplError RplPlayStep(MovieStream* stream, MovieCodec* codec, MovieAudio* audio, void* image, int32_t decode,
-                     uint8_t* surface, int32_t a, int32_t b);
+                     uint8_t* surface, const uint8_t* mix_picture, int32_t b);
 void RplReadDone(int32_t stream_id);
 void RplCountLoadedChunks(MovieStream* stream, int64_t fill, int32_t* chunks, int32_t* frames, int64_t* chunk_start,
                           int64_t* first_uncounted);

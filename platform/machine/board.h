@@ -18,8 +18,10 @@ struct ScanOut;
 constexpr int kBoardWidth = 640;
 constexpr int kBoardHeight = 480;
 
-// x, y in screen pixels; r, g, b 0..255 (clamped when drawn); oow = 1 / w;
-// sow, tow = texel position x oow (texel units of the largest level).
+// x, y in screen pixels, pixel (i, j) being the square (i, j)-(i + 1, j + 1),
+// painted when a polygon covers a point just inside its upper-left corner;
+// r, g, b 0..255 (clamped when drawn); oow = 1 / w; sow, tow = texel
+// position x oow (texel units of the largest level).
 struct BoardVertex {
   float x, y;
   float r, g, b;

@@ -25,15 +25,23 @@ layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec3 a_colour;
 layout(location = 2) in float a_oow;
 layout(location = 3) in vec2 a_stw;
-noperspective out vec3 v_colour;
-noperspective out float v_oow;
-noperspective out vec2 v_stw;
+noperspective out vec3 v_colour_at_sample;
+noperspective out float v_oow_at_sample;
+noperspective out vec2 v_stw_at_sample;
 void main() {
-  v_colour = a_colour;
-  v_oow = a_oow;
-  v_stw = a_stw;
-  // Pixel centres sit on whole coordinates, as on the board.
-  gl_Position = vec4((a_pos.x + 0.5) / 320.0 - 1.0, 1.0 - (a_pos.y + 0.5) / 240.0, 0.0, 1.0);
+  v_colour_at_sample = a_colour;
+  v_oow_at_sample = a_oow;
+  v_stw_at_sample = a_stw;
+  // Pixel (i, j) is painted when the polygon covers the point 1/16 right of
+  // and below (i, j) (GL samples at window i + 0.5, so the screen is shifted
+  // by 0.5 - 1/16). An edge on whole or half coordinates then never passes
+  // through that point and no tie rule of the GL decides: a polygon from a
+  // to b covers pixels a to b - 1 across and down, as the software
+  // rasteriser's spans do, and the screen's rectangle (0, 0)-(640, 480)
+  // every pixel. 1/16 lies on any GL's sub-pixel grid, so snapping cannot
+  // bring an edge back onto the point. The fragment shader still takes
+  // colours, texels and depth at (i, j) itself.
+  gl_Position = vec4((a_pos.x + 0.4375) / 320.0 - 1.0, 1.0 - (a_pos.y + 0.4375) / 240.0, 0.0, 1.0);
 }
 )";
 
@@ -41,9 +49,9 @@ void main() {
 // has to happen after the palette look-up, and a chroma-keyed texel must not
 // bleed its colour into its neighbours.
 const char* const kFragmentShader = R"(#version 330 core
-noperspective in vec3 v_colour;
-noperspective in float v_oow;
-noperspective in vec2 v_stw;
+noperspective in vec3 v_colour_at_sample;
+noperspective in float v_oow_at_sample;
+noperspective in vec2 v_stw_at_sample;
 uniform int u_combine;
 uniform vec4 u_constant;
 uniform int u_texture_kind;      // 0 none, 1 palettised, 2 direct colour
@@ -56,6 +64,15 @@ uniform bool u_key_on;
 uniform vec3 u_key;
 uniform float u_bias;
 out vec4 o_colour;
+
+// The varyings at the pixel's own whole coordinates: GL interpolated them at
+// the coverage point, 1/16 to the right and 1/16 below (window y runs up).
+// They are linear on the screen, so the step back along their gradients is
+// exact.
+const vec2 kBack = vec2(-0.0625, 0.0625);
+vec3 v_colour;
+float v_oow;
+vec2 v_stw;
 
 vec4 fetch(ivec2 p, int level) {
   ivec2 size = u_texture_kind == 1 ? textureSize(u_indices, level) : textureSize(u_direct, level);
@@ -93,6 +110,9 @@ vec4 sample_texture() {
 }
 
 void main() {
+  v_colour = v_colour_at_sample + dFdx(v_colour_at_sample) * kBack.x + dFdy(v_colour_at_sample) * kBack.y;
+  v_oow = v_oow_at_sample + dFdx(v_oow_at_sample) * kBack.x + dFdy(v_oow_at_sample) * kBack.y;
+  v_stw = v_stw_at_sample + dFdx(v_stw_at_sample) * kBack.x + dFdy(v_stw_at_sample) * kBack.y;
   vec3 iterated = clamp(v_colour, 0.0, 255.0) / 255.0;
   vec3 colour;
   if (u_combine == 1 || u_combine == 3) {

@@ -4,13 +4,17 @@
 // tint, the dark box, lines and the depth bias.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "accel/accel_clip.h"
 #include "accel/accel_textures.h"
 #include "kernel/level.h"
 #include "platform/palette.h"
 #include "platform/platform.h"
+#include "render/draw_list.h"
+#include "render/insert.h"
 #include "render/projection.h"
 #include "render/view_window.h"
 #include "render/water.h"
@@ -67,9 +71,49 @@ class AccelDrawTest : public ::testing::Test {
                      (p.screen_y < 0 ? kClipTop : 0) | (p.screen_y > window_max_y ? kClipBottom : 0));
     return p;
   }
+  // A vertex at a screen pixel, at depth 2000, with its clip codes.
+  static ProjectedVertex OnScreen(int32_t x, int32_t y) {
+    ProjectedVertex p{};
+    p.view_z = 2000 * 16384;
+    p.screen_x = x;
+    p.screen_y = y;
+    p.clip = int16_t((x < 0 ? kClipLeft : 0) | (x > window_max_x ? kClipRight : 0) | (y < 0 ? kClipTop : 0) |
+                     (y > window_max_y ? kClipBottom : 0));
+    return p;
+  }
   std::vector<uint32_t> Show() {
     BoardSwap(1);
     return ReadFront();
+  }
+  // The pixels a red flat quad over projected vertices 0 to 3 paints through
+  // the software renderer (its draw list and rasteriser into the screen).
+  std::vector<bool> SoftwareQuad() {
+    const int32_t enabled = accel_enabled;
+    accel_enabled = 0;
+    InstallIdentityShades();
+    polygon_clip_left = 0.0f;
+    polygon_clip_top = 0.0f;
+    polygon_clip_right = float(window_max_x);
+    polygon_clip_bottom = float(window_max_y);
+    screen_.Fill(0);
+    S_ResetDrawList();
+    const int16_t face[] = {0, 1, 2, 3, kRed};
+    InsertFlatQuads(face, 1);
+    S_FlushDrawList();
+    accel_enabled = enabled;
+    std::vector<bool> painted(screen_.pixels.size());
+    for (size_t i = 0; i < painted.size(); ++i) painted[i] = screen_.pixels[i] != 0;
+    return painted;
+  }
+  // ... and through the board.
+  std::vector<bool> BoardQuad() {
+    AccelClear();
+    const int16_t face[] = {0, 1, 2, 3, kRed};
+    InsertFlatQuads(face, 1);
+    const std::vector<uint32_t> front = Show();
+    std::vector<bool> painted(front.size());
+    for (size_t i = 0; i < painted.size(); ++i) painted[i] = (front[i] & 0xFFFFFF) != 0;
+    return painted;
   }
   static uint32_t Rgb(uint8_t colour) { return accel_palette[colour]; }
 
@@ -110,7 +154,7 @@ TEST_F(AccelDrawTest, FacesAreCutAtTheScreenEdgesNotTheRoomClip) {
   ASSERT_EQ(n, 4);
   for (int32_t i = 0; i < n; ++i) {
     EXPECT_GE(v[i].x, 0.0f);
-    EXPECT_LE(v[i].x, 639.0f);
+    EXPECT_LE(v[i].x, 640.0f);   // the far side of the last column
   }
   const ProjectedVertex p[3] = {At(-3000, -300, 2000), At(3000, -300, 2000), At(0, 600, 2000)};
   ASSERT_NE(p[0].clip | p[1].clip, 0);
@@ -118,10 +162,84 @@ TEST_F(AccelDrawTest, FacesAreCutAtTheScreenEdgesNotTheRoomClip) {
   const std::vector<uint32_t> front = Show();
   EXPECT_EQ(FrontAt(front, 5, window_centre_y - 50), Rgb(kRed));
   EXPECT_EQ(FrontAt(front, 634, window_centre_y - 50), Rgb(kRed));
+  EXPECT_EQ(FrontAt(front, 639, window_centre_y - 50), Rgb(kRed));
   // Wholly off one side: nothing is left to draw.
   BoardVertex off[kAccelClipVertices] = {
       {-50, 0, 0, 0, 0, 1, 0, 0}, {-10, 0, 0, 0, 0, 1, 0, 0}, {-10, 50, 0, 0, 0, 1, 0, 0}};
   EXPECT_EQ(AccelClipPolygon(3, off), 0);
+}
+
+// Whatever covers the screen paints every pixel of it on the board: the
+// screen edges are the clip window's, and the first line and the last
+// column are as much the screen as any other. Every pixel the software
+// renderer paints of the same face, the board paints too.
+TEST_F(AccelDrawTest, AFaceOverTheWholeScreenPaintsEveryPixel) {
+  SKIP_WITHOUT_BOARD();
+  const ProjectedVertex corners[4] = {OnScreen(-300, -200), OnScreen(900, -200), OnScreen(900, 700),
+                                      OnScreen(-300, 700)};
+  projected_vertex_count = 4;
+  for (int i = 0; i < 4; ++i) projected_vertices[i] = corners[i];
+  const std::vector<bool> software = SoftwareQuad();
+  const std::vector<bool> board = BoardQuad();
+  int64_t unpainted = 0, only_software = 0;
+  for (size_t i = 0; i < board.size(); ++i) {
+    unpainted += !board[i];
+    only_software += software[i] && !board[i];
+  }
+  EXPECT_EQ(unpainted, 0);
+  EXPECT_EQ(only_software, 0);
+
+  // A textured face and a sprite, each cut by the textured clipper.
+  struct Case {
+    const char* what;
+    void (*draw)();
+  };
+  const Case cases[] = {
+      {"textured quad",
+       [] {
+         const int16_t face[] = {0, 1, 2, 3, 0};
+         AccelDrawTexturedQuads(face, 1);
+       }},
+      {"sprite", [] { AccelDrawSprite(-40, -30, 700, 520, 200, 0, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AccelClear();
+    c.draw();
+    const std::vector<uint32_t> front = Show();
+    EXPECT_EQ(std::count_if(front.begin(), front.end(), [](uint32_t p) { return (p & 0xFFFFFF) == 0; }), 0);
+  }
+}
+
+// Inside the screen a face lands where the software renderer puts it: a
+// rectangle from (x0, y0) to (x1, y1) paints columns x0 to x1 - 1 and lines
+// y0 to y1 - 1 on both paths, at the screen's edges too.
+TEST_F(AccelDrawTest, ARectangleCoversThePixelsTheSoftwarePaints) {
+  SKIP_WITHOUT_BOARD();
+  struct Rect {
+    int32_t x0, y0, x1, y1;
+  };
+  const Rect rects[] = {{10, 20, 30, 40}, {0, 0, 6, 9}, {600, 440, 639, 479}, {0, 470, 639, 479}, {633, 0, 639, 13}};
+  for (const Rect& r : rects) {
+    SCOPED_TRACE(std::to_string(r.x0) + "," + std::to_string(r.y0) + " to " + std::to_string(r.x1) + "," +
+                 std::to_string(r.y1));
+    const ProjectedVertex corners[4] = {OnScreen(r.x0, r.y0), OnScreen(r.x1, r.y0), OnScreen(r.x1, r.y1),
+                                        OnScreen(r.x0, r.y1)};
+    projected_vertex_count = 4;
+    for (int i = 0; i < 4; ++i) projected_vertices[i] = corners[i];
+    const std::vector<bool> software = SoftwareQuad();
+    const std::vector<bool> board = BoardQuad();
+    int64_t wrong_software = 0, differ = 0;
+    for (int32_t y = 0; y < 480; ++y)
+      for (int32_t x = 0; x < 640; ++x) {
+        const size_t i = size_t(y) * 640 + size_t(x);
+        const bool inside = x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
+        wrong_software += software[i] != inside;
+        differ += board[i] != software[i];
+      }
+    EXPECT_EQ(wrong_software, 0);
+    EXPECT_EQ(differ, 0);
+  }
 }
 
 TEST_F(AccelDrawTest, SpriteTexelsArePointSampledAtTheirCentres) {

@@ -181,6 +181,77 @@ TEST_F(AccelLayerTest, TitlePictureTilesCoverTheScreen) {
   EXPECT_EQ(wrong, 0);
 }
 
+// The title picture through the board shows on every pixel of the screen,
+// its first line and last column as much as any other. The tiles' texture
+// coordinates run to 255 over 256 pixels (127 over 128, 223 over 224) and
+// are filtered, so a pixel shows its own texel or a mix with the texels up
+// to two to its left and above: where the picture is one colour over those,
+// the board shows exactly that colour, elsewhere a colour between them.
+TEST_F(AccelLayerTest, TitlePictureShowsOnEveryPixelOfTheScreen) {
+  KELV_OPEN_BOARD_OR_SKIP();
+  for (int32_t i = 1; i < 256; ++i) {
+    level_palette[i * 3 + 0] = uint8_t(8 + (i * 5) % 56);
+    level_palette[i * 3 + 1] = uint8_t(8 + (i * 11) % 56);
+    level_palette[i * 3 + 2] = uint8_t(8 + (i * 23) % 56);
+  }
+  AccelLoadPalette();
+  // Blocks of 8x8, each its own colour (never black, the cleared colour).
+  std::vector<uint8_t> picture(640 * 480);
+  for (int32_t y = 0; y < 480; ++y)
+    for (int32_t x = 0; x < 640; ++x)
+      picture[size_t(y) * 640 + size_t(x)] = uint8_t(1 + ((x / 8) * 7 + (y / 8) * 13) % 255);
+  game_surface.width = 640;
+  game_surface.height = 480;
+  game_surface.buffer = picture.data();
+  AccelUploadPicture();
+  game_surface.buffer = nullptr;
+  AccelClear();
+  AccelDrawBackground(0);
+  BoardSwap(1);
+  const std::vector<uint32_t> front = ReadFront();
+  WriteRgbPng(::testing::TempDir() + "accel_title_picture.png", front.data(), 640, 480);
+
+  struct Misses {
+    int32_t unpainted = 0, outside = 0, inexact = 0;
+  };
+  Misses all, top_line, right_column;
+  for (int32_t y = 0; y < 480; ++y)
+    for (int32_t x = 0; x < 640; ++x) {
+      const uint32_t got = FrontAt(front, x, y);
+      int32_t low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
+      for (int32_t ny = std::max(0, y - 2); ny <= y; ++ny)
+        for (int32_t nx = std::max(0, x - 2); nx <= x; ++nx) {
+          const uint32_t c = accel_palette[picture[size_t(ny) * 640 + size_t(nx)]];
+          for (int k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], Channel(c, 8 * k));
+            high[k] = std::max(high[k], Channel(c, 8 * k));
+          }
+        }
+      Misses m;
+      m.unpainted = (got & 0xFFFFFF) == 0;
+      for (int k = 0; k < 3; ++k) {
+        m.outside += Channel(got, 8 * k) < low[k] - 1 || Channel(got, 8 * k) > high[k] + 1;
+        m.inexact += low[k] == high[k] && Channel(got, 8 * k) != low[k];
+      }
+      for (Misses* to : {&all, y == 0 ? &top_line : nullptr, x == 639 ? &right_column : nullptr}) {
+        if (to == nullptr) continue;
+        to->unpainted += m.unpainted;
+        to->outside += m.outside != 0;
+        to->inexact += m.inexact != 0;
+      }
+    }
+  SCOPED_TRACE("picture in " + ::testing::TempDir() + "accel_title_picture.png");
+  EXPECT_EQ(top_line.unpainted, 0);
+  EXPECT_EQ(top_line.outside, 0);
+  EXPECT_EQ(top_line.inexact, 0);
+  EXPECT_EQ(right_column.unpainted, 0);
+  EXPECT_EQ(right_column.outside, 0);
+  EXPECT_EQ(right_column.inexact, 0);
+  EXPECT_EQ(all.unpainted, 0);
+  EXPECT_EQ(all.outside, 0);
+  EXPECT_EQ(all.inexact, 0);
+}
+
 TEST_F(AccelLayerTest, MenusDrawTheGrabbedFrameDarkened) {
   KELV_OPEN_BOARD_OR_SKIP();
   // A frame of two halves: white left, grey right.

@@ -3,6 +3,7 @@
 // wrappers, and an attached image reaches every frame it decodes.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "movie-decoders/generic_output.h"
@@ -10,10 +11,12 @@
 #include "movie/fmv_glue.h"
 #include "movie/movie_display.h"
 #include "movie/movie_image.h"
+#include "movie/movie_stream.h"
 #include "tests/movie_generic/generic_rig.h"
 #include "tests/support/generic_picture.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/movie_encoder.h"
+#include "tests/support/movie_file_writer.h"
 
 namespace {
 
@@ -239,6 +242,128 @@ TEST_F(GenericCodecTest, AnAttachedImageShowsInEveryFrameThePlayerDecodes) {
   ASSERT_EQ(Decode(codec_, frame, image_), kRplOk);
   ASSERT_EQ(Decode(plain_, frame, nullptr), kRplOk);
   EXPECT_TRUE(SamePicture(Own(codec_), Own(plain_), ow, oh, layout, "codec_generic_after_detach"));
+}
+
+// Per channel of two RGB555 pixels: floor(((32 - w) x p + w x m) / 32).
+uint16_t Mix555(uint16_t p, uint16_t m, int32_t w) {
+  uint16_t out = 0;
+  for (int shift : {0, 5, 10}) {
+    const int32_t pc = (p >> shift) & 31, mc = (m >> shift) & 31;
+    out = uint16_t(out | (((32 - w) * pc + w * mc) / 32) << shift);
+  }
+  return out;
+}
+
+// The second picture a caller hands the player's step reaches the decoder
+// with every frame: a movie played frame by frame through the glue in
+// buffer mode, an image over all of it whose codes mix that picture in
+// (average, take, blend at the step's phase, blend along the ramp). Every
+// frame is what the decoder makes of the same frame, image and picture, and
+// each mixed pixel is the one worked out here from the movie's own picture.
+TEST_F(GenericCodecTest, TheMixPictureOfThePlayersStepReachesEveryFrame) {
+  constexpr int32_t kWidth = 32, kHeight = 24, kChunks = 2, kPerChunk = 2, kPhase = 6;
+  ASSERT_EQ(RplOpenDisplay(), kRplOk);
+  ASSERT_EQ(rpl_display.bits_per_pixel, 15);   // the pictures below are RGB555
+
+  MovieFilePlan plan = DefaultMoviePlan(kWidth, kHeight, kPerChunk);
+  MovieEncoder encoder(kWidth, kHeight, PlainSkippingEncoderOptions());
+  std::vector<MoviePicture> pictures;
+  std::vector<std::vector<uint8_t>> frames;
+  MoviePicture picture = MakeTwoColourPicture(kWidth, kHeight, 21);
+  for (int32_t c = 0; c < kChunks; ++c) {
+    MovieFileChunk chunk;
+    for (int32_t f = 0; f < kPerChunk; ++f) {
+      if (!pictures.empty()) picture = ChangeBlocks(picture, {uint32_t(pictures.size() * 5) % 12, 7}, 30u + f);
+      pictures.push_back(picture);
+      frames.push_back(encoder.EncodeFrame(picture));
+      chunk.video.insert(chunk.video.end(), frames.back().begin(), frames.back().end());
+    }
+    plan.chunks.push_back(chunk);
+  }
+  dir_.Write("fmv/mix.rpl", WriteMovieFile(plan));
+  MovieStream* opened = nullptr;
+  ASSERT_EQ(FmvOpenMovie(&opened, nullptr, 0, "fmv\\mix.rpl", 0x10000), kRplOk);
+  const std::unique_ptr<MovieStream, RplError (*)(MovieStream*)> stream(opened, FmvCloseMovie);
+  ASSERT_EQ(FmvOpenCodec(&codec_, kWidth, kHeight, 0, 0, 0, 0, 0, 0, 1, 0x05), kRplOk);
+  ASSERT_EQ(FmvPreload(stream.get(), codec_, nullptr), kRplOk);
+  ASSERT_EQ(FmvSetupOutput(codec_, 0), kRplOk);
+  // The same movie decoded by the decoder itself, with an image of its own.
+  ASSERT_EQ(FmvOpenCodec(&plain_, kWidth, kHeight, 0, 0, 0, 0, 0, 0, 1, 0x05), kRplOk);
+  ASSERT_EQ(FmvSetupOutput(plain_, 0), kRplOk);
+
+  // The mix picture: every pixel its own colour, so a pixel taken from the
+  // wrong place shows.
+  const int32_t ow = codec_->context->output_width, oh = codec_->context->output_height;
+  ASSERT_EQ(ow, kWidth);
+  ASSERT_EQ(oh, kHeight);
+  std::vector<uint8_t> mix(size_t(ow) * size_t(oh) * 2);
+  auto mix_at = [&](int32_t x, int32_t y) {
+    return uint16_t(((x * 3 + y) & 31) << 10 | ((x + 5 * y) & 31) << 5 | ((31 - x) & 31));
+  };
+  for (int32_t y = 0; y < oh; ++y)
+    for (int32_t x = 0; x < ow; ++x) StorePixel(&mix[(size_t(y) * size_t(ow) + size_t(x)) * 2], mix_at(x, y));
+
+  // Codes: as decoded, average, take, blend at the phase (weight 6), blend
+  // at ramp step 5 past the phase (weight 11).
+  const uint8_t kCodes[] = {0x00, 0x81, 0x82, 0x83, 0x8A};
+  auto code_at = [&](int32_t x, int32_t y) { return kCodes[size_t(x + 2 * y) % sizeof kCodes]; };
+  std::vector<uint16_t> overlay(size_t(kWidth) * size_t(kHeight), 0);
+  const std::unique_ptr<MovieImage, void (*)(MovieImage*)> reference(RplNewImage(kWidth, kHeight), RplFreeImage);
+  image_ = RplNewImage(kWidth, kHeight);
+  ASSERT_NE(image_, nullptr);
+  ASSERT_NE(reference, nullptr);
+  for (MovieImage* image : {image_, reference.get()}) {
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) image->frame_buffer[size_t(y) * size_t(kWidth) + size_t(x)] = code_at(x, y);
+    image->overlay = overlay.data();
+  }
+  ASSERT_EQ(FmvAttachImage(codec_, image_), kRplOk);
+  ASSERT_EQ(FmvAttachImage(plain_, reference.get()), kRplOk);
+  int32_t rw = 0, rh = 0;
+  const size_t reference_bytes = size_t(RplGetFrameBufferSizeGeneric(kWidth, kHeight, &rw, &rh));
+
+  for (size_t f = 0; f < frames.size(); ++f) {
+    SCOPED_TRACE("frame " + std::to_string(f));
+    // The movie clock reaches the frame; the step decodes it.
+    FmvAdjustClock(stream.get(), 16);
+    for (int32_t guard = 0; guard < 50 && stream->frames_decoded <= int32_t(f); ++guard) {
+      const RplError r = FmvPlayStep(stream.get(), codec_, nullptr, image_, 0, 0, mix.data(), kPhase);
+      ASSERT_TRUE(r == kRplOk || r == kRplFrameNotLoaded) << int(r);
+    }
+    ASSERT_EQ(stream->frames_decoded, int32_t(f) + 1);
+
+    const std::vector<uint8_t> copy(frames[f]);
+    DecodeFrameGeneric(copy.data() + 8, copy.size() - 8, OwnBytes(plain_), &plain_->context->codebooks,
+                       plain_->context->generic_state, reference->frame_buffer, reference_bytes, mix.data(), kPhase);
+    const std::vector<uint8_t> played = Own(codec_);
+    EXPECT_TRUE(SamePicture(played, Own(plain_), ow, oh, kLayoutRgb555, "codec_generic_mix"));
+
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < oh; ++y)
+      for (int32_t x = 0; x < ow; ++x) {
+        const uint16_t p = pictures[f].At(x, y), m = mix_at(x, y);
+        uint16_t want = p;
+        switch (code_at(x, y)) {
+          case 0x81:
+            want = Mix555(p, m, 16);
+            break;
+          case 0x82:
+            want = m;
+            break;
+          case 0x83:
+            want = Mix555(p, m, kPhase);
+            break;
+          case 0x8A:
+            want = Mix555(p, m, 0x8A - 0x85 + kPhase);
+            break;
+          default:
+            break;
+        }
+        const uint16_t got = LoadPixel(&played[(size_t(y) * size_t(ow) + size_t(x)) * 2]);
+        if (got != want && ++wrong <= 5) ADD_FAILURE() << "at " << x << "," << y << ": " << got << ", not " << want;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 }   // namespace
