@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 
 #include "platform/machine/files.h"
@@ -14,6 +15,10 @@ namespace {
 constexpr int32_t kMaxTrack = 99;
 constexpr int64_t kBlockFrames = 4096;
 constexpr int32_t kMaxChannels = 8;
+// The converter's blocks: file frames read at once, output frames made at
+// once (room for the highest up-conversion of a small block).
+constexpr int32_t kStreamInFrames = 256;
+constexpr int32_t kStreamOutFrames = 1024;
 
 // The kinds of file, in the order one is chosen when a track has several.
 constexpr const char* kExtensions[] = {".wav", ".flac", ".ogg"};
@@ -124,4 +129,67 @@ void CdTrackReader::Frame(int64_t frame, float* left, float* right) {
   // The library scales 16-bit data by 1/32768: back to sample units.
   *left = p[0] * 32768.0f;
   *right = (file_.channels >= 2 ? p[1] : p[0]) * 32768.0f;
+}
+
+bool CdTrackStream::Start(const CdTrackFile& file, double from, int32_t rate) {
+  playing_ = false;
+  if (rate <= 0 || file.rate <= 0) return false;
+  if (!reader_.IsOpenFor(file.track) || reader_.File().path != file.path) {
+    if (!reader_.Open(file)) return false;
+  }
+  rate_ = rate;
+  converting_ = file.rate != rate;
+  ratio_ = double(rate) / double(file.rate);
+  next_in_ = std::max<int64_t>(0, std::llround(from));
+  if (converting_) {
+    in_.resize(size_t(kStreamInFrames) * 2);
+    out_.resize(size_t(kStreamOutFrames) * 2);
+    converter_.Reset();
+  }
+  in_at_ = in_count_ = out_at_ = out_count_ = 0;
+  playing_ = true;
+  return true;
+}
+
+bool CdTrackStream::IsPlaying(int32_t track, int32_t rate) const {
+  return playing_ && rate_ == rate && reader_.IsOpenFor(track);
+}
+
+void CdTrackStream::Close() {
+  reader_.Close();
+  playing_ = false;
+}
+
+void CdTrackStream::Convert() {
+  out_at_ = out_count_ = 0;
+  // The converter holds back a filter's length of input before its first
+  // output: a few blocks at most.
+  for (int32_t tries = 0; tries < 64 && out_count_ == 0; ++tries) {
+    if (in_at_ == in_count_) {
+      for (int32_t f = 0; f < kStreamInFrames; ++f)
+        reader_.Frame(next_in_ + f, &in_[size_t(2 * f)], &in_[size_t(2 * f + 1)]);
+      next_in_ += kStreamInFrames;
+      in_at_ = 0;
+      in_count_ = kStreamInFrames;
+    }
+    int32_t used = 0;
+    if (!converter_.Process(&in_[size_t(2 * in_at_)], in_count_ - in_at_, out_.data(), kStreamOutFrames, ratio_, &used,
+                            &out_count_))
+      break;
+    in_at_ += used;
+  }
+}
+
+void CdTrackStream::Next(float* left, float* right) {
+  *left = *right = 0.0f;
+  if (!playing_) return;
+  if (!converting_) {
+    reader_.Frame(next_in_++, left, right);
+    return;
+  }
+  if (out_at_ == out_count_) Convert();
+  if (out_at_ == out_count_) return;   // the converter failed: silence
+  *left = out_[size_t(2 * out_at_)];
+  *right = out_[size_t(2 * out_at_ + 1)];
+  ++out_at_;
 }
