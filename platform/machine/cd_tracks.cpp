@@ -15,6 +15,7 @@ namespace {
 constexpr int32_t kMaxTrack = 99;
 constexpr int64_t kBlockFrames = 4096;
 constexpr int32_t kMaxChannels = 8;
+constexpr int32_t kMaxDiscSeconds = 80 * 60;
 // The converter's blocks: file frames read at once, output frames made at
 // once (room for the highest up-conversion of a small block).
 constexpr int32_t kStreamInFrames = 256;
@@ -39,16 +40,32 @@ int32_t track_of_name(const std::string& name, int32_t* rank) {
   return 0;
 }
 
+// Frames that decode from the file's current place, at most `limit`.
+int64_t count_frames(SNDFILE* f, int32_t channels, int64_t limit) {
+  std::vector<float> block(size_t(kBlockFrames) * size_t(channels));
+  int64_t frames = 0;
+  while (frames < limit) {
+    const sf_count_t got = sf_readf_float(f, block.data(), std::min<int64_t>(kBlockFrames, limit - frames));
+    if (got <= 0) break;
+    frames += got;
+  }
+  return frames;
+}
+
 bool describe(const std::string& path, CdTrackFile* out) {
   SF_INFO info{};
   SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
   if (f == nullptr) return false;
+  const bool usable =
+      info.samplerate >= 1000 && info.samplerate <= 192000 && info.channels >= 1 && info.channels <= kMaxChannels;
+  // No track is longer than a disc. An Ogg stream that lost its end cannot
+  // tell its length: what decodes of it counts.
+  const int64_t limit = int64_t(kMaxDiscSeconds) * info.samplerate;
+  if (usable && info.frames == SF_COUNT_MAX) info.frames = count_frames(f, info.channels, limit);
   sf_close(f);
-  if (info.frames <= 0 || info.samplerate < 1000 || info.samplerate > 192000 || info.channels < 1 ||
-      info.channels > kMaxChannels)
-    return false;
+  if (!usable || info.frames <= 0) return false;
   out->path = path;
-  out->frames = info.frames;
+  out->frames = std::min<int64_t>(info.frames, limit);
   out->rate = info.samplerate;
   out->channels = info.channels;
   return true;

@@ -17,6 +17,7 @@
 #include "platform/sound.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/sound_writer.h"
+#include "tests/support/track_writer.h"
 
 namespace {
 
@@ -365,6 +366,58 @@ TEST_F(CdMusicTest, AConvertedTrackLoopsAndResumesWithoutASeam) {
   while (again < Frames() && a[2 * again] == 0) ++again;
   ASSERT_GE(Frames(), again + kRate);
   for (size_t i = 0; i < size_t(kRate) * 2; ++i) ASSERT_EQ(a[2 * again + i], heard[i]) << "sample " << i;
+}
+
+// A compressed track that lost its end (a download cut short, a damaged
+// copy) plays what it holds and then silence; one cut inside its headers is
+// no track at all. Neither brings an error or a crash.
+TEST_F(CdMusicTest, ATruncatedOggTrackPlaysWhatItHoldsAndEndsCleanly) {
+  std::remove((dir_.path() + "/data/Track03.wav").c_str());
+  // Eight seconds of a sine: a handful of the stream's pages.
+  constexpr int64_t kFrames = 8 * kRate;
+  const std::vector<int16_t> sine = Glide(kRate, int32_t(kFrames), 441.0, 441.0, kAmplitude);
+  const std::string whole = track_writer::EncodeOggVorbis(kRate, 2, sine);
+  ASSERT_GT(whole.size(), 4000u);
+  struct Case {
+    const char* what;
+    size_t bytes;
+    int64_t least_frames, most_frames;   // 0, 0: no track
+  } cases[] = {
+      {"whole", whole.size(), kFrames, kFrames},
+      {"cut inside the headers", 100, 0, 0},
+      {"cut half way", whole.size() / 2, kRate, kFrames - 1},
+      {"the last byte gone", whole.size() - 1, kRate, kFrames - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PowerOn();
+    dir_.Write("data/track03.ogg", whole.substr(0, c.bytes));
+    const std::vector<CdTrackFile> files = CdFindTrackFiles();
+    StartCard();
+    if (c.most_frames == 0) {
+      EXPECT_TRUE(files.empty());
+      EXPECT_EQ(InitCDAudio(), 1);
+    } else {
+      ASSERT_EQ(files.size(), 1u);
+      EXPECT_GE(files[0].frames, c.least_frames);
+      EXPECT_LE(files[0].frames, c.most_frames);
+      ASSERT_EQ(InitCDAudio(), 0);
+      EXPECT_EQ(cd_track_length[3], (files[0].frames * 75 + kRate - 1) / kRate);
+    }
+    S_SetMusicVolume(255);
+    const size_t start = Frames();
+    S_StartMusicTrack(57);
+    // Short of the time the looped track would be heard again.
+    Play(7.5);
+    // What it holds is heard, then nothing.
+    const size_t held = c.most_frames == 0 ? 0 : size_t(files[0].frames);
+    if (held > size_t(kRate) / 10) {
+      EXPECT_NEAR(Rms(start + held / 4, held / 2, 0), kAmplitude / std::sqrt(2.0), 200);
+    }
+    EXPECT_TRUE(Silent(start + held + 16, Frames()));
+    EXPECT_EQ(HeadlessErrorText(), "");
+    StopSoundDevice();
+  }
 }
 
 TEST_F(CdMusicTest, WithoutTrackFilesThereIsNoDriveAndNoError) {
