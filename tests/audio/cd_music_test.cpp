@@ -108,6 +108,20 @@ class CdMusicTest : public MachineTest {
   }
   // Every module at its start again, the folder kept: one case of a table.
   void PowerOn() { MachineTest::SetUp(); }
+  // One case of a table: the title's music (CD track 2) made of `samples`
+  // at `rate`, played for `seconds` with a card present from power-on.
+  // Returns the output frame where the track begins.
+  size_t PlayTitleTrack(const std::vector<int16_t>& samples, int32_t rate, double seconds) {
+    PowerOn();
+    dir_.Write("data/track02.wav", AsString(WaveOf(samples, rate)));
+    StartCard();
+    EXPECT_EQ(InitCDAudio(), 0);
+    S_SetMusicVolume(255);
+    const size_t start = Frames();
+    S_StartMusicTrack(2);   // the title's music
+    Play(seconds);
+    return start;
+  }
   void StartCard() {
     dir_.Write("hmiset.cfg", Hmiset(0xe016, 0x220, 1, 5));
     ASSERT_EQ(StartSoundDevice(5), 1);
@@ -233,15 +247,8 @@ TEST_F(CdMusicTest, ATrackAtAnotherRateIsResampledAtItsPitchLevelAndLength) {
   constexpr size_t kEdge = 16;
   for (const int32_t rate : {44100, 48000, 32000, 11025, 8000}) {
     SCOPED_TRACE(rate);
-    PowerOn();
     // One second of the same sine at the file's rate.
-    dir_.Write("data/track02.wav", AsString(WaveOf(Sine(rate, rate), rate)));
-    StartCard();
-    ASSERT_EQ(InitCDAudio(), 0);
-    S_SetMusicVolume(255);
-    const size_t start = Frames();
-    S_StartMusicTrack(2);   // the title's music
-    Play(1.2);
+    const size_t start = PlayTitleTrack(Sine(rate, rate), rate, 1.2);
     // Still a 441 Hz sine at the file's level: compare with the same sine made at the output rate.
     const std::vector<int16_t>& a = HeadlessAudio();
     int32_t worst = 0;
@@ -273,14 +280,7 @@ TEST_F(CdMusicTest, NothingFoldsBackWhenATracksRateIsConverted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.tone_hz << " Hz at " << c.rate);
-    PowerOn();
-    dir_.Write("data/track02.wav", AsString(WaveOf(Glide(c.rate, c.rate, c.tone_hz, c.tone_hz, kLevel), c.rate)));
-    StartCard();
-    ASSERT_EQ(InitCDAudio(), 0);
-    S_SetMusicVolume(255);
-    const size_t start = Frames();
-    S_StartMusicTrack(2);
-    Play(1.0);
+    const size_t start = PlayTitleTrack(Glide(c.rate, c.rate, c.tone_hz, c.tone_hz, kLevel), c.rate, 1.0);
     // The middle of the second, away from the tone's abrupt start and end.
     const size_t from = start + kRate / 10;
     const size_t frames = kRate * 8 / 10;
@@ -306,15 +306,8 @@ TEST_F(CdMusicTest, ASweepAcrossTheBandIsHeardBelowHalfTheOutputRateAndFoldsNoth
   constexpr size_t kWindow = kRate / 50;   // 20 ms
   for (const int32_t rate : {44100, 48000}) {
     SCOPED_TRACE(rate);
-    PowerOn();
     const double top = rate / 2.0;
-    dir_.Write("data/track02.wav", AsString(WaveOf(Glide(rate, kSeconds * rate, 0.0, top, kLevel), rate)));
-    StartCard();
-    ASSERT_EQ(InitCDAudio(), 0);
-    S_SetMusicVolume(255);
-    const size_t start = Frames();
-    S_StartMusicTrack(2);
-    Play(kSeconds + 0.2);
+    const size_t start = PlayTitleTrack(Glide(rate, kSeconds * rate, 0.0, top, kLevel), rate, kSeconds + 0.2);
     ASSERT_GE(Frames(), start + kSeconds * kRate);
     int32_t heard = 0, quiet = 0;
     for (size_t w = 1; (w + 2) * kWindow <= size_t(kSeconds * kRate); ++w) {
