@@ -79,7 +79,7 @@ class AudioClockFollower {
   double Ratio() const { return ratio_; }
 
  private:
-  RateConverter converter_;
+  RateConverter converter_{false};
   int32_t rate_ = 0;
   int32_t level_ = 0;
   double integral_ = 0;

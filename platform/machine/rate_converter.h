@@ -1,21 +1,25 @@
 // A band-limited sample-rate converter for interleaved stereo float frames
-// (libsamplerate's windowed-sinc converter): any rate in, any rate out,
-// with everything above half the lower rate filtered away instead of
-// folding back into the audible range. It keeps its state from one call to
-// the next, so a stream fed in blocks of any size comes out without seams,
-// and once made it allocates nothing. The ratio may change from one call to
-// the next; the converter glides to it over the call.
+// (libsoxr at its high quality): any rate in, any rate out, with everything
+// above half the lower rate filtered away instead of folding back into the
+// audible range. It keeps its state from one call to the next, so a stream
+// fed in blocks of any size comes out without seams, and once made it
+// allocates nothing until a Reset. A fixed converter is made for one ratio (made again,
+// from silence, when another comes); a variable one (made with
+// `ratio_fixed` false) takes a ratio within 10 % of 1 that may change from
+// one call to the next, and glides to it over the call.
 #pragma once
 #include <cstdint>
 
 class RateConverter {
  public:
   RateConverter() = default;
+  explicit RateConverter(bool ratio_fixed) : ratio_fixed_(ratio_fixed) {}
   ~RateConverter();
   RateConverter(const RateConverter&) = delete;
   RateConverter& operator=(const RateConverter&) = delete;
 
-  // Forgets what came before: the next frame in follows silence.
+  // Forgets what came before: the next frame in follows silence (the
+  // converter is made again at the next call).
   void Reset();
   // Converts frames from `in` (in_frames of them) into `out` (room for
   // out_frames) at `ratio` output frames per input frame, and tells how
@@ -28,6 +32,8 @@ class RateConverter {
                int32_t* made);
 
  private:
-  void* state_ = nullptr;   // the library's SRC_STATE, made on first use
+  void* state_ = nullptr;   // the library's soxr_t, made on first use
   bool failed_ = false;
+  bool ratio_fixed_ = true;
+  double made_for_ = 0;   // the ratio a fixed converter was made for
 };

@@ -243,8 +243,9 @@ TEST_F(CdMusicTest, TheMusicVolumeTurnsBothChannelsDown) {
 
 TEST_F(CdMusicTest, ATrackAtAnotherRateIsResampledAtItsPitchLevelAndLength) {
   const std::vector<int16_t> expected = Sine(kRate, kRate);
-  // The filter's rendering of the sine's abrupt start and end: a few frames.
-  constexpr size_t kEdge = 16;
+  // The filter's rendering of the sine's abrupt start and end: a few frames
+  // (more at a low file rate, whose samples stand further apart).
+  constexpr size_t kEdge = 32;
   for (const int32_t rate : {44100, 48000, 32000, 11025, 8000}) {
     SCOPED_TRACE(rate);
     // One second of the same sine at the file's rate.
