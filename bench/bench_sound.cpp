@@ -2,12 +2,16 @@
 // from 32 loud voices through the limiter, with and without CD music from a
 // track file. Reported as seconds of sound mixed per second; the goal is a
 // second of sound in 5 ms or less (a fraction of a percent of one core).
+// The music's track is at twice the output rate, so its rate converter is
+// in the measure. No mix allocates: a counting operator new reports
+// allocations per second of sound beside the time.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/alloc_count.h"
 #include "kernel/game_flow.h"
 #include "platform/cd_audio.h"
 #include "platform/host/headless/headless.h"
@@ -52,8 +56,14 @@ void BM_MixSecond(benchmark::State& state) {
     S_SetMusicVolume(255);
     S_StartMusicTrack(2);
   }
+  // A first second outside the measure: every buffer at its size.
+  for (int32_t i = 0; i < 120; ++i) SoundKitMix(kRate / 120);
+  HeadlessClearAudio();
+  int64_t allocations = 0;
   for (auto _ : state) {
+    alloc_count::Stretch counted;
     for (int32_t i = 0; i < 120; ++i) SoundKitMix(kRate / 120);
+    allocations += counted.Stop();
     benchmark::DoNotOptimize(HeadlessAudio().data());
     state.PauseTiming();
     HeadlessClearAudio();
@@ -61,6 +71,7 @@ void BM_MixSecond(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations());
+  state.counters["allocations_per_second"] = double(allocations) / double(state.iterations());
   StopSoundDevice();
   AllModulesToProgramStart();
 }

@@ -43,7 +43,7 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then fuzz_tmp=/dev/shm; fi
 for target in $(cd "$root/fuzz" && ls fuzz_*.cpp 2>/dev/null | sed 's/\.cpp$//'); do
   mkdir -p "$corpus/$target"
   echo "-- $target"
-  TMPDIR="$fuzz_tmp" "$root/build/fuzz/fuzz/$target" -max_total_time="${KELV_FUZZ_SECONDS:-30}" \
+  TMPDIR="$fuzz_tmp" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" "$root/build/fuzz/fuzz/$target" -max_total_time="${KELV_FUZZ_SECONDS:-30}" \
     -rss_limit_mb=2048 -print_final_stats=0 "$corpus/$target" 2>&1 | tail -n 3
 done
 echo "all test stages passed"

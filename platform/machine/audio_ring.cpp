@@ -1,7 +1,24 @@
 #include "platform/machine/audio_ring.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstring>
+
+namespace {
+
+// How fast the follower answers a difference between the card's level and
+// the level it holds, in seconds of sound: each second of difference turns
+// the ratio by kFollowProportional at once and by kFollowIntegral more for
+// every second it lasts. A critically damped answer within about ten seconds,
+// slow enough that the ripple of single reads and writes does not reach
+// the pitch.
+constexpr double kFollowProportional = 0.7;
+constexpr double kFollowIntegral = 0.12;
+// The card's level is averaged over this many times the target depth.
+constexpr int32_t kLevelWindowTargets = 8;
+
+}   // namespace
 
 void AudioRing::Configure(int32_t start_frames, int32_t target_frames) {
   start_ = std::max(start_frames, 1);
@@ -21,6 +38,7 @@ void AudioRing::Clear() {
   read_ = 0;
   depth_ = 0;
   playing_ = false;
+  level_ = 0;
 }
 
 void AudioRing::Drop(int32_t frames) {
@@ -46,11 +64,24 @@ void AudioRing::Write(const int16_t* samples, int32_t frames) {
     at = (at + run) % capacity_;
   }
   depth_ += frames;
-  if (depth_ > target_) Drop(depth_ - start_);
+  if (depth_ > target_) {
+    Drop(depth_ - start_);
+    level_ = depth_;
+  }
 }
 
 void AudioRing::Read(int16_t* out, int32_t frames) {
-  if (!playing_ && depth_ >= start_ && depth_ > 0) playing_ = ever_played_ = true;
+  // The depth over this read, on average while the card plays it: what it
+  // finds less half of what it takes.
+  const double level = double(depth_) - 0.5 * std::min(frames, depth_);
+  if (!playing_ && depth_ >= start_ && depth_ > 0) {
+    playing_ = ever_played_ = true;
+    level_ = level;
+  }
+  if (playing_) {
+    const double weight = std::min(1.0, double(frames) / double(kLevelWindowTargets * target_));
+    level_ += (level - level_) * weight;
+  }
   int32_t done = 0;
   if (playing_) {
     while (done < frames && depth_ > 0) {
@@ -67,4 +98,43 @@ void AudioRing::Read(int16_t* out, int32_t frames) {
     std::memset(out + size_t(done) * 2, 0, size_t(frames - done) * 4);
     if (ever_played_) silent_ += frames - done;
   }
+}
+
+void AudioClockFollower::Configure(int32_t rate, int32_t level_frames) {
+  rate_ = std::max(rate, 1);
+  level_ = level_frames;
+  integral_ = 0;
+  ratio_ = 1.0;
+  converter_.Reset();
+}
+
+int32_t AudioClockFollower::Follow(const int16_t* samples, int32_t frames, bool ring_playing, double card_level) {
+  if (frames <= 0) return 0;
+  // While the ring fills there is no level to follow: keep what was found.
+  if (ring_playing) {
+    const double error = (double(level_) - card_level) / rate_;   // seconds of sound short
+    const double seconds = double(frames) / rate_;
+    integral_ = std::clamp(integral_ + kFollowIntegral * error * seconds, -kAudioMaxCorrection, kAudioMaxCorrection);
+    ratio_ = 1.0 + std::clamp(integral_ + kFollowProportional * error, -kAudioMaxCorrection, kAudioMaxCorrection);
+  }
+  const size_t room = size_t(std::ceil(frames * (1.0 + kAudioMaxCorrection))) + 64;
+  in_float_.resize(size_t(frames) * 2);
+  out_float_.resize(room * 2);
+  for (size_t i = 0; i < in_float_.size(); ++i) in_float_[i] = samples[i];
+  int32_t taken = 0, made = 0;
+  while (taken < frames) {
+    int32_t used = 0, got = 0;
+    if (!converter_.Process(&in_float_[size_t(taken) * 2], frames - taken, &out_float_[size_t(made) * 2],
+                            int32_t(room) - made, ratio_, &used, &got) ||
+        (used == 0 && got == 0))
+      break;
+    taken += used;
+    made += got;
+  }
+  out_.resize(size_t(made + frames - taken) * 2);
+  for (size_t i = 0; i < size_t(made) * 2; ++i)
+    out_[i] = int16_t(std::clamp<long>(std::lrint(out_float_[i]), -32768, 32767));
+  // A converter that cannot run passes the rest as it is: drift beats silence.
+  std::copy(samples + size_t(taken) * 2, samples + size_t(frames) * 2, out_.begin() + std::ptrdiff_t(made) * 2);
+  return made + frames - taken;
 }

@@ -7,10 +7,16 @@
 // - a write that takes it past the target depth (the burst of mixes that
 //   catches up after a stall) drops the oldest frames back down to the start
 //   depth: what a stall left behind is skipped, never queued up.
+// The card's clock is never quite the machine's: AudioClockFollower (below)
+// stretches or squeezes what goes in by the difference, so that the depth
+// the card finds stays near the start depth instead of drifting to empty
+// or to the target.
 // Not thread-safe by itself: the host locks around both sides.
 #pragma once
 #include <cstdint>
 #include <vector>
+
+#include "platform/machine/rate_converter.h"
 
 constexpr int32_t kAudioStartMs = 50;     // depth before sound starts
 constexpr int32_t kAudioTargetMs = 110;   // the most it holds after a write
@@ -31,6 +37,10 @@ class AudioRing {
   int32_t TargetFrames() const { return target_; }
   int64_t DroppedFrames() const { return dropped_; }
   int64_t SilentFrames() const { return silent_; }   // frames read as silence after the first sound
+  bool Playing() const { return playing_; }
+  // The depth while the card reads, averaged over about a second of reads
+  // (only while it plays; a drop or a new start sets it anew).
+  double CardLevel() const { return level_; }
 
  private:
   void Drop(int32_t frames);
@@ -45,4 +55,36 @@ class AudioRing {
   bool ever_played_ = false;
   int64_t dropped_ = 0;
   int64_t silent_ = 0;
+  double level_ = 0;
+};
+
+// What the machine mixes, on its way into the ring, converted from the
+// machine's rate to the rate at which the card really takes it: a ratio a
+// hair above 1 when the card's clock runs fast, below when it runs slow,
+// found by holding the card's level (AudioRing::CardLevel) at the ring's
+// start depth. The correction glides (no step, no click) and stays within
+// kAudioMaxCorrection; the ring's own bounds still hold whatever comes.
+constexpr double kAudioMaxCorrection = 0.02;
+
+class AudioClockFollower {
+ public:
+  // The level to hold, in frames, at `rate` frames a second.
+  void Configure(int32_t rate, int32_t level_frames);
+  // Converts `frames` mixed frames for a ring in the state given; returns
+  // the number of frames now in Output() (valid until the next call).
+  int32_t Follow(const int16_t* samples, int32_t frames, bool ring_playing, double card_level);
+  const int16_t* Output() const { return out_.data(); }
+  // Output frames per input frame: what the card's clock runs at against
+  // the machine's, as far as the follower has found it.
+  double Ratio() const { return ratio_; }
+
+ private:
+  RateConverter converter_{false};
+  int32_t rate_ = 0;
+  int32_t level_ = 0;
+  double integral_ = 0;
+  double ratio_ = 1.0;
+  std::vector<float> in_float_;
+  std::vector<float> out_float_;
+  std::vector<int16_t> out_;
 };

@@ -42,10 +42,11 @@ struct Drive {
   uint32_t audio_end = 0;
   int64_t audio_frames = 0;
   int32_t audio_rate = 0;
+  int32_t audio_failed_track = 0;   // a track whose file would not open for this play
 };
 
 Drive drive;
-CdTrackReader reader;
+CdTrackStream stream;
 
 // Where the sound is now, in 1/75 s frames.
 double audio_cursor() {
@@ -53,11 +54,15 @@ double audio_cursor() {
                               : drive.audio_base;
 }
 
-void start_audio(double from, uint32_t end) {
+// `fresh`: the sound starts anew at `from`; else (a resume) the stream
+// goes on from exactly where it stopped, which is `from`.
+void start_audio(double from, uint32_t end, bool fresh) {
   drive.audio_on = !drive.files.empty() && end > from;
   drive.audio_base = from;
   drive.audio_end = end;
   drive.audio_frames = 0;
+  drive.audio_failed_track = 0;
+  if (fresh) stream.Stop();
 }
 
 // The disc of the track files in the data location: track 1 up to the
@@ -229,7 +234,7 @@ uint16_t carry_out(uint8_t* request, int32_t length, CdDriveRequest* entry) {
       drive.playing = drive.play_end > drive.play_start;
       drive.paused = false;
       drive.head = entry->start;
-      start_audio(drive.play_start, drive.play_end);
+      start_audio(drive.play_start, drive.play_end, true);
       drive.audio_paused = -1;
       return kCdStatusDone;
     }
@@ -251,7 +256,8 @@ uint16_t carry_out(uint8_t* request, int32_t length, CdDriveRequest* entry) {
       drive.playing = true;
       drive.paused = false;
       // The sound goes on from exactly where it was heard to.
-      start_audio(drive.audio_paused >= 0 ? drive.audio_paused : drive.play_start, drive.play_end);
+      if (drive.audio_paused >= 0) start_audio(drive.audio_paused, drive.play_end, false);
+      else start_audio(drive.play_start, drive.play_end, true);
       drive.audio_paused = -1;
       return kCdStatusDone;
     default:
@@ -297,7 +303,7 @@ uint16_t CdSendDeviceRequest(int32_t drive_number, uint8_t* request, int32_t len
 
 void CdDriveToProgramStart() {
   drive = Drive{};
-  reader.Close();
+  stream.Close();
 }
 
 void CdDriveInstall(int32_t letter) {
@@ -316,7 +322,7 @@ void CdDriveInsertDisc(int32_t first_track, const std::vector<CdDiscTrack>& trac
   drive.head = 0;
   drive.files.clear();
   drive.audio_on = false;
-  reader.Close();
+  stream.Close();
 }
 
 void CdDriveSetDoorOpen(bool open) {
@@ -367,19 +373,22 @@ bool CdDriveMixAudio(int32_t* mix, int32_t frames, int32_t rate) {
     }
     ++drive.audio_frames;
     const int32_t track = track_of(uint32_t(at));
-    if (track <= 0 || size_t(track) >= drive.files.size() || drive.files[size_t(track)].rate <= 0) continue;
-    const CdTrackFile& file = drive.files[size_t(track)];
-    if (!reader.IsOpenFor(track) && !reader.Open(file)) continue;
-    // The file's own sample frame, between two of which the output falls.
-    const double in_track = at - double(drive.tracks[size_t(track - drive.first_track)].start);
-    const double source = in_track * file.rate / kFramesPerSecond;
-    const int64_t first = int64_t(std::floor(source));
-    const float frac = float(source - double(first));
-    float l0, r0, l1 = 0.0f, r1 = 0.0f;
-    reader.Frame(first, &l0, &r0);
-    if (frac > 1e-6f) reader.Frame(first + 1, &l1, &r1);
-    const float left = l0 + (l1 - l0) * (frac > 1e-6f ? frac : 0.0f);
-    const float right = r0 + (r1 - r0) * (frac > 1e-6f ? frac : 0.0f);
+    if (track <= 0 || size_t(track) >= drive.files.size() || drive.files[size_t(track)].rate <= 0 ||
+        track == drive.audio_failed_track) {
+      stream.Stop();   // a later audio track starts from its own place
+      continue;
+    }
+    if (!stream.IsPlaying(track, rate)) {
+      // The file's own frame under the cursor.
+      const CdTrackFile& file = drive.files[size_t(track)];
+      const double in_track = at - double(drive.tracks[size_t(track - drive.first_track)].start);
+      if (!stream.Start(file, in_track * file.rate / kFramesPerSecond, rate)) {
+        drive.audio_failed_track = track;
+        continue;
+      }
+    }
+    float left, right;
+    stream.Next(&left, &right);
     mix[2 * f] += int32_t(std::lrint(left * gain_l));
     mix[2 * f + 1] += int32_t(std::lrint(right * gain_r));
   }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 
 #include "platform/machine/files.h"
@@ -14,6 +15,11 @@ namespace {
 constexpr int32_t kMaxTrack = 99;
 constexpr int64_t kBlockFrames = 4096;
 constexpr int32_t kMaxChannels = 8;
+constexpr int32_t kMaxDiscSeconds = 80 * 60;
+// The converter's blocks: file frames read at once, output frames made at
+// once (room for the highest up-conversion of a small block).
+constexpr int32_t kStreamInFrames = 256;
+constexpr int32_t kStreamOutFrames = 1024;
 
 // The kinds of file, in the order one is chosen when a track has several.
 constexpr const char* kExtensions[] = {".wav", ".flac", ".ogg"};
@@ -34,16 +40,32 @@ int32_t track_of_name(const std::string& name, int32_t* rank) {
   return 0;
 }
 
+// Frames that decode from the file's current place, at most `limit`.
+int64_t count_frames(SNDFILE* f, int32_t channels, int64_t limit) {
+  std::vector<float> block(size_t(kBlockFrames) * size_t(channels));
+  int64_t frames = 0;
+  while (frames < limit) {
+    const sf_count_t got = sf_readf_float(f, block.data(), std::min<int64_t>(kBlockFrames, limit - frames));
+    if (got <= 0) break;
+    frames += got;
+  }
+  return frames;
+}
+
 bool describe(const std::string& path, CdTrackFile* out) {
   SF_INFO info{};
   SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
   if (f == nullptr) return false;
+  const bool usable =
+      info.samplerate >= 1000 && info.samplerate <= 192000 && info.channels >= 1 && info.channels <= kMaxChannels;
+  // No track is longer than a disc. An Ogg stream that lost its end cannot
+  // tell its length: what decodes of it counts.
+  const int64_t limit = int64_t(kMaxDiscSeconds) * info.samplerate;
+  if (usable && info.frames == SF_COUNT_MAX) info.frames = count_frames(f, info.channels, limit);
   sf_close(f);
-  if (info.frames <= 0 || info.samplerate < 1000 || info.samplerate > 192000 || info.channels < 1 ||
-      info.channels > kMaxChannels)
-    return false;
+  if (!usable || info.frames <= 0) return false;
   out->path = path;
-  out->frames = info.frames;
+  out->frames = std::min<int64_t>(info.frames, limit);
   out->rate = info.samplerate;
   out->channels = info.channels;
   return true;
@@ -124,4 +146,67 @@ void CdTrackReader::Frame(int64_t frame, float* left, float* right) {
   // The library scales 16-bit data by 1/32768: back to sample units.
   *left = p[0] * 32768.0f;
   *right = (file_.channels >= 2 ? p[1] : p[0]) * 32768.0f;
+}
+
+bool CdTrackStream::Start(const CdTrackFile& file, double from, int32_t rate) {
+  playing_ = false;
+  if (rate <= 0 || file.rate <= 0) return false;
+  if (!reader_.IsOpenFor(file.track) || reader_.File().path != file.path) {
+    if (!reader_.Open(file)) return false;
+  }
+  rate_ = rate;
+  converting_ = file.rate != rate;
+  ratio_ = double(rate) / double(file.rate);
+  next_in_ = std::max<int64_t>(0, std::llround(from));
+  if (converting_) {
+    in_.resize(size_t(kStreamInFrames) * 2);
+    out_.resize(size_t(kStreamOutFrames) * 2);
+    converter_.Reset();
+  }
+  in_at_ = in_count_ = out_at_ = out_count_ = 0;
+  playing_ = true;
+  return true;
+}
+
+bool CdTrackStream::IsPlaying(int32_t track, int32_t rate) const {
+  return playing_ && rate_ == rate && reader_.IsOpenFor(track);
+}
+
+void CdTrackStream::Close() {
+  reader_.Close();
+  playing_ = false;
+}
+
+void CdTrackStream::Convert() {
+  out_at_ = out_count_ = 0;
+  // The converter holds back a filter's length of input before its first
+  // output: a few blocks at most.
+  for (int32_t tries = 0; tries < 64 && out_count_ == 0; ++tries) {
+    if (in_at_ == in_count_) {
+      for (int32_t f = 0; f < kStreamInFrames; ++f)
+        reader_.Frame(next_in_ + f, &in_[size_t(2 * f)], &in_[size_t(2 * f + 1)]);
+      next_in_ += kStreamInFrames;
+      in_at_ = 0;
+      in_count_ = kStreamInFrames;
+    }
+    int32_t used = 0;
+    if (!converter_.Process(&in_[size_t(2 * in_at_)], in_count_ - in_at_, out_.data(), kStreamOutFrames, ratio_, &used,
+                            &out_count_))
+      break;
+    in_at_ += used;
+  }
+}
+
+void CdTrackStream::Next(float* left, float* right) {
+  *left = *right = 0.0f;
+  if (!playing_) return;
+  if (!converting_) {
+    reader_.Frame(next_in_++, left, right);
+    return;
+  }
+  if (out_at_ == out_count_) Convert();
+  if (out_at_ == out_count_) return;   // the converter failed: silence
+  *left = out_[size_t(2 * out_at_)];
+  *right = out_[size_t(2 * out_at_ + 1)];
+  ++out_at_;
 }

@@ -99,6 +99,103 @@ TEST(AudioRingTest, LatencyStaysBoundedAndRecoversAfterAStall) {
   }
 }
 
+// The same rhythm, the game polling every `poll_ms`, with a sound card
+// whose clock runs `drift` fast (+) or slow (-) against the machine's and
+// the mixes going through the follower. The conversion renumbers frames,
+// so the ring's own counts and level tell how it went.
+struct DriftRun {
+  int64_t silent_after_start = 0;
+  int64_t dropped = 0;
+  int32_t deepest = 0;
+  double lowest_level_ms = 1e9, highest_level_ms = 0;   // the card's level once settled
+  double mean_ratio = 0;                                // the follower's ratio once settled
+  double widest_ratio = 0;                              // its farthest from the card's clock
+};
+
+void SimulateDrift(double drift, int32_t poll_ms, int32_t total_ms, int32_t stall_from_ms, int32_t stall_ms,
+                   DriftRun* run) {
+  constexpr int32_t kSettledMs = 10000;
+  AudioRing ring;
+  ring.ConfigureForRate(kRate);
+  AudioClockFollower follower;
+  follower.Configure(kRate, ring.StartFrames());
+  int64_t mixes = 0;
+  int64_t card_reads = 0;
+  std::vector<int16_t> block, card(size_t(kCardFrames) * 2);
+  const double card_rate = kRate * (1.0 + drift);
+  double ratio_sum = 0;
+  int64_t ratio_count = 0;
+  for (int32_t ms = 0; ms < total_ms; ++ms) {
+    const int64_t now_us = int64_t(ms) * 1000;
+    const bool stalled = ms >= stall_from_ms && ms < stall_from_ms + stall_ms;
+    const bool settled = ms >= kSettledMs && (ms < stall_from_ms || ms >= stall_from_ms + stall_ms + kSettledMs);
+    if (!stalled && ms % poll_ms == 0) {
+      while ((mixes + 1) * kUs / 120 <= now_us) {
+        const int32_t frames = int32_t((mixes + 1) * kRate / 120 - mixes * kRate / 120);
+        // What is mixed does not matter here: the ring counts its own gaps.
+        block.assign(size_t(frames) * 2, 8000);
+        const int32_t out = follower.Follow(block.data(), frames, ring.Playing(), ring.CardLevel());
+        ring.Write(follower.Output(), out);
+        ++mixes;
+        run->deepest = std::max(run->deepest, ring.Depth());
+        if (settled) {
+          ratio_sum += follower.Ratio();
+          ++ratio_count;
+          run->widest_ratio = std::max(run->widest_ratio, std::abs(follower.Ratio() - (1.0 + drift)));
+        }
+      }
+    }
+    while (double(card_reads + 1) * kCardFrames * kUs / card_rate <= double(now_us)) {
+      ring.Read(card.data(), kCardFrames);
+      ++card_reads;
+      if (settled) {
+        const double level_ms = ring.CardLevel() * 1000.0 / kRate;
+        run->lowest_level_ms = std::min(run->lowest_level_ms, level_ms);
+        run->highest_level_ms = std::max(run->highest_level_ms, level_ms);
+      }
+    }
+  }
+  run->silent_after_start = ring.SilentFrames();
+  run->dropped = ring.DroppedFrames();
+  run->mean_ratio = ratio_count > 0 ? ratio_sum / double(ratio_count) : 0;
+}
+
+TEST(AudioRingTest, TheFillFollowsACardWhoseClockRunsFastOrSlow) {
+  for (const double drift : {0.01, -0.01, 0.003, -0.003, 0.0}) {
+    for (const int32_t poll_ms : {16, 33}) {
+      SCOPED_TRACE(testing::Message() << "card " << drift * 100 << "% off, polls every " << poll_ms << " ms");
+      DriftRun run;
+      SimulateDrift(drift, poll_ms, 40000, 1 << 30, 0, &run);
+      // Once playing, never a gap (the card finding the ring dry) and never
+      // a skip (the ring dropping what it holds).
+      EXPECT_EQ(run.silent_after_start, 0);
+      EXPECT_EQ(run.dropped, 0);
+      EXPECT_LE(run.deepest, kRate * kAudioTargetMs / 1000);
+      // The card finds about the start depth waiting, whatever its clock.
+      EXPECT_GT(run.lowest_level_ms, kAudioStartMs - 10);
+      EXPECT_LT(run.highest_level_ms, kAudioStartMs + 10);
+      // The follower found the card's clock, and keeps to it within a
+      // pitch change no ear hears (0.2 % is about 3 cents).
+      EXPECT_NEAR(run.mean_ratio, 1.0 + drift, 0.0002);
+      EXPECT_LT(run.widest_ratio, 0.002);
+    }
+  }
+}
+
+TEST(AudioRingTest, AFollowedRingStillRecoversAfterAStall) {
+  for (const double drift : {0.01, -0.01}) {
+    SCOPED_TRACE(drift);
+    DriftRun run;
+    SimulateDrift(drift, 16, 40000, 15000, 2000, &run);
+    // The stall's own gap and the refill to the start depth, nothing more.
+    EXPECT_LE(double(run.silent_after_start) * 1000.0 / kRate, 2000 + kAudioStartMs + 24);
+    EXPECT_LE(run.deepest, kRate * kAudioTargetMs / 1000);
+    EXPECT_GT(run.lowest_level_ms, kAudioStartMs - 10);
+    EXPECT_LT(run.highest_level_ms, kAudioStartMs + 10);
+    EXPECT_NEAR(run.mean_ratio, 1.0 + drift, 0.0002);
+  }
+}
+
 TEST(AudioRingTest, ABurstKeepsOnlyTheNewestFrames) {
   AudioRing ring;
   ring.Configure(4, 8);

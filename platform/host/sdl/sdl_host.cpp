@@ -2,7 +2,7 @@
 // bars around it when the window has another shape), full screen on
 // Alt+Enter, no mouse pointer over the picture; the keyboard as set-1 scan
 // codes, a game controller on the game port, real time and audio through a
-// ring of steady depth.
+// ring of steady depth that follows the card's clock.
 #include <SDL.h>
 
 #include <csignal>
@@ -33,6 +33,7 @@ struct SdlHost {
   SDL_AudioDeviceID audio = 0;
   int audio_rate = 0;
   AudioRing audio_ring;   // shared with the audio thread under the device lock
+  AudioClockFollower audio_follower;   // the main thread's alone
   uint64_t counter_start = 0;
   uint64_t counter_rate = 1;
   uint32_t presented_dac_generation = 0;
@@ -79,6 +80,7 @@ void open_audio(int rate) {
   if (host.audio != 0 && host.audio_rate == rate) return;
   if (host.audio != 0) SDL_CloseAudioDevice(host.audio);
   host.audio_ring.ConfigureForRate(rate);
+  host.audio_follower.Configure(rate, host.audio_ring.StartFrames());
   SDL_AudioSpec want{};
   want.freq = rate;
   want.format = AUDIO_S16SYS;
@@ -346,8 +348,15 @@ void HostQueueAudio(const int16_t* samples, int frames, int rate) {
   ensure_started();
   open_audio(rate);
   if (host.audio == 0) return;
+  // The conversion to the card's own pace runs outside the lock: the card's
+  // thread waits only for the copies.
   SDL_LockAudioDevice(host.audio);
-  host.audio_ring.Write(samples, frames);
+  const bool playing = host.audio_ring.Playing();
+  const double level = host.audio_ring.CardLevel();
+  SDL_UnlockAudioDevice(host.audio);
+  const int32_t converted = host.audio_follower.Follow(samples, frames, playing, level);
+  SDL_LockAudioDevice(host.audio);
+  host.audio_ring.Write(host.audio_follower.Output(), converted);
   SDL_UnlockAudioDevice(host.audio);
 }
 
