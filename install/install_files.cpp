@@ -44,17 +44,19 @@ std::string CurrentPath(const char* name) {
 
 void CopySourceFile(const char* source, const char* dest, uint8_t* buffer) {
   FilePtr in = open_file(source, "rb");
-  if (!in) PlatformFileFatal("Cannot find file '%s'", source);
-  const int32_t length = GetFileLength(source);
+  // A folder, or a file whose length cannot be read, is no program file:
+  // missing, like one that is not there at all.
+  int64_t length = 0;
+  if (!in || !MachineFileLength(in.get(), &length)) PlatformFileFatal("Cannot find file '%s'", source);
   const std::string target = CurrentPath(dest);
   FilePtr out = open_file(target, "wb");
   if (!out) PlatformFileFatal("File '%s':", target.c_str());
-  // Larger files than the buffer go across in parts.
-  for (int32_t left = length; left > 0;) {
-    const int32_t n = left < kCopyBufferBytes ? left : kCopyBufferBytes;
-    if (std::fread(buffer, 1, size_t(n), in.get()) != size_t(n)) PlatformFileFatal("File '%s'", source);
-    if (std::fwrite(buffer, 1, size_t(n), out.get()) != size_t(n)) PlatformFileFatal("File '%s':", target.c_str());
-    left -= n;
+  // Any length, past 2 GiB too, goes across in parts of the buffer.
+  for (int64_t left = length; left > 0;) {
+    const size_t n = size_t(left < kCopyBufferBytes ? left : kCopyBufferBytes);
+    if (std::fread(buffer, 1, n, in.get()) != n) PlatformFileFatal("File '%s'", source);
+    if (std::fwrite(buffer, 1, n, out.get()) != n) PlatformFileFatal("File '%s':", target.c_str());
+    left -= int64_t(n);
   }
   if (std::fclose(out.release()) != 0) PlatformFileFatal("File '%s':", target.c_str());
 }

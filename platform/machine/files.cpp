@@ -1,6 +1,7 @@
 #include "platform/machine/files.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cctype>
 #include <cerrno>
@@ -143,6 +144,17 @@ bool MachineRemoveFile(const char* dos_path) {
   const bool mapped = has_drive(dos_path) ? MapDrivePath(dos_path, &host) : MapDosPath(dos_path, &host);
   if (!mapped) return false;
   return std::remove(host.c_str()) == 0;
+}
+
+bool MachineFileLength(std::FILE* file, int64_t* length) {
+  struct stat info {};
+  if (file == nullptr || ::fstat(fileno(file), &info) != 0) return false;
+  if (!S_ISREG(info.st_mode)) {
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    return false;
+  }
+  *length = int64_t(info.st_size);
+  return true;
 }
 
 bool MachineReplaceFile(const char* dos_path, const void* data, size_t size) {

@@ -3,6 +3,7 @@
 // "data\TITLE.QLV" becomes "data/title.qlv" through a case-insensitive match of
 // each component. Paths that would leave the data location are refused.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -15,6 +16,10 @@ bool MapDosPath(const char* dos_path, std::string* host);
 // kept as the program wrote it) when no case-insensitive match exists.
 std::FILE* MachineOpenFile(const char* dos_path, const char* mode);
 bool MachineRemoveFile(const char* dos_path);
+
+// The length in bytes of an open file, 64-bit. False (errno set: EISDIR for
+// a folder) when it is not a regular file or its length cannot be read.
+bool MachineFileLength(std::FILE* file, int64_t* length);
 
 // Writes `size` bytes as the whole of the file at `dos_path`: into a
 // temporary file beside it, renamed over it only once every byte is written

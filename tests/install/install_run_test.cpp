@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/sound.h"
 #include "tests/install/install_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/install_writer.h"
 #include "tests/support/machine_fixture.h"
 
@@ -48,6 +49,13 @@ class InstallRunTest : public InstallTest {
       EXPECT_EQ(ReadFile(dir + "/" + installed[i]),
                 AsString(install_writer::FileBytes(install_writer::kProgramFiles[i], sizes[i])))
           << installed[i];
+  }
+  // An installation that ends at the source file `name` as a missing one.
+  void ExpectInstallEndsMissing(const std::string& name) {
+    const HeadlessExit e = Run("install", kToSoundScreen + kNoCardAndSave);
+    EXPECT_EQ(e.code, kSetupFatalExitCode);
+    EXPECT_NE(e.error_text.find("Cannot find file '" + name + "'"), std::string::npos) << e.error_text;
+    EXPECT_FALSE(std::filesystem::exists(DriveC() + "/KELVPATH.BAT"));
   }
   static std::string PatchedPif(const std::string& program, const std::string& directory) {
     std::string pif = AsString(install_writer::PifBytes());
@@ -129,9 +137,27 @@ TEST_F(InstallRunTest, TheGameStartsItsSoundFromTheSettingsTheSetupWrote) {
 
 TEST_F(InstallRunTest, AMissingSourceFileIsFatalWithItsOwnExitCode) {
   std::filesystem::remove(Source() + "/hmidrv.386");
-  const HeadlessExit e = Run("install", kToSoundScreen + kNoCardAndSave);
-  EXPECT_EQ(e.code, kSetupFatalExitCode);
-  EXPECT_NE(e.error_text.find("Cannot find file 'hmidrv.386'"), std::string::npos) << e.error_text;
+  ExpectInstallEndsMissing("hmidrv.386");
+}
+
+TEST_F(InstallRunTest, ASourceThatIsAFolderIsAMissingFile) {
+  std::filesystem::remove(Source() + "/kelv.sp");
+  std::filesystem::create_directory(Source() + "/kelv.sp");
+  ExpectInstallEndsMissing("kelv.sp");
+}
+
+TEST_F(InstallRunTest, ASourceOverTwoGigabytesIsCopiedByItsWholeLength) {
+  // Sparse, so it takes no room; the destination may grow to 8 MiB only, so
+  // the copy meets a full disk long before the end instead of filling one.
+  std::filesystem::resize_file(Source() + "/kelv.sp", 2147483649u);
+  HeadlessExit e{};
+  {
+    FileSizeLimit full_disk(8u << 20);
+    e = Run("install", kToSoundScreen + kNoCardAndSave);
+  }
+  EXPECT_EQ(e.code, kSetupFatalExitCode) << "not installed as an empty file";
+  EXPECT_NE(e.error_text.find("File 'C:\\KELVARN\\kelv.sp':"), std::string::npos) << e.error_text;
+  EXPECT_GE(std::filesystem::file_size(DriveC() + "/KELVARN/kelv.sp"), 4u << 20);
   EXPECT_FALSE(std::filesystem::exists(DriveC() + "/KELVPATH.BAT"));
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/machine/files.h"
 #include "tests/support/machine_fixture.h"
@@ -56,6 +58,39 @@ TEST_F(FilesTest, OpenReadsAndWritesBelowTheDataRoot) {
   EXPECT_EQ(dir_.Read("settings.dat"), "s");
   EXPECT_EQ(MachineOpenFile("..\\escape", "wb"), nullptr);
   EXPECT_TRUE(MachineRemoveFile("SETTINGS.DAT"));
+}
+
+TEST_F(FilesTest, FileLengthsAreSixtyFourBitAndOnlyForRegularFiles) {
+  namespace fs = std::filesystem;
+  dir_.Write("small.bin", "12345");
+  dir_.Write("folder.bin/inside", "x");
+  // Sparse: one byte past 2 GiB takes no room on the disk.
+  dir_.Write("big.bin", "");
+  fs::resize_file(dir_.path() + "/big.bin", 2147483649u);
+  struct Case {
+    const char* name;
+    bool ok;
+    int64_t length;
+    int error;
+  } cases[] = {
+      {"small.bin", true, 5, 0},
+      {"big.bin", true, 2147483649, 0},
+      {"folder.bin", false, -1, EISDIR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::FILE* f = MachineOpenFile(c.name, "rb");
+    ASSERT_NE(f, nullptr);
+    int64_t length = -1;
+    errno = 0;
+    EXPECT_EQ(MachineFileLength(f, &length), c.ok);
+    EXPECT_EQ(length, c.length);
+    if (!c.ok) {
+      EXPECT_EQ(errno, c.error);
+    }
+    std::fclose(f);
+  }
+  EXPECT_FALSE(MachineFileLength(nullptr, nullptr));
 }
 
 }   // namespace
