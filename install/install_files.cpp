@@ -138,10 +138,8 @@ std::string SoundConfigText() {
 
 int32_t WriteSoundConfig() {
   const std::string text = SoundConfigText();
-  FilePtr f = open_file(CurrentPath("hmiset.cfg"), "wb");
-  if (!f) return 0;
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f.get()) == text.size();
-  return std::fclose(f.release()) == 0 && ok ? 1 : 0;
+  // Whole or not at all, and never through a link standing at the name.
+  return MachineReplaceFile(CurrentPath("hmiset.cfg").c_str(), text.data(), text.size()) ? 1 : 0;
 }
 
 int32_t ParseKelvPath(const char* text, int32_t length, char* path) {

@@ -1,5 +1,6 @@
 #include "platform/machine/files.h"
 
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -157,6 +158,29 @@ bool MachineFileLength(std::FILE* file, int64_t* length) {
   return true;
 }
 
+namespace {
+
+// Creates `path` as a new, empty file for writing. O_EXCL with O_NOFOLLOW
+// never opens through a link; what stands at the name already (a temporary
+// file left by a crash, or a link planted there) is removed once, the link
+// itself and not its target.
+std::FILE* create_new_file(const std::string& path) {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(path.c_str(), kFlags, 0666);
+  if (fd < 0 && errno == EEXIST && ::unlink(path.c_str()) == 0) fd = ::open(path.c_str(), kFlags, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (f == nullptr) {
+    const int saved = errno;
+    ::close(fd);
+    ::unlink(path.c_str());
+    errno = saved;
+  }
+  return f;
+}
+
+}   // namespace
+
 bool MachineReplaceFile(const char* dos_path, const void* data, size_t size) {
   std::string host;
   const bool mapped = has_drive(dos_path) ? map_drive(dos_path, &host, true) : MapDosPath(dos_path, &host);
@@ -164,8 +188,9 @@ bool MachineReplaceFile(const char* dos_path, const void* data, size_t size) {
     errno = EACCES;
     return false;
   }
+  // The rename replaces whatever entry bears the name, a link included.
   const std::string temporary = host + ".new";
-  std::FILE* f = std::fopen(temporary.c_str(), "wb");
+  std::FILE* f = create_new_file(temporary);
   if (f == nullptr) return false;
   bool ok = size == 0 || std::fwrite(data, size, 1, f) == 1;
   ok = std::fflush(f) == 0 && ok;

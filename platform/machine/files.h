@@ -24,6 +24,9 @@ bool MachineFileLength(std::FILE* file, int64_t* length);
 // Writes `size` bytes as the whole of the file at `dos_path`: into a
 // temporary file beside it, renamed over it only once every byte is written
 // and flushed. False when anything failed; the file is then as it was before.
+// Nothing is ever written through a link: the temporary file is always made
+// new, and a link standing at `dos_path` in the current folder is replaced
+// by the file, its target left as it was (drive paths refuse links).
 bool MachineReplaceFile(const char* dos_path, const void* data, size_t size);
 
 // Where data paths start from; "." unless a test points it elsewhere.

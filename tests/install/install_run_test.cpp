@@ -111,6 +111,21 @@ TEST_F(InstallRunTest, SaveSettingsWhenInstalledWritesIntoTheInstallDirectory) {
   EXPECT_EQ(after, before) << "nothing but the settings file";
 }
 
+TEST_F(InstallRunTest, TheSettingsReplaceALinkAndLeaveItsTargetAlone) {
+  // A link at the settings' name and a dangling one at the name the new
+  // settings are first written to, both pointing outside.
+  WriteFile(Outside() + "/shared.cfg", "outside settings");
+  std::filesystem::create_symlink(Outside() + "/shared.cfg", Source() + "/hmiset.cfg");
+  std::filesystem::create_symlink(Outside() + "/planted.cfg", Source() + "/hmiset.cfg.new");
+  const HeadlessExit e = Run("setup", kDetectAndSave);
+  EXPECT_EQ(e.code, 1) << e.error_text;
+  EXPECT_EQ(ReadFile(Outside() + "/shared.cfg"), "outside settings");
+  EXPECT_FALSE(std::filesystem::exists(Outside() + "/planted.cfg"));
+  EXPECT_FALSE(std::filesystem::is_symlink(Source() + "/hmiset.cfg"));
+  EXPECT_EQ(ReadFile(Source() + "/hmiset.cfg"), kSb16Config);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Source() + "/hmiset.cfg.new")));
+}
+
 TEST_F(InstallRunTest, ExitEndsWithZeroAndWritesNothing) {
   const auto before = Tree();
   const HeadlessExit e = Run("install", {kKeyDown, kKeyEnter});

@@ -93,4 +93,40 @@ TEST_F(FilesTest, FileLengthsAreSixtyFourBitAndOnlyForRegularFiles) {
   EXPECT_FALSE(MachineFileLength(nullptr, nullptr));
 }
 
+TEST_F(FilesTest, AReplacedFileIsNeverWrittenThroughALink) {
+  namespace fs = std::filesystem;
+  TempDir outside;
+  // At the name, at the temporary name beside it, a dangling one there,
+  // and a temporary file left behind by a crash.
+  struct Case {
+    const char* name;
+    const char* link;     // the entry made a link, null for none
+    const char* target;   // below `outside`
+    bool target_exists;
+  } cases[] = {
+      {"hmiset.cfg", "hmiset.cfg", "shared.cfg", true},
+      {"settings.dat", "settings.dat.new", "planted.dat", true},
+      {"saveg.0", "saveg.0.new", "created.dat", false},
+      {"saveg.1", nullptr, nullptr, false},
+  };
+  dir_.Write("saveg.1.new", "half written");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.link != nullptr) {
+      if (c.target_exists) outside.Write(c.target, "outside");
+      fs::create_symlink(outside.path() + "/" + c.target, dir_.path() + "/" + c.link);
+    }
+    ASSERT_TRUE(MachineReplaceFile(c.name, "new bytes", 9));
+    EXPECT_EQ(dir_.Read(c.name), "new bytes");
+    EXPECT_FALSE(fs::is_symlink(dir_.path() + "/" + c.name));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir_.path() + "/" + c.name + ".new")));
+    if (c.target == nullptr) continue;
+    if (c.target_exists) {
+      EXPECT_EQ(outside.Read(c.target), "outside");
+    } else {
+      EXPECT_FALSE(fs::exists(outside.path() + "/" + c.target));
+    }
+  }
+}
+
 }   // namespace
