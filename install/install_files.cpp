@@ -97,13 +97,16 @@ int32_t InstallGame() {
   progress_percent(50);
   CopySourceFile("installk.exe", "setup.exe", buffer.get());
 
-  uint8_t* pif = LoadWholeFile("Kelv.pif", nullptr, 0);
-  const int32_t pif_size = last_file_size;
-  PatchPif(pif, pif_size, path);
-  const char* windir = MachineEnvironment("windir");
-  std::string pif_name = windir != nullptr ? std::string(windir) + "\\pif\\Kelv.pif" : CurrentPath("Kelv.pif");
-  SaveWholeFile(pif_name.c_str(), pif, pif_size);
-  std::free(pif);
+  {
+    // Held so that a fatal end while writing it (which unwinds under the
+    // headless host) does not lose it.
+    const std::unique_ptr<uint8_t, decltype(&std::free)> pif(LoadWholeFile("Kelv.pif", nullptr, 0), &std::free);
+    const int32_t pif_size = last_file_size;
+    PatchPif(pif.get(), pif_size, path);
+    const char* windir = MachineEnvironment("windir");
+    std::string pif_name = windir != nullptr ? std::string(windir) + "\\pif\\Kelv.pif" : CurrentPath("Kelv.pif");
+    SaveWholeFile(pif_name.c_str(), pif.get(), pif_size);
+  }
   progress_percent(75);
   CopySourceFile("dos4gw.exe", "dos4gw.exe", buffer.get());
   progress(setup_texts[kTextCompleted]);

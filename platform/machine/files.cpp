@@ -49,6 +49,20 @@ std::string match_component(const std::filesystem::path& dir, const std::string&
   return name;
 }
 
+// Goes down from `path` through `parts`, each matched by letter case. False
+// when a component on the way is a link: a link could lead anywhere, so
+// nothing below one is reached. With `last_may_be_link` the last component
+// may be one; the callers then never write through it.
+bool descend_without_links(std::filesystem::path* path, const std::vector<std::string>& parts, bool last_may_be_link) {
+  std::error_code ec;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    *path /= match_component(*path, parts[i]);
+    const bool last = i + 1 == parts.size();
+    if (std::filesystem::is_symlink(*path, ec) && !(last && last_may_be_link)) return false;
+  }
+  return true;
+}
+
 std::string& drive_root_override() {
   static std::string root;
   return root;
@@ -75,10 +89,7 @@ bool map_drive(const char* dos_path, std::string* host, bool create) {
   std::error_code ec;
   if (create) std::filesystem::create_directories(path, ec);
   if (std::filesystem::is_symlink(path, ec)) return false;
-  for (const auto& part : parts) {
-    path /= match_component(path, part);
-    if (std::filesystem::is_symlink(path, ec)) return false;
-  }
+  if (!descend_without_links(&path, parts, false)) return false;
   *host = path.string();
   return true;
 }
@@ -125,15 +136,17 @@ bool MapDosPath(const char* dos_path, std::string* host) {
   std::vector<std::string> parts;
   if (!split(dos_path, &parts)) return false;
   std::filesystem::path path(data_root());
-  for (const auto& part : parts) path /= match_component(path, part);
+  if (!descend_without_links(&path, parts, true)) return false;
   *host = path.string();
   return true;
 }
 
 std::FILE* MachineOpenFile(const char* dos_path, const char* mode) {
   std::string host;
+  const bool writing = mode[0] != 'r' || std::strchr(mode, '+') != nullptr;
   const bool mapped = has_drive(dos_path) ? map_drive(dos_path, &host, mode[0] != 'r') : MapDosPath(dos_path, &host);
-  if (!mapped) {
+  std::error_code ec;
+  if (!mapped || (writing && std::filesystem::is_symlink(host, ec))) {
     errno = EACCES;
     return nullptr;
   }

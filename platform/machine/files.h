@@ -8,12 +8,15 @@
 #include <string>
 
 // Maps a program path to a host path. Returns false (and leaves `host` empty)
-// for an absolute path, a drive letter, or a ".." component.
+// for an absolute path, a drive letter, a ".." component, or a folder on the
+// way that is a link on the host; the last component may be a link.
 bool MapDosPath(const char* dos_path, std::string* host);
 
 // fopen through the mapping; null with errno set when refused or missing.
 // Writing creates the last component with its name as given (lower case
-// kept as the program wrote it) when no case-insensitive match exists.
+// kept as the program wrote it) when no case-insensitive match exists, and
+// is refused where the last component is a link: nothing is written through
+// one.
 std::FILE* MachineOpenFile(const char* dos_path, const char* mode);
 bool MachineRemoveFile(const char* dos_path);
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "install/install_files.h"
@@ -94,6 +96,46 @@ TEST_F(InstallRunTest, NoSoundCardAndTheProgramInformationFileUnderWindir) {
   EXPECT_EQ(ReadFile(DriveC() + "/WINDOWS/PIF/Kelv.pif"), PatchedPif("C:\\KELVARN\\KELV.EXE", "C:\\KELVARN"));
   EXPECT_FALSE(std::filesystem::exists(DriveC() + "/KELVARN/Kelv.pif"));
   EXPECT_EQ(ReadFile(DriveC() + "/KELVARN/hmiset.cfg"), kNoCardConfig);
+}
+
+// A windir without a drive letter is a folder below the current one. One that
+// would lead out of it, through a linked folder or "..", is a file that
+// cannot be created: the installation ends there, fatally, naming it.
+TEST_F(InstallRunTest, AProgramInformationPathOutOfTheCurrentFolderIsNotWritten) {
+  namespace fs = std::filesystem;
+  fs::create_directories(Source() + "/WINDOWS/PIF");
+  fs::create_directories(Outside() + "/PIF");
+  fs::create_directory_symlink(Outside(), Source() + "/LINKED");
+  struct Case {
+    const char* windir;
+    bool written;   // else a fatal end
+  } cases[] = {
+      {"WINDOWS", true},
+      {"linked", false},
+      {"..\\outside", false},
+      {"WINDOWS\\..\\LINKED", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.windir);
+    fs::remove_all(DriveC());
+    fs::remove(Source() + "/WINDOWS/PIF/Kelv.pif");
+    AllModulesToProgramStart();
+    SetupToProgramStart();
+    MachineSetDataRoot(Source());
+    MachineSetDriveRoot(Drives());
+    setenv("windir", c.windir, 1);
+    const HeadlessExit e = Run("install", kToSoundScreen + kNoCardAndSave);
+    EXPECT_TRUE(fs::is_empty(Outside() + "/PIF"));
+    if (c.written) {
+      EXPECT_EQ(e.code, 1) << e.error_text;
+      EXPECT_EQ(ReadFile(Source() + "/WINDOWS/PIF/Kelv.pif"), PatchedPif("C:\\KELVARN\\KELV.EXE", "C:\\KELVARN"));
+      EXPECT_TRUE(fs::exists(DriveC() + "/KELVPATH.BAT"));
+    } else {
+      EXPECT_EQ(e.code, kSetupFatalExitCode);
+      EXPECT_EQ(e.error_text, "File '" + std::string(c.windir) + "\\pif\\Kelv.pif'::" + std::strerror(EACCES) + "\n");
+      EXPECT_FALSE(fs::exists(DriveC() + "/KELVPATH.BAT")) << "no installation";
+    }
+  }
 }
 
 TEST_F(InstallRunTest, SaveSettingsWhenInstalledWritesIntoTheInstallDirectory) {

@@ -129,4 +129,62 @@ TEST_F(FilesTest, AReplacedFileIsNeverWrittenThroughALink) {
   }
 }
 
+// The current folder keeps its files to itself: no ".." and no folder that
+// is a link on the way; a link at the file's own name is read through,
+// replaced by a whole-file write and never opened for writing.
+TEST_F(FilesTest, CurrentFolderPathsNeverLeadOutThroughLinksOrDotDot) {
+  namespace fs = std::filesystem;
+  TempDir outside;
+  outside.Write("secret.txt", "outside");
+  fs::create_directory(outside.path() + "/pif");
+  dir_.Write("WINDOWS/PIF/old.pif", "old");
+  dir_.Write("real/file.txt", "inside");
+  fs::create_directory_symlink(outside.path(), dir_.path() + "/linked");
+  fs::create_symlink(outside.path() + "/secret.txt", dir_.path() + "/real/link.txt");
+  struct Case {
+    const char* dos;
+    const char* host;   // below the data root; null when refused
+    bool reads;         // opens for reading
+    bool writes;        // opens for writing
+  } cases[] = {
+      {"windows\\pif\\Kelv.pif", "WINDOWS/PIF/Kelv.pif", false, true},
+      {"real\\file.txt", "real/file.txt", true, true},
+      {"linked\\pif\\Kelv.pif", nullptr, false, false},
+      {"LINKED\\secret.txt", nullptr, false, false},
+      {"real\\..\\linked\\secret.txt", nullptr, false, false},
+      {"..\\outside\\secret.txt", nullptr, false, false},
+      {"real\\link.txt", "real/link.txt", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dos);
+    std::string host;
+    EXPECT_EQ(MapDosPath(c.dos, &host), c.host != nullptr);
+    EXPECT_EQ(host, c.host ? dir_.path() + "/" + c.host : "");
+    std::FILE* r = MachineOpenFile(c.dos, "rb");
+    EXPECT_EQ(r != nullptr, c.reads);
+    if (r) std::fclose(r);
+    errno = 0;
+    std::FILE* w = MachineOpenFile(c.dos, "wb");
+    EXPECT_EQ(w != nullptr, c.writes);
+    if (w) {
+      std::fputs("written", w);
+      std::fclose(w);
+    } else {
+      EXPECT_EQ(errno, EACCES);
+    }
+    if (c.host == nullptr) {
+      EXPECT_FALSE(MachineReplaceFile(c.dos, "replaced", 8));
+      EXPECT_FALSE(MachineRemoveFile(c.dos));
+    }
+  }
+  EXPECT_EQ(MachineOpenFile("real\\link.txt", "r+b"), nullptr) << "reading and writing is writing";
+  // A whole-file write replaces the link at the name, not what it points at.
+  EXPECT_TRUE(MachineReplaceFile("real\\link.txt", "replaced", 8));
+  EXPECT_FALSE(fs::is_symlink(dir_.path() + "/real/link.txt"));
+  EXPECT_EQ(dir_.Read("real/link.txt"), "replaced");
+  EXPECT_EQ(outside.Read("secret.txt"), "outside");
+  EXPECT_TRUE(fs::is_empty(outside.path() + "/pif"));
+  EXPECT_EQ(dir_.Read("WINDOWS/PIF/Kelv.pif"), "written");
+}
+
 }   // namespace
