@@ -131,20 +131,34 @@ bool MachineIsDirectory(const char* dos_path) {
 void MachineSetDataRoot(const std::string& root) { data_root() = root.empty() ? "." : root; }
 const std::string& MachineDataRoot() { return data_root(); }
 
-bool MapDosPath(const char* dos_path, std::string* host) {
+namespace {
+
+// A path below the current folder. Reading goes through folders that are
+// links (a data folder linked to where the game's files really are); a
+// write never does, so nothing is written outside the current folder.
+bool map_current(const char* dos_path, std::string* host, bool writing) {
   host->clear();
   std::vector<std::string> parts;
   if (!split(dos_path, &parts)) return false;
   std::filesystem::path path(data_root());
-  if (!descend_without_links(&path, parts, true)) return false;
+  if (writing) {
+    if (!descend_without_links(&path, parts, true)) return false;
+  } else {
+    for (const auto& part : parts) path /= match_component(path, part);
+  }
   *host = path.string();
   return true;
 }
 
+}   // namespace
+
+bool MapDosPath(const char* dos_path, std::string* host) { return map_current(dos_path, host, false); }
+
 std::FILE* MachineOpenFile(const char* dos_path, const char* mode) {
   std::string host;
   const bool writing = mode[0] != 'r' || std::strchr(mode, '+') != nullptr;
-  const bool mapped = has_drive(dos_path) ? map_drive(dos_path, &host, mode[0] != 'r') : MapDosPath(dos_path, &host);
+  const bool mapped =
+      has_drive(dos_path) ? map_drive(dos_path, &host, mode[0] != 'r') : map_current(dos_path, &host, writing);
   std::error_code ec;
   if (!mapped || (writing && std::filesystem::is_symlink(host, ec))) {
     errno = EACCES;
@@ -155,7 +169,7 @@ std::FILE* MachineOpenFile(const char* dos_path, const char* mode) {
 
 bool MachineRemoveFile(const char* dos_path) {
   std::string host;
-  const bool mapped = has_drive(dos_path) ? MapDrivePath(dos_path, &host) : MapDosPath(dos_path, &host);
+  const bool mapped = has_drive(dos_path) ? MapDrivePath(dos_path, &host) : map_current(dos_path, &host, true);
   if (!mapped) return false;
   return std::remove(host.c_str()) == 0;
 }
@@ -196,7 +210,7 @@ std::FILE* create_new_file(const std::string& path) {
 
 bool MachineReplaceFile(const char* dos_path, const void* data, size_t size) {
   std::string host;
-  const bool mapped = has_drive(dos_path) ? map_drive(dos_path, &host, true) : MapDosPath(dos_path, &host);
+  const bool mapped = has_drive(dos_path) ? map_drive(dos_path, &host, true) : map_current(dos_path, &host, true);
   if (!mapped || (data == nullptr && size != 0)) {
     errno = EACCES;
     return false;

@@ -7,9 +7,10 @@
 #include <cstdio>
 #include <string>
 
-// Maps a program path to a host path. Returns false (and leaves `host` empty)
-// for an absolute path, a drive letter, a ".." component, or a folder on the
-// way that is a link on the host; the last component may be a link.
+// Maps a program path to a host path for reading. Returns false (and leaves
+// `host` empty) for an absolute path, a drive letter or a ".." component.
+// Folders that are links on the host are followed when reading; the
+// writing routines below refuse a path with a linked folder on the way.
 bool MapDosPath(const char* dos_path, std::string* host);
 
 // fopen through the mapping; null with errno set when refused or missing.

@@ -129,9 +129,10 @@ TEST_F(FilesTest, AReplacedFileIsNeverWrittenThroughALink) {
   }
 }
 
-// The current folder keeps its files to itself: no ".." and no folder that
-// is a link on the way; a link at the file's own name is read through,
-// replaced by a whole-file write and never opened for writing.
+// The current folder keeps its files to itself: no ".." at all, and nothing
+// written through a folder that is a link (read through, it may be: a data
+// folder linked to the game's files); a link at the file's own name is
+// read through, replaced by a whole-file write and never opened for writing.
 TEST_F(FilesTest, CurrentFolderPathsNeverLeadOutThroughLinksOrDotDot) {
   namespace fs = std::filesystem;
   TempDir outside;
@@ -143,17 +144,18 @@ TEST_F(FilesTest, CurrentFolderPathsNeverLeadOutThroughLinksOrDotDot) {
   fs::create_symlink(outside.path() + "/secret.txt", dir_.path() + "/real/link.txt");
   struct Case {
     const char* dos;
-    const char* host;   // below the data root; null when refused
+    const char* host;   // below the data root, as mapped for reading; null when refused
     bool reads;         // opens for reading
     bool writes;        // opens for writing
+    bool kept_out;      // no whole-file write and no removal either
   } cases[] = {
-      {"windows\\pif\\Kelv.pif", "WINDOWS/PIF/Kelv.pif", false, true},
-      {"real\\file.txt", "real/file.txt", true, true},
-      {"linked\\pif\\Kelv.pif", nullptr, false, false},
-      {"LINKED\\secret.txt", nullptr, false, false},
-      {"real\\..\\linked\\secret.txt", nullptr, false, false},
-      {"..\\outside\\secret.txt", nullptr, false, false},
-      {"real\\link.txt", "real/link.txt", true, false},
+      {"windows\\pif\\Kelv.pif", "WINDOWS/PIF/Kelv.pif", false, true, false},
+      {"real\\file.txt", "real/file.txt", true, true, false},
+      {"linked\\pif\\Kelv.pif", "linked/pif/Kelv.pif", false, false, true},
+      {"LINKED\\secret.txt", "linked/secret.txt", true, false, true},
+      {"real\\..\\linked\\secret.txt", nullptr, false, false, true},
+      {"..\\outside\\secret.txt", nullptr, false, false, true},
+      {"real\\link.txt", "real/link.txt", true, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dos);
@@ -172,7 +174,7 @@ TEST_F(FilesTest, CurrentFolderPathsNeverLeadOutThroughLinksOrDotDot) {
     } else {
       EXPECT_EQ(errno, EACCES);
     }
-    if (c.host == nullptr) {
+    if (c.kept_out) {
       EXPECT_FALSE(MachineReplaceFile(c.dos, "replaced", 8));
       EXPECT_FALSE(MachineRemoveFile(c.dos));
     }
