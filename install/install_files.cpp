@@ -44,17 +44,19 @@ std::string CurrentPath(const char* name) {
 
 void CopySourceFile(const char* source, const char* dest, uint8_t* buffer) {
   FilePtr in = open_file(source, "rb");
-  if (!in) PlatformFileFatal("Cannot find file '%s'", source);
-  const int32_t length = GetFileLength(source);
+  // A folder, or a file whose length cannot be read, is no program file:
+  // missing, like one that is not there at all.
+  int64_t length = 0;
+  if (!in || !MachineFileLength(in.get(), &length)) PlatformFileFatal("Cannot find file '%s'", source);
   const std::string target = CurrentPath(dest);
   FilePtr out = open_file(target, "wb");
   if (!out) PlatformFileFatal("File '%s':", target.c_str());
-  // Larger files than the buffer go across in parts.
-  for (int32_t left = length; left > 0;) {
-    const int32_t n = left < kCopyBufferBytes ? left : kCopyBufferBytes;
-    if (std::fread(buffer, 1, size_t(n), in.get()) != size_t(n)) PlatformFileFatal("File '%s'", source);
-    if (std::fwrite(buffer, 1, size_t(n), out.get()) != size_t(n)) PlatformFileFatal("File '%s':", target.c_str());
-    left -= n;
+  // Any length, past 2 GiB too, goes across in parts of the buffer.
+  for (int64_t left = length; left > 0;) {
+    const size_t n = size_t(left < kCopyBufferBytes ? left : kCopyBufferBytes);
+    if (std::fread(buffer, 1, n, in.get()) != n) PlatformFileFatal("File '%s'", source);
+    if (std::fwrite(buffer, 1, n, out.get()) != n) PlatformFileFatal("File '%s':", target.c_str());
+    left -= int64_t(n);
   }
   if (std::fclose(out.release()) != 0) PlatformFileFatal("File '%s':", target.c_str());
 }
@@ -95,13 +97,16 @@ int32_t InstallGame() {
   progress_percent(50);
   CopySourceFile("installk.exe", "setup.exe", buffer.get());
 
-  uint8_t* pif = LoadWholeFile("Kelv.pif", nullptr, 0);
-  const int32_t pif_size = last_file_size;
-  PatchPif(pif, pif_size, path);
-  const char* windir = MachineEnvironment("windir");
-  std::string pif_name = windir != nullptr ? std::string(windir) + "\\pif\\Kelv.pif" : CurrentPath("Kelv.pif");
-  SaveWholeFile(pif_name.c_str(), pif, pif_size);
-  std::free(pif);
+  {
+    // Held so that a fatal end while writing it (which unwinds under the
+    // headless host) does not lose it.
+    const std::unique_ptr<uint8_t, decltype(&std::free)> pif(LoadWholeFile("Kelv.pif", nullptr, 0), &std::free);
+    const int32_t pif_size = last_file_size;
+    PatchPif(pif.get(), pif_size, path);
+    const char* windir = MachineEnvironment("windir");
+    std::string pif_name = windir != nullptr ? std::string(windir) + "\\pif\\Kelv.pif" : CurrentPath("Kelv.pif");
+    SaveWholeFile(pif_name.c_str(), pif.get(), pif_size);
+  }
   progress_percent(75);
   CopySourceFile("dos4gw.exe", "dos4gw.exe", buffer.get());
   progress(setup_texts[kTextCompleted]);
@@ -136,10 +141,8 @@ std::string SoundConfigText() {
 
 int32_t WriteSoundConfig() {
   const std::string text = SoundConfigText();
-  FilePtr f = open_file(CurrentPath("hmiset.cfg"), "wb");
-  if (!f) return 0;
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f.get()) == text.size();
-  return std::fclose(f.release()) == 0 && ok ? 1 : 0;
+  // Whole or not at all, and never through a link standing at the name.
+  return MachineReplaceFile(CurrentPath("hmiset.cfg").c_str(), text.data(), text.size()) ? 1 : 0;
 }
 
 int32_t ParseKelvPath(const char* text, int32_t length, char* path) {

@@ -41,13 +41,18 @@ constexpr int32_t kTestGraceTicks = 3 * 60;   // beyond the sample's own length
 
 int32_t test_handle = -1;
 
-// One number of the BLASTER value: digits in `base` after optional blanks.
-// False when no digit follows. Values beyond int32 stop growing.
+bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// One number of the BLASTER value: digits in `base` after optional blanks
+// and a sign, read as C's numeric conversions read them (so a hexadecimal
+// number may carry a "0x" or "0X" in front, taken as such only when a digit
+// follows it). False when no digit follows. Values beyond int32 stop growing.
 bool parse_number(const char** p, int32_t base, int32_t* out) {
   const char* s = *p;
   while (*s == ' ' || *s == '\t') ++s;
   bool negative = false;
   if (*s == '-' || *s == '+') negative = *s++ == '-';
+  if (base == 16 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X') && is_hex_digit(s[2])) s += 2;
   int64_t value = 0;
   bool any = false;
   for (;; ++s) {

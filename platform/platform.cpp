@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "platform/cd_audio.h"
 #include "platform/input.h"
@@ -15,6 +17,7 @@
 #include "platform/machine/ports.h"
 #include "platform/machine/timer_service.h"
 #include "platform/machine/video.h"
+#include "platform/palette.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 
@@ -265,6 +268,72 @@ void SetBiosVideoMode(uint8_t mode) { BiosSetVideoMode(mode); }
 uint8_t GetTextRows() { return 24; }
 void RestoreTextMode(uint8_t) { BiosSetVideoMode(3); }
 
+namespace {
+
+constexpr uint16_t kSequencerIndex = 0x3C4, kGraphicsIndex = 0x3CE;
+constexpr uint8_t kMapMask = 2, kMemoryMode = 4;
+constexpr uint8_t kReadMap = 4, kGraphicsMode = 5, kMiscellaneous = 6, kBitMask = 8;
+constexpr int32_t kFontRows = 16, kFontSlotBytes = 32;
+
+// Index then data, the way the VGA's register pairs are written.
+void write_vga_register(uint16_t index_port, uint8_t index, uint8_t value) {
+  PortOut8(index_port, index);
+  PortOut8(uint16_t(index_port + 1), value);
+}
+
+// Opens the font plane (plane 2) at 0xA0000; a load also aims the map mask at
+// it and lets every bit of each byte through.
+void open_font_plane(bool load) {
+  write_vga_register(kSequencerIndex, kMemoryMode, 0x06);
+  if (load) write_vga_register(kSequencerIndex, kMapMask, 0x04);
+  write_vga_register(kGraphicsIndex, kReadMap, 0x02);
+  write_vga_register(kGraphicsIndex, kGraphicsMode, 0x00);
+  write_vga_register(kGraphicsIndex, kMiscellaneous, 0x05);
+  if (load) write_vga_register(kGraphicsIndex, kBitMask, 0xFF);
+}
+
+// Back to text-mode access: odd/even, planes 0 and 1 after a load, text
+// memory at 0xB0000 on a monochrome monitor and 0xB8000 on a colour one.
+void close_font_plane(bool load) {
+  write_vga_register(kSequencerIndex, kMemoryMode, 0x03);
+  if (load) write_vga_register(kSequencerIndex, kMapMask, 0x03);
+  write_vga_register(kGraphicsIndex, kGraphicsMode, 0x10);
+  const bool monochrome = (BiosVideoControlByte() & 0x02) != 0;
+  write_vga_register(kGraphicsIndex, kMiscellaneous, monochrome ? 0x0A : 0x0E);
+}
+
+// A text screen the program was started from melts away before the mode
+// changes: eight times, every even font row moves one pixel left and every
+// odd one one pixel right, three retraces apart, until no glyph has ink.
+void melt_text_screen() {
+  std::unique_ptr<uint8_t[]> font(new (std::nothrow) uint8_t[kTextFontBytes]);
+  if (!font) return;   // only the look of the start is lost
+  SaveTextFont(font.get());
+  for (int pass = 0; pass < 8; ++pass) {
+    for (int32_t i = 0; i < kTextFontBytes; ++i) font[i] = (i & 1) ? uint8_t(font[i] >> 1) : uint8_t(font[i] << 1);
+    for (int wait = 0; wait < 3; ++wait) WaitRetrace();
+    LoadTextFont(font.get());
+  }
+}
+
+}   // namespace
+
+void SaveTextFont(uint8_t* buffer) {
+  open_font_plane(false);
+  for (int32_t c = 0; c < 256; ++c)
+    for (int32_t row = 0; row < kFontRows; ++row)
+      buffer[c * kFontRows + row] = VgaCpuRead8(uint32_t(c * kFontSlotBytes + row));
+  close_font_plane(false);
+}
+
+void LoadTextFont(const uint8_t* buffer) {
+  open_font_plane(true);
+  for (int32_t c = 0; c < 256; ++c)
+    for (int32_t row = 0; row < kFontRows; ++row)
+      VgaCpuWrite8(uint32_t(c * kFontSlotBytes + row), buffer[c * kFontRows + row]);
+  close_font_plane(true);
+}
+
 void InitPlatform(DisplaySurface* surface, int32_t flags) {
   display_surface = surface;
   platform_flags = flags;
@@ -274,6 +343,7 @@ void InitPlatform(DisplaySurface* surface, int32_t flags) {
   if (saved_video_mode == 3) saved_text_rows = GetTextRows();
   platform_sound_start(flags);
   if (flags & kPlatformCdAudio) InitCDAudio();
+  if (saved_video_mode == 3) melt_text_screen();
   real_mode_buffer = AllocDosMemory(256);
   ScanVesaModes();
   platform_set_screen_mode(surface);

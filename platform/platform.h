@@ -108,5 +108,10 @@ uint8_t GetBiosVideoMode();
 void SetBiosVideoMode(uint8_t mode);
 uint8_t GetTextRows();
 void RestoreTextMode(uint8_t rows_minus_one);
+// The text mode's 8x16 font, 256 characters of 16 rows, out of the VGA's
+// font plane and back into it.
+constexpr int32_t kTextFontBytes = 256 * 16;
+void SaveTextFont(uint8_t* buffer);
+void LoadTextFont(const uint8_t* buffer);
 
 void PlatformToProgramStart();   // program-start values of this module

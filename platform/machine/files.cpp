@@ -1,6 +1,8 @@
 #include "platform/machine/files.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cctype>
 #include <cerrno>
@@ -47,6 +49,20 @@ std::string match_component(const std::filesystem::path& dir, const std::string&
   return name;
 }
 
+// Goes down from `path` through `parts`, each matched by letter case. False
+// when a component on the way is a link: a link could lead anywhere, so
+// nothing below one is reached. With `last_may_be_link` the last component
+// may be one; the callers then never write through it.
+bool descend_without_links(std::filesystem::path* path, const std::vector<std::string>& parts, bool last_may_be_link) {
+  std::error_code ec;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    *path /= match_component(*path, parts[i]);
+    const bool last = i + 1 == parts.size();
+    if (std::filesystem::is_symlink(*path, ec) && !(last && last_may_be_link)) return false;
+  }
+  return true;
+}
+
 std::string& drive_root_override() {
   static std::string root;
   return root;
@@ -73,10 +89,7 @@ bool map_drive(const char* dos_path, std::string* host, bool create) {
   std::error_code ec;
   if (create) std::filesystem::create_directories(path, ec);
   if (std::filesystem::is_symlink(path, ec)) return false;
-  for (const auto& part : parts) {
-    path /= match_component(path, part);
-    if (std::filesystem::is_symlink(path, ec)) return false;
-  }
+  if (!descend_without_links(&path, parts, false)) return false;
   *host = path.string();
   return true;
 }
@@ -118,20 +131,36 @@ bool MachineIsDirectory(const char* dos_path) {
 void MachineSetDataRoot(const std::string& root) { data_root() = root.empty() ? "." : root; }
 const std::string& MachineDataRoot() { return data_root(); }
 
-bool MapDosPath(const char* dos_path, std::string* host) {
+namespace {
+
+// A path below the current folder. Reading goes through folders that are
+// links (a data folder linked to where the game's files really are); a
+// write never does, so nothing is written outside the current folder.
+bool map_current(const char* dos_path, std::string* host, bool writing) {
   host->clear();
   std::vector<std::string> parts;
   if (!split(dos_path, &parts)) return false;
   std::filesystem::path path(data_root());
-  for (const auto& part : parts) path /= match_component(path, part);
+  if (writing) {
+    if (!descend_without_links(&path, parts, true)) return false;
+  } else {
+    for (const auto& part : parts) path /= match_component(path, part);
+  }
   *host = path.string();
   return true;
 }
 
+}   // namespace
+
+bool MapDosPath(const char* dos_path, std::string* host) { return map_current(dos_path, host, false); }
+
 std::FILE* MachineOpenFile(const char* dos_path, const char* mode) {
   std::string host;
-  const bool mapped = has_drive(dos_path) ? map_drive(dos_path, &host, mode[0] != 'r') : MapDosPath(dos_path, &host);
-  if (!mapped) {
+  const bool writing = mode[0] != 'r' || std::strchr(mode, '+') != nullptr;
+  const bool mapped =
+      has_drive(dos_path) ? map_drive(dos_path, &host, mode[0] != 'r') : map_current(dos_path, &host, writing);
+  std::error_code ec;
+  if (!mapped || (writing && std::filesystem::is_symlink(host, ec))) {
     errno = EACCES;
     return nullptr;
   }
@@ -140,20 +169,55 @@ std::FILE* MachineOpenFile(const char* dos_path, const char* mode) {
 
 bool MachineRemoveFile(const char* dos_path) {
   std::string host;
-  const bool mapped = has_drive(dos_path) ? MapDrivePath(dos_path, &host) : MapDosPath(dos_path, &host);
+  const bool mapped = has_drive(dos_path) ? MapDrivePath(dos_path, &host) : map_current(dos_path, &host, true);
   if (!mapped) return false;
   return std::remove(host.c_str()) == 0;
 }
 
+bool MachineFileLength(std::FILE* file, int64_t* length) {
+  struct stat info {};
+  if (file == nullptr || ::fstat(fileno(file), &info) != 0) return false;
+  if (!S_ISREG(info.st_mode)) {
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    return false;
+  }
+  *length = int64_t(info.st_size);
+  return true;
+}
+
+namespace {
+
+// Creates `path` as a new, empty file for writing. O_EXCL with O_NOFOLLOW
+// never opens through a link; what stands at the name already (a temporary
+// file left by a crash, or a link planted there) is removed once, the link
+// itself and not its target.
+std::FILE* create_new_file(const std::string& path) {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(path.c_str(), kFlags, 0666);
+  if (fd < 0 && errno == EEXIST && ::unlink(path.c_str()) == 0) fd = ::open(path.c_str(), kFlags, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (f == nullptr) {
+    const int saved = errno;
+    ::close(fd);
+    ::unlink(path.c_str());
+    errno = saved;
+  }
+  return f;
+}
+
+}   // namespace
+
 bool MachineReplaceFile(const char* dos_path, const void* data, size_t size) {
   std::string host;
-  const bool mapped = has_drive(dos_path) ? map_drive(dos_path, &host, true) : MapDosPath(dos_path, &host);
+  const bool mapped = has_drive(dos_path) ? map_drive(dos_path, &host, true) : map_current(dos_path, &host, true);
   if (!mapped || (data == nullptr && size != 0)) {
     errno = EACCES;
     return false;
   }
+  // The rename replaces whatever entry bears the name, a link included.
   const std::string temporary = host + ".new";
-  std::FILE* f = std::fopen(temporary.c_str(), "wb");
+  std::FILE* f = create_new_file(temporary);
   if (f == nullptr) return false;
   bool ok = size == 0 || std::fwrite(data, size, 1, f) == 1;
   ok = std::fflush(f) == 0 && ok;

@@ -3,22 +3,34 @@
 // "data\TITLE.QLV" becomes "data/title.qlv" through a case-insensitive match of
 // each component. Paths that would leave the data location are refused.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
-// Maps a program path to a host path. Returns false (and leaves `host` empty)
-// for an absolute path, a drive letter, or a ".." component.
+// Maps a program path to a host path for reading. Returns false (and leaves
+// `host` empty) for an absolute path, a drive letter or a ".." component.
+// Folders that are links on the host are followed when reading; the
+// writing routines below refuse a path with a linked folder on the way.
 bool MapDosPath(const char* dos_path, std::string* host);
 
 // fopen through the mapping; null with errno set when refused or missing.
 // Writing creates the last component with its name as given (lower case
-// kept as the program wrote it) when no case-insensitive match exists.
+// kept as the program wrote it) when no case-insensitive match exists, and
+// is refused where the last component is a link: nothing is written through
+// one.
 std::FILE* MachineOpenFile(const char* dos_path, const char* mode);
 bool MachineRemoveFile(const char* dos_path);
+
+// The length in bytes of an open file, 64-bit. False (errno set: EISDIR for
+// a folder) when it is not a regular file or its length cannot be read.
+bool MachineFileLength(std::FILE* file, int64_t* length);
 
 // Writes `size` bytes as the whole of the file at `dos_path`: into a
 // temporary file beside it, renamed over it only once every byte is written
 // and flushed. False when anything failed; the file is then as it was before.
+// Nothing is ever written through a link: the temporary file is always made
+// new, and a link standing at `dos_path` in the current folder is replaced
+// by the file, its target left as it was (drive paths refuse links).
 bool MachineReplaceFile(const char* dos_path, const void* data, size_t size);
 
 // Where data paths start from; "." unless a test points it elsewhere.

@@ -14,6 +14,20 @@ const GamePortDevice* game_port = nullptr;
 uint8_t dac_write_index = 0, dac_read_index = 0;
 uint8_t dac_write_component = 0, dac_read_component = 0;
 uint8_t dac_pending[3] = {0, 0, 0};
+// The VGA's indexed registers: an index port, and after it the data port
+// that reaches the register the index points at.
+struct IndexedPair {
+  uint16_t index_port;
+  VgaRegisterGroup group;
+  uint8_t index;
+};
+IndexedPair indexed_pairs[2] = {{0x3C4, VgaRegisterGroup::kSequencer, 0}, {0x3CE, VgaRegisterGroup::kGraphics, 0}};
+
+IndexedPair* indexed_pair(uint16_t port) {
+  for (IndexedPair& pair : indexed_pairs)
+    if (port == pair.index_port || port == pair.index_port + 1) return &pair;
+  return nullptr;
+}
 
 }   // namespace
 
@@ -23,6 +37,7 @@ void PortsToProgramStart() {
   GamePortToProgramStart();
   dac_write_index = dac_read_index = 0;
   dac_write_component = dac_read_component = 0;
+  for (IndexedPair& pair : indexed_pairs) pair.index = 0;
 }
 
 uint32_t PicEoiCount() { return eoi_count; }
@@ -30,6 +45,8 @@ uint32_t PicEoiCount() { return eoi_count; }
 void GamePortAttach(const GamePortDevice* device) { game_port = device; }
 
 uint8_t PortIn8(uint16_t port) {
+  if (const IndexedPair* pair = indexed_pair(port))
+    return port == pair->index_port ? pair->index : VgaRegisterRead(pair->group, pair->index);
   switch (port) {
     case 0x60:
       return KbcDataPort();
@@ -54,6 +71,11 @@ uint8_t PortIn8(uint16_t port) {
 }
 
 void PortOut8(uint16_t port, uint8_t value) {
+  if (IndexedPair* pair = indexed_pair(port)) {
+    if (port == pair->index_port) pair->index = value;
+    else VgaRegisterWrite(pair->group, pair->index, value);
+    return;
+  }
   switch (port) {
     case 0x20:
       if (value == 0x20) ++eoi_count;

@@ -1,5 +1,6 @@
 // I/O ports of the virtual PC: keyboard data (0x60), interrupt controller
-// (0x20), VGA DAC (0x3C7-0x3C9), input status (0x3DA) and the game port (0x201).
+// (0x20), VGA sequencer (0x3C4/0x3C5), DAC (0x3C7-0x3C9), graphics
+// controller (0x3CE/0x3CF), input status (0x3DA) and the game port (0x201).
 #pragma once
 #include <cstdint>
 

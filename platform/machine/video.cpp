@@ -11,6 +11,10 @@ constexpr int64_t kRetraceLengthNs = 1400000;           // ~10% of the frame
 
 std::vector<VesaModeInfo> standard_modes();
 
+constexpr int kSequencerRegisters = 5, kGraphicsRegisters = 9;
+constexpr uint8_t kSeqMapMask = 2, kSeqMemoryMode = 4;
+constexpr uint8_t kGcReadMap = 4, kGcMode = 5, kGcMisc = 6, kGcBitMask = 8;
+
 struct VideoCard {
   VideoCard() { config.modes = standard_modes(); }
   std::vector<uint8_t> memory = std::vector<uint8_t>(kVideoMemorySize + kVesaWindowSize, 0);
@@ -23,6 +27,9 @@ struct VideoCard {
   std::vector<VesaBankMove> moves;
   uint32_t dac_generation = 0;
   VideoCardConfig config;
+  uint8_t sequencer[kSequencerRegisters] = {};
+  uint8_t graphics[kGraphicsRegisters] = {};
+  uint8_t font_plane[kVgaPlaneSize] = {};
 };
 
 VideoCard& card() {
@@ -39,6 +46,46 @@ const VesaModeInfo* find_mode(uint16_t mode) {
   for (const auto& m : c.config.modes)
     if (m.mode == mode) return &m;
   return nullptr;
+}
+
+// The card's own font: each character shows its code as two hexadecimal
+// digits of 3x5 pixels, drawn twice as tall, the way a font without real
+// shapes marks its characters. Every glyph has ink, none reaches the edges.
+void load_card_font(uint8_t* plane) {
+  // Rows of each digit, top first, three pixels a row (bit 2 leftmost).
+  static constexpr uint8_t kDigits[16][5] = {
+      {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7},
+      {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}, {7, 5, 7, 5, 5}, {6, 5, 6, 5, 6},
+      {7, 4, 4, 4, 7}, {6, 5, 5, 5, 6}, {7, 4, 7, 4, 7}, {7, 4, 7, 4, 4},
+  };
+  constexpr int kFirstRow = 3;
+  for (int c = 0; c < 256; ++c) {
+    uint8_t* slot = plane + c * kVgaFontSlotBytes;
+    std::memset(slot, 0, kVgaFontSlotBytes);
+    for (int r = 0; r < 10; ++r)
+      slot[kFirstRow + r] = uint8_t((kDigits[c >> 4][r / 2] << 5) | (kDigits[c & 15][r / 2] << 1));
+  }
+}
+
+// The registers a BIOS mode set leaves: odd/even text access in mode 3,
+// chain-4 packed pixels in the graphics modes.
+void load_mode_registers(VideoCard& c, bool text) {
+  static constexpr uint8_t kTextSequencer[kSequencerRegisters] = {0x03, 0x00, 0x03, 0x00, 0x02};
+  static constexpr uint8_t kGraphicsSequencer[kSequencerRegisters] = {0x03, 0x01, 0x0F, 0x00, 0x0E};
+  static constexpr uint8_t kTextGraphics[kGraphicsRegisters] = {0, 0, 0, 0, 0, 0x10, 0x0E, 0x00, 0xFF};
+  static constexpr uint8_t kGraphicsGraphics[kGraphicsRegisters] = {0, 0, 0, 0, 0, 0x40, 0x05, 0x0F, 0xFF};
+  std::memcpy(c.sequencer, text ? kTextSequencer : kGraphicsSequencer, sizeof c.sequencer);
+  std::memcpy(c.graphics, text ? kTextGraphics : kGraphicsGraphics, sizeof c.graphics);
+  // A monochrome monitor's text lives at 0xB0000.
+  if (text && c.config.monochrome_monitor) c.graphics[kGcMisc] = 0x0A;
+}
+
+// Planar access: no chain-4 and odd/even off in the sequencer, no odd/even
+// in the graphics controller, memory mapped from 0xA0000.
+bool planar_access(const VideoCard& c) {
+  const uint8_t memory_mode = c.sequencer[kSeqMemoryMode], misc = c.graphics[kGcMisc];
+  return (memory_mode & 0x0C) == 0x04 && (c.graphics[kGcMode] & 0x10) == 0 && (misc & 0x02) == 0 &&
+         ((misc >> 2) & 3) <= 1;
 }
 
 uint8_t expand6(uint8_t v) { return uint8_t((v << 2) | (v >> 4)); }
@@ -141,6 +188,9 @@ void VideoToProgramStart() {
   c.dac_generation = 0;
   c.config = VideoCardConfig{};
   c.config.modes = standard_modes();
+  std::memset(c.font_plane, 0, sizeof c.font_plane);
+  load_card_font(c.font_plane);
+  load_mode_registers(c, true);
 }
 
 uint8_t* VideoMemory() { return card().memory.data(); }
@@ -151,10 +201,50 @@ void BiosSetVideoMode(uint8_t mode) {
   c.vesa_mode_active = false;
   c.display_start = 0;
   if ((mode & 0x80) == 0) std::fill(c.memory.begin(), c.memory.begin() + 65536, uint8_t(0));
+  // The font comes with the text mode whether the screen is cleared or not.
+  if (c.bios_mode == 3) load_card_font(c.font_plane);
+  load_mode_registers(c, c.bios_mode == 3);
   ++c.dac_generation;
 }
 
 uint8_t BiosGetVideoMode() { return card().bios_mode; }
+
+uint8_t BiosVideoControlByte() { return card().config.monochrome_monitor ? 0x62 : 0x60; }
+
+void VgaRegisterWrite(VgaRegisterGroup group, uint8_t index, uint8_t value) {
+  VideoCard& c = card();
+  if (group == VgaRegisterGroup::kSequencer && index < kSequencerRegisters) c.sequencer[index] = value;
+  if (group == VgaRegisterGroup::kGraphics && index < kGraphicsRegisters) c.graphics[index] = value;
+}
+
+uint8_t VgaRegisterRead(VgaRegisterGroup group, uint8_t index) {
+  const VideoCard& c = card();
+  if (group == VgaRegisterGroup::kSequencer && index < kSequencerRegisters) return c.sequencer[index];
+  if (group == VgaRegisterGroup::kGraphics && index < kGraphicsRegisters) return c.graphics[index];
+  return 0xFF;
+}
+
+uint8_t* VgaFontPlane() { return card().font_plane; }
+
+uint8_t VgaCpuRead8(uint32_t offset) {
+  const VideoCard& c = card();
+  offset &= kVgaPlaneSize - 1;
+  if (!planar_access(c)) return VesaWindow(0)[offset];
+  return (c.graphics[kGcReadMap] & 3) == 2 ? c.font_plane[offset] : 0xFF;
+}
+
+void VgaCpuWrite8(uint32_t offset, uint8_t value) {
+  VideoCard& c = card();
+  offset &= kVgaPlaneSize - 1;
+  if (!planar_access(c)) {
+    VesaWindow(0)[offset] = value;
+    return;
+  }
+  if ((c.sequencer[kSeqMapMask] & 0x04) == 0) return;
+  const uint8_t mask = c.graphics[kGcBitMask];
+  uint8_t& byte = c.font_plane[offset];
+  byte = uint8_t((value & mask) | (byte & ~mask));
+}
 
 void DacSet(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
   VideoCard& c = card();
@@ -196,6 +286,7 @@ uint16_t VesaSetMode(uint16_t mode) {
   c.bank[0] = c.bank[1] = 0;
   c.display_start = 0;
   if ((mode & 0x8000) == 0) std::fill(c.memory.begin(), c.memory.end(), uint8_t(0));
+  load_mode_registers(c, false);
   ++c.dac_generation;
   return kVesaOk;
 }

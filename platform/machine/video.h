@@ -2,7 +2,9 @@
 // colours, the BIOS modes the game uses (3 text, 0x13) and a VESA BIOS whose
 // banked 64 KB window looks into the linear video memory. The window can be
 // configured (granularity, window A or B) so banked copy routines run exactly
-// as they would against a real card; every bank move is recorded.
+// as they would against a real card; every bank move is recorded. Of the
+// VGA's planar side it has what a text mode's font needs: plane 2 and the
+// sequencer and graphics-controller registers that open it at 0xA0000.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +36,7 @@ struct VesaBankMove {
 // Configuration, set before the program starts (tests change it freely).
 struct VideoCardConfig {
   bool vesa_present = true;
+  bool monochrome_monitor = false;   // what the BIOS data area reports
   std::vector<VesaModeInfo> modes;   // empty: the standard list below
 };
 void VideoConfigure(const VideoCardConfig& config);
@@ -48,6 +51,38 @@ uint8_t* VideoMemory();
 // BIOS.
 void BiosSetVideoMode(uint8_t mode);
 uint8_t BiosGetVideoMode();
+
+// The BIOS data area's video control byte (linear 0x487): bit 1 is set when
+// the monitor is monochrome.
+uint8_t BiosVideoControlByte();
+
+// ---- Planar access, as far as the text-mode font needs it ----
+// The sequencer (ports 0x3C4/0x3C5, registers 0-4) and the graphics
+// controller (0x3CE/0x3CF, registers 0-8). Every mode set loads its mode's
+// values; an index past the last register reads 0xFF and ignores writes.
+enum class VgaRegisterGroup : uint8_t { kSequencer, kGraphics };
+void VgaRegisterWrite(VgaRegisterGroup group, uint8_t index, uint8_t value);
+uint8_t VgaRegisterRead(VgaRegisterGroup group, uint8_t index);
+
+// Plane 2, where a text mode keeps its character shapes: 256 slots of 32
+// bytes, one byte per pixel row (bit 7 leftmost), of which an 8x16 font uses
+// the first 16. Setting mode 3 loads the card's own font into it, as a VGA
+// BIOS does. Graphics modes keep their pixels in the linear memory above and
+// never reach this plane; a real card shares the memory, but nothing reads
+// the font outside a text mode, and setting one loads it again.
+constexpr uint32_t kVgaPlaneSize = 64u * 1024u;
+constexpr uint32_t kVgaFontSlotBytes = 32;
+uint8_t* VgaFontPlane();
+
+// The CPU's byte at 0xA0000 + offset (offset below 64 KB). With the
+// registers set for planar access (no chain-4, no odd/even, memory mapped at
+// 0xA0000) a read gives the plane the read map selects and a write reaches
+// the planes the map mask enables, bit by bit through the bit mask; only
+// plane 2 is kept, the others read 0xFF and drop writes (write mode 0 only,
+// no latches: the bits the mask holds back come from the plane itself).
+// Otherwise it is the byte VesaWindow(0) shows, as in every graphics mode.
+uint8_t VgaCpuRead8(uint32_t offset);
+void VgaCpuWrite8(uint32_t offset, uint8_t value);
 
 // DAC (6-bit components). Ports 0x3C8/0x3C9 reach the same table.
 void DacSet(uint8_t index, uint8_t r, uint8_t g, uint8_t b);

@@ -99,6 +99,11 @@ class OptionPagesTest : public MachineTest {
     input_bits = pressed;
     DoControlsPage(RingItemOf(kInvControls));
   }
+  // A key pressed as the keyboard handler records it: queued in the ring.
+  void Queue(uint8_t code) {
+    keys_.ring[keys_.write_index++ & 63] = code;
+    ++keys_.count;
+  }
   KeyboardBlock keys_{};
 };
 
@@ -115,12 +120,8 @@ TEST_F(OptionPagesTest, RedefiningAKeyRefusesSomeFlashesDuplicatesAndFindsConfli
   Controls(0);
   EXPECT_EQ(controls_state, 2);
   // Refused: Esc, Enter and the cursor keys; then a left Shift is taken.
-  for (uint8_t code : {1, 28, 200, 203, 205, 208}) {
-    keys_.ring[keys_.write_index++ & 63] = code;
-    ++keys_.count;
-  }
-  keys_.ring[keys_.write_index++ & 63] = 42;
-  ++keys_.count;
+  for (uint8_t code : {1, 28, 200, 203, 205, 208}) Queue(code);
+  Queue(42);
   keys_.keys[42] = 1;
   for (int i = 0; i < 8 && controls_state == 2; ++i) Controls(0);
   EXPECT_EQ(controls_state, 3);
@@ -149,6 +150,26 @@ TEST_F(OptionPagesTest, RedefiningAKeyRefusesSomeFlashesDuplicatesAndFindsConfli
   user_keys[0] = 31;
   FindKeyConflicts();
   EXPECT_EQ(key_conflicts[6], 0);
+}
+
+TEST_F(OptionPagesTest, TheKeyLeftOfZIsBoundAndNamedAsABackslash) {
+  for (int32_t a = 0; a < kKeyActionCount; ++a) user_keys[a] = default_keys[a];
+  controls_layout = 1;
+  Controls(0);
+  Controls(kInputBack);   // action 0 (Run)
+  Controls(kInputSelect);
+  Controls(0);
+  ASSERT_EQ(controls_state, 2);
+  Queue(86);   // the 102-key keyboard's extra key
+  keys_.keys[86] = 1;
+  for (int i = 0; i < 8 && controls_state == 2; ++i) Controls(0);
+  EXPECT_EQ(controls_state, 3);
+  EXPECT_EQ(user_keys[0], 86);
+  EXPECT_STREQ(key_texts[0]->text, "\\");
+  keys_.keys[86] = 0;
+  Controls(0);
+  EXPECT_EQ(controls_state, 0);
+  EXPECT_EQ(user_keys[0], 86);
 }
 
 TEST_F(OptionPagesTest, ARedefinedLayoutSurvivesTheSettingsFile) {

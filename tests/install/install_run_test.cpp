@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "install/install_files.h"
@@ -11,6 +13,7 @@
 #include "platform/platform.h"
 #include "platform/sound.h"
 #include "tests/install/install_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/install_writer.h"
 #include "tests/support/machine_fixture.h"
 
@@ -48,6 +51,13 @@ class InstallRunTest : public InstallTest {
       EXPECT_EQ(ReadFile(dir + "/" + installed[i]),
                 AsString(install_writer::FileBytes(install_writer::kProgramFiles[i], sizes[i])))
           << installed[i];
+  }
+  // An installation that ends at the source file `name` as a missing one.
+  void ExpectInstallEndsMissing(const std::string& name) {
+    const HeadlessExit e = Run("install", kToSoundScreen + kNoCardAndSave);
+    EXPECT_EQ(e.code, kSetupFatalExitCode);
+    EXPECT_NE(e.error_text.find("Cannot find file '" + name + "'"), std::string::npos) << e.error_text;
+    EXPECT_FALSE(std::filesystem::exists(DriveC() + "/KELVPATH.BAT"));
   }
   static std::string PatchedPif(const std::string& program, const std::string& directory) {
     std::string pif = AsString(install_writer::PifBytes());
@@ -88,6 +98,46 @@ TEST_F(InstallRunTest, NoSoundCardAndTheProgramInformationFileUnderWindir) {
   EXPECT_EQ(ReadFile(DriveC() + "/KELVARN/hmiset.cfg"), kNoCardConfig);
 }
 
+// A windir without a drive letter is a folder below the current one. One that
+// would lead out of it, through a linked folder or "..", is a file that
+// cannot be created: the installation ends there, fatally, naming it.
+TEST_F(InstallRunTest, AProgramInformationPathOutOfTheCurrentFolderIsNotWritten) {
+  namespace fs = std::filesystem;
+  fs::create_directories(Source() + "/WINDOWS/PIF");
+  fs::create_directories(Outside() + "/PIF");
+  fs::create_directory_symlink(Outside(), Source() + "/LINKED");
+  struct Case {
+    const char* windir;
+    bool written;   // else a fatal end
+  } cases[] = {
+      {"WINDOWS", true},
+      {"linked", false},
+      {"..\\outside", false},
+      {"WINDOWS\\..\\LINKED", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.windir);
+    fs::remove_all(DriveC());
+    fs::remove(Source() + "/WINDOWS/PIF/Kelv.pif");
+    AllModulesToProgramStart();
+    SetupToProgramStart();
+    MachineSetDataRoot(Source());
+    MachineSetDriveRoot(Drives());
+    setenv("windir", c.windir, 1);
+    const HeadlessExit e = Run("install", kToSoundScreen + kNoCardAndSave);
+    EXPECT_TRUE(fs::is_empty(Outside() + "/PIF"));
+    if (c.written) {
+      EXPECT_EQ(e.code, 1) << e.error_text;
+      EXPECT_EQ(ReadFile(Source() + "/WINDOWS/PIF/Kelv.pif"), PatchedPif("C:\\KELVARN\\KELV.EXE", "C:\\KELVARN"));
+      EXPECT_TRUE(fs::exists(DriveC() + "/KELVPATH.BAT"));
+    } else {
+      EXPECT_EQ(e.code, kSetupFatalExitCode);
+      EXPECT_EQ(e.error_text, "File '" + std::string(c.windir) + "\\pif\\Kelv.pif'::" + std::strerror(EACCES) + "\n");
+      EXPECT_FALSE(fs::exists(DriveC() + "/KELVPATH.BAT")) << "no installation";
+    }
+  }
+}
+
 TEST_F(InstallRunTest, SaveSettingsWhenInstalledWritesIntoTheInstallDirectory) {
   std::filesystem::create_directories(DriveC() + "/GAMES/KELVARN");
   WriteFile(DriveC() + "/KELVPATH.BAT", "C:\\GAMES\\KELVARN\\KELV.EXE\r\n");
@@ -101,6 +151,21 @@ TEST_F(InstallRunTest, SaveSettingsWhenInstalledWritesIntoTheInstallDirectory) {
   auto after = Tree();
   after.erase("drives/drive_c/GAMES/KELVARN/hmiset.cfg");
   EXPECT_EQ(after, before) << "nothing but the settings file";
+}
+
+TEST_F(InstallRunTest, TheSettingsReplaceALinkAndLeaveItsTargetAlone) {
+  // A link at the settings' name and a dangling one at the name the new
+  // settings are first written to, both pointing outside.
+  WriteFile(Outside() + "/shared.cfg", "outside settings");
+  std::filesystem::create_symlink(Outside() + "/shared.cfg", Source() + "/hmiset.cfg");
+  std::filesystem::create_symlink(Outside() + "/planted.cfg", Source() + "/hmiset.cfg.new");
+  const HeadlessExit e = Run("setup", kDetectAndSave);
+  EXPECT_EQ(e.code, 1) << e.error_text;
+  EXPECT_EQ(ReadFile(Outside() + "/shared.cfg"), "outside settings");
+  EXPECT_FALSE(std::filesystem::exists(Outside() + "/planted.cfg"));
+  EXPECT_FALSE(std::filesystem::is_symlink(Source() + "/hmiset.cfg"));
+  EXPECT_EQ(ReadFile(Source() + "/hmiset.cfg"), kSb16Config);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Source() + "/hmiset.cfg.new")));
 }
 
 TEST_F(InstallRunTest, ExitEndsWithZeroAndWritesNothing) {
@@ -129,9 +194,27 @@ TEST_F(InstallRunTest, TheGameStartsItsSoundFromTheSettingsTheSetupWrote) {
 
 TEST_F(InstallRunTest, AMissingSourceFileIsFatalWithItsOwnExitCode) {
   std::filesystem::remove(Source() + "/hmidrv.386");
-  const HeadlessExit e = Run("install", kToSoundScreen + kNoCardAndSave);
-  EXPECT_EQ(e.code, kSetupFatalExitCode);
-  EXPECT_NE(e.error_text.find("Cannot find file 'hmidrv.386'"), std::string::npos) << e.error_text;
+  ExpectInstallEndsMissing("hmidrv.386");
+}
+
+TEST_F(InstallRunTest, ASourceThatIsAFolderIsAMissingFile) {
+  std::filesystem::remove(Source() + "/kelv.sp");
+  std::filesystem::create_directory(Source() + "/kelv.sp");
+  ExpectInstallEndsMissing("kelv.sp");
+}
+
+TEST_F(InstallRunTest, ASourceOverTwoGigabytesIsCopiedByItsWholeLength) {
+  // Sparse, so it takes no room; the destination may grow to 8 MiB only, so
+  // the copy meets a full disk long before the end instead of filling one.
+  std::filesystem::resize_file(Source() + "/kelv.sp", 2147483649u);
+  HeadlessExit e{};
+  {
+    FileSizeLimit full_disk(8u << 20);
+    e = Run("install", kToSoundScreen + kNoCardAndSave);
+  }
+  EXPECT_EQ(e.code, kSetupFatalExitCode) << "not installed as an empty file";
+  EXPECT_NE(e.error_text.find("File 'C:\\KELVARN\\kelv.sp':"), std::string::npos) << e.error_text;
+  EXPECT_GE(std::filesystem::file_size(DriveC() + "/KELVARN/kelv.sp"), 4u << 20);
   EXPECT_FALSE(std::filesystem::exists(DriveC() + "/KELVPATH.BAT"));
 }
 

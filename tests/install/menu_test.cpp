@@ -137,6 +137,17 @@ TEST_F(MenuWalkTest, WalksGoWhereTheTablesSay) {
         {kRight, 0, 1, -1, "C:\\KELVARNY~"},
         {kEsc, 0, 0, 2, "Install"}},
        {}},
+      {"directory editor: the three keys that type a backslash",
+       1,
+       1,
+       2,
+       {{0, 86, 1, -1, "C:\\KELVARN\\~"},   // the 102-key keyboard's key left of Z
+        {0, 44, 1, -1, "C:\\KELVARN\\Z~"},
+        {0, 181, 1, -1, "C:\\KELVARN\\Z\\~"},   // keypad "/"
+        {kBack, 0, 1, -1, "C:\\KELVARN\\Z~"},
+        {0, 53, 1, -1, "C:\\KELVARN\\Z\\~"},
+        {kEsc, 0, 0, 2, "Install"}},
+       {}},
       {"complete setup: Esc back, Exit quits",
        0,
        7,

@@ -34,6 +34,16 @@ TEST_F(SetupSoundTest, BlasterValuesAreReadAsFarAsTheyMatch) {
       {"", 0, 0, 0},
       {"A FFFFFFFFFFFFFFFF I99999999999 D-3", 0x7FFFFFFF, 0x7FFFFFFF, -3},   // stops growing
       {"a220 i5 d1", 0, 0, 0},
+      // The port may carry C's "0x" in front, as a hexadecimal read takes it.
+      {"A0x220 I5 D1", 0x220, 5, 1},
+      {"A0X330 I7 D3", 0x330, 7, 3},
+      {"A 0x240 I10 D0", 0x240, 10, 0},
+      {"A-0x10 I5 D1", -0x10, 5, 1},
+      {"A0x I5 D1", 0, 0, 0},   // no digit after it: the 0 alone, then "x" stops
+      {"A0xg I5 D1", 0, 0, 0},
+      {"A0x0x2 I5 D1", 0, 0, 0},   // one prefix only
+      {"A0x22G I5", 0x22, 0, 0},
+      {"A00x220 I5 D1", 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);

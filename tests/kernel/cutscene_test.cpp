@@ -50,6 +50,7 @@ class CutSceneTest : public MachineTest {
   void SetUp() override {
     MachineTest::SetUp();
     S_SetupSystem();   // screen, keyboard and the 60 Hz tick
+    started_ns_ = MachineNowNs();   // start-up takes time of its own
     ASSERT_TRUE(game_pool_allocate());
     sound_enabled = 1;
     display_high_res = -1;   // as the program leaves it: the level sets its mode
@@ -76,6 +77,7 @@ class CutSceneTest : public MachineTest {
     SetViewLookAt(eye_x, eye_y, eye_z, to_x, to_y, to_z, roll);
     return view_matrix;
   }
+  int64_t started_ns_ = 0;
 };
 
 TEST_F(CutSceneTest, ASceneFromTheRequestLoopFollowsItsKeysToTheLastAndEnds) {
@@ -102,8 +104,8 @@ TEST_F(CutSceneTest, ASceneFromTheRequestLoopFollowsItsKeysToTheLastAndEnds) {
   }
   // It ran every key once, one logic frame per two ticks.
   EXPECT_EQ(cut_scene_frame, kKeys);
-  EXPECT_GE(MachineNowNs(), (kKeys - 2) * 2 * kNsPerTick);
-  EXPECT_LE(MachineNowNs(), (kKeys + 2) * 2 * kNsPerTick);
+  EXPECT_GE(MachineNowNs() - started_ns_, (kKeys - 2) * 2 * kNsPerTick);
+  EXPECT_LE(MachineNowNs() - started_ns_, (kKeys + 2) * 2 * kNsPerTick);
   // The actors played: 78 stands at the origin turned with the scene, 80
   // went round its four-frame animation.
   EXPECT_EQ(items[kActor78Item].pose.x, ox);
@@ -121,11 +123,11 @@ TEST_F(CutSceneTest, ASceneFromTheRequestLoopFollowsItsKeysToTheLastAndEnds) {
 
 TEST_F(CutSceneTest, TheInventoryKeySkipsTheScene) {
   Write(19, 100);
-  HeadlessKeyDown(kScanEsc, 20 * kNsPerTick);
+  HeadlessKeyDown(kScanEsc, started_ns_ + 20 * kNsPerTick);
   EXPECT_EQ(PlayCutScene(19), kRequestLevelComplete | 19);
   EXPECT_GT(cut_scene_frame, 5);
   EXPECT_LT(cut_scene_frame, 14);
-  EXPECT_LT(MachineNowNs(), 30 * kNsPerTick);
+  EXPECT_LT(MachineNowNs() - started_ns_, 30 * kNsPerTick);
 }
 
 TEST_F(CutSceneTest, ASceneThatCannotBePreparedAsksForLevel2) {

@@ -411,14 +411,16 @@ TEST_F(GameFlowTest, LevelLoopAlternatesLogicAndDrawingAndRestoresMusicVolume) {
   static title_kit::MenuScripts* menus;
   static int32_t game_presents;
   static int64_t last_game_present_tick;
+  static int64_t loop_start_ns;
   game_presents = 0;
   last_game_present_tick = -1;
+  loop_start_ns = MachineNowNs();   // after start-up, which takes time of its own
   title_kit::MenuScripts scripts({title_kit::ExitThroughPassportFromMainRing()});
   menus = &scripts;
   HeadlessOnPresent([] {
     if (!inventory_open) {
       ++game_presents;
-      last_game_present_tick = MachineNowNs() / kNsPerTick;
+      last_game_present_tick = (MachineNowNs() - loop_start_ns) / kNsPerTick;
     }
     menus->Advance();
   });
@@ -448,6 +450,18 @@ TEST_F(GameFlowTest, SetupDiffersBetweenTheTwoPrograms) {
   EXPECT_EQ(game_surface.height, 200);
   EXPECT_EQ(game_surface.rect_w, 320);
   EXPECT_EQ(platform_flags, 0x15);
+  ShutdownPlatform();
+}
+
+// The programs start on the machine's text screen, whose font start-up
+// melts away.
+TEST_F(GameFlowTest, StartUpMeltsTheTextScreenTheProgramStartedFrom) {
+  ASSERT_EQ(GetBiosVideoMode(), 3);
+  S_SetupSystem();
+  EXPECT_EQ(saved_video_mode, 3);
+  std::vector<uint8_t> font(kTextFontBytes, 0xFF);
+  SaveTextFont(font.data());
+  EXPECT_EQ(std::count(font.begin(), font.end(), 0), kTextFontBytes);
   ShutdownPlatform();
 }
 

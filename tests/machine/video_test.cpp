@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "platform/machine/ports.h"
@@ -163,6 +165,150 @@ TEST_F(VideoTest, BankPastVideoMemoryIsRefused) {
   EXPECT_EQ(VesaSetBank(0, 31), kVesaOk);   // 31 x 64 KB is the last bank of 2 MiB
   EXPECT_EQ(VesaSetBank(0, 32), kVesaFailed);
   EXPECT_EQ(VesaGetBank(0), 31);
+}
+
+// Rows 0-15 of every character slot of the font plane.
+std::vector<uint8_t> font_rows() {
+  std::vector<uint8_t> rows;
+  for (uint32_t c = 0; c < 256; ++c)
+    for (uint32_t r = 0; r < 16; ++r) rows.push_back(VgaFontPlane()[c * kVgaFontSlotBytes + r]);
+  return rows;
+}
+
+void write_register(uint16_t index_port, uint8_t index, uint8_t value) {
+  PortOut8(index_port, index);
+  PortOut8(uint16_t(index_port + 1), value);
+}
+
+uint8_t read_register(uint16_t index_port, uint8_t index) {
+  PortOut8(index_port, index);
+  return PortIn8(uint16_t(index_port + 1));
+}
+
+TEST_F(VideoTest, TheTextModeCarriesAFontOfItsOwnInPlaneTwo) {
+  ASSERT_EQ(BiosGetVideoMode(), 3);
+  const std::vector<uint8_t> font = font_rows();
+  std::set<std::vector<uint8_t>> shapes;
+  for (uint32_t c = 0; c < 256; ++c) {
+    const std::vector<uint8_t> glyph(font.begin() + c * 16, font.begin() + c * 16 + 16);
+    EXPECT_NE(std::count(glyph.begin(), glyph.end(), 0), 16) << "character " << c << " has no ink";
+    shapes.insert(glyph);
+    for (uint32_t r = 16; r < kVgaFontSlotBytes; ++r) EXPECT_EQ(VgaFontPlane()[c * kVgaFontSlotBytes + r], 0);
+  }
+  EXPECT_EQ(shapes.size(), 256u) << "every character looks different";
+  // Graphics modes leave the font alone; a text-mode set loads it again,
+  // whether it clears the screen or not.
+  for (const uint8_t text_mode : {uint8_t(3), uint8_t(0x83)}) {
+    std::memset(VgaFontPlane(), 0x5A, kVgaPlaneSize);
+    BiosSetVideoMode(0x13);
+    ASSERT_EQ(VesaSetMode(0x101), kVesaOk);
+    EXPECT_EQ(VgaFontPlane()[0], 0x5A);
+    BiosSetVideoMode(text_mode);
+    EXPECT_EQ(font_rows(), font) << int(text_mode);
+  }
+}
+
+TEST_F(VideoTest, ModeSetsLoadTheirRegistersAndPortsReadThemBack) {
+  struct Case {
+    const char* what;
+    bool monochrome;
+    uint16_t mode;   // >= 0x100: VESA
+    uint8_t map_mask, memory_mode, graphics_mode, misc;
+  } cases[] = {
+      {"text", false, 3, 0x03, 0x02, 0x10, 0x0E},
+      {"text, monochrome", true, 3, 0x03, 0x02, 0x10, 0x0A},
+      {"mode 0x13", false, 0x13, 0x0F, 0x0E, 0x40, 0x05},
+      {"VESA 0x101", false, 0x101, 0x0F, 0x0E, 0x40, 0x05},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VideoCardConfig config;
+    config.monochrome_monitor = c.monochrome;
+    VideoConfigure(config);
+    EXPECT_EQ(BiosVideoControlByte() & 0x02, c.monochrome ? 0x02 : 0);
+    write_register(0x3C4, 2, 0x77);   // what a program left behind
+    write_register(0x3CE, 6, 0x77);
+    if (c.mode >= 0x100) ASSERT_EQ(VesaSetMode(c.mode), kVesaOk);
+    else BiosSetVideoMode(uint8_t(c.mode));
+    EXPECT_EQ(read_register(0x3C4, 2), c.map_mask);
+    EXPECT_EQ(read_register(0x3C4, 4), c.memory_mode);
+    EXPECT_EQ(read_register(0x3CE, 5), c.graphics_mode);
+    EXPECT_EQ(read_register(0x3CE, 6), c.misc);
+    EXPECT_EQ(read_register(0x3CE, 8), 0xFF);
+    EXPECT_EQ(PortIn8(0x3CE), 8) << "the index port reads back";
+  }
+  EXPECT_EQ(read_register(0x3C4, 5), 0xFF) << "no sequencer register 5";
+  EXPECT_EQ(read_register(0x3CE, 9), 0xFF) << "no graphics register 9";
+  write_register(0x3CE, 9, 0x12);   // ignored
+  EXPECT_EQ(read_register(0x3CE, 9), 0xFF);
+}
+
+// What the CPU reaches at 0xA0000 under each register setting: plane 2 only
+// with planar access, else the linear memory the graphics modes show.
+TEST_F(VideoTest, PlaneTwoIsReachedOnlyThroughPlanarAccess) {
+  struct Case {
+    const char* what;
+    uint8_t memory_mode, map_mask, read_map, graphics_mode, misc;
+    bool planar;
+    int reads;   // -1: the plane 2 byte, -2: the linear byte, else this value
+    bool writes_plane;
+  } cases[] = {
+      {"plane 2 for reading and writing", 0x06, 0x04, 2, 0x00, 0x05, true, -1, true},
+      {"128 KB map from 0xA0000", 0x06, 0x04, 2, 0x00, 0x01, true, -1, true},
+      {"map mask without plane 2", 0x06, 0x03, 2, 0x00, 0x05, true, -1, false},
+      {"read map on plane 0", 0x06, 0x04, 0, 0x00, 0x05, true, 0xFF, true},
+      {"text access", 0x02, 0x03, 0, 0x10, 0x0E, false, -2, false},
+      {"chain-4", 0x0E, 0x0F, 2, 0x00, 0x05, false, -2, false},
+      {"host odd/even", 0x06, 0x04, 2, 0x10, 0x05, false, -2, false},
+      {"chained odd/even", 0x06, 0x04, 2, 0x00, 0x07, false, -2, false},
+      {"memory at 0xB8000", 0x06, 0x04, 2, 0x00, 0x0D, false, -2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BiosSetVideoMode(3);
+    VgaFontPlane()[0x1234] = 0x3C;
+    VideoMemory()[0x1234] = 0xC3;
+    write_register(0x3C4, 4, c.memory_mode);
+    write_register(0x3C4, 2, c.map_mask);
+    write_register(0x3CE, 4, c.read_map);
+    write_register(0x3CE, 5, c.graphics_mode);
+    write_register(0x3CE, 6, c.misc);
+    const int expected_read = c.reads == -1 ? 0x3C : c.reads == -2 ? 0xC3 : c.reads;
+    EXPECT_EQ(VgaCpuRead8(0x1234), expected_read);
+    VgaCpuWrite8(0x1234, 0x81);
+    EXPECT_EQ(VgaFontPlane()[0x1234], c.writes_plane ? 0x81 : 0x3C);
+    EXPECT_EQ(VideoMemory()[0x1234], c.planar ? 0xC3 : 0x81);
+  }
+}
+
+TEST_F(VideoTest, ThePlanarBitMaskKeepsThePlanesOwnBits) {
+  write_register(0x3C4, 4, 0x06);
+  write_register(0x3C4, 2, 0x04);
+  write_register(0x3CE, 5, 0x00);
+  write_register(0x3CE, 6, 0x05);
+  write_register(0x3CE, 8, 0x0F);
+  VgaFontPlane()[7] = 0xA5;
+  VgaCpuWrite8(7, 0x3C);
+  EXPECT_EQ(VgaFontPlane()[7], 0xAC);
+  VgaCpuWrite8(0x10007, 0xFF);   // the window is 64 KB: the same byte
+  EXPECT_EQ(VgaFontPlane()[7], 0xAF);
+}
+
+// Graphics modes: the CPU's bytes are the ones the copy routines write
+// through their pointers, and the font plane never sees them.
+TEST_F(VideoTest, GraphicsModesReachTheLinearMemoryAsBefore) {
+  const std::vector<uint8_t> font = font_rows();
+  BiosSetVideoMode(0x13);
+  for (uint32_t i = 0; i < kVgaPlaneSize; ++i) VgaCpuWrite8(i, uint8_t(i * 13));
+  for (uint32_t i = 0; i < kVgaPlaneSize; i += 257) EXPECT_EQ(VideoMemory()[i], uint8_t(i * 13)) << i;
+  ASSERT_EQ(VesaSetMode(0x101), kVesaOk);
+  ASSERT_EQ(VesaSetBank(0, 2), kVesaOk);
+  VesaWindow(0)[5] = 0x42;
+  EXPECT_EQ(VgaCpuRead8(5), 0x42);
+  EXPECT_EQ(VideoMemory()[2 * kVesaWindowSize + 5], 0x42);
+  VgaCpuWrite8(6, 0x43);
+  EXPECT_EQ(VideoMemory()[2 * kVesaWindowSize + 6], 0x43);
+  EXPECT_EQ(font_rows(), font);
 }
 
 }   // namespace

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/file_io.h"
 #include "platform/host/headless/headless.h"
 #include "platform/machine/keyboard_controller.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/ports.h"
 #include "platform/machine/video.h"
 #include "platform/platform.h"
 #include "tests/support/machine_fixture.h"
@@ -92,6 +95,107 @@ TEST_F(PlatformTest, DosMemoryTableRunsOutAfter32Blocks) {
   }
   for (auto* b : blocks) FreeDosMemory(b);
   FreeDosMemory(blocks[0]);   // already free: nothing happens
+}
+
+// A VGA register through its index and data ports.
+uint8_t ReadVgaRegister(uint16_t index_port, uint8_t index) {
+  PortOut8(index_port, index);
+  return PortIn8(uint16_t(index_port + 1));
+}
+
+// Rows 0-15 of every character slot of the font plane.
+std::vector<uint8_t> FontPlaneRows() {
+  std::vector<uint8_t> rows;
+  for (uint32_t c = 0; c < 256; ++c)
+    for (uint32_t r = 0; r < 16; ++r) rows.push_back(VgaFontPlane()[c * kVgaFontSlotBytes + r]);
+  return rows;
+}
+
+TEST_F(PlatformTest, AFontLoadedAndSavedAgainComesBackWhole) {
+  for (const bool monochrome : {false, true}) {
+    SCOPED_TRACE(monochrome ? "monochrome" : "colour");
+    AllModulesToProgramStart();
+    VideoCardConfig config;
+    config.monochrome_monitor = monochrome;
+    VideoConfigure(config);
+    std::vector<uint8_t> font(kTextFontBytes);
+    for (size_t i = 0; i < font.size(); ++i) font[i] = uint8_t(i * 37 + i / 256);
+    // Rows 16-31 of each slot are not the font's; a bit mask left at 0 by
+    // someone else must not stop the load.
+    std::memset(VgaFontPlane(), 0xA5, kVgaPlaneSize);
+    PortOut8(0x3CE, 8);
+    PortOut8(0x3CF, 0x00);
+    LoadTextFont(font.data());
+    int wrong_row = 0, touched_tail = 0;
+    for (uint32_t c = 0; c < 256; ++c)
+      for (uint32_t r = 0; r < kVgaFontSlotBytes; ++r) {
+        const uint8_t byte = VgaFontPlane()[c * kVgaFontSlotBytes + r];
+        if (r < 16) wrong_row += byte != font[c * 16 + r];
+        else touched_tail += byte != 0xA5;
+      }
+    EXPECT_EQ(wrong_row, 0);
+    EXPECT_EQ(touched_tail, 0);
+    EXPECT_EQ(VgaFontPlane()[256 * kVgaFontSlotBytes], 0xA5) << "nothing past the 256th slot";
+    std::vector<uint8_t> saved(kTextFontBytes, 0);
+    SaveTextFont(saved.data());
+    EXPECT_EQ(saved, font);
+    // Both leave the card in text-mode access.
+    EXPECT_EQ(ReadVgaRegister(0x3C4, 4), 0x03);
+    EXPECT_EQ(ReadVgaRegister(0x3C4, 2), 0x03);
+    EXPECT_EQ(ReadVgaRegister(0x3CE, 5), 0x10);
+    EXPECT_EQ(ReadVgaRegister(0x3CE, 6), monochrome ? 0x0A : 0x0E);
+  }
+}
+
+// Started from the text screen, start-up melts its font away; started from
+// any other mode it leaves the font alone and takes no time for it.
+TEST_F(PlatformTest, StartUpFromTheTextScreenMeltsItsFont) {
+  constexpr int64_t kRetraceNs = kSecondNs / 70;
+  struct Case {
+    const char* what;
+    uint8_t start_mode;
+    bool every_pixel_set;   // else the card's own font
+    bool melts;
+  } cases[] = {
+      {"text screen, the card's font", 3, false, true},
+      {"text screen, every pixel set", 3, true, true},
+      {"graphics screen", 0x13, false, false},
+  };
+  int64_t took[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    AllModulesToProgramStart();
+    if (c.every_pixel_set) {
+      const std::vector<uint8_t> full(kTextFontBytes, 0xFF);
+      LoadTextFont(full.data());
+    }
+    if (c.start_mode != 3) BiosSetVideoMode(c.start_mode);
+    const std::vector<uint8_t> before = FontPlaneRows();
+    const int64_t start = MachineNowNs();
+    InitPlatform(&surface_, 7);
+    took[i] = MachineNowNs() - start;
+    EXPECT_EQ(saved_video_mode, c.start_mode);
+    const std::vector<uint8_t> after = FontPlaneRows();
+    if (c.melts) {
+      EXPECT_EQ(std::count(after.begin(), after.end(), 0), kTextFontBytes) << "every glyph blank";
+    } else {
+      EXPECT_EQ(after, before);
+    }
+    ShutdownPlatform();
+    EXPECT_EQ(BiosGetVideoMode(), c.start_mode);
+  }
+  // Eight passes, three retraces each.
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_GT(took[i] - took[2], 23 * kRetraceNs) << cases[i].what;
+    EXPECT_LT(took[i] - took[2], 25 * kRetraceNs) << cases[i].what;
+  }
+  // Back in text mode, the card's font is there again.
+  AllModulesToProgramStart();
+  const std::vector<uint8_t> card_font = FontPlaneRows();
+  InitPlatform(&surface_, 7);
+  ShutdownPlatform();
+  EXPECT_EQ(FontPlaneRows(), card_font);
 }
 
 class FileIoTest : public MachineTest {};

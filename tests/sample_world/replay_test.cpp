@@ -126,8 +126,9 @@ class ReplayTest : public MachineTest {
   void SetUp() override {
     MachineTest::SetUp();
     ASSERT_TRUE(game_pool_allocate());
-    TimerAddEvent(60, TimerTick);
     title_kit::StartMenuDisplay();
+    // A second tick at the same moment as start-up's own, as recorded.
+    TimerAddEvent(60, TimerTick);
     replay = Replay{};
     logic_frame_observer = RecordFrame;
   }

@@ -1,8 +1,9 @@
 // Runs the installer on the real SDL host in a window, from a writer-made
-// installation source in the current folder: its main menu, then (two
-// Enter keys through the host's event queue) the sound-card screen. Each
-// is taken from the X server as a screenshot, written beside the test as
-// a PPM, and checked against the frame buffer shown through the palette.
+// installation source in the current folder: its main menu, then (keys
+// through the host's event queue) the directory editor with a typed path
+// and the sound-card screen. The menus are taken from the X server as
+// screenshots, written beside the test as PPMs, and checked against the
+// frame buffer shown through the palette.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -91,6 +92,18 @@ TEST(InstallWindow, MainMenuAndSoundCardScreen) {
 
   state = Press(state, SDL_SCANCODE_RETURN);
   ASSERT_EQ(state, kStateDirectory);
+  // The 102-key keyboard's key left of Z types a backslash, as the US one does.
+  state = Press(state, SDL_SCANCODE_NONUSBACKSLASH);
+  state = Press(state, SDL_SCANCODE_Z);
+  EXPECT_STREQ(install_path, "C:\\KELVARN\\Z~");
+  state = Frames(state, 5);
+  Shot editor;
+  ASSERT_TRUE(Take(&editor));
+  WritePpm(editor, "install_directory_editor.ppm");
+  EXPECT_GE(Matching(editor), 200) << "see install_directory_editor.ppm";
+  state = Press(state, SDL_SCANCODE_BACKSPACE);
+  state = Press(state, SDL_SCANCODE_BACKSPACE);
+  ASSERT_STREQ(install_path, "C:\\KELVARN~");
   state = Press(state, SDL_SCANCODE_RETURN);
   ASSERT_EQ(state, kStateSound);
   state = Frames(state, 10);
@@ -103,6 +116,7 @@ TEST(InstallWindow, MainMenuAndSoundCardScreen) {
   if (const char* keep = std::getenv("KELV_SCREENSHOT_DIR")) {
     WritePpm(menu, std::string(keep) + "/install_main_menu.ppm");
     WritePpm(sound, std::string(keep) + "/install_sound_card.ppm");
+    WritePpm(editor, std::string(keep) + "/install_directory_editor.ppm");
   }
   ShutdownPlatform();
 }

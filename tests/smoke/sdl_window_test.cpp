@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/sdl/sdl_keymap.h"
 #include "platform/host/sdl/window_fit.h"
 #include "platform/machine/board.h"
 #include "platform/machine/host.h"
@@ -68,6 +69,25 @@ TEST(WindowFit, TheStartWindowFitsTheDesktop) {
     EXPECT_EQ(r.w, c.w) << c.width << "x" << c.height;
     EXPECT_EQ(r.h, c.h) << c.width << "x" << c.height;
   }
+}
+
+TEST(SdlKeymap, HostKeysGiveTheKeyboardsSetOneCodes) {
+  struct Case {
+    SDL_Scancode key;
+    uint16_t code;
+  } cases[] = {
+      {SDL_SCANCODE_ESCAPE, 0x01},             // Esc
+      {SDL_SCANCODE_Z, 0x2C},                  // letters by their place on the rows
+      {SDL_SCANCODE_BACKSLASH, 0x2B},          // the US keyboard's backslash
+      {SDL_SCANCODE_NONUSHASH, 0x2B},          // the same key on the 102-key layout
+      {SDL_SCANCODE_NONUSBACKSLASH, 0x56},     // the 102-key keyboard's extra key left of Z
+      {SDL_SCANCODE_SLASH, 0x35},              // "/"
+      {SDL_SCANCODE_KP_DIVIDE, 0x80 + 0x35},   // keypad "/", an E0 key
+      {SDL_SCANCODE_UP, 0x80 + 0x48},          // cursor up, an E0 key
+      {SDL_SCANCODE_PAUSE, kKbcPause},         // Pause, its own sequence
+      {SDL_SCANCODE_APPLICATION, 0},           // no key of the old keyboard
+  };
+  for (const Case& c : cases) EXPECT_EQ(SdlScancodeToSet1(c.key), c.code) << SDL_GetScancodeName(c.key);
 }
 
 TEST(FullScreenKeyFilter, AltEnterIsTheHostsWholePressAndEverythingElsePasses) {

@@ -37,6 +37,7 @@ uint16_t SdlScancodeToSet1(SDL_Scancode sc) {
     case SDL_SCANCODE_LSHIFT:
       return 0x2A;
     case SDL_SCANCODE_BACKSLASH:
+    case SDL_SCANCODE_NONUSHASH:   // the same key on the 102-key keyboard's layout
       return 0x2B;
     case SDL_SCANCODE_COMMA:
       return 0x33;
@@ -84,6 +85,8 @@ uint16_t SdlScancodeToSet1(SDL_Scancode sc) {
       return 0x52;
     case SDL_SCANCODE_KP_PERIOD:
       return 0x53;
+    case SDL_SCANCODE_NONUSBACKSLASH:   // the 102-key keyboard's extra key left of Z
+      return 0x56;
     case SDL_SCANCODE_F11:
       return 0x57;
     case SDL_SCANCODE_F12:
