@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Dependencies point down: game (kernel, objects, frontend, render, movie,
-# movie-decoders, accel, install, stubs) -> platform -> platform/machine ->
+# movie-decoders, accel, install) -> platform -> platform/machine ->
 # platform/host. An include that points up is allowed only when it is listed
 # in scripts/upward-includes.txt, so that every new one is a deliberate edit;
 # a listed one that is gone must leave the list too.
@@ -14,7 +14,7 @@ rank() {   # layer of a path: 0 host, 1 machine, 2 platform, 3 game, - other
     platform/host/*) echo 0 ;;
     platform/machine/*) echo 1 ;;
     platform/*) echo 2 ;;
-    kernel/* | objects/* | frontend/* | render/* | movie/* | movie-decoders/* | accel/* | install/* | stubs/*) echo 3 ;;
+    kernel/* | objects/* | frontend/* | render/* | movie/* | movie-decoders/* | accel/* | install/*) echo 3 ;;
     *) echo - ;;
   esac
 }
