@@ -5,9 +5,9 @@
 
 #include "accel/accel.h"
 #include "accel/accel_textures.h"
-#include "kernel/game_flow.h"
-#include "kernel/level.h"
-#include "kernel/system.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/level.h"
+#include "kernel/world/system.h"
 #include "platform/machine/board.h"
 #include "platform/machine/machine.h"
 #include "platform/palette.h"

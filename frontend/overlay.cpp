@@ -5,15 +5,15 @@
 #include <cstdio>
 
 #include "frontend/text.h"
-#include "kernel/game_flow.h"
-#include "kernel/items.h"
-#include "kernel/object_types.h"
-#include "kernel/savegame.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/items.h"
+#include "kernel/world/object_types.h"
+#include "kernel/world/savegame.h"
 #include "objects/player.h"
+#include "render/geometry/view_window.h"
 #include "render/insert.h"
 #include "render/meters.h"
 #include "render/screen.h"
-#include "render/view_window.h"
 
 int32_t health_bar_frames = 0;
 int32_t health_shown = 0;

@@ -15,8 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "movie/direct_output.h"
-#include "movie/format124_stream.h"
+#include "movie/format124/direct_output.h"
+#include "movie/format124/format124_stream.h"
 
 constexpr uint32_t kNormalBlockRowBytes = 8 * kScreenLineBytes;               // 10,240: a row of blocks
 constexpr uint32_t kNormalBlockReach = 7 * kScreenLineBytes + 16;             // 8,976: place to past its last byte

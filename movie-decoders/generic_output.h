@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "movie/codec.h"
-#include "movie/format124_stream.h"
+#include "movie/format124/format124_stream.h"
 
 // ---------------------------------------------------------------------------
 // Pixel layouts (PixelLayout: bits per pixel, then shift and size of an

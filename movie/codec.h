@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "movie/format124_stream.h"
+#include "movie/format124/format124_stream.h"
 #include "movie/rpl_error.h"
 
 // FmvOpenFlags.

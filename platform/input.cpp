@@ -2,9 +2,9 @@
 
 #include "accel/accel.h"
 #include "accel/accel_textures.h"
-#include "kernel/camera.h"
-#include "kernel/game_flow.h"
-#include "kernel/settings.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/camera.h"
+#include "kernel/world/settings.h"
 #include "platform/joystick.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"

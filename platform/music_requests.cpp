@@ -2,7 +2,7 @@
 // looped sound effect of the level. Apart from the CD driver so that a
 // program with the CD driver but without the game's sound effects (the
 // installer) does not take in the sound-effect manager and the world.
-#include "kernel/sound_effects.h"
+#include "kernel/world/sound_effects.h"
 #include "platform/cd_audio.h"
 #include "platform/sound.h"
 

@@ -1,9 +1,9 @@
 #include "render/mesh_draw.h"
 
+#include "render/geometry/projection.h"
+#include "render/geometry/view_window.h"
 #include "render/insert.h"
 #include "render/lighting.h"
-#include "render/projection.h"
-#include "render/view_window.h"
 
 void DrawObjectMesh(const int16_t* mesh) {
   if (mesh == nullptr) return;

@@ -1,21 +1,21 @@
 // The camera: what it watches, its view modes and its move toward the ideal
 // point, bounce and shake, and the underwater ambience.
-#include "kernel/camera.h"
+#include "kernel/world/camera.h"
 
-#include "kernel/cutscene.h"
-#include "kernel/floor_data.h"
-#include "kernel/game_flow.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/line_of_sight.h"
-#include "kernel/random.h"
-#include "kernel/sectors.h"
-#include "kernel/sound_effects.h"
+#include "kernel/game/cutscene.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/floor_data.h"
+#include "kernel/world/items.h"
+#include "kernel/world/key_frames.h"
+#include "kernel/world/level.h"
+#include "kernel/world/line_of_sight.h"
+#include "kernel/world/random.h"
+#include "kernel/world/sectors.h"
+#include "kernel/world/sound_effects.h"
 #include "objects/player.h"
 #include "platform/cd_audio.h"
-#include "render/key_frames.h"
-#include "render/maths.h"
-#include "render/matrix.h"
+#include "render/geometry/maths.h"
+#include "render/geometry/matrix.h"
 
 namespace {
 

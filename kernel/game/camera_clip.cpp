@@ -1,12 +1,12 @@
 // Keeping the camera out of walls: the navigation boxes around the ideal
 // point tell where the open floor ends, and the clip routines slide the
 // point back inside.
-#include "kernel/camera.h"
-#include "kernel/floor_data.h"
-#include "kernel/level.h"
-#include "kernel/line_of_sight.h"
-#include "kernel/sectors.h"
-#include "render/maths.h"
+#include "kernel/world/camera.h"
+#include "kernel/world/floor_data.h"
+#include "kernel/world/level.h"
+#include "kernel/world/line_of_sight.h"
+#include "kernel/world/sectors.h"
+#include "render/geometry/maths.h"
 
 namespace {
 

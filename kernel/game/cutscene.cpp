@@ -1,28 +1,28 @@
-#include "kernel/cutscene.h"
+#include "kernel/game/cutscene.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 
-#include "kernel/camera.h"
-#include "kernel/flip_map.h"
-#include "kernel/game_flow.h"
-#include "kernel/item_animation.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/level_prepare.h"
-#include "kernel/logic.h"
-#include "kernel/object_types.h"
-#include "kernel/sectors.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/game/level_prepare.h"
+#include "kernel/game/logic.h"
+#include "kernel/world/camera.h"
+#include "kernel/world/flip_map.h"
+#include "kernel/world/item_animation.h"
+#include "kernel/world/items.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_types.h"
+#include "kernel/world/sectors.h"
 #include "platform/cd_audio.h"
 #include "platform/input.h"
 #include "platform/sound.h"
 #include "render/display.h"
-#include "render/maths.h"
-#include "render/matrix.h"
+#include "render/geometry/maths.h"
+#include "render/geometry/matrix.h"
+#include "render/geometry/room_list.h"
+#include "render/geometry/view_window.h"
 #include "render/room_draw.h"
-#include "render/room_list.h"
-#include "render/view_window.h"
 
 int32_t cutscene_accumulator = 0;
 int16_t cut_scene_frame = 0;

@@ -2,22 +2,22 @@
 // its file: both random streams start from one fixed seed, so the same input
 // gives the same game. The player starts with pistols and plenty of
 // ammunition whatever the level's own start kit says.
-#include "kernel/demo.h"
+#include "kernel/game/demo.h"
 
 #include "frontend/text.h"
-#include "kernel/floor_data.h"
-#include "kernel/game_flow.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/level_prepare.h"
-#include "kernel/random.h"
-#include "kernel/savegame.h"
-#include "kernel/sectors.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/game/level_prepare.h"
+#include "kernel/world/floor_data.h"
+#include "kernel/world/items.h"
+#include "kernel/world/level.h"
+#include "kernel/world/random.h"
+#include "kernel/world/savegame.h"
+#include "kernel/world/sectors.h"
 #include "objects/player.h"
 #include "platform/input.h"
 #include "platform/little_endian.h"
+#include "render/geometry/view_window.h"
 #include "render/screen.h"
-#include "render/view_window.h"
 
 namespace {
 constexpr uint8_t kLevelsWithDemoAtStart[16] = {0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};

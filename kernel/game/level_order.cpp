@@ -1,6 +1,6 @@
-#include "kernel/level_order.h"
+#include "kernel/game/level_order.h"
 
-#include "kernel/game_flow.h"
+#include "kernel/game/game_flow.h"
 #include "movie/movie_glue.h"
 
 const int16_t selectable_levels[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, -1};

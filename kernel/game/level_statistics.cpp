@@ -3,10 +3,10 @@
 #include <initializer_list>
 
 #include "frontend/text.h"
-#include "kernel/game_flow.h"
-#include "kernel/level.h"
-#include "kernel/level_order.h"
-#include "kernel/savegame.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/game/level_order.h"
+#include "kernel/world/level.h"
+#include "kernel/world/savegame.h"
 #include "movie/movie_glue.h"
 #include "platform/input.h"
 #include "platform/palette.h"

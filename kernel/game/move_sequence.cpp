@@ -1,12 +1,12 @@
 // The hidden move sequence: four moves, a turn in place of more than one full
 // rotation, one more move and a jump. A forward jump wins the level, a back
 // jump hands over every weapon. Any move out of order starts it again.
-#include "kernel/move_sequence.h"
+#include "kernel/game/move_sequence.h"
 
 #include "frontend/inventory.h"
-#include "kernel/game_flow.h"
-#include "kernel/items.h"
-#include "kernel/sound_effects.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/items.h"
+#include "kernel/world/sound_effects.h"
 #include "objects/player.h"
 
 int32_t move_sequence_stage = 0;

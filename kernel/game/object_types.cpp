@@ -1,15 +1,15 @@
 // The object-type table and its set-up for a level: defaults for every
 // entry, then one row per object (or run of objects) with its routines and
 // values.
-#include "kernel/object_types.h"
+#include "kernel/world/object_types.h"
 
 #include <cstring>
 
-#include "kernel/collision.h"
-#include "kernel/cutscene.h"
-#include "kernel/level.h"
-#include "kernel/object_ids.h"
-#include "kernel/system.h"
+#include "kernel/game/cutscene.h"
+#include "kernel/world/collision.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/system.h"
 #include "objects/armed_enemies.h"
 #include "objects/bolt_hammer.h"
 #include "objects/bosses.h"

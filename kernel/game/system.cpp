@@ -1,17 +1,17 @@
-#include "kernel/system.h"
+#include "kernel/world/system.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "accel/accel.h"
-#include "kernel/game_flow.h"
-#include "kernel/game_pool.h"
-#include "kernel/random.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/game_pool.h"
+#include "kernel/world/random.h"
 #include "platform/input.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
-#include "render/maths.h"
+#include "render/geometry/maths.h"
 
 int32_t ripple_table[32] = {};
 int32_t shimmer_table[32] = {};

@@ -1,13 +1,13 @@
-#include "kernel/collision_probe.h"
+#include "kernel/world/collision_probe.h"
 
-#include "kernel/collision.h"
-#include "kernel/floor_data.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/sectors.h"
+#include "kernel/world/collision.h"
+#include "kernel/world/floor_data.h"
+#include "kernel/world/items.h"
+#include "kernel/world/level.h"
+#include "kernel/world/sectors.h"
 #include "objects/player.h"
-#include "render/maths.h"
-#include "render/room_list.h"
+#include "render/geometry/maths.h"
+#include "render/geometry/room_list.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "kernel/collision_spheres.h"
+#include "kernel/world/collision_spheres.h"
 
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/object_types.h"
+#include "kernel/world/items.h"
+#include "kernel/world/key_frames.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_types.h"
 #include "objects/effect_objects.h"
-#include "render/key_frames.h"
-#include "render/matrix.h"
+#include "render/geometry/matrix.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "kernel/effects.h"
+#include "kernel/world/effects.h"
 
-#include "kernel/level.h"
+#include "kernel/world/level.h"
 
 Effect* Effects_Array = nullptr;
 int16_t free_effect_head = -1;

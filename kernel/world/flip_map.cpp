@@ -1,14 +1,14 @@
 // The flip map: rooms swapped with their flipped forms while items and
 // effects stay with the room numbers; and the music triggers.
-#include "kernel/flip_map.h"
+#include "kernel/world/flip_map.h"
 
 #include <utility>
 
-#include "kernel/game_flow.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/sound_effects.h"
-#include "kernel/triggers.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/items.h"
+#include "kernel/world/level.h"
+#include "kernel/world/sound_effects.h"
+#include "kernel/world/triggers.h"
 #include "objects/movable_blocks.h"
 #include "objects/player.h"
 #include "platform/cd_audio.h"

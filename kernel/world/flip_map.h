@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "kernel/floor_data.h"
+#include "kernel/world/floor_data.h"
 
 extern int16_t end_music_frames;   // frames on the already-played trigger of track 50
 

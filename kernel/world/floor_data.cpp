@@ -1,15 +1,15 @@
 // Floor and ceiling heights at a point: the sector's height, its slope and
 // the floor or ceiling routines of the objects its triggers name.
-#include "kernel/floor_data.h"
+#include "kernel/world/floor_data.h"
 
 #include <cstdio>
 
-#include "kernel/floor_words.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/object_types.h"
-#include "kernel/system.h"
-#include "kernel/triggers.h"
+#include "kernel/world/floor_words.h"
+#include "kernel/world/items.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_types.h"
+#include "kernel/world/system.h"
+#include "kernel/world/triggers.h"
 
 const uint16_t* last_trigger_entry = nullptr;
 int32_t floor_slope_kind = 0;

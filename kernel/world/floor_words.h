@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "kernel/level.h"
+#include "kernel/world/level.h"
 
 struct FloorWordReader {
   uint32_t at;

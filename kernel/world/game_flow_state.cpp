@@ -3,8 +3,8 @@
 // the music volume and the effects volume the sound layer scales by.
 // Apart from the request loop, so that reading them does not take in the
 // whole game (the installer reads the display values).
-#include "kernel/game_flow.h"
-#include "kernel/sound_effects.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/sound_effects.h"
 
 int32_t active_level = 0;
 int32_t temporary_display = 0;

@@ -1,9 +1,9 @@
-#include "kernel/game_pool.h"
+#include "kernel/world/game_pool.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "kernel/system.h"
+#include "kernel/world/system.h"
 
 uint8_t* game_pool = nullptr;
 int32_t game_pool_size = kGamePoolBudget;

@@ -1,13 +1,13 @@
 // The animation step of every item but the player: state changes toward the
 // goal state, the end and frame commands of an animation, speeds, gravity
 // and the move along the item's heading.
-#include "kernel/item_animation.h"
+#include "kernel/world/item_animation.h"
 
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/sound_effects.h"
+#include "kernel/world/items.h"
+#include "kernel/world/level.h"
+#include "kernel/world/sound_effects.h"
 #include "objects/effect_objects.h"
-#include "render/maths.h"
+#include "render/geometry/maths.h"
 
 namespace {
 

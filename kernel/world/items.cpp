@@ -1,11 +1,11 @@
-#include "kernel/items.h"
+#include "kernel/world/items.h"
 
 #include <cstdio>
 
-#include "kernel/level.h"
-#include "kernel/object_types.h"
-#include "kernel/savegame.h"
-#include "kernel/system.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_types.h"
+#include "kernel/world/savegame.h"
+#include "kernel/world/system.h"
 #include "objects/player.h"
 
 Item* items = nullptr;

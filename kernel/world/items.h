@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "kernel/item_data.h"
-#include "render/maths_types.h"
+#include "kernel/world/item_data.h"
+#include "render/geometry/maths_types.h"
 
 constexpr int32_t kItemTableSize = 256;
 

@@ -1,8 +1,8 @@
-#include "render/key_frames.h"
+#include "kernel/world/key_frames.h"
 
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/object_types.h"
+#include "kernel/world/items.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_types.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "kernel/level_file.h"
+#include "kernel/world/level_file.h"
 
 constexpr int32_t kLevelFileVersion = 32;
 constexpr int32_t kMaxTexturePages = 32;

@@ -1,10 +1,10 @@
-#include "kernel/level_file.h"
+#include "kernel/world/level_file.h"
 
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
 
-#include "kernel/system.h"
+#include "kernel/world/system.h"
 
 void LevelFileAttach(LevelFile* file, std::FILE* fp, int32_t level) {
   file->fp = fp;

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "kernel/game_pool.h"
-#include "kernel/level_file.h"
-#include "kernel/system.h"
+#include "kernel/world/game_pool.h"
+#include "kernel/world/level_file.h"
+#include "kernel/world/system.h"
 #include "platform/little_endian.h"
 #include "platform/sound.h"
 

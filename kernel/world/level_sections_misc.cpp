@@ -3,9 +3,9 @@
 // the demo data.
 #include "accel/accel.h"
 #include "accel/accel_textures.h"
-#include "kernel/game_pool.h"
-#include "kernel/level.h"
-#include "kernel/system.h"
+#include "kernel/world/game_pool.h"
+#include "kernel/world/level.h"
+#include "kernel/world/system.h"
 #include "platform/palette.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "kernel/game_pool.h"
-#include "kernel/level.h"
-#include "kernel/object_types.h"
+#include "kernel/world/game_pool.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_types.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Section reader for the texture pages (apart from the rooms, whose checks
 // reach the item tables, so that the installer can read pages alone).
-#include "kernel/game_pool.h"
-#include "kernel/level.h"
-#include "kernel/system.h"
+#include "kernel/world/game_pool.h"
+#include "kernel/world/level.h"
+#include "kernel/world/system.h"
 
 int32_t ReadTexturePages(LevelFile* file) {
   int32_t count = 0;

@@ -2,11 +2,11 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "kernel/game_pool.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/system.h"
-#include "render/view_window.h"
+#include "kernel/world/game_pool.h"
+#include "kernel/world/items.h"
+#include "kernel/world/level.h"
+#include "kernel/world/system.h"
+#include "render/geometry/view_window.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/level.h"
-#include "kernel/object_types.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_types.h"
 
 ObjectType object_types[kObjectTypeCount];
 

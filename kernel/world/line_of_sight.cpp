@@ -4,13 +4,13 @@
 //
 // The per-sector steps are kept in 64 bits: a step is the line's slope times
 // 1024, which passes 32 bits for long, steep lines.
-#include "kernel/line_of_sight.h"
+#include "kernel/world/line_of_sight.h"
 
 #include <cstdlib>
 
-#include "kernel/floor_data.h"
-#include "kernel/level.h"
-#include "kernel/sectors.h"
+#include "kernel/world/floor_data.h"
+#include "kernel/world/level.h"
+#include "kernel/world/sectors.h"
 
 namespace {
 

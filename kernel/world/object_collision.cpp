@@ -1,17 +1,17 @@
 // The per-frame collision pass of the player against nearby items and the
 // collision routines shared by object types.
-#include "kernel/collision.h"
-#include "kernel/collision_probe.h"
-#include "kernel/collision_spheres.h"
-#include "kernel/game_flow.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/object_types.h"
-#include "kernel/sound_effects.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/collision.h"
+#include "kernel/world/collision_probe.h"
+#include "kernel/world/collision_spheres.h"
+#include "kernel/world/items.h"
+#include "kernel/world/key_frames.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_types.h"
+#include "kernel/world/sound_effects.h"
 #include "objects/player.h"
-#include "render/key_frames.h"
-#include "render/maths.h"
-#include "render/matrix.h"
+#include "render/geometry/maths.h"
+#include "render/geometry/matrix.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kernel/random.h"
+#include "kernel/world/random.h"
 
 #include "platform/machine/clock.h"
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/level_order.h"
-#include "kernel/savegame.h"
+#include "kernel/game/level_order.h"
+#include "kernel/world/savegame.h"
 #include "platform/little_endian.h"
 #include "platform/machine/files.h"
 

@@ -1,12 +1,12 @@
-#include "kernel/savegame.h"
+#include "kernel/world/savegame.h"
 #include "platform/little_endian.h"
 
 #include <cstring>
 
 #include "frontend/inventory.h"
-#include "kernel/level_prepare.h"
-#include "kernel/object_ids.h"
-#include "kernel/system.h"
+#include "kernel/game/level_prepare.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/system.h"
 #include "objects/player.h"
 
 SaveRecord save_record;

@@ -1,9 +1,9 @@
 // The sector under a point: through sideways portals, then up or down the
 // vertical room links; and the water surface of a point's water column.
-#include "kernel/sectors.h"
+#include "kernel/world/sectors.h"
 
-#include "kernel/floor_data.h"
-#include "kernel/level.h"
+#include "kernel/world/floor_data.h"
+#include "kernel/world/level.h"
 
 namespace {
 

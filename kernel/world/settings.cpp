@@ -1,4 +1,4 @@
-#include "kernel/settings.h"
+#include "kernel/world/settings.h"
 #include "platform/little_endian.h"
 
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "accel/accel.h"
-#include "kernel/game_flow.h"
-#include "kernel/system.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/system.h"
 #include "platform/cd_audio.h"
 #include "platform/input.h"
 #include "platform/machine/files.h"

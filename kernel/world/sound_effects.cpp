@@ -2,19 +2,19 @@
 // effects in 24 slots. The first ambient_effect_count slots belong to the
 // looped effects (one each, kept by the nearest source every frame); the rest
 // hold one-shot sounds that follow their source while they play.
-#include "kernel/sound_effects.h"
+#include "kernel/world/sound_effects.h"
 
 #include <cstdio>
 
-#include "kernel/camera.h"
-#include "kernel/game_flow.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/random.h"
-#include "kernel/system.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/camera.h"
+#include "kernel/world/items.h"
+#include "kernel/world/level.h"
+#include "kernel/world/random.h"
+#include "kernel/world/system.h"
 #include "objects/player.h"
 #include "platform/sound.h"
-#include "render/maths.h"
+#include "render/geometry/maths.h"
 
 int32_t saved_master_volume = 32;
 int32_t master_fade_active = 0;

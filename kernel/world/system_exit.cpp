@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "accel/accel.h"
-#include "kernel/game_pool.h"
-#include "kernel/system.h"
+#include "kernel/world/game_pool.h"
+#include "kernel/world/system.h"
 #include "platform/input.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"

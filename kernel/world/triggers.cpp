@@ -1,16 +1,16 @@
 // Floor triggers: the condition test for the player or a heavy object, then
 // the actions on items, the camera, water currents, the flip map, music and
 // secrets; and how an item reads its trigger state.
-#include "kernel/triggers.h"
+#include "kernel/world/triggers.h"
 
-#include "kernel/camera.h"
-#include "kernel/flip_map.h"
-#include "kernel/floor_words.h"
-#include "kernel/game_flow.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/object_types.h"
-#include "kernel/savegame.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/camera.h"
+#include "kernel/world/flip_map.h"
+#include "kernel/world/floor_words.h"
+#include "kernel/world/items.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_types.h"
+#include "kernel/world/savegame.h"
 #include "objects/creature_slots.h"
 #include "objects/effect_objects.h"
 #include "objects/pickups.h"

@@ -1,4 +1,4 @@
-#include "movie/direct_output.h"
+#include "movie/format124/direct_output.h"
 
 #include <bit>
 

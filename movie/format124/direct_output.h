@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "movie/format124_stream.h"
+#include "movie/format124/format124_stream.h"
 #include "platform/machine/video.h"
 
 constexpr uint32_t kScreenLineBytes = 1280;                 // 640 pixels of 16 bits

@@ -1,4 +1,4 @@
-#include "movie/format124_stream.h"
+#include "movie/format124/format124_stream.h"
 
 uint32_t BlockListCount(const BlockList& list) {
   if (list.words.size() < 2 || list.words[0] <= 0 || list.words[1] <= 0) return 0;

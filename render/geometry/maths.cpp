@@ -1,8 +1,8 @@
-#include "render/maths.h"
+#include "render/geometry/maths.h"
 
 #include <cstdlib>
 
-#include "render/trig_tables.inc"
+#include "render/geometry/trig_tables.inc"
 
 const int32_t octant_table[8] = {0, -16384, -65535, 49152, -32768, 16384, 32768, -49152};
 

@@ -1,10 +1,10 @@
-#include "render/matrix.h"
+#include "render/geometry/matrix.h"
 
 #include <initializer_list>
 
-#include "render/maths.h"
+#include "render/geometry/maths.h"
+#include "render/geometry/view_window.h"
 #include "render/mesh_draw.h"
-#include "render/view_window.h"
 
 FixedMatrix matrix_stack[kMatrixStackSize];
 FixedMatrix* matrix_top = &matrix_stack[0];

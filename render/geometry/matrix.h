@@ -13,7 +13,7 @@
 #pragma once
 #include <cstdint>
 
-#include "render/maths_types.h"
+#include "render/geometry/maths_types.h"
 
 constexpr int kMatrixStackSize = 40;
 constexpr int kBlendStackSize = 32;

@@ -1,11 +1,11 @@
-#include "render/projection.h"
+#include "render/geometry/projection.h"
 
 #include <algorithm>
 
-#include "kernel/system.h"
-#include "render/matrix.h"
-#include "render/view_window.h"
-#include "render/water.h"
+#include "kernel/world/system.h"
+#include "render/geometry/matrix.h"
+#include "render/geometry/view_window.h"
+#include "render/geometry/water.h"
 
 ProjectedVertex projected_vertices[kMaxProjectedVertices];
 int32_t projected_vertex_count;

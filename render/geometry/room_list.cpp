@@ -1,4 +1,4 @@
-#include "render/room_list.h"
+#include "render/geometry/room_list.h"
 
 int16_t room_list[kRoomListSize];
 int32_t room_list_count = 0;

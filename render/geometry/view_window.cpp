@@ -1,9 +1,9 @@
-#include "render/view_window.h"
+#include "render/geometry/view_window.h"
 
 #include <algorithm>
 
-#include "render/maths.h"
-#include "render/matrix.h"
+#include "render/geometry/maths.h"
+#include "render/geometry/matrix.h"
 
 uint8_t* window_origin;
 int32_t screen_pitch;

@@ -1,4 +1,4 @@
-#include "render/water.h"
+#include "render/geometry/water.h"
 
 int32_t water_phase;
 int32_t water_ripple;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "kernel/random.h"
-#include "kernel/system.h"
+#include "kernel/world/random.h"
+#include "kernel/world/system.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Whole moves through UpdatePlayer in writer-made rooms, with scripted input
 // words; each asserts the state, animation, frame and position at its key
 // frames.
-#include "kernel/level.h"
+#include "kernel/world/level.h"
 #include "tests/player/player_fixture.h"
 
 namespace {

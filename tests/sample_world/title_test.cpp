@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "frontend/text.h"
-#include "kernel/demo.h"
-#include "kernel/game_flow.h"
-#include "kernel/level.h"
-#include "kernel/system.h"
+#include "kernel/game/demo.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/level.h"
+#include "kernel/world/system.h"
 #include "platform/host/headless/headless.h"
 #include "platform/palette.h"
 #include "platform/platform.h"
