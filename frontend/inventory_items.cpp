@@ -5,8 +5,8 @@
 #include "frontend/inventory.h"
 #include "kernel/world/items.h"
 #include "kernel/world/object_ids.h"
+#include "kernel/world/player_record.h"
 #include "kernel/world/system.h"
-#include "objects/player.h"
 
 namespace {
 

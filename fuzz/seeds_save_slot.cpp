@@ -4,6 +4,7 @@
 #include "fuzz/seeds.h"
 #include "kernel/game/game_flow.h"
 #include "kernel/game/level_prepare.h"
+#include "kernel/game/savegame_state.h"
 #include "kernel/world/game_pool.h"
 #include "kernel/world/items.h"
 #include "kernel/world/savegame.h"

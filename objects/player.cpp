@@ -26,8 +26,6 @@
 #include "platform/cd_audio.h"
 #include "render/geometry/maths.h"
 
-PlayerRecord player;
-Item* player_item = nullptr;
 CollisionProbe player_probe;
 
 // One row per PlayerState; several states share a routine.

@@ -5,6 +5,7 @@
 #include "frontend/text.h"
 #include "kernel/game/game_flow.h"
 #include "kernel/game/level_order.h"
+#include "kernel/game/savegame_state.h"
 #include "kernel/world/level.h"
 #include "kernel/world/savegame.h"
 #include "movie/movie_glue.h"

@@ -5,6 +5,7 @@
 
 #include "frontend/inventory.h"
 #include "kernel/game/game_flow.h"
+#include "kernel/game/savegame_state.h"
 #include "kernel/world/flip_map.h"
 #include "kernel/world/floor_data.h"
 #include "kernel/world/items.h"
@@ -213,6 +214,42 @@ void read_item(int16_t n) {
 }
 
 }   // namespace
+
+void StoreStartInfoFromInventory(int32_t level) {
+  if (level < 0 || level >= kStartInfoCount) return;
+  LevelStartInfo& s = save_record.start[level];
+  s.flags = uint8_t((s.flags | kStartAvailable) & ~kStartHomeOutfit);
+  s.pistol_ammo = 1000;
+  if (CountInventoryItem(kObjPistolsPickup)) s.flags |= kStartPistols;
+  else s.flags &= uint8_t(~kStartPistols);
+  // A gun held gives its shots; a gun not held leaves its ammunition boxes'
+  // worth of rounds for when it is found.
+  const struct {
+    int16_t gun, ammo_box;
+    int16_t rounds_per_box;
+    uint8_t flag;
+    const AmmoCount& shots;
+    int16_t& stored;
+  } guns[] = {
+      {kObjMagnumsPickup, kObjMagnumAmmo, 50, kStartMagnums, player.magnum_ammo, s.magnum_ammo},
+      {kObjUzisPickup, kObjUziAmmo, 100, kStartUzis, player.uzi_ammo, s.uzi_ammo},
+      {kObjShotgunPickup, kObjShotgunAmmo, 12, kStartShotgun, player.shotgun_ammo, s.shotgun_ammo},
+  };
+  for (const auto& g : guns) {
+    if (CountInventoryItem(g.gun)) {
+      g.stored = int16_t(g.shots.shots);
+      s.flags |= g.flag;
+    } else {
+      g.stored = int16_t(g.rounds_per_box * CountInventoryItem(g.ammo_box));
+      s.flags &= uint8_t(~g.flag);
+    }
+  }
+  s.small_medipacks = uint8_t(CountInventoryItem(kObjSmallMedipack));
+  s.large_medipacks = uint8_t(CountInventoryItem(kObjLargeMedipack));
+  s.artefact_count = uint8_t(CountInventoryItem(kObjArtefact));
+  s.weapon = uint8_t(player.weapon);
+  s.hands = player.hands == kHandsWeaponReady ? uint8_t(kHandsWeaponReady) : uint8_t(0);
+}
 
 void BuildSavegame() {
   save_record.level_number = int16_t(active_level);

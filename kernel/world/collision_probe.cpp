@@ -4,8 +4,8 @@
 #include "kernel/world/floor_data.h"
 #include "kernel/world/items.h"
 #include "kernel/world/level.h"
+#include "kernel/world/player_record.h"
 #include "kernel/world/sectors.h"
-#include "objects/player.h"
 #include "render/geometry/maths.h"
 #include "render/geometry/room_list.h"
 

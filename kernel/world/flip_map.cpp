@@ -7,10 +7,10 @@
 #include "kernel/game/game_flow.h"
 #include "kernel/world/items.h"
 #include "kernel/world/level.h"
+#include "kernel/world/player_record.h"
 #include "kernel/world/sound_effects.h"
 #include "kernel/world/triggers.h"
 #include "objects/movable_blocks.h"
-#include "objects/player.h"
 #include "platform/cd_audio.h"
 
 int32_t rooms_flipped = 0;

@@ -4,14 +4,18 @@
 
 #include "kernel/world/level.h"
 #include "kernel/world/object_types.h"
+#include "kernel/world/player_record.h"
 #include "kernel/world/savegame.h"
 #include "kernel/world/system.h"
-#include "objects/player.h"
 
 Item* items = nullptr;
 int32_t level_item_count = 0;
 int16_t free_item_head = -1;
 int16_t active_item_head = -1;
+
+// The player's record and item (kernel/world/player_record.h).
+PlayerRecord player;
+Item* player_item = nullptr;
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "kernel/world/key_frames.h"
 #include "kernel/world/level.h"
 #include "kernel/world/object_types.h"
+#include "kernel/world/player_record.h"
 #include "kernel/world/sound_effects.h"
-#include "objects/player.h"
 #include "render/geometry/maths.h"
 #include "render/geometry/matrix.h"
 

@@ -62,7 +62,6 @@ void SaveRecordFromBytes(const uint8_t* in, SaveRecord* record);
 // Start kits.
 void ResetAllStartInfo();
 void PrimeLevelStartInfo(int32_t level);
-void StoreStartInfoFromInventory(int32_t level);
 
 // The state buffer: the write or read position and the bytes used so far.
 extern int32_t save_buffer_used;
@@ -76,10 +75,8 @@ void RewindSaveBuffer();
 void SetSavegameCheckByte();
 int32_t CheckSavegameSum(const SaveRecord& record);
 
-// Serialises the running level into save_record.
-void BuildSavegame();
-// Replays save_record onto the level just loaded (level preparation of 21).
-void ApplySavegame();
+// Building a savegame from the running level, applying one and taking a
+// start kit from the inventory are the game's: kernel/game/savegame_state.h.
 // Fields of save_record that level preparation reads.
 int32_t SavedLevelNumber();
 int32_t IsGameCompleted();

@@ -10,9 +10,9 @@
 #include "kernel/world/camera.h"
 #include "kernel/world/items.h"
 #include "kernel/world/level.h"
+#include "kernel/world/player_record.h"
 #include "kernel/world/random.h"
 #include "kernel/world/system.h"
-#include "objects/player.h"
 #include "platform/sound.h"
 #include "render/geometry/maths.h"
 

@@ -10,11 +10,11 @@
 #include "kernel/world/items.h"
 #include "kernel/world/level.h"
 #include "kernel/world/object_types.h"
+#include "kernel/world/player_record.h"
 #include "kernel/world/savegame.h"
 #include "objects/creature_slots.h"
 #include "objects/effect_objects.h"
 #include "objects/pickups.h"
-#include "objects/player.h"
 #include "objects/traps.h"
 #include "platform/cd_audio.h"
 

@@ -9,6 +9,7 @@
 #include "kernel/game/game_flow.h"
 #include "kernel/game/level_prepare.h"
 #include "kernel/game/logic.h"
+#include "kernel/game/savegame_state.h"
 #include "kernel/world/effects.h"
 #include "kernel/world/level.h"
 #include "kernel/world/object_ids.h"

@@ -8,6 +8,7 @@
 #include "kernel/game/game_flow.h"
 #include "kernel/game/level_order.h"
 #include "kernel/game/level_prepare.h"
+#include "kernel/game/savegame_state.h"
 #include "kernel/world/floor_data.h"
 #include "kernel/world/items.h"
 #include "kernel/world/level.h"
