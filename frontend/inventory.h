@@ -142,6 +142,11 @@ extern TextSlot* ring_arrow_texts[4];
 extern TextSlot* item_name_text;
 extern TextSlot* item_count_text;
 
+// A weapon or medipack chosen on the ring is used by the player's routines,
+// which sit above the front end: the game points this at UsePlayerItem at
+// program start (null: the choice is only closed).
+extern void (*use_inventory_item)(int16_t object_id);
+
 // Program-start values of the records and the rings (the compass alone).
 void InventoryItemsToProgramStart();
 // The one look that differs between the programs: the software-only

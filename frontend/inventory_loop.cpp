@@ -14,9 +14,9 @@
 #include "kernel/world/level.h"
 #include "kernel/world/object_ids.h"
 #include "kernel/world/object_types.h"
+#include "kernel/world/player_record.h"
 #include "kernel/world/savegame.h"
 #include "kernel/world/sound_effects.h"
-#include "objects/player.h"
 #include "platform/cd_audio.h"
 #include "platform/input.h"
 #include "platform/platform.h"
@@ -33,6 +33,7 @@
 
 int16_t inventory_open = 0;
 int32_t inventory_mode = kInventoryTitleMode;
+void (*use_inventory_item)(int16_t object_id) = nullptr;
 int32_t input_pressed = 0;
 int32_t input_latch = 0;
 int32_t inventory_ticks = 2;
@@ -511,7 +512,7 @@ int32_t RunInventory(int32_t mode) {
     case kInvUzis:
     case kInvSmallMedipack:
     case kInvLargeMedipack:
-      UsePlayerItem(inventory_choice);
+      if (use_inventory_item) use_inventory_item(inventory_choice);
       break;
     default:
       break;

@@ -9,6 +9,7 @@
 #include "kernel/game/level_order.h"
 #include "kernel/game/level_prepare.h"
 #include "kernel/game/logic.h"
+#include "kernel/game/program_start.h"
 #include "kernel/world/camera.h"
 #include "kernel/world/game_pool.h"
 #include "kernel/world/level.h"

@@ -143,4 +143,8 @@ void AllModulesToProgramStart() {
 
   // accel/
   AccelToProgramStart();
+
+  ConnectLayerRoutines();
 }
+
+void ConnectLayerRoutines() { use_inventory_item = UsePlayerItem; }

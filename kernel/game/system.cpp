@@ -5,6 +5,7 @@
 
 #include "accel/accel.h"
 #include "kernel/game/game_flow.h"
+#include "kernel/game/program_start.h"
 #include "kernel/world/game_pool.h"
 #include "kernel/world/random.h"
 #include "platform/input.h"
@@ -12,10 +13,7 @@
 #include "platform/platform.h"
 #include "platform/sound.h"
 #include "render/geometry/maths.h"
-
-int32_t ripple_table[32] = {};
-int32_t shimmer_table[32] = {};
-int32_t shimmer_offsets[32] = {};
+#include "render/geometry/water.h"
 
 void SystemToProgramStart() {
   message_buffer[0] = '\0';

@@ -1,4 +1,5 @@
-// Start-up, the program's single exit path and the water tables.
+// The program's single exit path and the text of the last failure. The
+// start-up order is the game's (kernel/game/program_start.h).
 #pragma once
 #include <cstdint>
 
@@ -9,9 +10,6 @@
 // the terminating zero; every writer bounds its formatting to it).
 extern char message_buffer[128];
 
-// Runs the start-up order; returns what AccelInit returned.
-int32_t S_SetupSystem();
-
 // The one way the program ends. An empty message is the normal end (exit
 // code 0); any other text is a fatal end (exit code 1). Never returns.
 [[noreturn]] void S_ExitWithMessage(const char* message);
@@ -20,13 +18,5 @@ int32_t S_SetupSystem();
 extern const char* const kBuildDate;   // "Nov 21 1996"
 extern const char* const kBuildTime;   // "15:28:02"
 
-// Water ripple and shimmer tables (used by the renderer's water effects).
-extern int32_t ripple_table[32];
-extern int32_t shimmer_table[32];
-extern int32_t shimmer_offsets[32];
-void BuildRippleTables();
-
 // game_surface, the game's screen record filled at start-up, is the
 // platform layer's (platform/platform.h).
-
-void SystemToProgramStart();   // program-start values of this module

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "kernel/world/system.h"
 #include "render/geometry/matrix.h"
 #include "render/geometry/view_window.h"
 #include "render/geometry/water.h"

@@ -9,6 +9,7 @@
 #include "kernel/game/cutscene.h"
 #include "kernel/game/game_flow.h"
 #include "kernel/game/level_prepare.h"
+#include "kernel/game/program_start.h"
 #include "kernel/world/camera.h"
 #include "kernel/world/floor_data.h"
 #include "kernel/world/game_pool.h"

@@ -14,6 +14,7 @@
 #include "kernel/game/game_flow.h"
 #include "kernel/game/level_order.h"
 #include "kernel/game/logic.h"
+#include "kernel/game/program_start.h"
 #include "kernel/world/game_pool.h"
 #include "kernel/world/level.h"
 #include "kernel/world/savegame.h"

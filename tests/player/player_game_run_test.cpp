@@ -6,6 +6,7 @@
 
 #include "kernel/game/game_flow.h"
 #include "kernel/game/logic.h"
+#include "kernel/game/program_start.h"
 #include "kernel/world/level.h"
 #include "kernel/world/object_ids.h"
 #include "kernel/world/system.h"

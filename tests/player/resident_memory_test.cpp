@@ -7,6 +7,7 @@
 
 #include "kernel/game/game_flow.h"
 #include "kernel/game/logic.h"
+#include "kernel/game/program_start.h"
 #include "kernel/world/object_ids.h"
 #include "kernel/world/system.h"
 #include "platform/host/headless/headless.h"

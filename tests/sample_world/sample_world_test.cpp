@@ -14,6 +14,7 @@
 #include "install/setup_level.h"
 #include "kernel/game/game_flow.h"
 #include "kernel/game/level_order.h"
+#include "kernel/game/program_start.h"
 #include "kernel/world/game_pool.h"
 #include "kernel/world/items.h"
 #include "kernel/world/level.h"

@@ -17,6 +17,7 @@
 #include "accel/accel.h"
 #include "kernel/game/game_flow.h"
 #include "kernel/game/logic.h"
+#include "kernel/game/program_start.h"
 #include "kernel/world/game_pool.h"
 #include "kernel/world/items.h"
 #include "kernel/world/level.h"
