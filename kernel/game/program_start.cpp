@@ -7,6 +7,7 @@
 #include "frontend/text.h"
 #include "kernel/game/cutscene.h"
 #include "kernel/game/demo.h"
+#include "kernel/game/display_keys.h"
 #include "kernel/game/game_flow.h"
 #include "kernel/game/level_order.h"
 #include "kernel/game/logic.h"

@@ -4,7 +4,6 @@
 
 #include "render/geometry/maths.h"
 #include "render/geometry/view_window.h"
-#include "render/mesh_draw.h"
 
 FixedMatrix matrix_stack[kMatrixStackSize];
 FixedMatrix* matrix_top = &matrix_stack[0];
@@ -277,13 +276,6 @@ void BlendTopTranslation() {
       top.m[i] = Wrap32(top.m[i] + diff * blend_numerator / blend_denominator);
     }
   }
-}
-
-void DrawObjectMeshBlended(const int16_t* mesh) {
-  MatrixPush();
-  BlendTopMatrix();
-  DrawObjectMesh(mesh);
-  MatrixPop();
 }
 
 void MatrixTopToBase() {

@@ -72,7 +72,6 @@ void BlendTopMatrix();
 // Top's rotation = that of the matrix two entries below it (the item's own);
 // its translation is blended with the blend stack's top as BlendTopMatrix does.
 void BlendTopTranslation();
-void DrawObjectMeshBlended(const int16_t* mesh);
 
 // matrix_top back to entry 0 with no outstanding overflow.
 void MatrixTopToBase();
