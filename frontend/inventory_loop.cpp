@@ -8,7 +8,7 @@
 #include "frontend/overlay.h"
 #include "frontend/ring_motion.h"
 #include "frontend/text.h"
-#include "kernel/game/game_flow.h"
+#include "kernel/world/game_flow_state.h"
 #include "kernel/world/items.h"
 #include "kernel/world/key_frames.h"
 #include "kernel/world/level.h"

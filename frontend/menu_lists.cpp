@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "frontend/option_pages.h"
-#include "kernel/game/game_flow.h"
 #include "kernel/game/level_order.h"
+#include "kernel/world/game_flow_state.h"
 
 void LayoutMenuListLines(MenuList* list) {
   if (display_high_res) {

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "frontend/text.h"
-#include "kernel/game/game_flow.h"
+#include "kernel/world/game_flow_state.h"
 #include "kernel/world/items.h"
 #include "kernel/world/object_types.h"
 #include "kernel/world/player_record.h"

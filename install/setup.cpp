@@ -9,7 +9,7 @@
 #include "install/install_files.h"
 #include "install/setup_level.h"
 #include "install/setup_sound.h"
-#include "kernel/game/game_flow.h"
+#include "kernel/world/game_flow_state.h"
 #include "kernel/world/game_pool.h"
 #include "kernel/world/level.h"
 #include "kernel/world/system.h"

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "accel/accel.h"
-#include "kernel/game/game_flow.h"
+#include "kernel/world/game_flow_state.h"
 #include "kernel/world/game_pool.h"
 #include "kernel/world/level.h"
 #include "kernel/world/system.h"

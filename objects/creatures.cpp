@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "kernel/game/game_flow.h"
 #include "kernel/world/camera.h"
 #include "kernel/world/floor_data.h"
+#include "kernel/world/game_flow_state.h"
 #include "kernel/world/item_animation.h"
 #include "kernel/world/items.h"
 #include "kernel/world/level.h"

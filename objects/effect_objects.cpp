@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "kernel/game/game_flow.h"
 #include "kernel/world/camera.h"
 #include "kernel/world/collision_spheres.h"
 #include "kernel/world/effects.h"
 #include "kernel/world/flip_map.h"
 #include "kernel/world/floor_data.h"
+#include "kernel/world/game_flow_state.h"
 #include "kernel/world/items.h"
 #include "kernel/world/key_frames.h"
 #include "kernel/world/level.h"

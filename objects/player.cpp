@@ -6,10 +6,10 @@
 #include "objects/player.h"
 
 #include "frontend/inventory.h"
-#include "kernel/game/game_flow.h"
 #include "kernel/world/camera.h"
 #include "kernel/world/collision.h"
 #include "kernel/world/collision_probe.h"
+#include "kernel/world/game_flow_state.h"
 #include "kernel/world/item_animation.h"
 #include "kernel/world/items.h"
 #include "kernel/world/level.h"

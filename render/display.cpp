@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "accel/accel.h"
-#include "kernel/game/game_flow.h"
+#include "kernel/world/game_flow_state.h"
 #include "kernel/world/level.h"
 #include "kernel/world/system.h"
 #include "platform/palette.h"

@@ -6,7 +6,7 @@
 
 #include "accel/accel.h"
 #include "frontend/overlay.h"
-#include "kernel/game/game_flow.h"
+#include "kernel/world/game_flow_state.h"
 #include "kernel/world/level.h"
 #include "platform/machine/machine.h"
 #include "platform/palette.h"

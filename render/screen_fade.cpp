@@ -5,7 +5,7 @@
 #include "accel/accel.h"
 #include "accel/accel_textures.h"
 #include "frontend/inventory.h"
-#include "kernel/game/game_flow.h"
+#include "kernel/world/game_flow_state.h"
 #include "kernel/world/level.h"
 #include "kernel/world/settings.h"
 #include "kernel/world/system.h"

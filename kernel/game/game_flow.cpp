@@ -29,16 +29,6 @@
 #include "render/pcx.h"
 #include "render/screen.h"
 
-int32_t level_finished = 0;
-int32_t title_level_in_memory = 0;
-int32_t title_idle_frames = 0;
-int32_t title_demo_due = 0;
-int16_t inventory_choice = 0;
-int32_t passport_page = 0;
-int32_t passport_slot = 0;
-int32_t last_demo_level = 1;
-int32_t inventory_request = 1;
-
 namespace {
 
 // Movies that play before a level, by level number (-1: none).

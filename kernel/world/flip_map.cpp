@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "kernel/game/game_flow.h"
+#include "kernel/world/game_flow_state.h"
 #include "kernel/world/items.h"
 #include "kernel/world/level.h"
 #include "kernel/world/player_record.h"

@@ -1,9 +1,9 @@
 // The per-frame collision pass of the player against nearby items and the
 // collision routines shared by object types.
-#include "kernel/game/game_flow.h"
 #include "kernel/world/collision.h"
 #include "kernel/world/collision_probe.h"
 #include "kernel/world/collision_spheres.h"
+#include "kernel/world/game_flow_state.h"
 #include "kernel/world/items.h"
 #include "kernel/world/key_frames.h"
 #include "kernel/world/level.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "accel/accel.h"
-#include "kernel/game/game_flow.h"
+#include "kernel/world/game_flow_state.h"
 #include "kernel/world/system.h"
 #include "platform/cd_audio.h"
 #include "platform/input.h"

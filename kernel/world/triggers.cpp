@@ -3,10 +3,10 @@
 // secrets; and how an item reads its trigger state.
 #include "kernel/world/triggers.h"
 
-#include "kernel/game/game_flow.h"
 #include "kernel/world/camera.h"
 #include "kernel/world/flip_map.h"
 #include "kernel/world/floor_words.h"
+#include "kernel/world/game_flow_state.h"
 #include "kernel/world/items.h"
 #include "kernel/world/level.h"
 #include "kernel/world/object_types.h"
