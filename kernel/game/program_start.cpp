@@ -1,6 +1,7 @@
 #include "kernel/game/program_start.h"
 
 #include "accel/accel.h"
+#include "accel/accel_textures.h"
 #include "frontend/inventory.h"
 #include "frontend/option_pages.h"
 #include "frontend/overlay.h"
@@ -148,4 +149,14 @@ void AllModulesToProgramStart() {
   ConnectLayerRoutines();
 }
 
-void ConnectLayerRoutines() { use_inventory_item = UsePlayerItem; }
+void ConnectLayerRoutines() {
+  // platform/input.h
+  in_cut_scene_routine = CameraInCutScene;
+  display_keys_routine = ReadDisplayKeys;
+  // kernel/world/level.h, kernel/world/system.h
+  board_palette_routine = AccelLoadPalette;
+  board_pages_routine = AccelLoadLevelTextures;
+  board_shutdown_routine = AccelShutdown;
+  // frontend/inventory.h
+  use_inventory_item = UsePlayerItem;
+}

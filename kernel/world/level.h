@@ -167,6 +167,12 @@ struct CutSceneFrame {   // 16 bytes
 
 // ---- Tables the loader fills ----
 extern uint8_t* texture_pages[kMaxTexturePages];
+// The accelerator sits above the world: with the board on, the loader hands
+// it the level's palette and texture pages through these, which the game
+// points at AccelLoadPalette and AccelLoadLevelTextures at program start
+// (null: no board to feed).
+extern void (*board_palette_routine)();
+extern void (*board_pages_routine)(int32_t page_count);
 extern int32_t texture_page_count;
 
 extern Room* rooms;

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <memory>
 
-#include "accel/accel.h"
-#include "accel/accel_textures.h"
 #include "kernel/world/effects.h"
 #include "kernel/world/game_pool.h"
 #include "kernel/world/items.h"
@@ -14,6 +12,7 @@
 #include "kernel/world/system.h"
 #include "platform/file_io.h"
 #include "platform/machine/files.h"
+#include "platform/program_variant.h"
 #include "platform/sound.h"
 
 namespace {
@@ -121,7 +120,7 @@ int32_t LoadLevelFromFile(std::FILE* fp, const char* path, int32_t level) {
   for (SectionReader read : kSections)
     if (read(&file) == 0) return 0;
 
-  if (AccelActive()) AccelLoadLevelTextures(texture_page_count);
+  if (AccelActive() && board_pages_routine) board_pages_routine(texture_page_count);
   return 1;
 }
 

@@ -1,12 +1,11 @@
 // Section readers for cameras, sound sources, navigation boxes and zones,
 // texture animations, the shade table, the palette, cut-scene frames and
 // the demo data.
-#include "accel/accel.h"
-#include "accel/accel_textures.h"
 #include "kernel/world/game_pool.h"
 #include "kernel/world/level.h"
 #include "kernel/world/system.h"
 #include "platform/palette.h"
+#include "platform/program_variant.h"
 
 namespace {
 
@@ -158,7 +157,7 @@ int32_t ReadShadeTable(LevelFile* file) {
 int32_t ReadPalette(LevelFile* file) {
   if (!LevelRead(file, level_palette, sizeof level_palette)) return cut_short("ReadPalette");
   level_palette[0] = level_palette[1] = level_palette[2] = 0;
-  if (AccelActive()) AccelLoadPalette();
+  if (AccelActive() && board_palette_routine) board_palette_routine();
   underwater_palette_shown = 0;
   for (int i = 0; i < 256; ++i) {
     underwater_palette[i * 3 + 0] = uint8_t(level_palette[i * 3 + 0] * 2 / 3);

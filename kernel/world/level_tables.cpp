@@ -10,6 +10,8 @@
 ObjectType object_types[kObjectTypeCount];
 
 uint8_t* texture_pages[kMaxTexturePages];
+void (*board_palette_routine)() = nullptr;
+void (*board_pages_routine)(int32_t page_count) = nullptr;
 int32_t texture_page_count = 0;
 Room* rooms = nullptr;
 int16_t room_count = 0;

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "accel/accel.h"
 #include "kernel/world/game_flow_state.h"
 #include "kernel/world/system.h"
 #include "platform/cd_audio.h"
@@ -13,6 +12,7 @@
 #include "platform/machine/files.h"
 
 int32_t detail_level = 0;
+int32_t accel_detail_loaded = 0;
 
 namespace {
 

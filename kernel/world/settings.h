@@ -21,6 +21,10 @@ void S_WriteSettings();
 
 // Software renderer: 0 low, 1 medium, 2 high; accelerator: 0 normal, 1 mipmapping.
 extern int32_t detail_level;
+// The detail level the accelerator's level textures were loaded at (0
+// normal, 1 mipmapped): the settings file sets it with the board on, and a
+// menu that changed the detail level reloads the textures.
+extern int32_t accel_detail_loaded;
 
 // Program-start value: detail level 0 (1 in the software-only program).
 void SettingsToProgramStart();

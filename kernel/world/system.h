@@ -13,6 +13,9 @@ extern char message_buffer[128];
 // The one way the program ends. An empty message is the normal end (exit
 // code 0); any other text is a fatal end (exit code 1). Never returns.
 [[noreturn]] void S_ExitWithMessage(const char* message);
+// The exit closes the accelerator board, which sits above the world, through
+// this: the game points it at AccelShutdown at program start (null: none).
+extern void (*board_shutdown_routine)();
 
 // The banner S_ExitWithMessage prints: build date, build time, message.
 extern const char* const kBuildDate;   // "Nov 21 1996"

@@ -4,7 +4,6 @@
 // modules (the installer) does not take in the whole game with it.
 #include <cstdio>
 
-#include "accel/accel.h"
 #include "kernel/world/game_pool.h"
 #include "kernel/world/system.h"
 #include "platform/input.h"
@@ -12,6 +11,7 @@
 #include "platform/platform.h"
 
 char message_buffer[128] = {};
+void (*board_shutdown_routine)() = nullptr;
 const char* const kBuildDate = "Nov 21 1996";
 const char* const kBuildTime = "15:28:02";
 
@@ -23,7 +23,7 @@ void S_ExitWithMessage(const char* message) {
     ReadInput();
   }
   if (game_pool != nullptr) game_pool_release();
-  if (!software_only_build) AccelShutdown();
+  if (!software_only_build && board_shutdown_routine) board_shutdown_routine();
   char banner[256];
   std::snprintf(banner, sizeof banner, "\n\nKelvarn %s %s \n%s\n%s", kBuildDate, kBuildTime, " ", message);
   if (message[0] == '\0') PlatformNormalExit(banner);
