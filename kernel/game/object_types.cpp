@@ -1,7 +1,7 @@
 // The object-type table and its set-up for a level: defaults for every
 // entry, then one row per object (or run of objects) with its routines and
 // values.
-#include "kernel/world/object_types.h"
+#include "kernel/game/object_setup.h"
 
 #include <cstring>
 
@@ -9,6 +9,7 @@
 #include "kernel/world/collision.h"
 #include "kernel/world/level.h"
 #include "kernel/world/object_ids.h"
+#include "kernel/world/object_types.h"
 #include "kernel/world/system.h"
 #include "objects/armed_enemies.h"
 #include "objects/bolt_hammer.h"

@@ -13,6 +13,7 @@
 #include "kernel/game/level_order.h"
 #include "kernel/game/logic.h"
 #include "kernel/game/move_sequence.h"
+#include "kernel/game/object_setup.h"
 #include "kernel/world/camera.h"
 #include "kernel/world/effects.h"
 #include "kernel/world/flip_map.h"
@@ -157,6 +158,9 @@ void ConnectLayerRoutines() {
   board_palette_routine = AccelLoadPalette;
   board_pages_routine = AccelLoadLevelTextures;
   board_shutdown_routine = AccelShutdown;
+  // kernel/world/object_types.h
+  object_setup_routine = SetupObjectTypes;
+  object_needs_no_model_routine = ObjectNeedsNoModel;
   // frontend/inventory.h
   use_inventory_item = UsePlayerItem;
 }

@@ -252,7 +252,7 @@ int32_t ReadTexturePages(LevelFile* file);
 int32_t LoadRoom(LevelFile* file);
 int32_t ReadModels(LevelFile* file);
 // ReadModels with the object set-up it runs once the object types are read
-// (the game's SetupObjectTypes; null for none, as the installer reads them).
+// (object_setup_routine; null for none, as the installer reads them).
 int32_t ReadModelSections(LevelFile* file, void (*setup_types)());
 int32_t ReadSprites(LevelFile* file);
 int32_t ReadCameraPoints(LevelFile* file);

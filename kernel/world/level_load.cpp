@@ -70,7 +70,7 @@ struct FileCloser {
 
 }   // namespace
 
-int32_t ReadModels(LevelFile* file) { return ReadModelSections(file, SetupObjectTypes); }
+int32_t ReadModels(LevelFile* file) { return ReadModelSections(file, object_setup_routine); }
 
 int32_t S_LoadLevel(const char* name, int32_t level) {
   const char* path = BuildDataPath(name);

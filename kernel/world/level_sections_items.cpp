@@ -60,7 +60,8 @@ int32_t LoadItems(LevelFile* file) {
       return LevelFail("LoadItems(): Item %d lies outside the world", int(i));
     // An item of a type this level gives no model would start from model
     // fields left by an earlier level.
-    if (!(object_types[item.object].flags & kObjLoaded) && !ObjectNeedsNoModel(item.object))
+    if (!(object_types[item.object].flags & kObjLoaded) &&
+        !(object_needs_no_model_routine && object_needs_no_model_routine(item.object)))
       return LevelFail("LoadItems(): Item %d has no model for object %d", int(i), item.object);
     if (item.object == kObjPlayer) has_player = true;
     PrepareItem(int16_t(i));

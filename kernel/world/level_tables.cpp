@@ -8,6 +8,8 @@
 #include "kernel/world/object_types.h"
 
 ObjectType object_types[kObjectTypeCount];
+void (*object_setup_routine)() = nullptr;
+bool (*object_needs_no_model_routine)(int32_t object) = nullptr;
 
 uint8_t* texture_pages[kMaxTexturePages];
 void (*board_palette_routine)() = nullptr;

@@ -47,16 +47,11 @@ struct ObjectType {      // 50 bytes as stored
 
 extern ObjectType object_types[kObjectTypeCount];
 
-// Defaults for every entry, then the installed rows of creatures, traps and
-// other objects. Keeps the model fields and the loaded bit that the level
-// loader set.
-void SetupObjectTypes();
-void SetupCreatureTypes();
-void SetupTrapTypes();
-void SetupOtherObjectTypes();
-
-// True when items of `object` need no model of their own: sprites and the
-// invisible helper objects that only run a routine.
-bool ObjectNeedsNoModel(int32_t object);
-
-void ObjectTypesToProgramStart();   // program-start values (an empty table)
+// The set-up that installs the routines (kernel/game/object_setup.h) names
+// the objects' routines, above the world: the level loader reaches it
+// through these, which the game points at SetupObjectTypes and
+// ObjectNeedsNoModel at program start. A null object_setup_routine installs
+// nothing (as the installer reads the models); a null
+// object_needs_no_model_routine answers false.
+extern void (*object_setup_routine)();
+extern bool (*object_needs_no_model_routine)(int32_t object);
