@@ -142,6 +142,11 @@ extern TextSlot* ring_arrow_texts[4];
 extern TextSlot* item_name_text;
 extern TextSlot* item_count_text;
 
+// The end of the inventory's menu display: the player's display back (not
+// after the title's inventory) and the accelerator's textures reloaded when
+// the detail setting changed. Returns `result`.
+int32_t S_LeaveMenuDisplay(int32_t result);
+
 // A weapon or medipack chosen on the ring is used by the player's routines,
 // which sit above the front end: the game points this at UsePlayerItem at
 // program start (null: the choice is only closed).

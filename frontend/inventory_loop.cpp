@@ -3,6 +3,7 @@
 // of one ring item.
 #include <cstdio>
 
+#include "accel/accel_textures.h"
 #include "frontend/inventory.h"
 #include "frontend/option_pages.h"
 #include "frontend/overlay.h"
@@ -16,10 +17,12 @@
 #include "kernel/world/object_types.h"
 #include "kernel/world/player_record.h"
 #include "kernel/world/savegame.h"
+#include "kernel/world/settings.h"
 #include "kernel/world/sound_effects.h"
 #include "platform/cd_audio.h"
 #include "platform/input.h"
 #include "platform/platform.h"
+#include "platform/program_variant.h"
 #include "platform/sound.h"
 #include "render/display.h"
 #include "render/draw_list.h"
@@ -702,3 +705,17 @@ void HideItemCaption() {
 }
 
 void ClearItemCaption() { HideItemCaption(); }
+
+// The texture loader's page count that reloads the pages it loaded last.
+constexpr int32_t kReloadPreviousPages = -1;
+
+int32_t S_LeaveMenuDisplay(int32_t result) {
+  if (inventory_mode != kInventoryTitleMode) S_RestoreDisplay();
+  if (software_only_build) return result;
+  temporary_display = 0;
+  if (accel_enabled && detail_level != accel_detail_loaded) {
+    AccelLoadLevelTextures(kReloadPreviousPages);
+    accel_detail_loaded = detail_level;
+  }
+  return result;
+}

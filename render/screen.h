@@ -4,10 +4,6 @@
 
 // The level palette to black over 20 ticks, then a cleared screen.
 void S_FadeScreenOut();
-// The end of the inventory's menu display: the player's display back (not
-// after the title's inventory) and the accelerator's textures reloaded when
-// the detail setting changed. Returns `result`.
-int32_t S_LeaveMenuDisplay(int32_t result);
 
 // Level-start hook of the screen code; does nothing and returns `level`.
 int32_t S_OnLevelStart(int32_t level, int32_t extra);
