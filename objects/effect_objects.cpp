@@ -24,9 +24,6 @@
 #include "render/geometry/maths.h"
 #include "render/geometry/view_window.h"
 
-int32_t scripted_effect = -1;
-int32_t scripted_effect_timer = 0;
-
 namespace {
 
 constexpr int16_t kSmokePuff = 151;
@@ -114,12 +111,6 @@ constexpr ScriptedEffectRoutine kScriptedEffects[kScriptedEffectCount] = {
 };
 
 }   // namespace
-
-ScriptedEffectRoutine scripted_effect_routines[kScriptedEffectCount] = {
-    TurnItemAround,      ShakeCameraByDistance, ResetPlayerStance, SpawnBubbles,       RequestLevelEnd, RumbleSequence,
-    RisingSoundSequence, SingleSoundEffect,     SoundAtFifthFrame, RisingPairSequence, RisingSoundLong, SoundWithBounce,
-    FreePlayerHands,     ScriptedFlipMap,       SwapItemMeshes,    DoubleSoundEffect,  FlickerFlipMap,
-};
 
 void EffectObjectsToProgramStart() {
   scripted_effect = -1;

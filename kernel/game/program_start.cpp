@@ -27,6 +27,7 @@
 #include "kernel/world/settings.h"
 #include "kernel/world/sound_effects.h"
 #include "kernel/world/system.h"
+#include "kernel/world/triggers.h"
 #include "movie-decoders/decode_normal.h"
 #include "movie-decoders/generic_output.h"
 #include "movie/decode_double.h"
@@ -41,6 +42,7 @@
 #include "objects/effect_objects.h"
 #include "objects/pickups.h"
 #include "objects/player.h"
+#include "objects/traps.h"
 #include "platform/cd_audio.h"
 #include "platform/file_io.h"
 #include "platform/input.h"
@@ -158,6 +160,8 @@ void ConnectLayerRoutines() {
   board_palette_routine = AccelLoadPalette;
   board_pages_routine = AccelLoadLevelTextures;
   board_shutdown_routine = AccelShutdown;
+  // kernel/world/triggers.h
+  trigger_object_routines = {UnpauseBaddie, LeverTriggerTest, LockTriggerTest, CollectibleTriggerTest, BurnPlayer};
   // kernel/world/object_types.h
   object_setup_routine = SetupObjectTypes;
   object_needs_no_model_routine = ObjectNeedsNoModel;

@@ -6,8 +6,11 @@
 #include "kernel/world/items.h"
 #include "kernel/world/level.h"
 #include "kernel/world/sound_effects.h"
-#include "objects/effect_objects.h"
 #include "render/geometry/maths.h"
+
+ScriptedEffectRoutine scripted_effect_routines[kScriptedEffectCount] = {};
+int32_t scripted_effect = -1;
+int32_t scripted_effect_timer = 0;
 
 namespace {
 

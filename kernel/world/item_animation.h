@@ -53,3 +53,14 @@ void ForEachAnimCommand(const AnimRecord& anim, F on) {
 
 // The scripted effect a frame command names, run when the item is on its frame.
 void RunScriptedFrameCommand(Item* item, const AnimCommand& command);
+
+// The scripted effects: run by animation commands and by flip triggers. The
+// routines are the objects' (objects/effect_objects.h), above the world:
+// EffectObjectsToProgramStart fills the table at program start.
+constexpr int32_t kScriptedEffectCount = 17;
+using ScriptedEffectRoutine = void (*)(Item* item);   // item null from a trigger
+extern ScriptedEffectRoutine scripted_effect_routines[kScriptedEffectCount];
+// The scripted effect a flip trigger started; -1 when none.
+extern int32_t scripted_effect;
+// Calls made by the running scripted effect so far.
+extern int32_t scripted_effect_timer;

@@ -7,16 +7,21 @@
 #include "kernel/world/flip_map.h"
 #include "kernel/world/floor_words.h"
 #include "kernel/world/game_flow_state.h"
+#include "kernel/world/item_animation.h"
 #include "kernel/world/items.h"
 #include "kernel/world/level.h"
 #include "kernel/world/object_types.h"
 #include "kernel/world/player_record.h"
 #include "kernel/world/savegame.h"
-#include "objects/creature_slots.h"
-#include "objects/effect_objects.h"
-#include "objects/pickups.h"
-#include "objects/traps.h"
 #include "platform/cd_audio.h"
+
+TriggerObjectRoutines trigger_object_routines = {
+    [](int16_t, int32_t) { return int32_t(0); },
+    [](Item*, int32_t) { return int32_t(0); },
+    [](Item*) { return int32_t(0); },
+    [](Item*) { return int32_t(0); },
+    [](Item*) {},
+};
 
 namespace {
 
@@ -72,11 +77,11 @@ void trigger_item(int16_t item_number, uint16_t trigger_word, int32_t condition)
       item.touch_bits = 0;
       SetItemStatus(&item, kItemActive);
       ActivateItem(item_number);
-      UnpauseBaddie(item_number, 1);
+      trigger_object_routines.unpause_baddie(item_number, 1);
       break;
     case kItemInvisible:
       item.touch_bits = 0;
-      if (UnpauseBaddie(item_number, 0)) SetItemStatus(&item, kItemActive);
+      if (trigger_object_routines.unpause_baddie(item_number, 0)) SetItemStatus(&item, kItemActive);
       ActivateItem(item_number);
       break;
     default:   // active or deactivated: left alone
@@ -190,7 +195,7 @@ void RunFloorTriggers(const uint16_t* entry, int32_t heavy) {
   FloorWordReader reader{uint32_t(start)};
   uint16_t header = reader.Next();
   if ((header & kFloorTypeMask) == kFloorDeadly) {
-    if (!heavy && player_on_floor()) BurnPlayer(player_item);
+    if (!heavy && player_on_floor()) trigger_object_routines.burn_player(player_item);
     if (header & kFloorLastEntry) return;
     header = reader.Next();   // the trigger that follows
   }
@@ -217,11 +222,11 @@ void RunFloorTriggers(const uint16_t* entry, int32_t heavy) {
         Item* tested = named_item(action_argument(tested_word));
         if (tested == nullptr) return;
         if (condition == kTriggerSwitch) {
-          if (!LeverTriggerTest(tested, timer)) return;
+          if (!trigger_object_routines.lever_test(tested, timer)) return;
           switch_on = tested->current_state == 1;
         } else if (condition == kTriggerKey) {
-          if (!LockTriggerTest(tested)) return;
-        } else if (!CollectibleTriggerTest(tested)) {
+          if (!trigger_object_routines.lock_test(tested)) return;
+        } else if (!trigger_object_routines.collectible_test(tested)) {
           return;
         }
         if (tested_word & kActionLast) return;   // nothing follows the tested item

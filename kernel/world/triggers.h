@@ -49,6 +49,20 @@ void PickTriggerCamera(int32_t condition, const uint16_t* first_action);
 // counts its timer down.
 int32_t IsItemTriggered(Item* item);
 
+// What a trigger asks of the objects above the world: to wake a creature,
+// to test a switch, a keyhole or a pickup, and to set the player alight.
+// The game points these at UnpauseBaddie, LeverTriggerTest,
+// LockTriggerTest, CollectibleTriggerTest and BurnPlayer at program start;
+// until then each answers 0 and does nothing.
+struct TriggerObjectRoutines {
+  int32_t (*unpause_baddie)(int16_t item_number, int32_t force);
+  int32_t (*lever_test)(Item* item, int32_t timer);
+  int32_t (*lock_test)(Item* item);
+  int32_t (*collectible_test)(Item* item);
+  void (*burn_player)(Item* item);
+};
+extern TriggerObjectRoutines trigger_object_routines;
+
 // Timer of a trigger or camera word in logic frames: 1 stays one frame, any
 // other value n is n seconds.
 int16_t TriggerFrames(int32_t timer);
