@@ -156,6 +156,9 @@ void ConnectLayerRoutines() {
   // platform/input.h
   in_cut_scene_routine = CameraInCutScene;
   display_keys_routine = ReadDisplayKeys;
+  // platform/cd_audio.h
+  music_effect_play = mn_play_effect;
+  music_effect_silence = mn_silence_effect;
   // kernel/world/level.h, kernel/world/system.h
   board_palette_routine = AccelLoadPalette;
   board_pages_routine = AccelLoadLevelTextures;
