@@ -9,7 +9,6 @@
 
 #include "frontend/inventory.h"
 #include "frontend/overlay.h"
-#include "kernel/game/cutscene.h"
 #include "kernel/world/camera.h"
 #include "kernel/world/collision.h"
 #include "kernel/world/game_flow_state.h"

@@ -25,9 +25,7 @@
 #include "render/room_draw.h"
 
 int32_t cutscene_accumulator = 0;
-int16_t cut_scene_frame = 0;
 int16_t cut_scene_level = 0;
-CutSceneOrigin cut_scene_origin;
 
 namespace {
 

@@ -12,17 +12,10 @@ constexpr int32_t kFirstCutSceneLevel = 16, kLastCutSceneLevel = 19;
 constexpr int32_t cutscene_rate = 0x8000;
 extern int32_t cutscene_accumulator;
 
-// The key being shown, and the cut-scene level being played.
-extern int16_t cut_scene_frame;
+// The key being shown (cut_scene_frame) and where the in-level camera's keys
+// are placed (cut_scene_origin) are the camera's (kernel/world/camera.h).
+// The cut-scene level being played.
 extern int16_t cut_scene_level;
-
-// Where the keys are placed for the in-level camera (type 4): set by whoever
-// starts it, with cut_scene_frame, before the camera switches to type 4.
-struct CutSceneOrigin {
-  int32_t x = 0, y = 0, z = 0;
-  int16_t angle = 0;
-};
-extern CutSceneOrigin cut_scene_origin;
 
 // Plays cut-scene level 16-19; 0x140 | level when it ran, 2 when the level
 // could not be prepared.

@@ -45,6 +45,16 @@ struct CameraState {
 
 extern CameraState camera_state;
 
+// The recorded camera keys of a cut-scene: the key being shown, and where
+// the keys are placed for the in-level camera (type 4), set by whoever
+// starts it, with cut_scene_frame, before the camera switches to type 4.
+extern int16_t cut_scene_frame;
+struct CutSceneOrigin {
+  int32_t x = 0, y = 0, z = 0;
+  int16_t angle = 0;
+};
+extern CutSceneOrigin cut_scene_origin;
+
 void ResetCamera();
 void CameraToProgramStart();   // program-start values of camera_state
 // Once per logic frame, after the player.

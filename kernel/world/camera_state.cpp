@@ -4,5 +4,7 @@
 #include "kernel/world/camera.h"
 
 CameraState camera_state;
+int16_t cut_scene_frame = 0;
+CutSceneOrigin cut_scene_origin;
 
 int32_t CurrentCameraType() { return camera_state.type; }
