@@ -453,3 +453,9 @@ void FlickerFlipMap(Item*) {
   }
   ++scripted_effect_timer;
 }
+
+void SpawnBloodAtAttackPoint(const Item* item, const BitePoint* bite) {
+  Vector3 p{bite->x, bite->y, bite->z};
+  MeshPointToWorld(item, &p, bite->mesh);
+  SpawnBlood(p.x, p.y, p.z, item->speed, item->pose.yaw, item->room);
+}

@@ -73,3 +73,7 @@ void SpawnSparkles(Item* item, uint32_t mask);
 
 // Program-start values of the scripted effect state and its routine table.
 void EffectObjectsToProgramStart();
+
+// Blood at the bite point, moving with the item.
+struct BitePoint;
+void SpawnBloodAtAttackPoint(const Item* item, const BitePoint* bite);

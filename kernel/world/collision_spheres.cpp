@@ -4,7 +4,6 @@
 #include "kernel/world/key_frames.h"
 #include "kernel/world/level.h"
 #include "kernel/world/object_types.h"
-#include "objects/effect_objects.h"
 #include "render/geometry/matrix.h"
 
 namespace {
@@ -153,10 +152,4 @@ void MeshPointToWorld(const Item* item, Vector3* point, int32_t mesh) {
             item->pose.z + (matrix_top->m[kM23] >> kFixedShift)};
   bones.Finish();
   MatrixPop();
-}
-
-void SpawnBloodAtAttackPoint(const Item* item, const BitePoint* bite) {
-  Vector3 p{bite->x, bite->y, bite->z};
-  MeshPointToWorld(item, &p, bite->mesh);
-  SpawnBlood(p.x, p.y, p.z, item->speed, item->pose.yaw, item->room);
 }

@@ -35,5 +35,5 @@ uint32_t SphereContactMask(Item* item, const Item* other);
 // a world position.
 void MeshPointToWorld(const Item* item, Vector3* point, int32_t mesh);
 
-// Blood at the bite point, moving with the item.
-void SpawnBloodAtAttackPoint(const Item* item, const BitePoint* bite);
+// Blood at a bite point is the effect objects' (SpawnBloodAtAttackPoint,
+// objects/effect_objects.h).

@@ -8,9 +8,9 @@
 #include "kernel/world/items.h"
 #include "kernel/world/level.h"
 #include "kernel/world/player_record.h"
+#include "kernel/world/sectors.h"
 #include "kernel/world/sound_effects.h"
 #include "kernel/world/triggers.h"
-#include "objects/movable_blocks.h"
 #include "platform/cd_audio.h"
 
 int32_t rooms_flipped = 0;

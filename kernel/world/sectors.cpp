@@ -3,6 +3,7 @@
 #include "kernel/world/sectors.h"
 
 #include "kernel/world/floor_data.h"
+#include "kernel/world/items.h"
 #include "kernel/world/level.h"
 
 namespace {
@@ -80,4 +81,24 @@ int16_t FindWaterSurface(int32_t x, int32_t, int32_t z, int16_t room) {
     sector = RoomSectorAt(below, x, z);
   }
   return kNoFloor;
+}
+
+void ShiftSectorFloor(Item* item, int32_t delta) {
+  if (item->room < 0 || item->room >= room_count) return;
+  int16_t room = item->room;
+  Sector* sector = FindSector(item->pose.x, item->pose.y, item->pose.z, &room);
+  int16_t other_room = item->room;
+  const Sector* other = FindSector(item->pose.x, item->pose.y + delta - 1024, item->pose.z, &other_room);
+  const int32_t d = delta / 256;
+  if (sector->floor == -127) {
+    sector->floor = int8_t(other->ceiling + d);
+  } else {
+    sector->floor = int8_t(sector->floor + d);
+    if (sector->floor == other->ceiling) sector->floor = -127;   // met the ceiling above: open
+  }
+  if (sector->box == kNoBox || boxes == nullptr || sector->box >= box_count) return;
+  Box& box = boxes[sector->box];
+  if (!(box.overlap_index & kBoxBlockable)) return;
+  if (delta < 0) box.overlap_index |= kBoxBlocked;
+  else box.overlap_index &= uint16_t(~kBoxBlocked);
 }

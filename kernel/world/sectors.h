@@ -14,3 +14,9 @@ Sector* FindSector(int32_t x, int32_t y, int32_t z, int16_t* room);
 // water when the room is a water room, else the floor above the first water
 // room below; kNoFloor when the column has no surface. y is not used.
 int16_t FindWaterSurface(int32_t x, int32_t y, int32_t z, int16_t room);
+
+// A movable block's floor: changes the floor of the sector under it by
+// `delta` world units (negative raises it) and keeps the navigation box's
+// blocked bit in step (the flip map and the savegame call it too).
+struct Item;
+void ShiftSectorFloor(Item* item, int32_t delta);

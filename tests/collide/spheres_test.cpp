@@ -5,6 +5,7 @@
 #include "kernel/world/game_pool.h"
 #include "kernel/world/key_frames.h"
 #include "kernel/world/object_ids.h"
+#include "objects/effect_objects.h"
 #include "tests/collide/collide_fixture.h"
 
 using namespace level_writer;
