@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "frontend/option_pages.h"
-#include "kernel/game/level_order.h"
 #include "kernel/world/game_flow_state.h"
+#include "kernel/world/level_list.h"
 
 void LayoutMenuListLines(MenuList* list) {
   if (display_high_res) {

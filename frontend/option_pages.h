@@ -70,4 +70,11 @@ void FlagDuplicateKeys();
 void FindKeyConflicts();
 void RemoveKeyTexts();
 
+// The passport's lists: the visible line count and position of a list for
+// the screen mode, keeping the selected line in view; and a list of the
+// selectable levels' titles (nothing asks for it).
+struct MenuList;
+void LayoutMenuListLines(MenuList* list);
+void FillLevelSelectList(MenuList* list);
+
 void OptionPagesToProgramStart();   // program-start values

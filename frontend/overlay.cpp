@@ -20,8 +20,6 @@ int32_t health_shown = 0;
 TextSlot* ammo_counter_text = nullptr;
 PickupIcon pickup_icons[kPickupIconSlots] = {};
 int32_t pickup_icon_time = 0;
-int16_t overlay_colours[kOverlayColourCount] = {};
-
 namespace {
 
 constexpr int32_t kMaxHitPoints = 1000;

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "accel/accel.h"
-#include "frontend/overlay.h"
 #include "kernel/world/game_flow_state.h"
 #include "kernel/world/level.h"
 #include "platform/machine/machine.h"
@@ -18,6 +17,7 @@
 #include "render/geometry/matrix.h"
 #include "render/geometry/view_window.h"
 #include "render/insert.h"
+#include "render/screen.h"
 
 namespace {
 

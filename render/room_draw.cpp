@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "accel/accel.h"
-#include "frontend/overlay.h"
 #include "kernel/world/camera.h"
 #include "kernel/world/effects.h"
 #include "kernel/world/items.h"
@@ -319,10 +318,12 @@ void DrawEffectObject(int16_t effect) {
   MatrixPop();
 }
 
+void (*overlay_draw_routine)() = nullptr;
+
 int32_t DrawGameFrame(int32_t) {
   S_ResetDrawList();
   DrawVisibleRooms(camera_state.pos.room);
-  DrawOverlay();
+  if (overlay_draw_routine != nullptr) overlay_draw_routine();
   S_FlushDrawList();
   frame_ticks = S_PresentFrame();
   S_AdvanceAnimations(frame_ticks);

@@ -6,6 +6,8 @@
 #include "render/geometry/view_window.h"
 #include "render/screen.h"
 
+int16_t overlay_colours[kOverlayColourCount] = {};
+
 namespace {
 
 constexpr int32_t kScreenDepthScale = 8;

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "kernel/world/camera.h"   // cut_scene_frame, cut_scene_origin
+
 constexpr int32_t kFirstCutSceneLevel = 16, kLastCutSceneLevel = 19;
 
 // Cut-scene time: logic frames per 60 Hz tick (16.16), and the time owed,

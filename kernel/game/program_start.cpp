@@ -57,6 +57,7 @@
 #include "render/display.h"
 #include "render/draw_list.h"
 #include "render/frame_present.h"
+#include "render/game_frame.h"
 #include "render/geometry/matrix.h"
 #include "render/geometry/projection.h"
 #include "render/geometry/room_list.h"
@@ -168,6 +169,8 @@ void ConnectLayerRoutines() {
   // kernel/world/object_types.h
   object_setup_routine = SetupObjectTypes;
   object_needs_no_model_routine = ObjectNeedsNoModel;
+  // render/game_frame.h
+  overlay_draw_routine = DrawOverlay;
   // frontend/inventory.h
   use_inventory_item = UsePlayerItem;
 }

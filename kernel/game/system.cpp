@@ -24,6 +24,9 @@ void SystemToProgramStart() {
 }
 
 int32_t S_SetupSystem() {
+  // A program or test may start here without the program-start reset: the
+  // lower layers' routine pointers are wired either way.
+  ConnectLayerRoutines();
   SeedRandomFromClock();
   // The software-only program starts in the low-resolution mode unless the
   // high one is already asked for.

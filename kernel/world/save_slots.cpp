@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/game/level_order.h"
+#include "kernel/world/level_list.h"
 #include "kernel/world/savegame.h"
 #include "platform/little_endian.h"
 #include "platform/machine/files.h"
