@@ -264,6 +264,10 @@ int32_t ReadShadeTable(LevelFile* file);
 int32_t ReadPalette(LevelFile* file);
 int32_t ReadCutSceneFrames(LevelFile* file);
 int32_t ReadDemoData(LevelFile* file);
+// The sound section (the file's last): the sample map, sample infos, sample
+// data and offsets, into the sound layer's tables (platform/sound.h). 1 when
+// read.
+int32_t S_ReadLevelSamples(LevelFile* file);
 
 // Checks the arguments of every trigger action in the floor data against
 // what the level holds (items, cameras, flip switches...); a section failure

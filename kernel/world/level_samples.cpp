@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/world/game_pool.h"
+#include "kernel/world/level.h"
 #include "kernel/world/level_file.h"
 #include "kernel/world/system.h"
 #include "platform/little_endian.h"

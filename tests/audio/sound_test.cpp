@@ -4,6 +4,7 @@
 
 #include "kernel/game/game_flow.h"
 #include "kernel/world/game_pool.h"
+#include "kernel/world/level.h"
 #include "kernel/world/level_file.h"
 #include "kernel/world/system.h"
 #include "platform/host/headless/headless.h"
