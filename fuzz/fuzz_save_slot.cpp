@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "fuzz/harness.h"
+#include "kernel/game/camera.h"
 #include "kernel/game/game_flow.h"
 #include "kernel/game/level_prepare.h"
 #include "kernel/game/logic.h"
-#include "kernel/world/camera.h"
 #include "kernel/world/game_pool.h"
 #include "kernel/world/savegame.h"
 #include "render/game_frame.h"

@@ -1,6 +1,6 @@
 // The "Save Game?" dialog.
 #include "frontend/text.h"
-#include "kernel/world/savegame.h"
+#include "kernel/game/savegame_state.h"
 #include "platform/input.h"
 #include "render/display.h"
 #include "render/draw_list.h"

@@ -1,6 +1,6 @@
 // The camera: what it watches, its view modes and its move toward the ideal
 // point, bounce and shake, and the underwater ambience.
-#include "kernel/world/camera.h"
+#include "kernel/game/camera.h"
 
 #include "kernel/game/cutscene.h"
 #include "kernel/game/game_flow.h"

@@ -1,7 +1,7 @@
 // Keeping the camera out of walls: the navigation boxes around the ideal
 // point tell where the open floor ends, and the clip routines slide the
 // point back inside.
-#include "kernel/world/camera.h"
+#include "kernel/game/camera.h"
 #include "kernel/world/floor_data.h"
 #include "kernel/world/level.h"
 #include "kernel/world/line_of_sight.h"

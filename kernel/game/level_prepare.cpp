@@ -3,9 +3,9 @@
 
 #include "frontend/overlay.h"
 #include "frontend/text.h"
+#include "kernel/game/camera.h"
 #include "kernel/game/game_flow.h"
 #include "kernel/game/savegame_state.h"
-#include "kernel/world/camera.h"
 #include "kernel/world/effects.h"
 #include "kernel/world/floor_data.h"
 #include "kernel/world/game_pool.h"

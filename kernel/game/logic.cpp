@@ -5,11 +5,11 @@
 
 #include "frontend/inventory.h"
 #include "frontend/overlay.h"
+#include "kernel/game/camera.h"
 #include "kernel/game/demo.h"
 #include "kernel/game/game_flow.h"
 #include "kernel/game/move_sequence.h"
 #include "kernel/game/savegame_state.h"
-#include "kernel/world/camera.h"
 #include "kernel/world/effects.h"
 #include "kernel/world/items.h"
 #include "kernel/world/object_ids.h"

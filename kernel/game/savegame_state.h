@@ -10,3 +10,7 @@ void StoreStartInfoFromInventory(int32_t level);
 void BuildSavegame();
 // Replays save_record onto the level just loaded (level preparation of 21).
 void ApplySavegame();
+
+// A "Save Game?" dialog over the saved background (dimmed when `dim`):
+// 1 for "YES", 0 for "NO" or Esc. Nothing asks for it.
+int32_t AskSaveGame(int32_t dim);

@@ -103,9 +103,5 @@ void SetGameTimer(int32_t frames);
 uint16_t GetSecretsFound();
 void SetSecretsFound(uint16_t secrets);
 
-// A "Save Game?" dialog over the saved background (dimmed when `dim`):
-// 1 for "YES", 0 for "NO" or Esc. Nothing asks for it.
-int32_t AskSaveGame(int32_t dim);
-
 // Program-start values of the record, the slot list and the state buffer.
 void SavegameToProgramStart();

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
+#include "kernel/game/camera.h"
 #include "kernel/game/game_flow.h"
-#include "kernel/world/camera.h"
 #include "kernel/world/object_ids.h"
 #include "kernel/world/random.h"
 #include "objects/player.h"

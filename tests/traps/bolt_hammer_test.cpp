@@ -1,7 +1,7 @@
 // The bolt emitter's cycle, its strikes and the flipped rooms; the hammer's
 // kill range and the floor it raises; the trail shot's chain.
 #include "objects/bolt_hammer.h"
-#include "kernel/world/camera.h"
+#include "kernel/game/camera.h"
 #include "kernel/world/collision.h"
 #include "kernel/world/effects.h"
 #include "kernel/world/floor_data.h"

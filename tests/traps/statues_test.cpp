@@ -1,7 +1,7 @@
 // Body-part bursts, the flying parts and the statues that hatch creatures.
 #include <string>
 
-#include "kernel/world/camera.h"
+#include "kernel/game/camera.h"
 #include "kernel/world/effects.h"
 #include "kernel/world/level.h"
 #include "kernel/world/object_ids.h"
