@@ -114,7 +114,7 @@ void ClearInventory();
 
 // The modal loop; see inventory_loop.cpp. Returns 0, kInventoryChosen or
 // kInventoryDemoDue; the choice is left in inventory_choice, passport_page
-// and passport_slot (kernel/game_flow.h).
+// and passport_slot (kernel/world/game_flow_state.h).
 int32_t RunInventory(int32_t mode);
 void ResetInventoryRings();
 void DrawRingItem(RingItem* item);

@@ -31,7 +31,7 @@ struct MenuList {
   TextSlot* line_slots[kMenuListLines];
 };
 
-// The savegame list; its lines are the save-slot scan's (kernel/savegame.h).
+// The savegame list; its lines are the save-slot scan's (kernel/world/savegame.h).
 extern MenuList savegame_list;
 
 // Passport.

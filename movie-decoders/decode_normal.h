@@ -7,7 +7,7 @@
 //
 // The stream is read by the format-124 stream core, and blocks that run over
 // a bank end are drawn by the direct-output engine the double-size decoder
-// uses too (movie/direct_output.h): its SecondPass is this decoder's deferred
+// uses too (movie/format124/direct_output.h): its SecondPass is this decoder's deferred
 // pass (DrawDeferredBlocksNormal), its checkpoint the DeferredCheckpoint.
 // This module brings the pattern rule, the colour layouts, where a sub-block
 // lands, the block list and the window.
