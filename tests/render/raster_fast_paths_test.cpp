@@ -322,9 +322,9 @@ TEST_F(FastPathTest, PerspectiveLinesAmongEmptyOnesDrawThePerPixelRule) {
     int32_t top, bottom;
   };
   const Case cases[] = {
-      {".x", 0, kHeight},         {"x.", 0, kHeight}, {"..x", 0, kHeight}, {"x..", 0, kHeight},
-      {"x.x.x...xx", 0, kHeight}, {".", 0, kHeight},  {"x", 5, 6},         {"xx", 3, kHeight - 3},
-      {"x....", 1, kHeight - 1},  {"....x", 0, 1},    {"x", 9, 9},
+      {".x", 0, kHeight},          {"x.", 0, kHeight},     {"..x", 0, kHeight}, {"x..", 0, kHeight},
+      {"x.x.x...xx", 0, kHeight},  {".", 0, kHeight},      {"x", 5, 6},         {"xx", 3, kHeight - 3},
+      {"x....", 1, kHeight - 1},   {"....x", 0, 1},        {"x", 9, 9},
   };
   for (const Case& c : cases) {
     for (const bool masked : {false, true}) {
@@ -340,17 +340,10 @@ TEST_F(FastPathTest, PerspectiveLinesAmongEmptyOnesDrawThePerPixelRule) {
         }
         if (pattern[size_t(y) % pattern.size()] == 'x') continue;
         switch (y % 4) {
-          case 0:
-            std::swap(l.x, r.x);
-            break;   // reversed
-          case 1:
-            r.x = l.x;
-            break;   // empty
-          case 2:
-            l.x = -(60 << 16), r.x = -(2 << 16);
-            break;   // left of the window
-          default:
-            l.x = (kWidth + 3) << 16, r.x = (kWidth + 90) << 16;   // right of it
+          case 0: std::swap(l.x, r.x); break;                             // reversed
+          case 1: r.x = l.x; break;                                       // empty
+          case 2: l.x = -(60 << 16), r.x = -(2 << 16); break;             // left of the window
+          default: l.x = (kWidth + 3) << 16, r.x = (kWidth + 90) << 16;   // right of it
         }
       }
       span_top = c.top;

@@ -159,15 +159,15 @@ int16_t add_box_mesh(LevelPlan& plan, int16_t x0, int16_t y0, int16_t z0, int16_
   const int16_t cx = int16_t((x0 + x1) / 2), cy = int16_t((y0 + y1) / 2), cz = int16_t((z0 + z1) / 2);
   const int16_t r = int16_t(std::max({x1 - x0, y1 - y0, z1 - z0}) * 7 / 10);
   const std::vector<int16_t> words = {
-      cx, cy, cz, r, 0,   // sphere, flags
-      8,                  // vertices
-      x0, y0, z0, x1, y0, z0, x1, y0, z1, x0, y0, z1, x0, y1, z0, x1, y1, z0, x1, y1, z1, x0, y1, z1, -8, 4096, 4096,
-      4096, 4096, 4096, 4096, 4096, 4096,   // vertex
-                                            // shades
-      0, 0,                                 // textured quads, triangles
-      6,                                    // flat quads
-      0, 1, 2, 3, colour, 4, 5, 6, 7, colour, 0, 1, 5, 4, colour, 2, 3, 7, 6, colour, 0, 3, 7, 4, colour, 1, 2, 6, 5,
-      colour,
+      cx, cy, cz,     r,  0,   // sphere, flags
+      8,                       // vertices
+      x0, y0, z0,     x1, y0,     z0, x1, y0,     z1,   x0,     y0,   z1,   x0,     y1,   z0,     x1,   y1,
+      z0, x1, y1,     z1, x0,     y1, z1, -8,     4096, 4096,   4096, 4096, 4096,   4096, 4096,   4096,   // vertex
+                                                                                                          // shades
+      0,  0,   // textured quads, triangles
+      6,       // flat quads
+      0,  1,  2,      3,  colour, 4,  5,  6,      7,    colour, 0,    1,    5,      4,    colour, 2,    3,
+      7,  6,  colour, 0,  3,      7,  4,  colour, 1,    2,      6,    5,    colour,
       0,   // flat triangles
   };
   plan.mesh_words.insert(plan.mesh_words.end(), words.begin(), words.end());
