@@ -1,7 +1,6 @@
 #include "platform/input.h"
 
 #include "platform/joystick.h"
-#include "platform/machine/machine.h"
 #include "platform/platform.h"
 #include "platform/program_variant.h"
 
