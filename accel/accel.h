@@ -8,10 +8,9 @@
 
 #include "platform/program_variant.h"
 
-extern int32_t accel_enabled;
-// Whether the game draws through the board: it is open and this is not the
-// software-only program. The one test for it outside the drawing paths.
-inline bool AccelActive() { return accel_enabled != 0 && !software_only_build; }
+// accel_enabled and AccelActive() are with the program variant
+// (platform/program_variant.h), so that the layers below this one can test
+// them too.
 
 // Texture slots: the level's pages first, then the six tiles of the title
 // picture, then the screen grab behind menus.
@@ -84,9 +83,8 @@ void AccelDrawShadow(const ProjectedVertex* vertices, int32_t clip);
 void AccelDrawBoltSegment(int32_t x1, int32_t y1, int32_t z1, int32_t width1, int32_t x2, int32_t y2, int32_t z2,
                           int32_t width2);
 
-// The detail level the settings file asked for, taken by the texture loader
-// (0 normal, 1 mipmapped textures).
-extern int32_t accel_detail_loaded;
+// accel_detail_loaded, the detail level the board's textures were loaded
+// at, is with the settings (kernel/world/settings.h).
 
 // Program-start values of the layer (the board closed, no textures).
 void AccelToProgramStart();

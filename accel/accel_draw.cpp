@@ -7,14 +7,14 @@
 
 #include "accel/accel.h"
 #include "accel/accel_clip.h"
-#include "kernel/level.h"
+#include "kernel/world/level.h"
 #include "platform/machine/board.h"
 #include "platform/machine/machine.h"
 #include "platform/palette.h"
 #include "platform/platform.h"
-#include "render/projection.h"
-#include "render/view_window.h"
-#include "render/water.h"
+#include "render/geometry/projection.h"
+#include "render/geometry/view_window.h"
+#include "render/geometry/water.h"
 
 namespace {
 

@@ -5,16 +5,15 @@
 
 #include "accel/accel.h"
 #include "accel/accel_textures.h"
-#include "kernel/game_flow.h"
-#include "kernel/level.h"
-#include "kernel/system.h"
+#include "kernel/world/game_flow_state.h"
+#include "kernel/world/level.h"
+#include "kernel/world/settings.h"
+#include "kernel/world/system.h"
 #include "platform/machine/board.h"
 #include "platform/machine/machine.h"
 #include "platform/palette.h"
 #include "platform/platform.h"
 
-int32_t accel_enabled = 0;
-int32_t accel_detail_loaded = 0;
 int32_t accel_texture_handles[kAccelSlotCount];
 int32_t accel_page_count = 0;
 int32_t accel_current_texture = -1;

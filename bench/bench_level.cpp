@@ -1,11 +1,11 @@
 // Loading a 2 MB level written by the test level writer (goal: 10 ms or less).
 #include <benchmark/benchmark.h>
 
-#include "kernel/effects.h"
-#include "kernel/game_pool.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/system.h"
+#include "kernel/world/effects.h"
+#include "kernel/world/game_pool.h"
+#include "kernel/world/items.h"
+#include "kernel/world/level.h"
+#include "kernel/world/system.h"
 #include "platform/machine/files.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/temp_dir.h"

@@ -9,11 +9,11 @@
 
 #include "accel/accel.h"
 #include "bench/bench_baseline.h"
-#include "kernel/level.h"
+#include "kernel/world/level.h"
 #include "platform/machine/board.h"
 #include "render/draw_list.h"
+#include "render/geometry/view_window.h"
 #include "render/raster.h"
-#include "render/view_window.h"
 #include "tests/support/accel_scene.h"
 #include "tests/support/render_fixture.h"
 #include "tests/support/render_scenes.h"

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "bench/alloc_count.h"
-#include "kernel/game_flow.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/game_flow_state.h"
 #include "platform/cd_audio.h"
 #include "platform/host/headless/headless.h"
 #include "platform/machine/cd_drive.h"

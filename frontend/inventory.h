@@ -114,7 +114,7 @@ void ClearInventory();
 
 // The modal loop; see inventory_loop.cpp. Returns 0, kInventoryChosen or
 // kInventoryDemoDue; the choice is left in inventory_choice, passport_page
-// and passport_slot (kernel/game_flow.h).
+// and passport_slot (kernel/world/game_flow_state.h).
 int32_t RunInventory(int32_t mode);
 void ResetInventoryRings();
 void DrawRingItem(RingItem* item);
@@ -141,6 +141,16 @@ extern TextSlot* ring_title_text;
 extern TextSlot* ring_arrow_texts[4];
 extern TextSlot* item_name_text;
 extern TextSlot* item_count_text;
+
+// The end of the inventory's menu display: the player's display back (not
+// after the title's inventory) and the accelerator's textures reloaded when
+// the detail setting changed. Returns `result`.
+int32_t S_LeaveMenuDisplay(int32_t result);
+
+// A weapon or medipack chosen on the ring is used by the player's routines,
+// which sit above the front end: the game points this at UsePlayerItem at
+// program start (null: the choice is only closed).
+extern void (*use_inventory_item)(int16_t object_id);
 
 // Program-start values of the records and the rings (the compass alone).
 void InventoryItemsToProgramStart();

@@ -3,10 +3,10 @@
 #include <array>
 
 #include "frontend/inventory.h"
-#include "kernel/items.h"
-#include "kernel/object_ids.h"
-#include "kernel/system.h"
-#include "objects/player.h"
+#include "kernel/world/items.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/player_record.h"
+#include "kernel/world/system.h"
 
 namespace {
 

@@ -3,36 +3,40 @@
 // of one ring item.
 #include <cstdio>
 
+#include "accel/accel_textures.h"
 #include "frontend/inventory.h"
 #include "frontend/option_pages.h"
 #include "frontend/overlay.h"
 #include "frontend/ring_motion.h"
 #include "frontend/text.h"
-#include "kernel/game_flow.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/object_ids.h"
-#include "kernel/object_types.h"
-#include "kernel/savegame.h"
-#include "kernel/sound_effects.h"
-#include "objects/player.h"
+#include "kernel/world/game_flow_state.h"
+#include "kernel/world/items.h"
+#include "kernel/world/key_frames.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/object_types.h"
+#include "kernel/world/player_record.h"
+#include "kernel/world/savegame.h"
+#include "kernel/world/settings.h"
+#include "kernel/world/sound_effects.h"
 #include "platform/cd_audio.h"
 #include "platform/input.h"
 #include "platform/platform.h"
+#include "platform/program_variant.h"
 #include "platform/sound.h"
 #include "render/display.h"
 #include "render/draw_list.h"
 #include "render/frame_present.h"
+#include "render/geometry/matrix.h"
+#include "render/geometry/view_window.h"
 #include "render/insert.h"
-#include "render/key_frames.h"
 #include "render/lighting.h"
-#include "render/matrix.h"
 #include "render/mesh_draw.h"
 #include "render/screen.h"
-#include "render/view_window.h"
 
 int16_t inventory_open = 0;
 int32_t inventory_mode = kInventoryTitleMode;
+void (*use_inventory_item)(int16_t object_id) = nullptr;
 int32_t input_pressed = 0;
 int32_t input_latch = 0;
 int32_t inventory_ticks = 2;
@@ -512,7 +516,7 @@ int32_t RunInventory(int32_t mode) {
     case kInvUzis:
     case kInvSmallMedipack:
     case kInvLargeMedipack:
-      UsePlayerItem(inventory_choice);
+      if (use_inventory_item) use_inventory_item(inventory_choice);
       break;
     default:
       break;
@@ -702,3 +706,17 @@ void HideItemCaption() {
 }
 
 void ClearItemCaption() { HideItemCaption(); }
+
+// The texture loader's page count that reloads the pages it loaded last.
+constexpr int32_t kReloadPreviousPages = -1;
+
+int32_t S_LeaveMenuDisplay(int32_t result) {
+  if (inventory_mode != kInventoryTitleMode) S_RestoreDisplay();
+  if (software_only_build) return result;
+  temporary_display = 0;
+  if (accel_enabled && detail_level != accel_detail_loaded) {
+    AccelLoadLevelTextures(kReloadPreviousPages);
+    accel_detail_loaded = detail_level;
+  }
+  return result;
+}

@@ -31,7 +31,7 @@ struct MenuList {
   TextSlot* line_slots[kMenuListLines];
 };
 
-// The savegame list; its lines are the save-slot scan's (kernel/savegame.h).
+// The savegame list; its lines are the save-slot scan's (kernel/world/savegame.h).
 extern MenuList savegame_list;
 
 // Passport.
@@ -69,5 +69,12 @@ void ShowLayoutKeys();
 void FlagDuplicateKeys();
 void FindKeyConflicts();
 void RemoveKeyTexts();
+
+// The passport's lists: the visible line count and position of a list for
+// the screen mode, keeping the selected line in view; and a list of the
+// selectable levels' titles (nothing asks for it).
+struct MenuList;
+void LayoutMenuListLines(MenuList* list);
+void FillLevelSelectList(MenuList* list);
 
 void OptionPagesToProgramStart();   // program-start values

@@ -5,15 +5,15 @@
 #include <cstdio>
 
 #include "frontend/text.h"
-#include "kernel/game_flow.h"
-#include "kernel/items.h"
-#include "kernel/object_types.h"
-#include "kernel/savegame.h"
-#include "objects/player.h"
+#include "kernel/world/game_flow_state.h"
+#include "kernel/world/items.h"
+#include "kernel/world/object_types.h"
+#include "kernel/world/player_record.h"
+#include "kernel/world/savegame.h"
+#include "render/geometry/view_window.h"
 #include "render/insert.h"
 #include "render/meters.h"
 #include "render/screen.h"
-#include "render/view_window.h"
 
 int32_t health_bar_frames = 0;
 int32_t health_shown = 0;
@@ -22,8 +22,6 @@ PickupIcon pickup_icons[kPickupIconSlots] = {};
 TextSlot* notice_text = nullptr;
 int32_t notice_frames = 0;
 int32_t pickup_icon_time = 0;
-int16_t overlay_colours[kOverlayColourCount] = {};
-
 namespace {
 
 constexpr int32_t kMaxHitPoints = 1000;

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "render/screen.h"
+
 struct TextSlot;
 
 // Frames the health meter stays visible: 100 at level start, 40 after a
@@ -23,12 +25,8 @@ extern PickupIcon pickup_icons[kPickupIconSlots];
 // The game timer at the last DrawPickupIcons.
 extern int32_t pickup_icon_time;
 
-// Palette indices of fixed colours for the overlay and the lightning drawer:
-// 0 black, 1 grey, 2 white, 3 red, 4 orange, 5 yellow, 12 dark green,
-// 13 green, 14 cyan, 15 blue, 16 magenta (6-11 unused).
-constexpr int32_t kOverlayColourCount = 17;
-constexpr int32_t kOverlayWhite = 2, kOverlayBlue = 15;
-extern int16_t overlay_colours[kOverlayColourCount];
+// overlay_colours, the palette indices the overlay draws with, are the
+// renderer's (render/screen.h), whose lightning drawer uses them too.
 
 // A short notice over the game view where the passport's caption stands
 // (a save that did not reach its slot): shown for kNoticeFrames logic

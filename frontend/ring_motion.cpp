@@ -2,8 +2,8 @@
 #include "frontend/ring_motion.h"
 
 #include "frontend/inventory.h"
+#include "render/geometry/maths.h"
 #include "render/lighting.h"
-#include "render/maths.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "render/maths_types.h"
+#include "render/geometry/maths_types.h"
 
 struct RingItem;
 

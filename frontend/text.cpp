@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "kernel/object_types.h"
-#include "kernel/system.h"
+#include "kernel/world/object_types.h"
+#include "kernel/world/system.h"
 #include "platform/platform.h"
 #include "render/frame_present.h"
 #include "render/screen.h"

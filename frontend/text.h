@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "kernel/object_ids.h"
+#include "kernel/world/object_ids.h"
 
 // TextFlags.
 constexpr uint32_t kTextActive = 0x1;

@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "fuzz/harness.h"
-#include "kernel/camera.h"
-#include "kernel/demo.h"
-#include "kernel/game_flow.h"
-#include "kernel/game_pool.h"
-#include "kernel/level.h"
-#include "kernel/level_prepare.h"
-#include "kernel/logic.h"
+#include "kernel/game/demo.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/game/level_prepare.h"
+#include "kernel/game/logic.h"
+#include "kernel/world/camera.h"
+#include "kernel/world/game_pool.h"
+#include "kernel/world/level.h"
 #include "render/game_frame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

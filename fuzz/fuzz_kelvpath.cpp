@@ -11,7 +11,7 @@
 
 #include "install/install_files.h"
 #include "install/setup.h"
-#include "kernel/program_start.h"
+#include "kernel/game/program_start.h"
 #include "platform/machine/files.h"
 
 namespace {

@@ -5,18 +5,18 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "kernel/effects.h"
-#include "kernel/game_flow.h"
-#include "kernel/game_pool.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/program_start.h"
-#include "kernel/system.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/game/program_start.h"
+#include "kernel/world/effects.h"
+#include "kernel/world/game_pool.h"
+#include "kernel/world/items.h"
+#include "kernel/world/level.h"
+#include "kernel/world/system.h"
 #include "platform/host/headless/headless.h"
 #include "render/draw_list.h"
-#include "render/matrix.h"
+#include "render/geometry/matrix.h"
+#include "render/geometry/view_window.h"
 #include "render/mesh_draw.h"
-#include "render/view_window.h"
 
 #include <algorithm>
 #include <vector>

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/program_start.h"
+#include "kernel/game/program_start.h"
 #include "movie-decoders/decode_normal.h"
 #include "movie/decode_double.h"
 #include "movie/movie_header.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/program_start.h"
+#include "kernel/game/program_start.h"
 #include "movie-decoders/generic_output.h"
 #include "tests/support/movie_writer.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "fuzz/harness.h"
-#include "kernel/system.h"
+#include "kernel/world/system.h"
 #include "platform/platform.h"
 #include "render/pcx.h"
 

@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "fuzz/harness.h"
-#include "kernel/camera.h"
-#include "kernel/game_flow.h"
-#include "kernel/game_pool.h"
-#include "kernel/level_prepare.h"
-#include "kernel/logic.h"
-#include "kernel/savegame.h"
+#include "kernel/game/camera.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/game/level_prepare.h"
+#include "kernel/game/logic.h"
+#include "kernel/world/game_pool.h"
+#include "kernel/world/savegame.h"
 #include "render/game_frame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "fuzz/harness.h"
-#include "kernel/game_flow.h"
-#include "kernel/settings.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/settings.h"
 #include "platform/input.h"
 #include "render/display.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "kernel/program_start.h"
+#include "kernel/game/program_start.h"
 #include "platform/host/headless/headless.h"
 #include "platform/machine/files.h"
 #include "platform/machine/timer_service.h"

@@ -2,11 +2,12 @@
 // little and saved by the game's own writer.
 #include "fuzz/harness.h"
 #include "fuzz/seeds.h"
-#include "kernel/game_flow.h"
-#include "kernel/game_pool.h"
-#include "kernel/items.h"
-#include "kernel/level_prepare.h"
-#include "kernel/savegame.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/game/level_prepare.h"
+#include "kernel/game/savegame_state.h"
+#include "kernel/world/game_pool.h"
+#include "kernel/world/items.h"
+#include "kernel/world/savegame.h"
 
 static KelvSeedWriter save_seeds(
     "fuzz_save_slot", +[] {

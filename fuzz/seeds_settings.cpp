@@ -1,8 +1,8 @@
 // Seed settings files for fuzz_settings, written by the game's own writer.
 #include "fuzz/harness.h"
 #include "fuzz/seeds.h"
-#include "kernel/game_flow.h"
-#include "kernel/settings.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/settings.h"
 #include "platform/input.h"
 
 static KelvSeedWriter settings_seeds(

@@ -9,10 +9,10 @@
 #include "install/install_files.h"
 #include "install/setup_level.h"
 #include "install/setup_sound.h"
-#include "kernel/game_flow.h"
-#include "kernel/game_pool.h"
-#include "kernel/level.h"
-#include "kernel/system.h"
+#include "kernel/world/game_flow_state.h"
+#include "kernel/world/game_pool.h"
+#include "kernel/world/level.h"
+#include "kernel/world/system.h"
 #include "platform/input.h"
 #include "platform/machine/machine.h"
 #include "platform/palette.h"
@@ -22,9 +22,9 @@
 #include "render/back_buffer.h"
 #include "render/display.h"
 #include "render/draw_list.h"
+#include "render/geometry/view_window.h"
 #include "render/pcx.h"
 #include "render/screen.h"
-#include "render/view_window.h"
 
 const char* const setup_texts[kSetupTextCount] = {
     "Kelvarn Setup",

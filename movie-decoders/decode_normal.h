@@ -7,7 +7,7 @@
 //
 // The stream is read by the format-124 stream core, and blocks that run over
 // a bank end are drawn by the direct-output engine the double-size decoder
-// uses too (movie/direct_output.h): its SecondPass is this decoder's deferred
+// uses too (movie/format124/direct_output.h): its SecondPass is this decoder's deferred
 // pass (DrawDeferredBlocksNormal), its checkpoint the DeferredCheckpoint.
 // This module brings the pattern rule, the colour layouts, where a sub-block
 // lands, the block list and the window.
@@ -15,8 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "movie/direct_output.h"
-#include "movie/format124_stream.h"
+#include "movie/format124/direct_output.h"
+#include "movie/format124/format124_stream.h"
 
 constexpr uint32_t kNormalBlockRowBytes = 8 * kScreenLineBytes;               // 10,240: a row of blocks
 constexpr uint32_t kNormalBlockReach = 7 * kScreenLineBytes + 16;             // 8,976: place to past its last byte

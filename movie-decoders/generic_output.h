@@ -26,8 +26,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "movie/codec.h"
-#include "movie/format124_stream.h"
+#include "movie/format124/format124_stream.h"
+#include "movie/format124/pixel_layout.h"
 
 // ---------------------------------------------------------------------------
 // Pixel layouts (PixelLayout: bits per pixel, then shift and size of an

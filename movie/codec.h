@@ -9,7 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "movie/format124_stream.h"
+#include "movie/format124/format124_stream.h"
+#include "movie/format124/pixel_layout.h"
 #include "movie/rpl_error.h"
 
 // FmvOpenFlags.
@@ -20,14 +21,6 @@ constexpr int32_t kFmvLargeCodebooks = 0x10;   // codebooks of double capacity
 constexpr int32_t kFmvBufferMode = 0x20;       // decode into an own frame buffer (generic decoder)
 constexpr int32_t kFmvDoubleSize = 0x40;       // the double-size direct decoder
 constexpr int32_t kFmvGameFlags = 0x45;
-
-struct PixelLayout {
-  uint16_t bits = 0;
-  uint8_t extra_shift = 0, extra_size = 0;
-  uint8_t red_shift = 0, red_size = 0;
-  uint8_t green_shift = 0, green_size = 0;
-  uint8_t blue_shift = 0, blue_size = 0;
-};
 
 struct GenericState;
 

@@ -13,9 +13,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "movie/direct_output.h"
 #include "movie/double_cells.h"   // kDoubleSecondLine, CellMaths
-#include "movie/format124_stream.h"
+#include "movie/format124/direct_output.h"
+#include "movie/format124/format124_stream.h"
 
 constexpr uint32_t kDoubleBlockRowStep = 0x1400;      // a sub-block row: 4 lines
 constexpr uint32_t kDoubleBlockReach = 0x4620;        // bytes from a block's place past its last write

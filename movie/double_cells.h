@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "movie/format124_stream.h"
+#include "movie/format124/format124_stream.h"
 
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>

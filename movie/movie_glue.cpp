@@ -4,10 +4,10 @@
 #include <climits>
 
 #include "accel/accel.h"
-#include "kernel/game_flow.h"
-#include "kernel/game_pool.h"
-#include "kernel/level.h"
-#include "kernel/system.h"
+#include "kernel/world/game_flow_state.h"
+#include "kernel/world/game_pool.h"
+#include "kernel/world/level.h"
+#include "kernel/world/system.h"
 #include "movie/fmv_glue.h"
 #include "movie/movie_display.h"
 #include "platform/file_io.h"

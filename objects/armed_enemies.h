@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "kernel/collision_spheres.h"
+#include "kernel/world/collision_spheres.h"
 #include "objects/creatures.h"
 
 struct Item;

@@ -3,19 +3,20 @@
 
 #include <algorithm>
 
-#include "kernel/camera.h"
-#include "kernel/effects.h"
-#include "kernel/floor_data.h"
-#include "kernel/item_animation.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/line_of_sight.h"
-#include "kernel/object_ids.h"
-#include "kernel/object_types.h"
-#include "kernel/random.h"
-#include "kernel/sectors.h"
-#include "kernel/sound_effects.h"
-#include "kernel/triggers.h"
+#include "kernel/world/camera.h"
+#include "kernel/world/effects.h"
+#include "kernel/world/floor_data.h"
+#include "kernel/world/item_animation.h"
+#include "kernel/world/items.h"
+#include "kernel/world/key_frames.h"
+#include "kernel/world/level.h"
+#include "kernel/world/line_of_sight.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/object_types.h"
+#include "kernel/world/random.h"
+#include "kernel/world/sectors.h"
+#include "kernel/world/sound_effects.h"
+#include "kernel/world/triggers.h"
 #include "objects/armed_enemies.h"
 #include "objects/creature_ai.h"
 #include "objects/creature_frame.h"
@@ -24,8 +25,7 @@
 #include "objects/player.h"
 #include "objects/statues_mummy.h"
 #include "platform/cd_audio.h"
-#include "render/key_frames.h"
-#include "render/maths.h"
+#include "render/geometry/maths.h"
 
 // KEPT: neither reset at a level's start nor saved; a flying boss met again
 // starts with what the last one left.

@@ -3,17 +3,17 @@
 
 #include <algorithm>
 
-#include "kernel/floor_data.h"
-#include "kernel/item_animation.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/object_ids.h"
-#include "kernel/object_types.h"
-#include "kernel/random.h"
-#include "kernel/sectors.h"
+#include "kernel/world/floor_data.h"
+#include "kernel/world/item_animation.h"
+#include "kernel/world/items.h"
+#include "kernel/world/key_frames.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/object_types.h"
+#include "kernel/world/random.h"
+#include "kernel/world/sectors.h"
 #include "objects/player.h"
-#include "render/key_frames.h"
-#include "render/maths.h"
+#include "render/geometry/maths.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "kernel/collision_spheres.h"
+#include "kernel/world/collision_spheres.h"
 #include "objects/creature_slots.h"
 
 struct Item;

@@ -1,12 +1,12 @@
 // Creature slots, their path-search state and each creature's zone list.
 #include "objects/creature_slots.h"
 
-#include "kernel/camera.h"
-#include "kernel/game_pool.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/object_ids.h"
-#include "kernel/system.h"
+#include "kernel/world/camera.h"
+#include "kernel/world/game_pool.h"
+#include "kernel/world/items.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/system.h"
 #include "objects/creature_ai.h"
 
 CreatureData* creature_slots = nullptr;

@@ -9,33 +9,9 @@
 #pragma once
 #include <cstdint>
 
+#include "kernel/world/player_record.h"   // LOT, LotNode
+
 constexpr int32_t kCreatureSlotCount = 8;
-
-// One navigation box's entry in a path search.
-struct LotNode {
-  int16_t via;        // next box toward the target box, -1 none
-  uint16_t stamp;     // search number; bit 15: reached only through blocked boxes
-  int16_t next;       // next box on the open list, -1 none
-  int16_t zone_box;   // entry of the zone list (unrelated to the node's own box)
-};
-constexpr uint16_t kStampBlocked = 0x8000;
-
-// Path-search state of a creature, and of the water current that carries
-// the player.
-struct LOT {
-  LotNode* nodes = nullptr;   // one per box
-  int16_t head = -1;
-  int16_t tail = -1;
-  uint16_t search_stamp = 0;
-  uint16_t blocked_mask = 0;
-  int16_t step = 0;
-  int16_t drop = 0;
-  int16_t fly = 0;
-  int16_t zone_count = 0;
-  int16_t target_box = -1;
-  int16_t required_box = -1;
-  int32_t target_x = 0, target_y = 0, target_z = 0;
-};
 
 enum Attitude : uint8_t {
   kAttitudeWander = 0,

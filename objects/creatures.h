@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "kernel/collision_spheres.h"
-#include "kernel/object_ids.h"
+#include "kernel/world/collision_spheres.h"
+#include "kernel/world/object_ids.h"
 #include "objects/creature_ai.h"
 
 struct Item;

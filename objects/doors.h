@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "kernel/level.h"
+#include "kernel/world/level.h"
 
 struct Item;
 struct CollisionProbe;

@@ -6,26 +6,23 @@
 #include <cstdlib>
 #include <vector>
 
-#include "kernel/camera.h"
-#include "kernel/collision_spheres.h"
-#include "kernel/effects.h"
-#include "kernel/flip_map.h"
-#include "kernel/floor_data.h"
-#include "kernel/game_flow.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/object_ids.h"
-#include "kernel/object_types.h"
-#include "kernel/random.h"
-#include "kernel/sectors.h"
-#include "kernel/sound_effects.h"
+#include "kernel/world/camera.h"
+#include "kernel/world/collision_spheres.h"
+#include "kernel/world/effects.h"
+#include "kernel/world/flip_map.h"
+#include "kernel/world/floor_data.h"
+#include "kernel/world/game_flow_state.h"
+#include "kernel/world/items.h"
+#include "kernel/world/key_frames.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/object_types.h"
+#include "kernel/world/random.h"
+#include "kernel/world/sectors.h"
+#include "kernel/world/sound_effects.h"
 #include "objects/player.h"
-#include "render/key_frames.h"
-#include "render/maths.h"
-#include "render/view_window.h"
-
-int32_t scripted_effect = -1;
-int32_t scripted_effect_timer = 0;
+#include "render/geometry/maths.h"
+#include "render/geometry/view_window.h"
 
 namespace {
 
@@ -114,12 +111,6 @@ constexpr ScriptedEffectRoutine kScriptedEffects[kScriptedEffectCount] = {
 };
 
 }   // namespace
-
-ScriptedEffectRoutine scripted_effect_routines[kScriptedEffectCount] = {
-    TurnItemAround,      ShakeCameraByDistance, ResetPlayerStance, SpawnBubbles,       RequestLevelEnd, RumbleSequence,
-    RisingSoundSequence, SingleSoundEffect,     SoundAtFifthFrame, RisingPairSequence, RisingSoundLong, SoundWithBounce,
-    FreePlayerHands,     ScriptedFlipMap,       SwapItemMeshes,    DoubleSoundEffect,  FlickerFlipMap,
-};
 
 void EffectObjectsToProgramStart() {
   scripted_effect = -1;
@@ -461,4 +452,10 @@ void FlickerFlipMap(Item*) {
     end_scripted_effect();
   }
   ++scripted_effect_timer;
+}
+
+void SpawnBloodAtAttackPoint(const Item* item, const BitePoint* bite) {
+  Vector3 p{bite->x, bite->y, bite->z};
+  MeshPointToWorld(item, &p, bite->mesh);
+  SpawnBlood(p.x, p.y, p.z, item->speed, item->pose.yaw, item->room);
 }

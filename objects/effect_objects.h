@@ -2,13 +2,11 @@
 #pragma once
 #include <cstdint>
 
-#include "render/maths_types.h"
+#include "kernel/world/item_animation.h"
+#include "render/geometry/maths_types.h"
 
 struct Item;
 struct Pose;
-
-// The scripted effect a flip trigger started; -1 when none.
-extern int32_t scripted_effect;
 
 void SparkControl(int16_t effect_number);
 void DustCloudControl(int16_t effect_number);
@@ -18,12 +16,9 @@ void DripEmitterControl(int16_t item_number);
 void UpdateBubble(int16_t effect_number);
 void SplashDropControl(int16_t effect_number);
 
-constexpr int32_t kScriptedEffectCount = 17;
-using ScriptedEffectRoutine = void (*)(Item* item);   // item null from a trigger
-// The scripted effects, run by animation commands and by flip triggers.
-extern ScriptedEffectRoutine scripted_effect_routines[kScriptedEffectCount];
-// Calls made by the running scripted effect so far.
-extern int32_t scripted_effect_timer;
+// The scripted effects' table, the running one and its timer are the
+// world's (kernel/world/item_animation.h); EffectObjectsToProgramStart fills
+// the table with the routines below.
 // 1 for the scripted effects that act on an item (0-3 and 14): from a
 // trigger, which names no item, they are skipped.
 int32_t ScriptedEffectNeedsItem(int32_t index);
@@ -78,3 +73,7 @@ void SpawnSparkles(Item* item, uint32_t mask);
 
 // Program-start values of the scripted effect state and its routine table.
 void EffectObjectsToProgramStart();
+
+// Blood at the bite point, moving with the item.
+struct BitePoint;
+void SpawnBloodAtAttackPoint(const Item* item, const BitePoint* bite);

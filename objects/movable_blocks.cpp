@@ -3,15 +3,15 @@
 // sector is raised by its height; the floor is given back while it moves.
 #include "objects/movable_blocks.h"
 
-#include "kernel/collision.h"
-#include "kernel/collision_probe.h"
-#include "kernel/floor_data.h"
-#include "kernel/item_animation.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/sectors.h"
-#include "kernel/sound_effects.h"
-#include "kernel/triggers.h"
+#include "kernel/world/collision.h"
+#include "kernel/world/collision_probe.h"
+#include "kernel/world/floor_data.h"
+#include "kernel/world/item_animation.h"
+#include "kernel/world/items.h"
+#include "kernel/world/level.h"
+#include "kernel/world/sectors.h"
+#include "kernel/world/sound_effects.h"
+#include "kernel/world/triggers.h"
 #include "objects/doors.h"
 #include "objects/effect_objects.h"
 #include "objects/pickups.h"
@@ -53,26 +53,6 @@ bool square_free(const Item* block, int32_t x, int32_t z, int32_t headroom) {
 }
 
 }   // namespace
-
-void ShiftSectorFloor(Item* item, int32_t delta) {
-  if (item->room < 0 || item->room >= room_count) return;
-  int16_t room = item->room;
-  Sector* sector = FindSector(item->pose.x, item->pose.y, item->pose.z, &room);
-  int16_t other_room = item->room;
-  const Sector* other = FindSector(item->pose.x, item->pose.y + delta - 1024, item->pose.z, &other_room);
-  const int32_t d = delta / 256;
-  if (sector->floor == -127) {
-    sector->floor = int8_t(other->ceiling + d);
-  } else {
-    sector->floor = int8_t(sector->floor + d);
-    if (sector->floor == other->ceiling) sector->floor = -127;   // met the ceiling above: open
-  }
-  if (sector->box == kNoBox || boxes == nullptr || sector->box >= box_count) return;
-  Box& box = boxes[sector->box];
-  if (!(box.overlap_index & kBoxBlockable)) return;
-  if (delta < 0) box.overlap_index |= kBoxBlocked;
-  else box.overlap_index &= uint16_t(~kBoxBlocked);
-}
 
 int32_t IsBlockSettled(const Item* block, int32_t height) {
   int16_t room = block->room;

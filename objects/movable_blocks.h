@@ -11,10 +11,6 @@ void PushBlockCollision(int16_t item_number, Item* player_item, CollisionProbe* 
 void InitTallBlock(int16_t item_number);
 void TallBlockControl(int16_t item_number);
 
-// Changes the floor of the sector under a block by `delta` world units
-// (negative raises it) and keeps the navigation box's blocked bit in step.
-void ShiftSectorFloor(Item* item, int32_t delta);
-
 // 1 when the block's sector floor sits exactly `height` above its base (or
 // is open): only such a block moves.
 int32_t IsBlockSettled(const Item* block, int32_t height);

@@ -6,28 +6,26 @@
 #include "objects/player.h"
 
 #include "frontend/inventory.h"
-#include "kernel/camera.h"
-#include "kernel/collision.h"
-#include "kernel/collision_probe.h"
-#include "kernel/game_flow.h"
-#include "kernel/item_animation.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/object_ids.h"
-#include "kernel/object_types.h"
-#include "kernel/savegame.h"
-#include "kernel/sectors.h"
-#include "kernel/sound_effects.h"
-#include "kernel/triggers.h"
+#include "kernel/world/camera.h"
+#include "kernel/world/collision.h"
+#include "kernel/world/collision_probe.h"
+#include "kernel/world/game_flow_state.h"
+#include "kernel/world/item_animation.h"
+#include "kernel/world/items.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/object_types.h"
+#include "kernel/world/savegame.h"
+#include "kernel/world/sectors.h"
+#include "kernel/world/sound_effects.h"
+#include "kernel/world/triggers.h"
 #include "objects/effect_objects.h"
 #include "objects/player_routines.h"
 #include "objects/player_water.h"
 #include "objects/player_weapons.h"
 #include "platform/cd_audio.h"
-#include "render/maths.h"
+#include "render/geometry/maths.h"
 
-PlayerRecord player;
-Item* player_item = nullptr;
 CollisionProbe player_probe;
 
 // One row per PlayerState; several states share a routine.

@@ -2,10 +2,10 @@
 // probe's limits for its state, probes the world at the new position and
 // settles the frame (walls and ceilings, ledges, steps, falls, slides and
 // landings).
-#include "kernel/collision.h"
-#include "kernel/collision_probe.h"
-#include "kernel/items.h"
-#include "kernel/sound_effects.h"
+#include "kernel/world/collision.h"
+#include "kernel/world/collision_probe.h"
+#include "kernel/world/items.h"
+#include "kernel/world/sound_effects.h"
 #include "objects/player.h"
 #include "objects/player_routines.h"
 #include "platform/input.h"

@@ -3,13 +3,13 @@
 // the item collision off for the states that hold the character in place.
 // None of them moves the character; the animation and the collision
 // routines do.
-#include "kernel/camera.h"
-#include "kernel/collision.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/object_ids.h"
-#include "kernel/object_types.h"
-#include "kernel/sound_effects.h"
+#include "kernel/world/camera.h"
+#include "kernel/world/collision.h"
+#include "kernel/world/items.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/object_types.h"
+#include "kernel/world/sound_effects.h"
 #include "objects/effect_objects.h"
 #include "objects/player.h"
 #include "objects/player_routines.h"

@@ -4,18 +4,18 @@
 // shimmying, and the side-jump and slide collisions built from them. Each
 // works on the probe its caller just filled; a test that returns 1 has set
 // the frame's new state and position.
-#include "kernel/collision.h"
-#include "kernel/collision_probe.h"
-#include "kernel/floor_data.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/sectors.h"
-#include "kernel/triggers.h"
+#include "kernel/world/collision.h"
+#include "kernel/world/collision_probe.h"
+#include "kernel/world/floor_data.h"
+#include "kernel/world/items.h"
+#include "kernel/world/key_frames.h"
+#include "kernel/world/level.h"
+#include "kernel/world/sectors.h"
+#include "kernel/world/triggers.h"
 #include "objects/player.h"
 #include "objects/player_routines.h"
 #include "platform/input.h"
-#include "render/key_frames.h"
-#include "render/maths.h"
+#include "render/geometry/maths.h"
 
 int16_t last_slide_angle = 1;
 

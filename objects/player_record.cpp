@@ -3,9 +3,9 @@
 // frame bases as byte offsets from frame_words; the other pointers (impact
 // source, aim target, the current's node array) are not kept, and a
 // savegame's offsets are only taken back when they name real level data.
-#include "kernel/level.h"
-#include "kernel/object_ids.h"
-#include "kernel/object_types.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/object_types.h"
 #include "objects/player.h"
 #include "platform/little_endian.h"
 

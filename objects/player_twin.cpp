@@ -1,14 +1,14 @@
 // The extra-animation body (object 5) and the mirror twin (object 6): a
 // figure that copies the player's moves mirrored through a fixed point, shares
 // her injuries, and falls to its death when the floor drops away under it.
-#include "kernel/floor_data.h"
-#include "kernel/item_animation.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/object_ids.h"
-#include "kernel/object_types.h"
-#include "kernel/sectors.h"
-#include "kernel/triggers.h"
+#include "kernel/world/floor_data.h"
+#include "kernel/world/item_animation.h"
+#include "kernel/world/items.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/object_types.h"
+#include "kernel/world/sectors.h"
+#include "kernel/world/triggers.h"
 #include "objects/player.h"
 #include "objects/player_routines.h"
 #include "render/item_draw.h"

@@ -4,18 +4,18 @@
 // onto a ledge) and the water current that carries her along its boxes.
 #include "objects/player_water.h"
 
-#include "kernel/camera.h"
-#include "kernel/collision.h"
-#include "kernel/collision_probe.h"
-#include "kernel/floor_data.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/sectors.h"
+#include "kernel/world/camera.h"
+#include "kernel/world/collision.h"
+#include "kernel/world/collision_probe.h"
+#include "kernel/world/floor_data.h"
+#include "kernel/world/items.h"
+#include "kernel/world/level.h"
+#include "kernel/world/sectors.h"
 #include "objects/creature_ai.h"
 #include "objects/player.h"
 #include "objects/player_routines.h"
 #include "platform/input.h"
-#include "render/maths.h"
+#include "render/geometry/maths.h"
 
 namespace {
 

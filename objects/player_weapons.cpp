@@ -6,21 +6,21 @@
 
 #include <initializer_list>
 
-#include "kernel/camera.h"
-#include "kernel/collision_spheres.h"
-#include "kernel/items.h"
-#include "kernel/line_of_sight.h"
-#include "kernel/object_ids.h"
-#include "kernel/object_types.h"
-#include "kernel/random.h"
-#include "kernel/savegame.h"
-#include "kernel/sound_effects.h"
+#include "kernel/world/camera.h"
+#include "kernel/world/collision_spheres.h"
+#include "kernel/world/items.h"
+#include "kernel/world/key_frames.h"
+#include "kernel/world/line_of_sight.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/object_types.h"
+#include "kernel/world/random.h"
+#include "kernel/world/savegame.h"
+#include "kernel/world/sound_effects.h"
 #include "objects/effect_objects.h"
 #include "objects/player.h"
 #include "platform/input.h"
-#include "render/key_frames.h"
-#include "render/maths.h"
-#include "render/matrix.h"
+#include "render/geometry/maths.h"
+#include "render/geometry/matrix.h"
 
 const WeaponRow weapon_rows[5] = {
     {},

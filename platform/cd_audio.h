@@ -26,6 +26,13 @@ int32_t MsfToFrames(int32_t msf);
 void PollCD();
 
 void S_StartMusicTrack(int32_t track);
+// Tracks 26-56 (and 13, the secret's sound) are sound effects of the level,
+// played by the world's sound-effect manager above this layer: the game
+// points these at mn_play_effect and mn_silence_effect at program start
+// (null: those tracks stay silent).
+struct Pose;
+extern int32_t (*music_effect_play)(int32_t effect, const Pose* position, int32_t water);
+extern void (*music_effect_silence)(int32_t effect, const Pose* owner);
 void S_StartMusicTrack16(int16_t track);
 void S_EndMusic();
 void S_HoldMusic();

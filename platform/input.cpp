@@ -1,16 +1,8 @@
 #include "platform/input.h"
 
-#include "accel/accel.h"
-#include "accel/accel_textures.h"
-#include "kernel/camera.h"
-#include "kernel/game_flow.h"
-#include "kernel/settings.h"
 #include "platform/joystick.h"
-#include "platform/machine/machine.h"
 #include "platform/platform.h"
 #include "platform/program_variant.h"
-#include "render/display.h"
-#include "render/insert.h"
 
 // Fixed layout: arrows, Delete / Page Down to step, right Shift walk, right
 // Alt jump, right Ctrl action, Space draw, keypad 0 look, End roll, Esc.
@@ -25,8 +17,6 @@ constexpr int16_t kInitialUserKeys[kKeyActionCount] = {72, 80, 75, 77, 71, 73, 7
 constexpr int32_t kActionBits[kKeyActionCount] = {
     kInputForward, kInputBack,   kInputLeft, kInputRight, kInputStepLeft, kInputStepRight, kInputWalk,
     kInputJump,    kInputAction, kInputDraw, kInputLook,  kInputRoll,     kInputInventory};
-
-constexpr int32_t kDetailThresholds[3] = {0, kPerspectiveThresholdMedium, kPerspectiveThresholdHigh};
 
 bool key_down(int32_t code) { return key_block != nullptr && code >= 0 && code < 256 && key_block->keys[code] != 0; }
 
@@ -62,49 +52,13 @@ bool joystick_code_down(int32_t code) {
   return ((code & 0xFF) & joystick_buttons) != 0;
 }
 
-bool camera_in_cut_scene() { return CurrentCameraType() == kCameraCutScene; }
-
-// The function keys act once per press: nothing goes on until the key is let go.
-void wait_for_release(uint8_t code) {
-  while (key_down(code)) MachineIdle();
-}
-
-// F1-F4 of the software renderer; true when one of them was handled.
-bool software_function_keys() {
-  if (key_down(kScanF3)) {
-    S_EnlargeViewWindow();
-    wait_for_release(kScanF3);
-  } else if (key_down(kScanF2)) {
-    S_ShrinkViewWindow();
-    wait_for_release(kScanF2);
-  } else if (key_down(kScanF1)) {
-    S_ToggleResolution();
-    screen_mode_setting = display_high_res;
-    wait_for_release(kScanF1);
-  } else if (key_down(kScanF4)) {
-    // Low, medium, high, low; a damaged settings value starts again at low.
-    detail_level = detail_level >= 0 && detail_level < 2 ? detail_level + 1 : 0;
-    perspective_threshold = kDetailThresholds[detail_level];
-    wait_for_release(kScanF4);
-  } else {
-    return false;
-  }
-  return true;
-}
-
-// The accelerator knows only F4: plain or mipmapped textures.
-void accelerator_function_keys() {
-  if (!key_down(kScanF4)) return;
-  detail_level = detail_level == 0 ? 1 : 0;
-  wait_for_release(kScanF4);
-  AccelLoadLevelTextures(-1);
-}
-
 }   // namespace
 
 int16_t user_keys[kKeyActionCount] = {72, 80, 75, 77, 71, 73, 79, 78, 156, 81, 82, 76, 83};
 int32_t key_conflicts[kKeyActionCount] = {};
 int32_t input_bits = 0;
+int32_t (*display_keys_routine)() = nullptr;
+bool (*in_cut_scene_routine)() = nullptr;
 
 void InputToProgramStart() {
   for (int i = 0; i < kKeyActionCount; ++i) {
@@ -145,7 +99,7 @@ void ReadInput() {
   if (stick_a_y > 8) bits |= kInputBack;
   if (stick_a_y < -8) bits |= kInputForward;
 
-  const bool cut_scene = camera_in_cut_scene();
+  const bool cut_scene = in_cut_scene_routine != nullptr && in_cut_scene_routine();
   for (int32_t action = 0; action < kKeyActionCount; ++action) {
     if (action == kKeyInventory && cut_scene) continue;
     if (IsActionDown(action)) bits |= kActionBits[action];
@@ -155,13 +109,11 @@ void ReadInput() {
   if (key_down(kScanEsc)) bits |= kInputDeselect;
   if ((bits & kInputLeft) && (bits & kInputRight)) bits &= ~(kInputLeft | kInputRight);
 
-  if (temporary_display == 0 && !cut_scene) {
-    bool handled = false;
-    if (AccelActive()) accelerator_function_keys();
-    else handled = software_function_keys();
+  const int32_t display_keys = cut_scene ? -1 : display_keys_routine != nullptr ? display_keys_routine() : 0;
+  if (display_keys >= 0) {
     // The software-only program looks at save and load only in a call that
     // handled none of F1-F4.
-    if (!(software_only_build && handled)) {
+    if (!(software_only_build && display_keys != 0)) {
       if (key_down(kScanF5)) bits |= kInputSave;
       else if (key_down(kScanF6)) bits |= kInputLoad;
     }

@@ -71,4 +71,14 @@ int32_t ModifierPartner(int32_t code);
 // handled function key is released.
 void ReadInput();
 
+// The game's part of the input word, above this layer, which the game sets
+// at program start. in_cut_scene_routine answers whether a cut-scene holds
+// the camera (the inventory key and the function keys rest then); null:
+// never. display_keys_routine runs the display keys F1-F4, which change the
+// game's display or the board's textures: -1 while a temporary display
+// takes no function keys, else 1 when it handled one of F1-F4, 0 when not;
+// null answers 0.
+extern int32_t (*display_keys_routine)();
+extern bool (*in_cut_scene_routine)();
+
 void InputToProgramStart();   // program-start values of this module

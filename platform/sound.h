@@ -92,10 +92,8 @@ extern uint8_t* sample_data;
 extern int32_t sample_count;
 extern int32_t samples_loaded;
 
-// Reads the sound section of a level file (the file's last section): the
-// sample map, sample infos, sample data and offsets. 1 when read.
-struct LevelFile;
-int32_t S_ReadLevelSamples(LevelFile* file);
+// The level's sound section is read by S_ReadLevelSamples, a section reader
+// of the world's level loader (kernel/world/level.h), into the tables here.
 
 // ---- Voices ----
 

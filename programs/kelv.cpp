@@ -1,6 +1,6 @@
-#include "kernel/game_flow.h"
-#include "kernel/program_start.h"
-#include "kernel/system.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/game/program_start.h"
+#include "kernel/world/system.h"
 #include "platform/machine/host.h"
 
 int main(int argc, char** argv) {

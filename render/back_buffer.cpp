@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "kernel/system.h"
+#include "kernel/world/system.h"
 
 uint8_t* back_buffer = nullptr;
 int32_t back_buffer_size = 0;

@@ -2,8 +2,8 @@
 // polygon clip bounds on the screen.
 #include <algorithm>
 
+#include "render/geometry/view_window.h"
 #include "render/insert.h"
-#include "render/view_window.h"
 
 ClipVertex clip_buffer[kClipBufferSize];
 

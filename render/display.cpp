@@ -3,14 +3,14 @@
 #include <cstring>
 
 #include "accel/accel.h"
-#include "kernel/game_flow.h"
-#include "kernel/level.h"
-#include "kernel/system.h"
+#include "kernel/world/game_flow_state.h"
+#include "kernel/world/level.h"
+#include "kernel/world/system.h"
 #include "platform/palette.h"
 #include "platform/platform.h"
 #include "platform/video.h"
 #include "render/back_buffer.h"
-#include "render/view_window.h"
+#include "render/geometry/view_window.h"
 
 int32_t background_fade_level = 16 << 16;
 int32_t background_fade_target = 16 << 16;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // display_high_res, screen_mode_setting, window_scale, saved_window_scale and
-// temporary_display live with the game flow (kernel/game_flow.h).
+// temporary_display live with the game flow (kernel/world/game_flow_state.h).
 
 // The back buffer's brightness_table row in 16.16: 16.0 unchanged, 24.0 dimmed.
 extern int32_t background_fade_level;

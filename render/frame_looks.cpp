@@ -1,9 +1,9 @@
 // The water looks of the room being drawn and the animations a frame moves on.
-#include "kernel/level.h"
+#include "kernel/world/level.h"
 #include "platform/palette.h"
 #include "render/frame_present.h"
+#include "render/geometry/water.h"
 #include "render/texture_anim.h"
-#include "render/water.h"
 
 int32_t texture_anim_timer = 0;
 

@@ -5,9 +5,8 @@
 #include <cstdint>
 
 #include "accel/accel.h"
-#include "frontend/overlay.h"
-#include "kernel/game_flow.h"
-#include "kernel/level.h"
+#include "kernel/world/game_flow_state.h"
+#include "kernel/world/level.h"
 #include "platform/machine/machine.h"
 #include "platform/palette.h"
 #include "platform/platform.h"
@@ -15,9 +14,10 @@
 #include "render/display.h"
 #include "render/draw_list.h"
 #include "render/frame_present.h"
+#include "render/geometry/matrix.h"
+#include "render/geometry/view_window.h"
 #include "render/insert.h"
-#include "render/matrix.h"
-#include "render/view_window.h"
+#include "render/screen.h"
 
 namespace {
 

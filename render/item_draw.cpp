@@ -2,20 +2,20 @@
 
 #include <initializer_list>
 
-#include "kernel/item_data.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/object_ids.h"
-#include "kernel/object_types.h"
-#include "kernel/random.h"
-#include "objects/player.h"
+#include "kernel/world/item_data.h"
+#include "kernel/world/items.h"
+#include "kernel/world/key_frames.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/object_types.h"
+#include "kernel/world/player_record.h"
+#include "kernel/world/random.h"
 #include "render/frame_present.h"
+#include "render/geometry/matrix.h"
+#include "render/geometry/view_window.h"
 #include "render/insert.h"
-#include "render/key_frames.h"
 #include "render/lighting.h"
-#include "render/matrix.h"
 #include "render/mesh_draw.h"
-#include "render/view_window.h"
 
 namespace {
 

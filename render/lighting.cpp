@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "kernel/level.h"
-#include "render/maths.h"
-#include "render/matrix.h"
-#include "render/projection.h"
-#include "render/view_window.h"
+#include "kernel/world/level.h"
+#include "render/geometry/maths.h"
+#include "render/geometry/matrix.h"
+#include "render/geometry/projection.h"
+#include "render/geometry/view_window.h"
 
 int32_t light_vector[3];
 int32_t light_scale;

@@ -1,9 +1,10 @@
 #include "render/mesh_draw.h"
 
+#include "render/geometry/matrix.h"
+#include "render/geometry/projection.h"
+#include "render/geometry/view_window.h"
 #include "render/insert.h"
 #include "render/lighting.h"
-#include "render/projection.h"
-#include "render/view_window.h"
 
 void DrawObjectMesh(const int16_t* mesh) {
   if (mesh == nullptr) return;
@@ -38,4 +39,11 @@ void DrawRoomMesh(const int16_t* room_mesh) {
   p = InsertRoomTexturedQuads(p + 1, p[0]);
   p = InsertRoomTexturedTris(p + 1, p[0]);
   InsertRoomSprites(p + 1, p[0]);
+}
+
+void DrawObjectMeshBlended(const int16_t* mesh) {
+  MatrixPush();
+  BlendTopMatrix();
+  DrawObjectMesh(mesh);
+  MatrixPop();
 }

@@ -15,6 +15,8 @@ constexpr int16_t kMeshClipsNearPlane = 0x1;
 // Projects, shades and inserts one object mesh under the top matrix; draws
 // nothing when every vertex shares a clip bit.
 void DrawObjectMesh(const int16_t* mesh);
+// DrawObjectMesh under the top matrix blended with the blend stack's top.
+void DrawObjectMeshBlended(const int16_t* mesh);
 // Projects the room's vertices and inserts its faces and sprites under the
 // top matrix, within the current clip rectangle.
 void DrawRoomMesh(const int16_t* room_mesh);

@@ -1,7 +1,7 @@
 #include "render/meters.h"
 
 #include "render/draw_list.h"
-#include "render/view_window.h"
+#include "render/geometry/view_window.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "render/geometry/view_window.h"
 #include "render/raster.h"
 #include "render/raster_divide.h"
-#include "render/view_window.h"
 
 EdgeRecord edge_left[kEdgeTableLines];
 EdgeRecord edge_right[kEdgeTableLines];

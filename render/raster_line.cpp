@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "render/draw_list.h"
-#include "render/view_window.h"
+#include "render/geometry/view_window.h"
 
 void RasterLine(const int16_t* f) {
   if (window_origin == nullptr) return;

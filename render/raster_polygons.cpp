@@ -2,11 +2,11 @@
 // the edges, fill the spans.
 #include <algorithm>
 
-#include "kernel/level.h"
+#include "kernel/world/level.h"
 #include "render/draw_list.h"
-#include "render/projection.h"
+#include "render/geometry/projection.h"
+#include "render/geometry/view_window.h"
 #include "render/raster.h"
-#include "render/view_window.h"
 
 namespace {
 

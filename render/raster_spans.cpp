@@ -13,10 +13,10 @@
 #include <emmintrin.h>
 #endif
 
-#include "kernel/level.h"
+#include "kernel/world/level.h"
+#include "render/geometry/view_window.h"
 #include "render/raster.h"
 #include "render/raster_divide.h"
-#include "render/view_window.h"
 
 namespace {
 

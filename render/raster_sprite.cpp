@@ -2,10 +2,10 @@
 // transparent. A sprite never covers the window's last column or last line.
 #include <algorithm>
 
-#include "kernel/level.h"
-#include "render/projection.h"
+#include "kernel/world/level.h"
+#include "render/geometry/projection.h"
+#include "render/geometry/view_window.h"
 #include "render/raster.h"
-#include "render/view_window.h"
 
 void RasterSprite(const int16_t* f) {
   int32_t x1 = f[0], y1 = f[1];

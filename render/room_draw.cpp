@@ -3,26 +3,25 @@
 #include <algorithm>
 
 #include "accel/accel.h"
-#include "frontend/overlay.h"
-#include "kernel/camera.h"
-#include "kernel/effects.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/object_ids.h"
-#include "kernel/object_types.h"
-#include "kernel/system.h"
-#include "objects/player.h"
+#include "kernel/world/camera.h"
+#include "kernel/world/effects.h"
+#include "kernel/world/items.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/object_types.h"
+#include "kernel/world/player_record.h"
+#include "kernel/world/system.h"
 #include "platform/platform.h"
 #include "render/draw_list.h"
 #include "render/frame_present.h"
 #include "render/game_frame.h"
+#include "render/geometry/matrix.h"
+#include "render/geometry/room_list.h"
+#include "render/geometry/view_window.h"
 #include "render/insert.h"
 #include "render/item_draw.h"
 #include "render/lighting.h"
-#include "render/matrix.h"
 #include "render/mesh_draw.h"
-#include "render/room_list.h"
-#include "render/view_window.h"
 
 int32_t view_in_water;
 
@@ -319,10 +318,12 @@ void DrawEffectObject(int16_t effect) {
   MatrixPop();
 }
 
+void (*overlay_draw_routine)() = nullptr;
+
 int32_t DrawGameFrame(int32_t) {
   S_ResetDrawList();
   DrawVisibleRooms(camera_state.pos.room);
-  DrawOverlay();
+  if (overlay_draw_routine != nullptr) overlay_draw_routine();
   S_FlushDrawList();
   frame_ticks = S_PresentFrame();
   S_AdvanceAnimations(frame_ticks);

@@ -4,10 +4,6 @@
 
 // The level palette to black over 20 ticks, then a cleared screen.
 void S_FadeScreenOut();
-// The end of the inventory's menu display: the player's display back (not
-// after the title's inventory) and the accelerator's textures reloaded when
-// the detail setting changed. Returns `result`.
-int32_t S_LeaveMenuDisplay(int32_t result);
 
 // Level-start hook of the screen code; does nothing and returns `level`.
 int32_t S_OnLevelStart(int32_t level, int32_t extra);
@@ -32,3 +28,11 @@ void InsertBevelBox(int32_t x, int32_t y, int32_t z, int32_t width, int32_t heig
 int32_t S_FindNearestColour(int32_t red, int32_t green, int32_t blue);
 // The gamma option has no effect in this renderer; returns `value`.
 int32_t S_SetGamma(int32_t value);
+
+// Palette indices of fixed colours for the overlay and the lightning drawer:
+// 0 black, 1 grey, 2 white, 3 red, 4 orange, 5 yellow, 12 dark green,
+// 13 green, 14 cyan, 15 blue, 16 magenta (6-11 unused).
+constexpr int32_t kOverlayColourCount = 17;
+constexpr int32_t kOverlayWhite = 2, kOverlayBlue = 15;
+extern int16_t overlay_colours[kOverlayColourCount];
+// (InitOverlayColours, frontend/overlay.h, fills them for each level.)

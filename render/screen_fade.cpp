@@ -1,14 +1,12 @@
-// The screen routines around menus and levels: the fade to black, the end of
-// the inventory's menu display and the level-start hook.
+// The screen routines around menus and levels: the fade to black and the
+// level-start hook (the end of the inventory's menu display is the
+// inventory's, frontend/inventory.h).
 #include <cstring>
 
 #include "accel/accel.h"
-#include "accel/accel_textures.h"
-#include "frontend/inventory.h"
-#include "kernel/game_flow.h"
-#include "kernel/level.h"
-#include "kernel/settings.h"
-#include "kernel/system.h"
+#include "kernel/world/game_flow_state.h"
+#include "kernel/world/level.h"
+#include "kernel/world/system.h"
 #include "platform/palette.h"
 #include "platform/video.h"
 #include "render/display.h"
@@ -16,7 +14,6 @@
 
 namespace {
 constexpr int32_t kFadeOutTicks = 20;
-constexpr int32_t kReloadPreviousPages = -1;
 }   // namespace
 
 void S_FadeScreenOut() {
@@ -31,17 +28,6 @@ void S_FadeScreenOut() {
   WaitPaletteFade();
   ClearScreenBuffer();
   ShowScreen();
-}
-
-int32_t S_LeaveMenuDisplay(int32_t result) {
-  if (inventory_mode != kInventoryTitleMode) S_RestoreDisplay();
-  if (software_only_build) return result;
-  temporary_display = 0;
-  if (accel_enabled && detail_level != accel_detail_loaded) {
-    AccelLoadLevelTextures(kReloadPreviousPages);
-    accel_detail_loaded = detail_level;
-  }
-  return result;
 }
 
 int32_t S_OnLevelStart(int32_t level, int32_t) { return level; }

@@ -1,10 +1,10 @@
 // The blob shadow: a darkened octagon on the floor under an item, sized from
 // its key frame's box.
-#include "kernel/items.h"
+#include "kernel/world/items.h"
 #include "render/frame_present.h"
+#include "render/geometry/matrix.h"
+#include "render/geometry/projection.h"
 #include "render/insert.h"
-#include "render/matrix.h"
-#include "render/projection.h"
 
 namespace {
 constexpr int32_t kShadowRow = 24;

@@ -13,7 +13,7 @@ if ! command -v run-clang-tidy >/dev/null; then
 fi
 mapfile -t files < <(git ls-files 'kernel/*.cpp' 'objects/*.cpp' 'render/*.cpp' 'frontend/*.cpp' 'platform/*.cpp' \
   'platform/machine/*.cpp' 'platform/host/headless/*.cpp' 'movie/*.cpp' 'movie-decoders/*.cpp' 'accel/*.cpp' \
-  'install/*.cpp' 'stubs/*.cpp')
+  'install/*.cpp')
 log="$build/clang-tidy.log"
 # The build's GCC-only warning options mean nothing to clang.
 if ! run-clang-tidy -quiet -j "$jobs" -p "$build" -extra-arg=-Wno-unknown-warning-option "${files[@]}" >"$log" 2>&1 ||

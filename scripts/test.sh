@@ -12,7 +12,6 @@ jobs="$(nproc)"
 echo "== release build and tests"
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build/release" -j"$jobs"
-"$root/scripts/check-stubs.sh" "$root/build/release"
 "$root/scripts/check-tidy.sh" "$root/build/release" "$jobs"
 ctest --test-dir "$root/build/release" --output-on-failure -j"$jobs"
 

@@ -10,8 +10,8 @@
 #include <cstdlib>
 
 #include "accel/accel_textures.h"
-#include "kernel/level.h"
-#include "kernel/settings.h"
+#include "kernel/world/level.h"
+#include "kernel/world/settings.h"
 #include "render/draw_list.h"
 #include "render/insert.h"
 #include "tests/accel/accel_support.h"

@@ -10,14 +10,14 @@
 
 #include "accel/accel_clip.h"
 #include "accel/accel_textures.h"
-#include "kernel/level.h"
+#include "kernel/world/level.h"
 #include "platform/palette.h"
 #include "platform/platform.h"
 #include "render/draw_list.h"
+#include "render/geometry/projection.h"
+#include "render/geometry/view_window.h"
+#include "render/geometry/water.h"
 #include "render/insert.h"
-#include "render/projection.h"
-#include "render/view_window.h"
-#include "render/water.h"
 #include "tests/accel/accel_support.h"
 #include "tests/support/render_fixture.h"
 

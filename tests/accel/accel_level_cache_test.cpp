@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "accel/accel.h"
-#include "kernel/game_flow.h"
-#include "kernel/settings.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/settings.h"
 #include "tests/accel/accel_support.h"
 #include "tests/level/level_fixture.h"
 

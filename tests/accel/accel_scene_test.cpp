@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "accel/accel_textures.h"
-#include "kernel/level.h"
+#include "kernel/world/level.h"
 #include "render/draw_list.h"
 #include "tests/accel/accel_support.h"
 #include "tests/support/accel_scene.h"

@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "kernel/game_flow.h"
+#include "kernel/game/game_flow.h"
 #include "platform/cd_audio.h"
 #include "platform/host/headless/headless.h"
 #include "platform/machine/cd_drive.h"

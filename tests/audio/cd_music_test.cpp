@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/game_flow.h"
-#include "kernel/level_prepare.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/game/level_prepare.h"
 #include "platform/cd_audio.h"
 #include "platform/host/headless/headless.h"
 #include "platform/machine/cd_drive.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "kernel/game_flow.h"
+#include "kernel/game/game_flow.h"
 #include "platform/host/headless/headless.h"
 #include "platform/sound.h"
 #include "tests/support/machine_fixture.h"

@@ -1,11 +1,11 @@
 #include <string>
 #include <vector>
 
-#include "kernel/camera.h"
-#include "kernel/game_flow.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/sound_effects.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/camera.h"
+#include "kernel/world/items.h"
+#include "kernel/world/level.h"
+#include "kernel/world/sound_effects.h"
 #include "objects/player.h"
 #include "platform/host/headless/headless.h"
 #include "platform/machine/sound_kit.h"

@@ -2,10 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "kernel/game_flow.h"
-#include "kernel/game_pool.h"
-#include "kernel/level_file.h"
-#include "kernel/system.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/game_pool.h"
+#include "kernel/world/level.h"
+#include "kernel/world/level_file.h"
+#include "kernel/world/system.h"
 #include "platform/host/headless/headless.h"
 #include "platform/machine/files.h"
 #include "platform/sound.h"

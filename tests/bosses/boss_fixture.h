@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "kernel/effects.h"
-#include "kernel/sound_effects.h"
+#include "kernel/world/effects.h"
+#include "kernel/world/sound_effects.h"
 #include "objects/bosses.h"
 #include "tests/creatures/creature_fixture.h"
 #include "tests/support/boss_kit.h"

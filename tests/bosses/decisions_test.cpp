@@ -6,11 +6,11 @@
 #include <climits>
 #include <string>
 
-#include "kernel/camera.h"
-#include "kernel/level.h"
-#include "kernel/object_ids.h"
-#include "kernel/object_types.h"
-#include "kernel/triggers.h"
+#include "kernel/world/camera.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/object_types.h"
+#include "kernel/world/triggers.h"
 #include "objects/creature_slots.h"
 #include "platform/cd_audio.h"
 #include "tests/bosses/boss_fixture.h"

@@ -2,10 +2,10 @@
 // direct hit costs, and the heavy one's burst that hurts by distance.
 #include <cstdlib>
 
+#include "kernel/world/key_frames.h"
 #include "objects/bolt_hammer.h"
 #include "objects/player.h"
-#include "render/key_frames.h"
-#include "render/maths.h"
+#include "render/geometry/maths.h"
 #include "tests/bosses/boss_fixture.h"
 
 namespace {

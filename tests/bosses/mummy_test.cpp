@@ -1,7 +1,7 @@
 // The mummy: a standing figure that turns its head after the player and
 // falls over when it is hit or touched.
-#include "kernel/item_animation.h"
-#include "kernel/object_types.h"
+#include "kernel/world/item_animation.h"
+#include "kernel/world/object_types.h"
 #include "objects/statues_mummy.h"
 #include "tests/bosses/boss_fixture.h"
 

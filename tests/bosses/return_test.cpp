@@ -2,9 +2,9 @@
 // below 200 hit points it lies for 480 frames out of reach, then rises with
 // 200 and calls for its music; and the winged brutes' take-off and shots
 // decided from where the player really stands.
-#include "kernel/camera.h"
-#include "kernel/level.h"
-#include "kernel/object_types.h"
+#include "kernel/world/camera.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_types.h"
 #include "objects/creature_slots.h"
 #include "platform/cd_audio.h"
 #include "tests/bosses/boss_fixture.h"

@@ -1,8 +1,8 @@
 // A boss through the game loop: the centaur, woken at the far end of a
 // hall, closes in on Vessa, fires its heavy missiles at her, and bursts
 // into pieces when it is shot down.
-#include "kernel/logic.h"
-#include "kernel/object_types.h"
+#include "kernel/game/logic.h"
+#include "kernel/world/object_types.h"
 #include "objects/creature_slots.h"
 #include "tests/bosses/boss_fixture.h"
 

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "kernel/camera.h"
-#include "kernel/game_flow.h"
-#include "kernel/object_ids.h"
-#include "kernel/random.h"
+#include "kernel/game/camera.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/random.h"
 #include "objects/player.h"
 #include "platform/cd_audio.h"
 #include "tests/collide/collide_fixture.h"

@@ -1,7 +1,7 @@
 // A loaded writer-made level with clean matrix stacks and clean records of
 // the stand-ins that collision and the camera call.
 #pragma once
-#include "render/matrix.h"
+#include "render/geometry/matrix.h"
 #include "tests/level/level_fixture.h"
 
 class CollideTest : public LevelTest {

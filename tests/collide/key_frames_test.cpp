@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "kernel/object_ids.h"
-#include "render/key_frames.h"
+#include "kernel/world/key_frames.h"
+#include "kernel/world/object_ids.h"
 #include "tests/collide/collide_fixture.h"
 
 using namespace level_writer;

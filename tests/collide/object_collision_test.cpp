@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "kernel/collision.h"
-#include "kernel/game_flow.h"
-#include "kernel/object_ids.h"
-#include "kernel/object_types.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/collision.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/object_types.h"
 #include "objects/player.h"
 #include "tests/collide/collide_fixture.h"
 #include "tests/support/sound_requests.h"

@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "kernel/collision.h"
-#include "kernel/collision_probe.h"
-#include "kernel/object_ids.h"
+#include "kernel/world/collision.h"
+#include "kernel/world/collision_probe.h"
+#include "kernel/world/object_ids.h"
 #include "objects/player.h"
 #include "tests/collide/collide_fixture.h"
 

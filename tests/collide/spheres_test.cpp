@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "kernel/collision_spheres.h"
-#include "kernel/effects.h"
-#include "kernel/game_pool.h"
-#include "kernel/object_ids.h"
-#include "render/key_frames.h"
+#include "kernel/world/collision_spheres.h"
+#include "kernel/world/effects.h"
+#include "kernel/world/game_pool.h"
+#include "kernel/world/key_frames.h"
+#include "kernel/world/object_ids.h"
+#include "objects/effect_objects.h"
 #include "tests/collide/collide_fixture.h"
 
 using namespace level_writer;

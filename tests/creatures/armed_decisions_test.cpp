@@ -5,8 +5,8 @@
 // through its control routine.
 #include <string>
 
-#include "kernel/object_ids.h"
-#include "kernel/object_types.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/object_types.h"
 #include "tests/creatures/armed_fixture.h"
 
 namespace {

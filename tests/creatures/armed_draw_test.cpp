@@ -1,10 +1,10 @@
 // Gunman C's two-part model: its second part (object 29) follows the same
 // animation and frame, and a level without that part shows the first only.
-#include "kernel/object_types.h"
+#include "kernel/world/object_types.h"
 #include "render/draw_list.h"
+#include "render/geometry/matrix.h"
+#include "render/geometry/view_window.h"
 #include "render/item_draw.h"
-#include "render/matrix.h"
-#include "render/view_window.h"
 #include "tests/creatures/armed_fixture.h"
 
 namespace {

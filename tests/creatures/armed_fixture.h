@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/effects.h"
-#include "kernel/level.h"
+#include "kernel/world/effects.h"
+#include "kernel/world/level.h"
 #include "objects/armed_enemies.h"
 #include "tests/creatures/creature_fixture.h"
 #include "tests/support/armed_kit.h"

@@ -1,8 +1,8 @@
 // A gunfight through the game loop: a gunman woken across a long room
 // hunts Vessa and shoots at her; she draws her magnums on the keyboard and
 // shoots back until he falls.
-#include "kernel/logic.h"
-#include "kernel/object_types.h"
+#include "kernel/game/logic.h"
+#include "kernel/world/object_types.h"
 #include "objects/player_weapons.h"
 #include "platform/platform.h"
 #include "tests/creatures/armed_fixture.h"

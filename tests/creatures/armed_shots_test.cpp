@@ -2,9 +2,9 @@
 // the line of fire, where blood and ricochets land, the muzzle flash and
 // its three frames; gunman B's one-at-a-time rule and its leaving; the
 // climbing biter's climb onto a ledge from each side.
-#include "kernel/collision_spheres.h"
-#include "kernel/logic.h"
-#include "kernel/object_types.h"
+#include "kernel/game/logic.h"
+#include "kernel/world/collision_spheres.h"
+#include "kernel/world/object_types.h"
 #include "tests/creatures/armed_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The box search over writer-made box graphs: the via chain growing a few
 // boxes a frame, blocked boxes, PlanStep's goals and results, the box
 // tests and ChooseAttitude's moods.
-#include "kernel/level.h"
+#include "kernel/world/level.h"
 #include "tests/creatures/creature_fixture.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "kernel/effects.h"
-#include "kernel/items.h"
-#include "kernel/random.h"
+#include "kernel/world/effects.h"
+#include "kernel/world/items.h"
+#include "kernel/world/random.h"
 #include "objects/creature_ai.h"
 #include "objects/creature_slots.h"
 #include "objects/creatures.h"

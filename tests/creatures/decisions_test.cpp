@@ -4,9 +4,9 @@
 // creature's death row through its control routine.
 #include <string>
 
-#include "kernel/camera.h"
-#include "kernel/level.h"
-#include "kernel/object_ids.h"
+#include "kernel/world/camera.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_ids.h"
 #include "objects/effect_objects.h"
 #include "tests/creatures/creature_fixture.h"
 

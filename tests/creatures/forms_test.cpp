@@ -1,7 +1,7 @@
 // Creatures that change form between land and water keep their item,
 // hit points and slot; a drowned small biter floats on level 8 only.
-#include "kernel/game_flow.h"
-#include "kernel/level.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/level.h"
 #include "tests/creatures/creature_fixture.h"
 
 namespace {

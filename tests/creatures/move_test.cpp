@@ -2,8 +2,8 @@
 // zone borders, pushing off bad edges, another creature in the way, the
 // sink of a ground creature and the climb of a flyer; SteerCreature,
 // LeanCreature and TurnCreatureHead.
-#include "kernel/level.h"
-#include "render/maths.h"
+#include "kernel/world/level.h"
+#include "render/geometry/maths.h"
 #include "tests/creatures/creature_fixture.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // A creature through the game loop: woken by a trigger under Vessa in an
 // L-shaped pair of rooms, it finds her, follows the corridor round the
 // corner, bites, and dies when its hit points are gone.
-#include "kernel/level.h"
-#include "kernel/logic.h"
-#include "kernel/triggers.h"
+#include "kernel/game/logic.h"
+#include "kernel/world/level.h"
+#include "kernel/world/triggers.h"
 #include "tests/creatures/creature_fixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Creature slots: binding, release, eviction of the farthest creature by
 // the camera measure, the fatal count mismatch, the LOT reset and the zone
 // list over both flip sets.
-#include "kernel/camera.h"
-#include "kernel/floor_data.h"
+#include "kernel/world/camera.h"
+#include "kernel/world/floor_data.h"
 #include "tests/creatures/creature_fixture.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "frontend/inventory.h"
-#include "kernel/object_ids.h"
-#include "kernel/system.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/system.h"
 #include "objects/player.h"
 #include "tests/support/machine_fixture.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "accel/accel.h"
-#include "kernel/game_flow.h"
+#include "kernel/game/game_flow.h"
 #include "platform/host/headless/headless.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/png_writer.h"

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "frontend/text.h"
-#include "kernel/level.h"
-#include "kernel/object_types.h"
-#include "kernel/system.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_types.h"
+#include "kernel/world/system.h"
 #include "platform/platform.h"
 #include "render/draw_list.h"
 #include "render/frame_present.h"
-#include "render/view_window.h"
+#include "render/geometry/view_window.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "accel/accel.h"
-#include "kernel/camera.h"
-#include "kernel/game_flow.h"
-#include "kernel/settings.h"
-#include "kernel/system.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/camera.h"
+#include "kernel/world/settings.h"
+#include "kernel/world/system.h"
 #include "platform/host/headless/headless.h"
 #include "platform/input.h"
 #include "platform/joystick.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "kernel/system.h"
+#include "kernel/world/system.h"
 #include "platform/host/headless/headless.h"
 #include "platform/input.h"
 #include "platform/joystick.h"

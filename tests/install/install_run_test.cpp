@@ -7,7 +7,7 @@
 
 #include "install/install_files.h"
 #include "install/setup.h"
-#include "kernel/system.h"
+#include "kernel/world/system.h"
 #include "platform/machine/files.h"
 #include "platform/machine/sound_kit.h"
 #include "platform/platform.h"

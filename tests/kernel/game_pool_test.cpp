@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "kernel/game_pool.h"
+#include "kernel/world/game_pool.h"
 #include "platform/host/headless/headless.h"
 #include "tests/support/machine_fixture.h"
 

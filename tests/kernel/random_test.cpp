@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "kernel/random.h"
-#include "kernel/system.h"
+#include "kernel/game/program_start.h"
+#include "kernel/world/random.h"
+#include "kernel/world/system.h"
+#include "render/geometry/water.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "kernel/savegame.h"
+#include "kernel/world/savegame.h"
 
 #include <vector>
 
-#include "kernel/object_ids.h"
+#include "kernel/world/object_ids.h"
 #include "tests/level/level_fixture.h"
 
 using namespace level_writer;

@@ -3,12 +3,12 @@
 #pragma once
 #include <string>
 
-#include "kernel/effects.h"
-#include "kernel/game_pool.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/object_types.h"
-#include "kernel/system.h"
+#include "kernel/world/effects.h"
+#include "kernel/world/game_pool.h"
+#include "kernel/world/items.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_types.h"
+#include "kernel/world/system.h"
 #include "objects/player.h"
 #include "platform/host/headless/headless.h"
 #include "platform/machine/files.h"

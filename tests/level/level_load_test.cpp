@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "accel/accel.h"
-#include "kernel/game_flow.h"
-#include "kernel/object_ids.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/object_ids.h"
 #include "platform/file_io.h"
 #include "platform/palette.h"
 #include "platform/sound.h"
+#include "render/geometry/view_window.h"
 #include "render/item_draw.h"
-#include "render/view_window.h"
 #include "tests/level/level_fixture.h"
 #include "tests/support/accel_scene.h"
 

@@ -1,7 +1,7 @@
 // The object-type table after a level's models are read.
 #include <gtest/gtest.h>
 
-#include "kernel/object_ids.h"
+#include "kernel/world/object_ids.h"
 #include "objects/bosses.h"
 #include "objects/creatures.h"
 #include "objects/player.h"

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "kernel/savegame.h"
+#include "kernel/world/savegame.h"
 
 #include "frontend/overlay.h"
-#include "kernel/camera.h"
-#include "kernel/floor_data.h"
-#include "kernel/game_flow.h"
-#include "kernel/level_prepare.h"
-#include "kernel/object_ids.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/game/level_prepare.h"
+#include "kernel/world/camera.h"
+#include "kernel/world/floor_data.h"
+#include "kernel/world/object_ids.h"
 #include "objects/armed_enemies.h"
 #include "objects/effect_objects.h"
 #include "objects/player.h"

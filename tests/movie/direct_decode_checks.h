@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "movie/direct_output.h"
+#include "movie/format124/direct_output.h"
 #include "tests/movie/direct_decode_util.h"
 #include "tests/support/movie_encoder.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "movie/format124_stream.h"
+#include "movie/format124/format124_stream.h"
 #include "platform/machine/video.h"
 #include "tests/support/movie_writer.h"
 

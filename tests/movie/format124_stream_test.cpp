@@ -1,4 +1,4 @@
-#include "movie/format124_stream.h"
+#include "movie/format124/format124_stream.h"
 
 #include <gtest/gtest.h>
 

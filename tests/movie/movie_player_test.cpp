@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/game_flow.h"
-#include "kernel/game_pool.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/game_pool.h"
 #include "movie/codec.h"
 #include "movie/decode_double.h"
 #include "movie/fmv_glue.h"

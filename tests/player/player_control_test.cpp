@@ -2,7 +2,7 @@
 // input word, hit points, hands, vertical speed) gives (goal state, turn
 // speed, lean, camera hints, probe flags). And the turning and lean that
 // settle through UpdatePlayer's damping.
-#include "kernel/collision.h"
+#include "kernel/world/collision.h"
 #include "tests/player/player_fixture.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "kernel/camera.h"
-#include "kernel/items.h"
-#include "kernel/object_ids.h"
+#include "kernel/world/camera.h"
+#include "kernel/world/items.h"
+#include "kernel/world/object_ids.h"
 #include "objects/player.h"
 #include "objects/player_routines.h"
 #include "platform/input.h"

@@ -4,12 +4,13 @@
 // runs.
 #include <set>
 
-#include "kernel/game_flow.h"
-#include "kernel/level.h"
-#include "kernel/logic.h"
-#include "kernel/object_ids.h"
-#include "kernel/system.h"
-#include "kernel/triggers.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/game/logic.h"
+#include "kernel/game/program_start.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/system.h"
+#include "kernel/world/triggers.h"
 #include "platform/host/headless/headless.h"
 #include "platform/palette.h"
 #include "platform/platform.h"

@@ -1,6 +1,6 @@
 // The player kit carries every animation and frame the player code names.
-#include "kernel/level.h"
-#include "kernel/object_ids.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_ids.h"
 #include "tests/player/player_fixture.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Vessa drawn by the software renderer with her pistols drawn and aimed,
 // the left one flashing: frame hash, and a PNG of the frame on a mismatch.
-#include "kernel/level.h"
+#include "kernel/world/level.h"
 #include "objects/player_weapons.h"
 #include "render/draw_list.h"
+#include "render/geometry/matrix.h"
 #include "render/item_draw.h"
-#include "render/matrix.h"
 #include "tests/player/player_fixture.h"
 #include "tests/support/render_fixture.h"
 

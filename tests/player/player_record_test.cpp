@@ -1,8 +1,8 @@
 // The player record's 236-byte stored form, field for field.
 #include <cstring>
 
-#include "kernel/level.h"
-#include "kernel/object_ids.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_ids.h"
 #include "tests/player/player_fixture.h"
 
 namespace {

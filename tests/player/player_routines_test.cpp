@@ -2,9 +2,9 @@
 // medipacks used from the inventory, the transformation death's mesh
 // schedule, the mirror twin, and the ways out of the water.
 #include "frontend/inventory.h"
-#include "kernel/collision.h"
-#include "kernel/level.h"
-#include "kernel/object_ids.h"
+#include "kernel/world/collision.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_ids.h"
 #include "tests/player/player_fixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Whole moves through UpdatePlayer in writer-made rooms, with scripted input
 // words; each asserts the state, animation, frame and position at its key
 // frames.
-#include "kernel/level.h"
-#include "kernel/triggers.h"
+#include "kernel/world/level.h"
+#include "kernel/world/triggers.h"
 #include "tests/player/player_fixture.h"
 
 namespace {

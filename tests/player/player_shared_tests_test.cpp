@@ -1,8 +1,8 @@
 // The shared tests of the land collision routines, case by case on probes
 // filled in by hand: fall damage bands, ledge climb bands, slope headings,
 // the snapping windows, head hits and walls on the ground and in the air.
-#include "kernel/collision.h"
-#include "render/maths.h"
+#include "kernel/world/collision.h"
+#include "render/geometry/maths.h"
 #include "tests/player/player_fixture.h"
 
 namespace {

@@ -5,9 +5,9 @@
 // pool below it and out again.
 #include <cstdlib>
 
-#include "kernel/collision.h"
-#include "kernel/level.h"
-#include "kernel/object_ids.h"
+#include "kernel/world/collision.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_ids.h"
 #include "objects/player_water.h"
 #include "tests/player/player_fixture.h"
 

@@ -5,16 +5,16 @@
 // and holsters.
 #include <vector>
 
-#include "kernel/collision_spheres.h"
-#include "kernel/effects.h"
-#include "kernel/items.h"
-#include "kernel/level.h"
-#include "kernel/object_ids.h"
-#include "kernel/object_types.h"
-#include "kernel/random.h"
-#include "kernel/savegame.h"
+#include "kernel/world/collision_spheres.h"
+#include "kernel/world/effects.h"
+#include "kernel/world/items.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/object_types.h"
+#include "kernel/world/random.h"
+#include "kernel/world/savegame.h"
 #include "objects/player_weapons.h"
-#include "render/maths.h"
+#include "render/geometry/maths.h"
 #include "tests/player/player_fixture.h"
 
 namespace {

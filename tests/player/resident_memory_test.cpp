@@ -5,10 +5,11 @@
 // emptied as it goes.
 #include <cstdio>
 
-#include "kernel/game_flow.h"
-#include "kernel/logic.h"
-#include "kernel/object_ids.h"
-#include "kernel/system.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/game/logic.h"
+#include "kernel/game/program_start.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/system.h"
 #include "platform/host/headless/headless.h"
 #include "platform/platform.h"
 #include "render/display.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "frontend/inventory.h"
-#include "kernel/game_flow.h"
-#include "kernel/level.h"
-#include "kernel/system.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/level.h"
+#include "kernel/world/system.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/timer_service.h"
 #include "platform/palette.h"
@@ -14,8 +14,8 @@
 #include "platform/video.h"
 #include "render/back_buffer.h"
 #include "render/display.h"
+#include "render/geometry/view_window.h"
 #include "render/screen.h"
-#include "render/view_window.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

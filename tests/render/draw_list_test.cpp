@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "render/draw_list.h"
-#include "render/view_window.h"
+#include "render/geometry/view_window.h"
 #include "tests/support/render_fixture.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "kernel/level.h"
+#include "kernel/world/level.h"
 #include "platform/palette.h"
 #include "render/frame_present.h"
+#include "render/geometry/water.h"
 #include "render/texture_anim.h"
-#include "render/water.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "platform/platform.h"
 #include "render/draw_list.h"
 #include "render/frame_present.h"
-#include "render/matrix.h"
-#include "render/view_window.h"
+#include "render/geometry/matrix.h"
+#include "render/geometry/view_window.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

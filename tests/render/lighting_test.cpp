@@ -1,11 +1,11 @@
 // Object shading: point lights, constant shades and the directional term.
 #include <gtest/gtest.h>
 
-#include "kernel/level.h"
+#include "kernel/world/level.h"
+#include "render/geometry/maths.h"
+#include "render/geometry/matrix.h"
+#include "render/geometry/projection.h"
 #include "render/lighting.h"
-#include "render/maths.h"
-#include "render/matrix.h"
-#include "render/projection.h"
 #include "tests/support/render_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "render/maths.h"
+#include "render/geometry/maths.h"
 
 namespace {
 

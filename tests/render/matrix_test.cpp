@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "render/maths.h"
-#include "render/matrix.h"
-#include "render/view_window.h"
+#include "render/geometry/maths.h"
+#include "render/geometry/matrix.h"
+#include "render/geometry/view_window.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "render/draw_list.h"
+#include "render/geometry/view_window.h"
 #include "render/meters.h"
-#include "render/view_window.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

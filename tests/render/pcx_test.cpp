@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/level.h"
-#include "kernel/system.h"
+#include "kernel/world/level.h"
+#include "kernel/world/system.h"
 #include "platform/file_io.h"
 #include "platform/host/headless/headless.h"
 #include "platform/palette.h"

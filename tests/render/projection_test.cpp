@@ -1,11 +1,11 @@
 // Vertex projection, clip codes and the room vertex shades.
 #include <gtest/gtest.h>
 
-#include "kernel/system.h"
-#include "render/matrix.h"
-#include "render/projection.h"
-#include "render/view_window.h"
-#include "render/water.h"
+#include "kernel/world/system.h"
+#include "render/geometry/matrix.h"
+#include "render/geometry/projection.h"
+#include "render/geometry/view_window.h"
+#include "render/geometry/water.h"
 #include "tests/support/render_fixture.h"
 
 namespace {

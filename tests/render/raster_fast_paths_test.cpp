@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "kernel/level.h"
+#include "kernel/world/level.h"
+#include "render/geometry/view_window.h"
 #include "render/raster.h"
 #include "render/raster_divide.h"
 #include "render/record_convert.h"
-#include "render/view_window.h"
 #include "tests/support/render_fixture.h"
 
 namespace {

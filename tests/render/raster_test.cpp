@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "kernel/level.h"
+#include "kernel/world/level.h"
 #include "render/draw_list.h"
+#include "render/geometry/view_window.h"
 #include "render/raster.h"
-#include "render/view_window.h"
 #include "tests/support/render_fixture.h"
 
 namespace {

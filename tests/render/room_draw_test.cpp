@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "kernel/camera.h"
-#include "kernel/level.h"
-#include "kernel/object_ids.h"
+#include "kernel/world/camera.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_ids.h"
 #include "platform/host/headless/headless.h"
 #include "platform/machine/timer_service.h"
 #include "platform/platform.h"
 #include "render/draw_list.h"
 #include "render/frame_present.h"
 #include "render/game_frame.h"
+#include "render/geometry/matrix.h"
+#include "render/geometry/room_list.h"
+#include "render/geometry/view_window.h"
 #include "render/item_draw.h"
-#include "render/matrix.h"
 #include "render/room_draw.h"
-#include "render/room_list.h"
-#include "render/view_window.h"
 #include "tests/level/level_fixture.h"
 #include "tests/support/render_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "render/draw_list.h"
-#include "render/view_window.h"
+#include "render/geometry/view_window.h"
 #include "tests/support/render_fixture.h"
 #include "tests/support/render_scenes.h"
 

@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "kernel/level.h"
-#include "kernel/system.h"
+#include "kernel/world/level.h"
+#include "kernel/world/system.h"
 #include "platform/palette.h"
 #include "render/draw_list.h"
+#include "render/geometry/view_window.h"
 #include "render/screen.h"
-#include "render/view_window.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

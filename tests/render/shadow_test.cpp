@@ -3,12 +3,12 @@
 #include <set>
 #include <utility>
 
-#include "kernel/items.h"
-#include "kernel/level.h"
+#include "kernel/world/items.h"
+#include "kernel/world/level.h"
 #include "render/draw_list.h"
 #include "render/frame_present.h"
-#include "render/matrix.h"
-#include "render/view_window.h"
+#include "render/geometry/matrix.h"
+#include "render/geometry/view_window.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

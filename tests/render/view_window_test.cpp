@@ -1,9 +1,9 @@
 // The view window and the focal length.
 #include <gtest/gtest.h>
 
-#include "render/maths.h"
-#include "render/matrix.h"
-#include "render/view_window.h"
+#include "render/geometry/maths.h"
+#include "render/geometry/matrix.h"
+#include "render/geometry/view_window.h"
 
 namespace {
 

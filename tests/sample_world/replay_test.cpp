@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "kernel/demo.h"
-#include "kernel/game_flow.h"
-#include "kernel/game_pool.h"
-#include "kernel/items.h"
-#include "kernel/logic.h"
-#include "kernel/savegame.h"
+#include "kernel/game/demo.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/game/logic.h"
+#include "kernel/world/game_pool.h"
+#include "kernel/world/items.h"
+#include "kernel/world/savegame.h"
 #include "objects/player.h"
 #include "platform/host/headless/headless.h"
 #include "platform/input.h"

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "frontend/inventory.h"
-#include "kernel/game_flow.h"
-#include "kernel/level_order.h"
-#include "kernel/object_ids.h"
-#include "kernel/savegame.h"
-#include "kernel/system.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/game/level_order.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/savegame.h"
+#include "kernel/world/system.h"
 #include "movie/movie_glue.h"
 #include "platform/host/headless/headless.h"
 #include "platform/input.h"

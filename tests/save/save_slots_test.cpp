@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "kernel/level_order.h"
-#include "kernel/savegame.h"
+#include "kernel/game/level_order.h"
+#include "kernel/world/savegame.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/machine_fixture.h"
 

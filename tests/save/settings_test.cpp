@@ -4,9 +4,9 @@
 #include <string>
 
 #include "accel/accel.h"
-#include "kernel/game_flow.h"
-#include "kernel/settings.h"
-#include "kernel/system.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/settings.h"
+#include "kernel/world/system.h"
 #include "platform/cd_audio.h"
 #include "platform/input.h"
 #include "tests/support/file_size_limit.h"

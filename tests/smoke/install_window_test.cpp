@@ -14,8 +14,8 @@
 
 #include "frontend/text.h"
 #include "install/setup.h"
-#include "kernel/level.h"
-#include "kernel/system.h"
+#include "kernel/world/level.h"
+#include "kernel/world/system.h"
 #include "platform/machine/files.h"
 #include "platform/machine/host.h"
 #include "platform/palette.h"

@@ -2,10 +2,10 @@
 
 #include "accel/accel.h"
 #include "accel/accel_textures.h"
-#include "kernel/level.h"
+#include "kernel/world/level.h"
 #include "platform/host/headless/headless.h"
 #include "platform/palette.h"
-#include "render/matrix.h"
+#include "render/geometry/matrix.h"
 #include "render/mesh_draw.h"
 #include "tests/support/render_fixture.h"
 #include "tests/support/render_scenes.h"

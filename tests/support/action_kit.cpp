@@ -1,7 +1,7 @@
 #include "tests/support/action_kit.h"
 
-#include "kernel/item_animation.h"
-#include "kernel/object_ids.h"
+#include "kernel/world/item_animation.h"
+#include "kernel/world/object_ids.h"
 #include "objects/player.h"
 #include "tests/support/player_kit.h"
 

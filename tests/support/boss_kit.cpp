@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "kernel/item_animation.h"
+#include "kernel/world/item_animation.h"
 #include "tests/support/creature_kit.h"
 
 namespace boss_kit {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "kernel/item_animation.h"
+#include "kernel/world/item_animation.h"
 
 namespace creature_kit {
 

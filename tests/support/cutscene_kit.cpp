@@ -1,6 +1,6 @@
 #include "tests/support/cutscene_kit.h"
 
-#include "kernel/object_ids.h"
+#include "kernel/world/object_ids.h"
 #include "tests/support/mesh_builders.h"
 
 namespace cutscene_kit {

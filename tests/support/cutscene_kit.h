@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kernel/level.h"
+#include "kernel/world/level.h"
 #include "tests/support/level_writer.h"
 
 namespace cutscene_kit {

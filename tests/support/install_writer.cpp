@@ -1,7 +1,7 @@
 #include "tests/support/install_writer.h"
 
 #include <cstdio>
-#include "kernel/object_ids.h"
+#include "kernel/world/object_ids.h"
 #include "tests/support/pcx_writer.h"
 
 namespace install_writer {

@@ -6,8 +6,8 @@
 #include <numeric>
 #include <stdexcept>
 
-#include "kernel/items.h"
-#include "kernel/object_ids.h"
+#include "kernel/world/items.h"
+#include "kernel/world/object_ids.h"
 
 namespace level_writer {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/level.h"
+#include "kernel/world/level.h"
 
 namespace level_writer {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "kernel/program_start.h"
+#include "kernel/game/program_start.h"
 #include "tests/support/temp_dir.h"
 
 class MachineTest : public ::testing::Test {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "movie/format124_stream.h"
+#include "movie/format124/format124_stream.h"
 #include "tests/support/movie_writer.h"
 
 // RGB555 pixels, row by row.

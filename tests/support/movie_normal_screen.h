@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "movie/direct_output.h"
-#include "movie/format124_stream.h"
+#include "movie/format124/direct_output.h"
+#include "movie/format124/format124_stream.h"
 #include "tests/support/movie_encoder.h"
 
 // Calls fn(entry, x, y, pixel) for every pixel (x, y) of each drawn block of

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "movie/format124_stream.h"
+#include "movie/format124/format124_stream.h"
 
 // Bits in stream order, least significant bit of each value first, packed
 // into little-endian 32-bit words.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "kernel/item_animation.h"
-#include "kernel/object_ids.h"
+#include "kernel/world/item_animation.h"
+#include "kernel/world/object_ids.h"
 #include "objects/player.h"
 
 namespace player_kit {

@@ -5,15 +5,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "kernel/level.h"
+#include "kernel/world/level.h"
 #include "render/draw_list.h"
+#include "render/geometry/matrix.h"
+#include "render/geometry/projection.h"
+#include "render/geometry/view_window.h"
+#include "render/geometry/water.h"
 #include "render/insert.h"
 #include "render/lighting.h"
-#include "render/matrix.h"
-#include "render/projection.h"
 #include "render/raster.h"
-#include "render/view_window.h"
-#include "render/water.h"
 #include "tests/support/png_writer.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "render/draw_list.h"
+#include "render/geometry/matrix.h"
+#include "render/geometry/projection.h"
+#include "render/geometry/view_window.h"
 #include "render/insert.h"
 #include "render/lighting.h"
-#include "render/matrix.h"
 #include "render/mesh_draw.h"
-#include "render/projection.h"
-#include "render/view_window.h"
 #include "tests/support/render_fixture.h"
 
 namespace {

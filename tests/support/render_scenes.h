@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kernel/level.h"
+#include "kernel/world/level.h"
 
 struct TestScreen;
 

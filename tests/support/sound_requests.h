@@ -2,7 +2,7 @@
 #pragma once
 #include <vector>
 
-#include "kernel/sound_effects.h"
+#include "kernel/world/sound_effects.h"
 
 // The requests of one kind still in the history, oldest first.
 std::vector<SoundRequest> SoundRequests(SoundRequestKind kind);

@@ -4,9 +4,10 @@
 
 #include "frontend/inventory.h"
 #include "frontend/text.h"
-#include "kernel/game_flow.h"
-#include "kernel/savegame.h"
-#include "kernel/system.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/game/program_start.h"
+#include "kernel/world/savegame.h"
+#include "kernel/world/system.h"
 #include "platform/host/headless/headless.h"
 #include "platform/palette.h"
 #include "platform/platform.h"

@@ -1,7 +1,7 @@
 // The title level and the start-up pictures of the title kit: no test
 // framework here, so that the sample-world generator can write them too.
 #include "frontend/text.h"
-#include "kernel/game_flow.h"
+#include "kernel/game/game_flow.h"
 #include "tests/support/pcx_writer.h"
 #include "tests/support/title_kit.h"
 

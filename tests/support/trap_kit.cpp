@@ -1,6 +1,6 @@
 #include "tests/support/trap_kit.h"
 
-#include "kernel/object_ids.h"
+#include "kernel/world/object_ids.h"
 
 namespace trap_kit {
 

@@ -1,11 +1,11 @@
 // Body-part bursts, the flying parts and the statues that hatch creatures.
 #include <string>
 
-#include "kernel/camera.h"
-#include "kernel/effects.h"
-#include "kernel/level.h"
-#include "kernel/object_ids.h"
-#include "kernel/object_types.h"
+#include "kernel/game/camera.h"
+#include "kernel/world/effects.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/object_types.h"
 #include "objects/creature_slots.h"
 #include "objects/statues_mummy.h"
 #include "platform/host/headless/headless.h"

@@ -1,13 +1,13 @@
 // Traps in writer-made rooms with the player kit: one schedule table per
 // trap (what goes in, what the player and the trap look like after).
 #include "objects/traps.h"
-#include "kernel/collision.h"
-#include "kernel/effects.h"
-#include "kernel/level.h"
-#include "kernel/logic.h"
-#include "kernel/object_ids.h"
-#include "kernel/random.h"
-#include "kernel/triggers.h"
+#include "kernel/game/logic.h"
+#include "kernel/world/collision.h"
+#include "kernel/world/effects.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/random.h"
+#include "kernel/world/triggers.h"
 #include "tests/player/player_fixture.h"
 #include "tests/support/trap_kit.h"
 

@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "kernel/effects.h"
-#include "kernel/flip_map.h"
-#include "kernel/floor_data.h"
-#include "kernel/game_flow.h"
-#include "kernel/items.h"
-#include "kernel/object_ids.h"
-#include "kernel/sectors.h"
-#include "kernel/triggers.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/effects.h"
+#include "kernel/world/flip_map.h"
+#include "kernel/world/floor_data.h"
+#include "kernel/world/items.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/sectors.h"
+#include "kernel/world/triggers.h"
 #include "objects/effect_objects.h"
 #include "objects/player.h"
 #include "platform/cd_audio.h"

@@ -1,10 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "kernel/floor_data.h"
-#include "kernel/object_ids.h"
-#include "kernel/object_types.h"
-#include "kernel/sectors.h"
+#include "kernel/world/floor_data.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/object_types.h"
+#include "kernel/world/sectors.h"
 #include "tests/world/world_fixture.h"
 
 using namespace level_writer;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "kernel/item_animation.h"
-#include "kernel/items.h"
-#include "kernel/object_ids.h"
+#include "kernel/world/item_animation.h"
+#include "kernel/world/items.h"
+#include "kernel/world/object_ids.h"
 #include "objects/effect_objects.h"
 #include "tests/support/sound_requests.h"
 #include "tests/world/world_fixture.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "kernel/line_of_sight.h"
+#include "kernel/world/line_of_sight.h"
 #include "tests/world/world_fixture.h"
 
 using namespace level_writer;

@@ -1,11 +1,11 @@
 #include <vector>
 
 #include "frontend/inventory.h"
-#include "kernel/game_flow.h"
-#include "kernel/items.h"
-#include "kernel/move_sequence.h"
-#include "kernel/object_ids.h"
-#include "kernel/sound_effects.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/game/move_sequence.h"
+#include "kernel/world/items.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/sound_effects.h"
 #include "objects/player.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/sound_requests.h"

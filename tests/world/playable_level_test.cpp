@@ -4,11 +4,11 @@
 
 #include <functional>
 
-#include "kernel/floor_data.h"
-#include "kernel/item_animation.h"
-#include "kernel/logic.h"
-#include "kernel/sectors.h"
-#include "kernel/triggers.h"
+#include "kernel/game/logic.h"
+#include "kernel/world/floor_data.h"
+#include "kernel/world/item_animation.h"
+#include "kernel/world/sectors.h"
+#include "kernel/world/triggers.h"
 #include "platform/cd_audio.h"
 #include "tests/world/world_fixture.h"
 

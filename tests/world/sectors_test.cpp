@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "kernel/floor_data.h"
-#include "kernel/sectors.h"
+#include "kernel/world/floor_data.h"
+#include "kernel/world/sectors.h"
 #include "tests/world/world_fixture.h"
 
 using namespace level_writer;

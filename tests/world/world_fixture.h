@@ -5,10 +5,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "kernel/level.h"
-#include "kernel/level_prepare.h"
-#include "kernel/object_ids.h"
-#include "kernel/savegame.h"
+#include "kernel/game/level_prepare.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/savegame.h"
 #include "platform/cd_audio.h"
 #include "tests/level/level_fixture.h"
 

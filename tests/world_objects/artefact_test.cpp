@@ -2,12 +2,12 @@
 // stand and what she must press, the body sequence she is put on, what goes
 // to and from the inventory, and the recorded in-level camera they start.
 #include "frontend/inventory.h"
-#include "kernel/camera.h"
-#include "kernel/collision.h"
-#include "kernel/cutscene.h"
-#include "kernel/game_flow.h"
-#include "kernel/item_animation.h"
-#include "kernel/object_ids.h"
+#include "kernel/game/cutscene.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/camera.h"
+#include "kernel/world/collision.h"
+#include "kernel/world/item_animation.h"
+#include "kernel/world/object_ids.h"
 #include "objects/pickups.h"
 #include "objects/player.h"
 #include "platform/host/headless/headless.h"

@@ -3,13 +3,13 @@
 // stages, frame by frame.
 #include <cstring>
 
-#include "kernel/camera.h"
-#include "kernel/flip_map.h"
-#include "kernel/floor_data.h"
-#include "kernel/object_ids.h"
-#include "kernel/random.h"
-#include "kernel/sectors.h"
-#include "kernel/triggers.h"
+#include "kernel/world/camera.h"
+#include "kernel/world/flip_map.h"
+#include "kernel/world/floor_data.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/random.h"
+#include "kernel/world/sectors.h"
+#include "kernel/world/triggers.h"
 #include "objects/doors.h"
 #include "tests/world_objects/objects_fixture.h"
 

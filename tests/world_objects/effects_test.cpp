@@ -1,9 +1,9 @@
 // Effect objects: lifetimes frame by frame, the spawn routines, and the
 // scripted effects' schedules call by call.
-#include "kernel/camera.h"
-#include "kernel/flip_map.h"
-#include "kernel/game_flow.h"
-#include "kernel/object_ids.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/camera.h"
+#include "kernel/world/flip_map.h"
+#include "kernel/world/object_ids.h"
 #include "objects/effect_objects.h"
 #include "objects/player.h"
 #include "tests/support/player_kit.h"

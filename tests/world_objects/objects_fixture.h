@@ -4,10 +4,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "kernel/effects.h"
-#include "kernel/items.h"
-#include "kernel/object_ids.h"
-#include "kernel/sound_effects.h"
+#include "kernel/world/effects.h"
+#include "kernel/world/items.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/sound_effects.h"
 #include "objects/player.h"
 #include "tests/support/action_kit.h"
 #include "tests/support/player_kit.h"

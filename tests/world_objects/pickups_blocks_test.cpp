@@ -3,12 +3,12 @@
 // player's swimming is not built on this branch, so her state is set), and
 // the block's floor and box bits.
 #include "frontend/inventory.h"
-#include "kernel/collision.h"
-#include "kernel/game_flow.h"
-#include "kernel/item_animation.h"
-#include "kernel/object_ids.h"
-#include "kernel/sectors.h"
-#include "kernel/triggers.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/world/collision.h"
+#include "kernel/world/item_animation.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/sectors.h"
+#include "kernel/world/triggers.h"
 #include "objects/movable_blocks.h"
 #include "objects/pickups.h"
 #include "objects/player.h"

@@ -5,9 +5,9 @@
 #include <array>
 #include <cmath>
 
-#include "kernel/items.h"
-#include "kernel/object_ids.h"
-#include "kernel/triggers.h"
+#include "kernel/world/items.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/triggers.h"
 #include "platform/input.h"
 #include "tests/support/action_kit.h"
 #include "tests/support/creature_kit.h"

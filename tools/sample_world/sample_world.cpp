@@ -6,7 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "kernel/game_flow.h"
+#include "kernel/game/game_flow.h"
 #include "movie/movie_glue.h"
 #include "tests/support/cutscene_kit.h"
 #include "tests/support/movie_encoder.h"

@@ -1,8 +1,0 @@
-// The camera record and its type, apart from the camera's motion: the
-// platform's input reads the type, and a program without the camera (the
-// installer) then does not take in the whole world with it.
-#include "kernel/camera.h"
-
-CameraState camera_state;
-
-int32_t CurrentCameraType() { return camera_state.type; }
