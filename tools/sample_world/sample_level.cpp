@@ -151,7 +151,9 @@ std::vector<int16_t> RoomSurfaces(const LevelPlan& plan, const RoomPlan& room, c
 void SetFloor(RoomPlan& room, int32_t sx, int32_t sz, int32_t floor) { room.At(sx, sz).floor = int8_t(floor / 256); }
 
 // A horizontal opening between a room and the one below it over the
-// sectors (x0..x1-1, z0..z1-1), at height y.
+// sectors (x0..x1-1, z0..z1-1), at height y. Each side's normal points into
+// its own room (up is -y), as the room drawer's facing test reads it: seen
+// from inside its room an opening faces the eye.
 void AddHorizontalPortals(LevelPlan& plan, int16_t above, int16_t below, int32_t x0, int32_t x1, int32_t z0, int32_t z1,
                           int32_t y) {
   auto opening = [&](int16_t to, int16_t ny) {
@@ -162,8 +164,8 @@ void AddHorizontalPortals(LevelPlan& plan, int16_t above, int16_t below, int32_t
     for (int i = 0; i < 4; ++i) p.corners[i] = {int16_t(c[i][0] * 1024), int16_t(y), int16_t(c[i][1] * 1024)};
     return p;
   };
-  plan.rooms[size_t(above)].portals.push_back(opening(below, 1));
-  plan.rooms[size_t(below)].portals.push_back(opening(above, -1));
+  plan.rooms[size_t(above)].portals.push_back(opening(below, -1));
+  plan.rooms[size_t(below)].portals.push_back(opening(above, 1));
   for (int32_t sx = x0; sx < x1; ++sx) {
     for (int32_t sz = z0; sz < z1; ++sz) {
       plan.rooms[size_t(above)].At(sx, sz).room_below = uint8_t(below);
