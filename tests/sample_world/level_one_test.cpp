@@ -1,5 +1,6 @@
 // Level 1 of the sample world as a player sees it: the pool seen from the
-// hall above it and the hall from under its water.
+// hall above it and the hall from under its water, and every face of the
+// rooms modelled once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "render/matrix.h"
 #include "render/room_draw.h"
 #include "render/room_list.h"
+#include "tests/support/level_writer.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/render_fixture.h"
 #include "tools/sample_world/sample_world.h"
@@ -69,6 +71,74 @@ TEST_F(LevelOneTest, ThePoolIsSeenFromTheHallAndTheHallFromUnderWater) {
       BlackShare(kPoolRoom, {kOpeningMidX, 1300, kOpeningMidZ}, {kOpeningMidX + 200, -2500, kOpeningMidZ - 2500});
   EXPECT_TRUE(Listed(kPoolHallRoom)) << "the hall is not seen from under water";
   EXPECT_LT(from_pool, 0.02) << "the surface is black from below";
+}
+
+// A face of a room's mesh in world units: its plane (axis 0 x, 1 y, 2 z at
+// `at`), the way it is seen from (+1 / -1 along the axis) and its extent in
+// the plane's other two axes.
+struct FlatFace {
+  int32_t axis, at, facing;
+  int32_t lo[2], hi[2];
+};
+
+std::vector<FlatFace> FlatFaces(const level_writer::RoomPlan& room) {
+  const std::vector<int16_t>& w = room.mesh;
+  std::vector<std::array<int32_t, 3>> v(static_cast<size_t>(w[0]));
+  size_t i = 1;
+  for (auto& p : v) {
+    p = {room.x + w[i], w[i + 1], room.z + w[i + 2]};
+    i += 4;
+  }
+  std::vector<FlatFace> faces;
+  const int32_t quads = w[i++];
+  for (int32_t q = 0; q < quads; ++q, i += 5) {
+    const auto& a = v[size_t(w[i])];
+    const auto& b = v[size_t(w[i + 1])];
+    const auto& c = v[size_t(w[i + 3])];
+    const std::array<int64_t, 3> e1{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, e2{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    const std::array<int64_t, 3> n{e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                                   e1[0] * e2[1] - e1[1] * e2[0]};
+    int32_t axis = -1;
+    for (int32_t k = 0; k < 3; ++k)
+      if (n[size_t(k)] != 0 && n[size_t((k + 1) % 3)] == 0 && n[size_t((k + 2) % 3)] == 0) axis = k;
+    if (axis < 0) continue;   // a slope: no other face shares its plane
+    FlatFace f{axis, a[size_t(axis)], n[size_t(axis)] > 0 ? 1 : -1, {1 << 30, 1 << 30}, {-(1 << 30), -(1 << 30)}};
+    for (int32_t corner = 0; corner < 4; ++corner) {
+      const auto& p = v[size_t(w[i + size_t(corner)])];
+      for (int32_t k = 0; k < 2; ++k) {
+        const int32_t value = p[size_t((axis + 1 + k) % 3)];
+        f.lo[k] = std::min(f.lo[k], value);
+        f.hi[k] = std::max(f.hi[k], value);
+      }
+    }
+    faces.push_back(f);
+  }
+  return faces;
+}
+
+TEST_F(LevelOneTest, NoTwoFacesOfItsRoomsLieOneOverTheOther) {
+  // Two faces on one plane, seen from the same side and overlapping, fight
+  // for the same pixels on the accelerator's depth buffer.
+  const level_writer::LevelPlan plan = sample_world::LevelOne();
+  std::vector<std::pair<int32_t, FlatFace>> all;
+  for (size_t r = 0; r < plan.rooms.size(); ++r)
+    for (const FlatFace& f : FlatFaces(plan.rooms[r])) all.emplace_back(int32_t(r), f);
+  int32_t fights = 0;
+  for (size_t i = 0; i < all.size(); ++i) {
+    for (size_t j = i + 1; j < all.size(); ++j) {
+      const FlatFace& a = all[i].second;
+      const FlatFace& b = all[j].second;
+      if (a.axis != b.axis || a.at != b.at || a.facing != b.facing) continue;
+      if (std::min(a.hi[0], b.hi[0]) <= std::max(a.lo[0], b.lo[0])) continue;
+      if (std::min(a.hi[1], b.hi[1]) <= std::max(a.lo[1], b.lo[1])) continue;
+      if (++fights <= 5)
+        ADD_FAILURE() << "rooms " << all[i].first << " and " << all[j].first << " both draw the plane "
+                      << "xyz"[a.axis] << " = " << a.at << " over " << std::max(a.lo[0], b.lo[0]) << ".."
+                      << std::min(a.hi[0], b.hi[0]) << " by " << std::max(a.lo[1], b.lo[1]) << ".."
+                      << std::min(a.hi[1], b.hi[1]);
+    }
+  }
+  EXPECT_EQ(fights, 0);
 }
 
 }   // namespace

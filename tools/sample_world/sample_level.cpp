@@ -93,7 +93,8 @@ bool IsPortalSector(const LevelPlan& plan, const RoomPlan& room, int32_t sx, int
 
 // Floor, ceiling and wall quads of a room from its sectors: a wall face
 // wherever an open sector meets a wall sector (doorways excepted), and a
-// riser wherever it meets a higher floor.
+// riser wherever it meets a higher floor. Each face is modelled once: a
+// room open to the one below it stops its faces at the opening.
 std::vector<int16_t> RoomSurfaces(const LevelPlan& plan, const RoomPlan& room, const Surfaces& tex) {
   RoomMeshBuilder mesh;
   const int32_t ceiling = room.ceiling_top;
@@ -136,11 +137,11 @@ std::vector<int16_t> RoomSurfaces(const LevelPlan& plan, const RoomPlan& room, c
           top = std::min({g[0], g[1], g[2], g[3]});
           if (top >= std::min(f[side.c0], f[side.c1])) continue;
         }
-        const int32_t bottom0 = s.room_below == kNoRoom ? f[side.c0] : kPoolFloor;
-        const int32_t bottom1 = s.room_below == kNoRoom ? f[side.c1] : kPoolFloor;
+        // Over an opening into the room below the face ends at the
+        // opening: the room below draws its own walls under it.
         AddFace(mesh,
-                {V3{side.e0.x, bottom0, side.e0.z}, V3{side.e1.x, bottom1, side.e1.z}, V3{side.e1.x, top, side.e1.z},
-                 V3{side.e0.x, top, side.e0.z}},
+                {V3{side.e0.x, f[side.c0], side.e0.z}, V3{side.e1.x, f[side.c1], side.e1.z},
+                 V3{side.e1.x, top, side.e1.z}, V3{side.e0.x, top, side.e0.z}},
                 into, shade, (room.flags & kRoomWater) ? tex.pool : tex.wall);
       }
     }
