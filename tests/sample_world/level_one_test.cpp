@@ -1,6 +1,7 @@
 // Level 1 of the sample world as a player sees it: the pool seen from the
-// hall above it and the hall from under its water, and every face of the
-// rooms modelled once.
+// hall above it and the hall from under its water, every face of the rooms
+// modelled once, and the front end (the rings' items, the font of the
+// captions and the statistics) in every level the game plays.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,11 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "frontend/inventory.h"
+#include "frontend/text.h"
 #include "kernel/camera.h"
+#include "kernel/cutscene.h"
+#include "kernel/game_flow.h"
 #include "kernel/game_pool.h"
 #include "kernel/level.h"
+#include "kernel/level_prepare.h"
+#include "kernel/object_ids.h"
+#include "kernel/object_types.h"
 #include "kernel/system.h"
 #include "platform/machine/timer_service.h"
+#include "platform/palette.h"
 #include "platform/platform.h"
 #include "render/draw_list.h"
 #include "render/matrix.h"
@@ -21,12 +30,14 @@
 #include "tests/support/level_writer.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/render_fixture.h"
+#include "tests/support/title_kit.h"
 #include "tools/sample_world/sample_world.h"
 
 namespace {
 
 // The pool hall (room 2) and the pool below it (room 3): the opening
 // between them is sectors 2..4 by 2..4 of the hall, at height 0.
+constexpr int16_t kFontGlyphs = 110;   // the font's sprites
 constexpr int16_t kPoolHallRoom = 2, kPoolRoom = 3;
 constexpr int32_t kPoolHallX = 10240;
 constexpr int32_t kOpeningMidX = kPoolHallX + 3 * 1024 + 512, kOpeningMidZ = 3 * 1024 + 512;
@@ -139,6 +150,77 @@ TEST_F(LevelOneTest, NoTwoFacesOfItsRoomsLieOneOverTheOther) {
     }
   }
   EXPECT_EQ(fights, 0);
+}
+
+// The ring items a player meets in a level: the compass, the passport and
+// the option items, and everything the sample world lets her hold or use.
+constexpr int16_t kRingObjects[] = {
+    kObjCompass,         kObjGameItem,       kObjPassport,     kObjDetailItem,        kObjSoundItem,
+    kObjControlsItem,    kObjPistolsItem,    kObjShotgunItem,  kObjMagnumsItem,       kObjUzisItem,
+    kObjShotgunAmmoItem, kObjMagnumAmmoItem, kObjUziAmmoItem,  kObjSmallMedipackItem, kObjLargeMedipackItem,
+    kObjPuzzleItem1,     kObjKeyItem1,       kObjArtefactItem,
+};
+
+TEST_F(LevelOneTest, EveryLevelTheGamePlaysCarriesItsFrontEnd) {
+  for (int32_t level = 0; level < kLevelTitle; ++level) {
+    ClearGameFlags();   // nothing of the level before counts
+    ASSERT_EQ(LoadLevelByNumber(level), 1) << level << ": " << message_buffer;
+    // The font: one sprite per glyph, inked on its page: the letters and
+    // digits, the rings' arrows and the counters' small digits and letters.
+    const ObjectType& font = object_types[kFontObject];
+    ASSERT_TRUE(font.flags & kObjLoaded) << level;
+    ASSERT_EQ(font.mesh_count, -kFontGlyphs) << level;
+    for (int32_t glyph : {0, 25, 26, 52, 61, 80, 81, 82, 91, 103, 104, 105}) {
+      const SpriteTexture& t = sprite_textures[font.first_mesh + glyph];
+      int32_t inked = 0;
+      for (int32_t v = 0; v < t.height / 256; ++v)
+        for (int32_t u = 0; u < t.width / 256; ++u) inked += texture_pages[t.page][(t.v + v) * 256 + t.u + u] != 0;
+      EXPECT_GT(inked, 6) << level << ": glyph " << glyph << " is blank";
+    }
+    if (level >= kFirstCutSceneLevel) continue;   // no rings in a cut-scene
+    for (int16_t object : kRingObjects) {
+      const ObjectType& t = object_types[object];
+      ASSERT_TRUE((t.flags & kObjLoaded) && t.mesh_count > 0) << level << ": no model of ring item " << object;
+      // The open passport shows the closed one's frames.
+      const RingItem* item = RingItemOf(object == kObjPassport ? int16_t(kObjGameItem) : object);
+      ASSERT_NE(item, nullptr) << object;
+      const AnimRecord& anim = anim_records[t.first_anim];
+      EXPECT_GE(anim.last_frame - anim.first_frame + 1, item->frame_count) << level << ": frames of " << object;
+    }
+  }
+}
+
+// Pixels of `area` (x, y, w, h as shares of the screen) in the levels'
+// bright text ink or in the ring items' golds.
+int32_t PixelsIn(double x, double y, double w, double h, bool (*wanted)(const uint8_t*)) {
+  int32_t count = 0;
+  const int32_t sw = game_surface.width, sh = game_surface.height;
+  for (int32_t py = int32_t(y * sh); py < int32_t((y + h) * sh); ++py)
+    for (int32_t px = int32_t(x * sw); px < int32_t((x + w) * sw); ++px)
+      count += wanted(&level_palette[game_surface.buffer[size_t(py) * size_t(sw) + size_t(px)] * 3]);
+  return count;
+}
+bool Ink(const uint8_t* rgb) { return rgb[0] >= 56 && rgb[1] >= 48 && rgb[2] >= 20; }
+bool Lit(const uint8_t* rgb) { return rgb[0] + rgb[1] + rgb[2] > 24; }
+
+TEST_F(LevelOneTest, TheInventoryInsideLevelOneShowsItsItemsAndTheirNames) {
+  ASSERT_EQ(PrepareLevel(1), 1) << message_buffer;
+  GiveInventoryItem(kObjShotgunPickup);
+  GiveInventoryItem(kObjKey1);
+  int32_t title_ink = -1, name_ink = -1, ring = -1;
+  std::string png;
+  title_kit::PlayWithMenuKeys({title_kit::KeyStep{0, 1, 80,
+                                                  [&] {
+                                                    title_ink = PixelsIn(0.3, 0.0, 0.4, 0.15, Ink);
+                                                    name_ink = PixelsIn(0.2, 0.85, 0.6, 0.15, Ink);
+                                                    ring = PixelsIn(0.3, 0.3, 0.4, 0.4, Lit);
+                                                    png = title_kit::SaveScreenPng("sample_world_level_ring");
+                                                  }},
+                               title_kit::KeyStep{title_kit::kKeyEsc, 1, 60}},
+                              [] { RunInventory(kInventoryInGameMode); });
+  EXPECT_GT(title_ink, 60) << "no \"INVENTORY\" over the ring; the screen is in " << png;
+  EXPECT_GT(name_ink, 60) << "no caption under the ring; the screen is in " << png;
+  EXPECT_GT(ring, 2000) << "no items on the ring; the screen is in " << png;
 }
 
 }   // namespace

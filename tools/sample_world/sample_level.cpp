@@ -11,9 +11,12 @@
 #include "platform/input.h"
 #include "tests/support/action_kit.h"
 #include "tests/support/creature_kit.h"
+#include "tests/support/cutscene_kit.h"
 #include "tests/support/mesh_builders.h"
 #include "tests/support/player_kit.h"
+#include "tests/support/title_kit.h"
 #include "tests/support/trap_kit.h"
+#include "tools/sample_world/sample_ring_items.h"
 #include "tools/sample_world/sample_world.h"
 #include "tools/sample_world/sample_world_art.h"
 
@@ -238,6 +241,14 @@ int16_t BuildHall(LevelPlan& plan, bool with_door) {
   return door;
 }
 
+// The palette, the surfaces' textures and the font on its page.
+Surfaces PaintLevel(LevelPlan& plan) {
+  PaintPalette(plan);
+  plan.texture_pages = kFontPage + 1;
+  title_kit::AddFont(plan, kFontPage);
+  return AddSurfaceTextures(plan);
+}
+
 // Kits, palette, shades and textures common to both levels; the hall.
 LevelPlan BaseLevel(Surfaces* tex) {
   LevelPlan plan;
@@ -249,8 +260,10 @@ LevelPlan BaseLevel(Surfaces* tex) {
   EnsureSprite(plan, kObjSmallMedipack);
   EnsureSprite(plan, kObjLargeMedipack);
   EnsureSprite(plan, 129);
-  PaintPalette(plan);
-  *tex = AddSurfaceTextures(plan);
+  // What the front end draws inside a level: the rings' items and the
+  // font of the captions and the statistics.
+  *tex = PaintLevel(plan);
+  AddRingItems(plan);
   plan.AddRoom(0, 0, kRoomSize, kRoomSize, 0, kCeiling);
   plan.rooms[size_t(kHall)].ambient_shade = 3600;
   plan.rooms[size_t(kHall)].lights.push_back({3 * 1024, -2048, 3 * 1024, 6000, 4096});
@@ -320,6 +333,16 @@ LevelPlan LevelOne() {
   const std::vector<int32_t> words = WalkRecording();
   for (int32_t w : words)
     for (int i = 0; i < 4; ++i) plan.demo.push_back(uint8_t(uint32_t(w) >> (8 * i)));
+  return plan;
+}
+
+LevelPlan CutScene() {
+  LevelPlan plan =
+      cutscene_kit::CutSceneLevel(cutscene_kit::kActorX, cutscene_kit::kActorZ, cutscene_kit::CircleKeys(90));
+  // The statistics that follow a cut-scene are drawn in its font; its floor
+  // takes the stone of the levels.
+  const Surfaces tex = PaintLevel(plan);
+  plan.object_textures[0] = plan.object_textures[size_t(tex.floor_a)];
   return plan;
 }
 
