@@ -38,7 +38,7 @@ namespace {
 // The pool hall (room 2) and the pool below it (room 3): the opening
 // between them is sectors 2..4 by 2..4 of the hall, at height 0.
 constexpr int16_t kFontGlyphs = 110;   // the font's sprites
-constexpr int16_t kPoolHallRoom = 2, kPoolRoom = 3;
+constexpr int16_t kCourtRoom = 1, kPoolHallRoom = 2, kPoolRoom = 3;
 constexpr int32_t kPoolHallX = 10240;
 constexpr int32_t kOpeningMidX = kPoolHallX + 3 * 1024 + 512, kOpeningMidZ = 3 * 1024 + 512;
 
@@ -51,8 +51,10 @@ class LevelOneTest : public MachineTest {
     sample_world::WriteSampleWorld(dir_.path());
   }
   // Draws the rooms seen from `eye` in `room` toward `target`; the share of
-  // the screen left black.
-  double BlackShare(int16_t room, std::array<int32_t, 3> eye, std::array<int32_t, 3> target) {
+  // the screen (or of its part x0..x1, y0..y1, in shares of its size) left
+  // black.
+  double BlackShare(int16_t room, std::array<int32_t, 3> eye, std::array<int32_t, 3> target,
+                    std::array<double, 4> part = {0, 1, 0, 1}) {
     UseScreen(screen_);
     SetViewLookAt(eye[0], eye[1], eye[2], target[0], target[1], target[2], 0);
     camera_state.pos = {eye[0], eye[1], eye[2], room};
@@ -60,8 +62,11 @@ class LevelOneTest : public MachineTest {
     S_ResetDrawList();
     DrawVisibleRooms(room);
     S_FlushDrawList();
-    const auto black = std::count(screen_.pixels.begin(), screen_.pixels.end(), uint8_t(0));
-    return double(black) / double(screen_.pixels.size());
+    int32_t black = 0, all = 0;
+    for (int32_t y = int32_t(part[2] * screen_.height); y < int32_t(part[3] * screen_.height); ++y)
+      for (int32_t x = int32_t(part[0] * screen_.width); x < int32_t(part[1] * screen_.width); ++x, ++all)
+        black += screen_.At(x, y) == 0;
+    return double(black) / double(all);
   }
   bool Listed(int16_t room) const {
     return std::find(room_list, room_list + room_list_count, room) != room_list + room_list_count;
@@ -82,6 +87,18 @@ TEST_F(LevelOneTest, ThePoolIsSeenFromTheHallAndTheHallFromUnderWater) {
       BlackShare(kPoolRoom, {kOpeningMidX, 1300, kOpeningMidZ}, {kOpeningMidX + 200, -2500, kOpeningMidZ - 2500});
   EXPECT_TRUE(Listed(kPoolHallRoom)) << "the hall is not seen from under water";
   EXPECT_LT(from_pool, 0.02) << "the surface is black from below";
+}
+
+TEST_F(LevelOneTest, TheStepUpThroughADoorwayIsSeen) {
+  // From the court the pool hall lies a step up through its doorway: the
+  // step's riser shows below the far floor, no gap into the black.
+  ASSERT_EQ(LoadLevelByNumber(1), 1) << message_buffer;
+  // The doorway fills the middle third of the screen across; the step lies
+  // in its lower half.
+  const double black =
+      BlackShare(kCourtRoom, {kPoolHallX - 240, -600, 3584}, {kPoolHallX + 2260, -300, 3584}, {0.4, 0.6, 0.5, 0.8});
+  EXPECT_TRUE(Listed(kPoolHallRoom));
+  EXPECT_LT(black, 0.02) << "a black gap under the doorway";
 }
 
 // A face of a room's mesh in world units: its plane (axis 0 x, 1 y, 2 z at
@@ -150,6 +167,22 @@ TEST_F(LevelOneTest, NoTwoFacesOfItsRoomsLieOneOverTheOther) {
     }
   }
   EXPECT_EQ(fights, 0);
+}
+
+TEST_F(LevelOneTest, TheCreatureKeepsToFloorsItCanStepBetween) {
+  // Its boxes join only floors a step apart: it neither walks over the
+  // pool's surface nor steps across the trench.
+  const level_writer::LevelPlan plan = sample_world::LevelOne();
+  for (size_t b = 0; b < plan.boxes.size(); ++b) {
+    for (size_t i = plan.boxes[b].overlap_index & 0x3fff;; ++i) {
+      const Box& other = plan.boxes[plan.overlaps[i] & 0x3fff];
+      EXPECT_LE(std::abs(other.floor - plan.boxes[b].floor), 256) << "box " << b;
+      if (plan.overlaps[i] & 0x8000) break;
+    }
+  }
+  // Over the pool the floor is the pool's.
+  const Sector& over_pool = plan.rooms[kPoolHallRoom].sectors[3 * 7 + 3];
+  EXPECT_EQ(plan.boxes[over_pool.box].floor, sample_world::level_one::kPoolFloor);
 }
 
 // The ring items a player meets in a level: the compass, the passport and

@@ -25,10 +25,33 @@ namespace sample_world {
 // The texture page of a level's font: page 0 holds its surfaces and sprites.
 constexpr uint16_t kFontPage = 1;
 
-// Level 1 (and, without the rooms beyond the first door, the training
-// level): rooms joined by doorways at different heights, a slope, a ledge
-// to climb, a pool to swim, a lever and a door, a key and a keyhole, pickups,
-// a block to push, a creature, a spike bed, a secret and the level's end.
+// Level 1's layout, for the walks that play it.
+namespace level_one {
+// Rooms, in order of the plan: the hall where she starts, the court with
+// its trench, the pool hall, the pool below it and the shrine.
+enum Room : int16_t { kHall = 0, kCourt = 1, kPoolHall = 2, kPool = 3, kShrine = 4 };
+constexpr int32_t kCourtX = 5 * 1024, kPoolHallX = 10 * 1024, kShrineX = 15 * 1024;
+constexpr int32_t kPoolHallFloor = -256, kPoolFloor = 1536;   // the water's surface is at 0
+// The court's trench: a column of sectors, world x 8192..9216, 768 deep.
+constexpr int16_t kTrenchColumn = 3;
+constexpr int32_t kTrenchFloor = 768;
+constexpr int32_t kTrenchWestX = kCourtX + kTrenchColumn * 1024, kTrenchEastX = kTrenchWestX + 1024;
+// Where she starts: the middle row of the hall, at its west end, facing the
+// lever on the west wall.
+constexpr int32_t kStartX = 1024 + 400, kStartZ = 3 * 1024 + 512;
+// Where she stands to use the keyhole (facing north) and the puzzle hole
+// (facing east) beside the shrine's door.
+constexpr int32_t kKeyholeStandX = kPoolHallX + 4 * 1024 + 512, kKeyholeStandZ = 1024 + 400;
+constexpr int32_t kSocketStandX = kPoolHallX + 6 * 1024 - 400, kSocketStandZ = 2 * 1024 + 512;
+}   // namespace level_one
+
+// Level 1: a hall with a lever and its door, a slope up to a key, a ledge to
+// climb and a block to push, each with a secret behind it; a court with a
+// trench to jump over spikes and the guns' pickups; a pool hall with a
+// creature that hunts and a pool to swim, a puzzle piece and a secret at
+// its bottom; a door that opens to the key and the puzzle piece, and a
+// shrine where taking the artefact turns the camera round her before the
+// level's end. The training level is the hall alone, ending at its door.
 level_writer::LevelPlan LevelOne();
 level_writer::LevelPlan TrainingLevel();
 // The cut-scene that stands for every cut-scene: actors on a stone floor
