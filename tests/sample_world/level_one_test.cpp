@@ -256,4 +256,25 @@ TEST_F(LevelOneTest, TheInventoryInsideLevelOneShowsItsItemsAndTheirNames) {
   EXPECT_GT(ring, 2000) << "no items on the ring; the screen is in " << png;
 }
 
+TEST_F(LevelOneTest, ItsKeyAndPuzzlePieceAreCaptionedByTheirOwnNames) {
+  // The rings never show the generic "Key", "Puzzle" or "Pickup": a
+  // level's keys and puzzle pieces go by the names it gives them.
+  ASSERT_EQ(PrepareLevel(1), 1) << message_buffer;
+  GiveInventoryItem(kObjKey1);
+  GiveInventoryItem(kObjPuzzle1);
+  std::vector<std::string> captions;
+  auto caption = [&captions] { captions.push_back(item_name_text ? item_name_text->text : ""); };
+  title_kit::PlayWithMenuKeys(
+      {title_kit::KeyStep{0, 1, 40, caption}, title_kit::KeyStep{title_kit::kKeyRight, 1, 40, caption},
+       title_kit::KeyStep{title_kit::kKeyEsc, 1, 60}},
+      [] { RunInventory(kInventoryKeysMode); });
+  ASSERT_EQ(captions.size(), 2u);
+  for (const std::string& name : captions) {
+    EXPECT_FALSE(name.empty());
+    EXPECT_NE(name, "Key");
+    EXPECT_NE(name, "Puzzle");
+  }
+  EXPECT_NE(captions[0], captions[1]) << "the ring turned to the other item";
+}
+
 }   // namespace
