@@ -97,11 +97,22 @@ class PlaythroughTest : public MachineTest {
     for (int32_t i = 0; i < n && ended_ == 0; ++i) Frame(input);
   }
   static int32_t YawError(int16_t target) { return int16_t(uint16_t(target - player_item->pose.yaw)); }
+  // Lets her come to a stand: no input until she stands still (at most
+  // `limit` frames), and a frame more.
+  void Settle(int32_t limit = 30) {
+    for (int32_t n = 0; n < limit && ended_ == 0; ++n) {
+      if (p_->current_state == kStateStand && p_->goal_state == kStateStand && p_->speed == 0 &&
+          player.hands == kHandsFree)
+        break;
+      Frame(0);
+    }
+    Frame(0);
+  }
   // Turns on the spot until facing `target`, then lets her settle.
   void TurnTo(int16_t target) {
     for (int32_t n = 0; n < 200 && std::abs(YawError(target)) > 0x100; ++n)
       Frame(kInputWalk | (YawError(target) > 0 ? kInputRight : kInputLeft));
-    Frames(0, 12);
+    Settle(12);
   }
   // Holds `input` until `there` holds; false when it never did.
   template <class F>
@@ -116,7 +127,7 @@ class PlaythroughTest : public MachineTest {
   template <class F>
   bool GoUntil(int32_t input, int32_t limit, F there) {
     const bool got = Until(input, limit, there);
-    Frames(0, 20);
+    Settle();
     return got;
   }
   static int16_t BearingTo(int32_t x, int32_t z) {
@@ -141,7 +152,7 @@ class PlaythroughTest : public MachineTest {
       const int32_t gait = input == kWalk && distance() > kRunFrom ? kInputForward : input;
       Frame(gait | steer);
     }
-    Frames(0, 20);
+    Settle();
     return n < limit;
   }
   // Walks up to item `n` from where she is, stopping a little short of it
@@ -196,7 +207,7 @@ class PlaythroughTest : public MachineTest {
   // Picks up what lies before her.
   void PickUp() {
     Frame(kInputAction);
-    Frames(0, 60);
+    Settle(60);
   }
   // The next item of `object` after item `after`.
   static int16_t NextItemOf(int16_t object, int16_t after) {
@@ -232,7 +243,7 @@ class PlaythroughTest : public MachineTest {
     if (on_line != 0) out << "\n";
   }
 
-  static constexpr double kRunFrom = 1600;
+  static constexpr double kRunFrom = 1100;
   static constexpr int32_t kDemoSeed = int32_t(0xD371F947u);
   Item* p_ = nullptr;
   int32_t ended_ = 0;
@@ -251,20 +262,17 @@ TEST_F(PlaythroughTest, VessaPlaysLevelOneToItsEnd) {
 
   // North to the slope's row, then up the slope east onto the platform
   // for the key.
-  TurnTo(kNorth);
-  ASSERT_TRUE(GoUntil(kWalk, 400, [&] { return p_->pose.z <= 1700; })) << Where();
-  TurnTo(kEast);
-  ASSERT_TRUE(GoUntil(kWalk, 400, [&] { return p_->pose.x >= 5400; })) << Where();
+  ASSERT_TRUE(GoTo(kStartX, 1536)) << Where();
+  ASSERT_TRUE(GoTo(5420, 1536)) << Where();
   EXPECT_EQ(p_->pose.y, -512) << "up on the platform";
   PickUp();
   EXPECT_EQ(CountInventoryItem(kObjKeyItem1), 1) << "the key; " << Where();
 
   // Back down the slope and south along the west wall to the ledge; climb
   // it for the medi pack and the first secret, and jump down again.
-  TurnTo(kWest);
-  ASSERT_TRUE(GoUntil(kWalk, 400, [&] { return p_->pose.x <= 1600; })) << Where();
+  ASSERT_TRUE(GoTo(1536, 1536)) << Where();
+  ASSERT_TRUE(GoTo(1536, 4860)) << Where();
   TurnTo(kSouth);
-  ASSERT_TRUE(GoUntil(kWalk, 400, [&] { return p_->pose.z >= 4900; })) << Where();
   ASSERT_TRUE(
       GoUntil(kWalk | kInputAction, 120, [&] { return p_->pose.y == -512 && p_->current_state == kStateStand; }))
       << "up the ledge; " << Where();
