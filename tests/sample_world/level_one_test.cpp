@@ -27,8 +27,8 @@
 #include "render/matrix.h"
 #include "render/room_draw.h"
 #include "render/room_list.h"
+#include "tests/sample_world/sample_world_fixture.h"
 #include "tests/support/level_writer.h"
-#include "tests/support/machine_fixture.h"
 #include "tests/support/render_fixture.h"
 #include "tests/support/title_kit.h"
 #include "tools/sample_world/sample_world.h"
@@ -42,14 +42,8 @@ constexpr int16_t kCourtRoom = 1, kPoolHallRoom = 2, kPoolRoom = 3;
 constexpr int32_t kPoolHallX = 10240;
 constexpr int32_t kOpeningMidX = kPoolHallX + 3 * 1024 + 512, kOpeningMidZ = 3 * 1024 + 512;
 
-class LevelOneTest : public MachineTest {
+class LevelOneTest : public SampleWorldFixture {
  protected:
-  void SetUp() override {
-    MachineTest::SetUp();
-    ASSERT_TRUE(game_pool_allocate());
-    TimerAddEvent(60, TimerTick);
-    sample_world::WriteSampleWorld(dir_.path());
-  }
   // Draws the rooms seen from `eye` in `room` toward `target`; the share of
   // the screen (or of its part x0..x1, y0..y1, in shares of its size) left
   // black.

@@ -41,7 +41,7 @@
 #include "platform/little_endian.h"
 #include "platform/machine/timer_service.h"
 #include "platform/platform.h"
-#include "tests/support/machine_fixture.h"
+#include "tests/sample_world/sample_world_fixture.h"
 #include "tests/support/title_kit.h"
 #include "tools/sample_world/sample_world.h"
 
@@ -57,14 +57,8 @@ constexpr int16_t kNorth = -0x8000, kEast = 0x4000, kSouth = 0, kWest = -0x4000;
 
 const std::string kWalkFile = std::string(KELV_SOURCE_DIR) + "/tools/sample_world/level1_walk.inc";
 
-class PlaythroughTest : public MachineTest {
+class PlaythroughTest : public SampleWorldFixture {
  protected:
-  void SetUp() override {
-    MachineTest::SetUp();
-    ASSERT_TRUE(game_pool_allocate());
-    TimerAddEvent(60, TimerTick);
-    sample_world::WriteSampleWorld(dir_.path());
-  }
   // The start the title's demo gives level 1: its kit (the pistols), both
   // random streams seeded as the demo seeds them, the camera reset.
   void StartLikeTheDemo() {

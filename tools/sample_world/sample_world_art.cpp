@@ -210,16 +210,8 @@ void AddPickupSprites(level_writer::LevelPlan& plan) {
       {85, kShotgunPicture},   {89, kShellsPicture},    {88, kClipsPicture}, {143, kArtefactPicture},
   };
   for (const auto& p : kPickups) {
-    SpriteTexture t{};
-    t.page = 0;
-    t.u = uint8_t(p.picture * 32);
-    t.v = 16;
-    t.width = 32 * 256;
-    t.height = 32 * 256;
-    t.left = -128;
-    t.top = -256;
-    t.right = 128;
-    t.bottom = 0;
+    // Page 0, its cell; 32 texels square; a quarter sector wide, standing.
+    const SpriteTexture t{0, uint8_t(p.picture * 32), 16, 32 * 256, 32 * 256, -128, -256, 128, 0};
     bool found = false;
     for (const auto& s : plan.sprite_sequences)
       if (s.id == p.object) plan.sprite_textures[size_t(s.first)] = t, found = true;
