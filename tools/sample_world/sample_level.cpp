@@ -336,7 +336,10 @@ void ShapeScenery(LevelPlan& plan, const Surfaces& tex) {
   const int32_t open_frame = int32_t(plan.frames.size() * 2);
   const size_t closed = size_t(door.frame_offset / 2);
   for (int32_t k = 0; k < 10 + 2 * door.mesh_count; ++k) plan.frames.push_back(plan.frames[closed + size_t(k)]);
-  plan.frames[size_t(open_frame / 2) + 7] = int16_t(kCeiling + 64);   // the root's y offset
+  constexpr int16_t kRaised = kCeiling + 64;
+  plan.frames[size_t(open_frame / 2) + 2] = int16_t(kCeiling + kRaised);   // its bounds' y min and max
+  plan.frames[size_t(open_frame / 2) + 3] = kRaised;
+  plan.frames[size_t(open_frame / 2) + 7] = kRaised;   // the root's y offset
   plan.anims[size_t(door.first_anim + 1)].frame_offset = open_frame;
 
   const int16_t block = AddBlocksMesh(plan, {Block{-512, -1024, -512, 512, 0, 512, tex.floor_a, 0}});
