@@ -45,9 +45,11 @@ constexpr int16_t kScriptedFreeHands = 12, kScriptedResetStance = 2;
 constexpr int16_t kPedestalHeight = 640;
 constexpr int32_t kPedestalStatic = 0;
 constexpr uint16_t kStaticDrawn = 0x2;
-// Her torso among the body meshes, its colour, and the shotgun's colours.
-constexpr int32_t kTorsoMesh = 7;
-constexpr int16_t kTopColour = 44, kStockColour = 40, kGunColour = 33;
+// Her body meshes that the guns' models replace, her colours there (the
+// player kit's), and the guns' colours.
+constexpr int32_t kLeftThighMesh = 1, kRightThighMesh = 4, kTorsoMesh = 7, kRightHandMesh = 10, kLeftHandMesh = 13;
+constexpr int16_t kSkinColour = 41, kTopColour = 44, kHandColour = 46;
+constexpr int16_t kStockColour = 40, kHolsterColour = 40, kGunColour = 33;
 constexpr int16_t kWallFloor = -127;
 constexpr int16_t kRoomSize = 7;   // sectors a side, the outer ring walls
 constexpr int32_t kCeiling = -3072;
@@ -321,6 +323,33 @@ void Reshape(LevelPlan& plan, int32_t object, int16_t mesh, const std::array<int
   }
 }
 
+// The body meshes the gun models lend her, as her own with the guns on
+// them: holstered, the pistols, magnums and uzis hang at her thighs and the
+// shotgun is strapped across her back; drawn, they are in her hands.
+void DressTheGuns(LevelPlan& plan) {
+  auto lend = [&plan](int32_t object, int32_t slot, std::vector<Block> blocks) {
+    const level_writer::ModelPlan& m = ModelOf(plan, object);
+    plan.mesh_pointers[size_t(m.first_mesh + slot)] = plan.mesh_pointers[size_t(AddBlocksMesh(plan, blocks))];
+  };
+  // Her own parts (the player kit's boxes): a thigh, a hand, the torso.
+  const Block thigh{-35, 0, -35, 35, 190, 35, -1, kSkinColour};
+  const Block hand{-20, 0, -20, 20, 60, 20, -1, kHandColour};
+  for (const auto& [object, gun] : {std::pair{kObjPistolAnims, kGunColour}, std::pair{kObjMagnumAnims, kGunColour},
+                                    std::pair{kObjUziAnims, kStockColour}}) {
+    // Facing +z, her left is -x: each holster on the outer side.
+    lend(object, kLeftThighMesh, {thigh, Block{-62, 40, -24, -35, 170, 28, -1, kHolsterColour}});
+    lend(object, kRightThighMesh, {thigh, Block{35, 40, -24, 62, 170, 28, -1, kHolsterColour}});
+    // In the hand the gun points on along the arm.
+    for (int32_t slot : {kRightHandMesh, kLeftHandMesh})
+      lend(object, slot, {hand, Block{-10, 40, -12, 10, 150, 30, -1, int16_t(gun)}});
+  }
+  lend(kObjShotgunAnims, kTorsoMesh,
+       {Block{-90, -230, -55, 90, 0, 55, -1, kTopColour}, Block{-24, -70, -86, 24, 40, -55, -1, kStockColour},
+        Block{-12, -330, -76, 12, -70, -58, -1, kGunColour}});
+  lend(kObjShotgunAnims, kRightHandMesh, {hand, Block{-10, 30, -12, 10, 300, 12, -1, kGunColour}});
+  lend(kObjShotgunAnims, kLeftHandMesh, {hand, Block{-14, 20, -14, 14, 110, 14, -1, kStockColour}});
+}
+
 // The objects of the scenery as a player expects them: a door a wooden
 // panel that fills its doorway and slides up into the ceiling when it
 // opens, a block a stone cube a sector wide, a spike bed a plate of spikes
@@ -352,12 +381,7 @@ void ShapeScenery(LevelPlan& plan, const Surfaces& tex) {
                           int16_t(j * 300 + 24), -1, 35});
   Reshape(plan, kObjSpikeBed, AddBlocksMesh(plan, bed), {-500, -300, -500, 500, 0, 500});
 
-  // With the shotgun taken she carries it on her back: the torso the long
-  // gun's model lends her is her own with the gun strapped across it.
-  const level_writer::ModelPlan& long_gun = ModelOf(plan, kObjShotgunAnims);
-  plan.mesh_pointers[size_t(long_gun.first_mesh + kTorsoMesh)] = plan.mesh_pointers[size_t(AddBlocksMesh(
-      plan, {Block{-90, -230, -55, 90, 0, 55, -1, kTopColour}, Block{-24, -70, -86, 24, 40, -55, -1, kStockColour},
-             Block{-12, -330, -76, 12, -70, -58, -1, kGunColour}}))];
+  DressTheGuns(plan);
 
   MountOnWall(plan, kObjLever, 52, 260);           // a tall orange handle
   MountOnWall(plan, kObjKeyhole1, 51, 120);        // a gold plate
