@@ -13,6 +13,13 @@
 
 namespace title_kit {
 
+// A ring item's model: its object, meshes and key frames (as many as the
+// item's frame count).
+struct RingModel {
+  int32_t object;
+  int16_t meshes, frames;
+};
+
 // The small level with the font and the ring item models.
 level_writer::LevelPlan TitleLevel();
 // The text font (object 190): one sprite per glyph, sized as the glyph, in

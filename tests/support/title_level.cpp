@@ -13,11 +13,6 @@ constexpr int32_t kFontGlyphs = 110;
 constexpr int32_t kGlyphHeight = 12;
 constexpr int16_t kRingMeshHalfSize = 40;
 
-// Ring items: object, meshes, frames (as many as the item's frame count).
-struct RingModel {
-  int32_t object;
-  int16_t meshes, frames;
-};
 constexpr RingModel kRingModels[] = {
     {81, 5, 30}, {71, 7, 30}, {72, 4, 25},  {95, 1, 1},   {96, 1, 1},  {97, 1, 1},
     {73, 1, 1},  {99, 2, 12}, {108, 1, 26}, {109, 1, 20}, {129, 1, 1}, {133, 1, 1},

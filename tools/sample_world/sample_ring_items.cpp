@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tests/support/title_kit.h"
+
 namespace sample_world {
 
 namespace {
@@ -255,16 +257,12 @@ void AddRingItems(level_writer::LevelPlan& plan) {
   // Object, meshes and frames: at least the item's frame count, and the
   // meshes its mesh masks name (the passport's pages, the compass's needle
   // at mesh count - 3).
-  struct RingModel {
-    int32_t object;
-    int16_t meshes, frames;
-  };
-  constexpr RingModel kRingModels[] = {
+  constexpr title_kit::RingModel kRingModels[] = {
       {81, 5, 30}, {71, 7, 30},  {72, 4, 25},  {95, 1, 1},   {96, 1, 1},  {97, 1, 1},
       {99, 1, 12}, {100, 1, 13}, {101, 1, 12}, {102, 1, 13}, {104, 1, 1}, {105, 1, 1},
       {106, 1, 1}, {108, 1, 26}, {109, 1, 20}, {114, 1, 1},  {133, 1, 1}, {150, 1, 1},
   };
-  for (const RingModel& m : kRingModels) {
+  for (const title_kit::RingModel& m : kRingModels) {
     level_writer::ModelPlan model;
     model.object = m.object;
     model.mesh_count = m.meshes;
