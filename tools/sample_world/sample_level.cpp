@@ -574,13 +574,26 @@ LevelPlan LevelOne() {
   return plan;
 }
 
-LevelPlan CutScene() {
-  LevelPlan plan =
-      cutscene_kit::CutSceneLevel(cutscene_kit::kActorX, cutscene_kit::kActorZ, cutscene_kit::CircleKeys(90));
-  // The statistics that follow a cut-scene are drawn in its font; its floor
-  // takes the stone of the levels.
+LevelPlan CutScene(int32_t level) {
+  // Scenes 16 and 17 are played at fixed points of the world, the others
+  // round their origin actor: each room is laid round its scene's origin.
+  const int32_t origin_x = level == 16 ? 36668 : level == 17 ? 51962 : cutscene_kit::kActorX;
+  const int32_t origin_z = level == 16 ? 63180 : level == 17 ? 53760 : cutscene_kit::kActorZ;
+  LevelPlan plan = cutscene_kit::CutSceneLevel(origin_x, origin_z, cutscene_kit::CircleKeys(90));
+  // The statistics that follow a cut-scene are drawn in its font; its rooms
+  // (the room and the form a flipped map gives it, on the same floor, in a
+  // dimmer light) take the levels' surfaces and a light over the actors.
   const Surfaces tex = PaintLevel(plan);
-  plan.object_textures[0] = plan.object_textures[size_t(tex.floor_a)];
+  for (size_t r = 0; r < plan.rooms.size(); ++r) {
+    RoomPlan& room = plan.rooms[r];
+    room.floor_bottom = cutscene_kit::kFloorY;
+    for (Sector& sector : room.sectors)
+      if (sector.floor != kWallFloor) sector.floor = int8_t(cutscene_kit::kFloorY / 256);
+    room.mesh = RoomSurfaces(plan, room, tex);
+    room.ambient_shade = int16_t(r == 0 ? 3000 : 4200);
+    room.lights.push_back(
+        {room.x + cutscene_kit::kActorX, -2048, room.z + cutscene_kit::kActorZ, int16_t(r == 0 ? 7000 : 5000), 4096});
+  }
   return plan;
 }
 

@@ -292,13 +292,12 @@ void WriteSampleWorld(const std::string& root) {
   // The game's order of levels is fixed, 1 to 15 with the cut-scenes
   // between, and the last level ends the game with the closing pictures
   // and the title. Level 1 stands for every level (2 and 3 carry the
-  // title's demo), the one cut-scene for every cut-scene, so that
-  // finishing a level always finds the next.
+  // title's demo), one cut-scene for every cut-scene, so that finishing a
+  // level always finds the next.
   const std::vector<uint8_t> level_one = LevelBytes(LevelOne());
   for (int32_t level = 1; level <= kLastLevel; ++level) level_writer::WriteLevelBytes(root, level, level_one);
-  const std::vector<uint8_t> cut_scene = LevelBytes(CutScene());
   for (int32_t level = kLastLevel + 1; level < kLevelTitle; ++level)
-    level_writer::WriteLevelBytes(root, level, cut_scene);
+    level_writer::WriteLevelBytes(root, level, LevelBytes(CutScene(level)));
   int32_t seed = 7;
   for (const char* picture : {"data/end.pcx", "data/cred1.pcx", "data/cred2.pcx", "data/cred3.pcx"})
     WritePicture(root, picture, seed++);

@@ -54,9 +54,9 @@ constexpr int32_t kSocketStandX = kPoolHallX + 6 * 1024 - 400, kSocketStandZ = 2
 // level's end. The training level is the hall alone, ending at its door.
 level_writer::LevelPlan LevelOne();
 level_writer::LevelPlan TrainingLevel();
-// The cut-scene that stands for every cut-scene: actors on a stone floor
-// and a camera that circles them.
-level_writer::LevelPlan CutScene();
+// The cut-scene that stands for cut-scene level `level` (16-19): actors in a
+// stone room laid round the scene's origin, and a camera that circles them.
+level_writer::LevelPlan CutScene(int32_t level);
 
 // The recorded walk through level 1 as demo words: the 7-word start
 // (position, angles, room), one input word per logic frame, then -1.
