@@ -494,8 +494,8 @@ LevelPlan LevelOne() {
   plan.rooms[size_t(kPool)].ambient_shade = 2600;
   plan.rooms[size_t(kPool)].lights.push_back({kPoolHallX + 3 * 1024 + 512, 512, 3 * 1024 + 512, 5000, 3072});
   plan.rooms[size_t(kPool)].flags = kRoomWater;
-  plan.rooms[size_t(kShrine)].ambient_shade = 2400;
-  plan.rooms[size_t(kShrine)].lights.push_back({kShrineX + 3 * 1024 + 512, -1024, 3 * 1024 + 512, 7000, 3072});
+  plan.rooms[size_t(kShrine)].ambient_shade = 3200;
+  plan.rooms[size_t(kShrine)].lights.push_back({kShrineX + 3 * 1024 + 512, -2048, 3 * 1024 + 512, 5600, 3072});
   plan.AddDoorway(kHall, kCourt, 3);
   plan.AddDoorway(kCourt, kPoolHall, 3);
   plan.AddDoorway(kPoolHall, kShrine, 1);
