@@ -138,7 +138,7 @@ RingItem* options_ring_items[kOptionsRingSize] = {
 #define KELV_ROW(n) {n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n}
 const char* const level_item_names[10][22] = {
     // Puzzle item 1 by level.
-    {"Puzzle", "Puzzle", "Cistern Wheel", "Ash Idol", "Warden Seal", "Amber Gear", "Chapel Bell", "Cinder Idol",
+    {"Puzzle", "Frost Gem", "Cistern Wheel", "Ash Idol", "Warden Seal", "Amber Gear", "Chapel Bell", "Cinder Idol",
      "Puzzle", "Puzzle", "Puzzle", "Puzzle", "Puzzle", "Puzzle", "Puzzle", "Puzzle", "Puzzle", "Puzzle", "Puzzle",
      "Puzzle", "Puzzle", "Puzzle"},
     KELV_ROW("Puzzle"),

@@ -1,21 +1,39 @@
-// Level 1 of the sample world played to its end as a player would: steering
-// by what she sees (turn until facing the way, walk until there), pulling
-// the lever, climbing the slope for the key, using it at the keyhole on the
-// court's north wall from the inventory's keys ring, and walking up the step into the pool hall to
-// the trigger that ends the level. Input words go in one logic frame at a
-// time through the demo input, which stands in for the keys.
+// Level 1 of the sample world played to its end as a player would, by a
+// pilot that steers by what she sees (turn until facing the way, walk until
+// there): the lever and its door, the slope up to the key, the ledge to
+// climb and the block to push for the secrets behind them, the run and the
+// jump over the spiked trench, the guns' pickups, the creature that hunts
+// her, the pool and the puzzle piece at its bottom; then, past what a
+// recorded demo can do, the key and the puzzle piece from the inventory's
+// keys ring at the shrine's door, the artefact and its camera, and the end.
+//
+// Input words go in one logic frame at a time through the demo input, which
+// stands in for the keys, from the start the title's demo gives: the
+// pilot's words up to the shrine's door are the level's recorded walk.
+// After a change to the level, write the walk anew from the pilot with
+//   KELV_RECORD_WALK=1 build/<dir>/tests/test_sample_world --gtest_filter=Playthrough*
+// then the replay's checksums (see replay_test.cpp), and look at both.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 
 #include "frontend/inventory.h"
+#include "kernel/game/camera.h"
+#include "kernel/game/demo.h"
 #include "kernel/game/game_flow.h"
 #include "kernel/game/level_prepare.h"
 #include "kernel/game/logic.h"
+#include "kernel/world/game_flow_state.h"
 #include "kernel/world/game_pool.h"
 #include "kernel/world/items.h"
 #include "kernel/world/level.h"
 #include "kernel/world/object_ids.h"
+#include "kernel/world/random.h"
 #include "kernel/world/savegame.h"
 #include "kernel/world/system.h"
 #include "objects/player.h"
@@ -24,28 +42,45 @@
 #include "platform/little_endian.h"
 #include "platform/machine/timer_service.h"
 #include "platform/platform.h"
-#include "tests/support/machine_fixture.h"
+#include "tests/sample_world/sample_world_fixture.h"
 #include "tests/support/title_kit.h"
 #include "tools/sample_world/sample_world.h"
 
 namespace {
 
+using namespace sample_world::level_one;
+using title_kit::KeyStep;
+using title_kit::kKeyEnter;
+using title_kit::kKeyEsc;
+
 constexpr int32_t kWalk = kInputForward | kInputWalk;
 constexpr int16_t kNorth = -0x8000, kEast = 0x4000, kSouth = 0, kWest = -0x4000;
 
-class PlaythroughTest : public MachineTest {
+const std::string kWalkFile = std::string(KELV_SOURCE_DIR) + "/tools/sample_world/level1_walk.inc";
+
+class PlaythroughTest : public SampleWorldFixture {
  protected:
-  void SetUp() override {
-    MachineTest::SetUp();
-    ASSERT_TRUE(game_pool_allocate());
-    TimerAddEvent(60, TimerTick);
-    sample_world::WriteSampleWorld(dir_.path());
+  // The start the title's demo gives level 1: its kit (the pistols), both
+  // random streams seeded as the demo seeds them, the camera reset.
+  void StartLikeTheDemo() {
+    LevelStartInfo& kit = save_record.start[1];
+    kit.pistol_ammo = 1000;
+    kit.hands = 0;
+    kit.weapon = kWeaponPistols;
+    kit.flags |= kStartAvailable | kStartPistols;
+    SeedVisualRandom(kDemoSeed);
+    SeedLogicRandom(kDemoSeed);
     ASSERT_EQ(PrepareLevel(1), 1) << message_buffer;
+    SeedVisualRandom(kDemoSeed);
+    SeedLogicRandom(kDemoSeed);
+    inventory_request = 1;
+    ResetCamera();
     p_ = player_item;
     ASSERT_NE(p_, nullptr);
   }
   // One logic frame under `input`; the level's end shows in ended_.
   void Frame(int32_t input) {
+    inputs_.push_back(input);
     StoreU32(demo_buffer, uint32_t(input));
     demo_byte_count = 4;
     demo_read_index = 0;
@@ -57,82 +92,332 @@ class PlaythroughTest : public MachineTest {
     for (int32_t i = 0; i < n && ended_ == 0; ++i) Frame(input);
   }
   static int32_t YawError(int16_t target) { return int16_t(uint16_t(target - player_item->pose.yaw)); }
+  // Lets her come to a stand: no input until she stands still (at most
+  // `limit` frames), and a frame more.
+  void Settle(int32_t limit = 30) {
+    for (int32_t n = 0; n < limit && ended_ == 0; ++n) {
+      if (p_->current_state == kStateStand && p_->goal_state == kStateStand && p_->speed == 0 &&
+          player.hands == kHandsFree)
+        break;
+      Frame(0);
+    }
+    Frame(0);
+  }
   // Turns on the spot until facing `target`, then lets her settle.
   void TurnTo(int16_t target) {
     for (int32_t n = 0; n < 200 && std::abs(YawError(target)) > 0x100; ++n)
       Frame(kInputWalk | (YawError(target) > 0 ? kInputRight : kInputLeft));
-    Frames(0, 12);
+    Settle(12);
   }
-  // Walks (or runs) until `there` holds, then stops; false when she never
-  // got there.
+  // Holds `input` until `there` holds; false when it never did.
   template <class F>
-  bool GoUntil(int32_t input, F there, int32_t limit = 400) {
-    int32_t n = 0;
-    while (!there() && n < limit && ended_ == 0) {
+  bool Until(int32_t input, int32_t limit, F there) {
+    for (int32_t n = 0; n < limit && ended_ == 0; ++n) {
+      if (there()) return true;
       Frame(input);
-      ++n;
     }
-    Frames(0, 20);
+    return there();
+  }
+  // Walks (or runs) until `there` holds, then stops.
+  template <class F>
+  bool GoUntil(int32_t input, int32_t limit, F there) {
+    const bool got = Until(input, limit, there);
+    Settle();
+    return got;
+  }
+  static int16_t BearingTo(int32_t x, int32_t z) {
+    return int16_t(std::lround(std::atan2(double(x - player_item->pose.x), double(z - player_item->pose.z)) * 32768.0 /
+                               3.14159265358979323846));
+  }
+  // Walks (`input`) to within `near` of (x, z), steering as she goes: she
+  // turns on the spot while the way lies well off her facing, and turns as
+  // she walks while it lies a little off; then she stops. False when she
+  // never got there.
+  bool GoTo(int32_t x, int32_t z, int32_t input = kWalk, int32_t near = 48, int32_t limit = 600) {
+    auto distance = [&] { return std::hypot(double(x - p_->pose.x), double(z - p_->pose.z)); };
+    int32_t n = 0;
+    for (; n < limit && ended_ == 0 && distance() > near; ++n) {
+      const int32_t error = YawError(BearingTo(x, z));
+      if (std::abs(error) > 0x2000 && p_->current_state == kStateStand) {
+        TurnTo(BearingTo(x, z));
+        continue;
+      }
+      const int32_t steer = error > 0x180 ? kInputRight : error < -0x180 ? kInputLeft : 0;
+      // Far from there she runs, near it she walks.
+      const int32_t gait = input == kWalk && distance() > kRunFrom ? kInputForward : input;
+      Frame(gait | steer);
+    }
+    Settle();
     return n < limit;
   }
+  // Walks up to item `n` from where she is, stopping a little short of it
+  // and facing it, and picks it up.
+  void ApproachAndPickUp(int16_t n) {
+    const Item& it = items[n];
+    const double dx = it.pose.x - p_->pose.x, dz = it.pose.z - p_->pose.z, d = std::hypot(dx, dz);
+    if (d > 200) {
+      ASSERT_TRUE(GoTo(int32_t(it.pose.x - dx * 160 / d), int32_t(it.pose.z - dz * 160 / d))) << Where();
+    }
+    TurnTo(BearingTo(it.pose.x, it.pose.z));
+    PickUp();
+  }
+  // Draws the pistols, turns to face creature `n` and fires until it is
+  // dead, then puts them away.
+  void Fight(int16_t n) {
+    const Item& foe = items[n];
+    ASSERT_TRUE(Until(kInputDraw, 5, [&] { return player.hands != kHandsFree; })) << Where();
+    ASSERT_TRUE(Until(0, 60, [&] { return player.hands == kHandsWeaponReady; })) << Where();
+    for (int32_t f = 0; f < 600 && foe.hit_points > 0 && ended_ == 0; ++f) {
+      const int32_t error = YawError(BearingTo(foe.pose.x, foe.pose.z));
+      Frame(kInputAction | (error > 0x800 ? kInputRight : error < -0x800 ? kInputLeft : 0));
+    }
+    Frames(0, 30);
+    ASSERT_TRUE(Until(kInputDraw, 5, [&] { return player.hands != kHandsWeaponReady; })) << Where();
+    ASSERT_TRUE(Until(0, 60, [&] { return player.hands == kHandsFree; })) << Where();
+  }
+  // Swims under water to within `near` of (x, y, z): left and right turn
+  // her, forward noses her down and back up, jump is her stroke. Without a
+  // stroke she glides to a stop.
+  bool SwimTo(int32_t x, int32_t y, int32_t z, int32_t near = 300, int32_t limit = 600) {
+    auto distance = [&] {
+      return std::sqrt(double(x - p_->pose.x) * (x - p_->pose.x) + double(y - p_->pose.y) * (y - p_->pose.y) +
+                       double(z - p_->pose.z) * (z - p_->pose.z));
+    };
+    int32_t n = 0;
+    for (; n < limit && ended_ == 0 && distance() > near && player.water_state == kUnderwater; ++n) {
+      const int32_t yaw_error = YawError(BearingTo(x, z));
+      const double across = std::hypot(double(x - p_->pose.x), double(z - p_->pose.z));
+      const int32_t pitch =
+          int32_t(std::lround(std::atan2(double(p_->pose.y - y), across) * 32768.0 / 3.14159265358979323846));
+      const int32_t pitch_error = int16_t(uint16_t(pitch - p_->pose.pitch));
+      int32_t input = std::abs(yaw_error) < 0x2000 ? kInputJump : 0;
+      if (yaw_error > 0x300) input |= kInputRight;
+      else if (yaw_error < -0x300) input |= kInputLeft;
+      if (pitch_error > 0x300) input |= kInputBack;
+      else if (pitch_error < -0x300) input |= kInputForward;
+      Frame(input);
+    }
+    return n < limit && player.water_state == kUnderwater;
+  }
+  // Picks up what lies before her.
+  void PickUp() {
+    Frame(kInputAction);
+    Settle(60);
+  }
+  // The next item of `object` after item `after`.
+  static int16_t NextItemOf(int16_t object, int16_t after) {
+    for (int16_t i = int16_t(after + 1); i < level_item_count; ++i)
+      if (items[i].object == object) return i;
+    return -1;
+  }
+  // The first item of `object` still in the level (not picked up).
+  static int16_t ItemOf(int16_t object) {
+    for (int16_t i = 0; i < level_item_count; ++i)
+      if (items[i].object == object && GetItemStatus(items[i]) != kItemInvisible) return i;
+    return -1;
+  }
+  std::string Where() const {
+    char text[160];
+    std::snprintf(text, sizeof text, "she is at %d %d %d in room %d, state %d, yaw %d, hp %d", p_->pose.x, p_->pose.y,
+                  p_->pose.z, p_->room, p_->current_state, p_->pose.yaw, p_->hit_points);
+    return text;
+  }
+  // The inputs so far as the level's walk: runs of one input word.
+  void WriteWalk() const {
+    std::ofstream out(kWalkFile, std::ios::trunc);
+    out << "// The recorded walk through level 1 as runs of {input word, frames}, written\n"
+           "// by the level's pilot (tests/sample_world/playthrough_test.cpp).\n";
+    int32_t on_line = 0;
+    for (size_t i = 0; i < inputs_.size();) {
+      size_t j = i;
+      while (j < inputs_.size() && inputs_[j] == inputs_[i]) ++j;
+      out << (on_line == 0 ? "" : " ") << "{" << inputs_[i] << ", " << (j - i) << "},";
+      if (++on_line == 8) out << "\n", on_line = 0;
+      i = j;
+    }
+    if (on_line != 0) out << "\n";
+  }
 
+  static constexpr double kRunFrom = 1100;
+  static constexpr int32_t kDemoSeed = int32_t(0xD371F947u);
   Item* p_ = nullptr;
   int32_t ended_ = 0;
+  std::vector<int32_t> inputs_;
 };
 
-TEST_F(PlaythroughTest, VessaWalksThroughLevelOneToItsEnd) {
+TEST_F(PlaythroughTest, VessaPlaysLevelOneToItsEnd) {
+  StartLikeTheDemo();
+
   // The lever on the wall she faces at the start opens the door east.
+  Frames(0, 10);
   Frame(kInputAction);
   Frames(0, 90);
-  ASSERT_EQ(items[6].current_state, 1) << "the door is open";
+  const int16_t door = ItemOf(kObjDoorwayFirst);
+  ASSERT_EQ(items[door].current_state, 1) << "the door is open";
 
-  // North to the slope's row, then up the slope east onto the platform.
-  TurnTo(kNorth);
-  ASSERT_TRUE(GoUntil(kWalk, [&] { return p_->pose.z <= 1700; })) << p_->pose.z;
-  TurnTo(kEast);
-  ASSERT_TRUE(GoUntil(kWalk, [&] { return p_->pose.x >= 5400; })) << p_->pose.x << " " << p_->pose.y;
+  // North to the slope's row, then up the slope east onto the platform
+  // for the key.
+  ASSERT_TRUE(GoTo(kStartX, 1536)) << Where();
+  ASSERT_TRUE(GoTo(5420, 1536)) << Where();
   EXPECT_EQ(p_->pose.y, -512) << "up on the platform";
-  Frame(kInputAction);
-  Frames(0, 80);
-  EXPECT_EQ(CountInventoryItem(kObjKeyItem1), 1) << "the key; she stands at " << p_->pose.x << " " << p_->pose.z;
+  PickUp();
+  EXPECT_EQ(CountInventoryItem(kObjKeyItem1), 1) << "the key; " << Where();
 
-  // Back down the slope, south to the middle row, east through the door
-  // into the court and north up to the keyhole.
-  TurnTo(kWest);
-  ASSERT_TRUE(GoUntil(kWalk, [&] { return p_->pose.x <= 2560; }));
+  // Back down the slope and south along the west wall to the ledge; climb
+  // it for the medi pack and the first secret, and jump down again.
+  ASSERT_TRUE(GoTo(1536, 1536)) << Where();
+  ASSERT_TRUE(GoTo(1536, 4860)) << Where();
   TurnTo(kSouth);
-  ASSERT_TRUE(GoUntil(kWalk, [&] { return p_->pose.z >= 3584; }));
-  TurnTo(kEast);
-  ASSERT_TRUE(GoUntil(kInputForward, [&] { return p_->pose.x >= 6656 - 400; }));
-  ASSERT_TRUE(GoUntil(kWalk, [&] { return p_->pose.x >= 6656 - 40; }));
-  ASSERT_EQ(p_->room, 1);
+  ASSERT_TRUE(
+      GoUntil(kWalk | kInputAction, 120, [&] { return p_->pose.y == -512 && p_->current_state == kStateStand; }))
+      << "up the ledge; " << Where();
+  ASSERT_TRUE(GoUntil(kWalk, 400, [&] { return p_->pose.z >= 5420; })) << Where();
+  PickUp();
+  EXPECT_EQ(CountInventoryItem(kObjSmallMedipack), 1) << Where();
+  EXPECT_EQ(save_record.secrets & 1, 1) << "the ledge's secret";
   TurnTo(kNorth);
-  ASSERT_TRUE(GoUntil(kWalk, [&] { return p_->pose.z <= 1480; }));
+  ASSERT_TRUE(GoUntil(kInputForward, 100, [&] { return p_->pose.y == 0 && p_->current_state != kStateFall; }))
+      << Where();
 
-  // At the keyhole the inventory opens on the keys ring: Enter uses the key.
-  const std::vector<int32_t> modes =
-      title_kit::PlayWithMenuKeys({title_kit::KeyStep{0, 1, 30}, title_kit::KeyStep{title_kit::kKeyEnter, 1, 40},
-                                   title_kit::KeyStep{title_kit::kKeyEnter, 1, 400}},
-                                  [&] { Frame(kInputAction); });
-  EXPECT_EQ(modes, std::vector<int32_t>{kInventoryKeysMode});
+  // East along the row before the alcove to the block; push it east out of
+  // the alcove's mouth, then in for the large medi pack and the second
+  // secret.
+  TurnTo(kEast);
+  ASSERT_TRUE(GoUntil(kWalk, 200, [&] { return p_->pose.x >= 2920; })) << Where();
+  const int16_t block = ItemOf(kObjPushBlockFirst);
+  ASSERT_TRUE(Until(kInputAction, 30, [&] { return p_->current_state == kStateGripBlock; })) << Where();
+  ASSERT_TRUE(Until(kInputAction | kInputForward, 60, [&] { return p_->current_state == kStatePushBlock; })) << Where();
+  ASSERT_TRUE(GoUntil(kInputAction, 120, [&] { return p_->current_state != kStatePushBlock; })) << Where();
+  Frames(0, 30);
+  EXPECT_EQ(items[block].pose.x, 4 * 1024 + 512) << "the block moved a sector east";
+  ASSERT_TRUE(GoTo(3 * 1024 + 512, 4 * 1024 + 400)) << Where();
+  ApproachAndPickUp(ItemOf(kObjLargeMedipack));
+  EXPECT_EQ(CountInventoryItem(kObjLargeMedipack), 1) << Where();
+  EXPECT_EQ(save_record.secrets & 2, 2) << "the alcove's secret";
+
+  // Out of the alcove, east through the door into the court; its west
+  // half holds the pistol clips and the shotgun.
+  ASSERT_TRUE(GoTo(3 * 1024 + 512, 3 * 1024 + 512)) << Where();
+  ASSERT_TRUE(GoTo(kCourtX + 1536, 3 * 1024 + 512)) << Where();
+  ASSERT_EQ(p_->room, kCourt) << Where();
+  ApproachAndPickUp(ItemOf(kObjPistolAmmo));
+  EXPECT_EQ(save_record.pickups, 4) << "the pistol clips; " << Where();
+  ApproachAndPickUp(ItemOf(kObjShotgunPickup));
+  EXPECT_EQ(CountInventoryItem(kObjShotgunPickup), 1) << "the shotgun; " << Where();
+
+  // Back to the middle row for a run-up, and the running jump over the
+  // trench.
+  ASSERT_TRUE(GoTo(kCourtX + 1400, 3 * 1024 + 512)) << Where();
+  TurnTo(kEast);
+  ASSERT_TRUE(Until(kInputForward, 400, [&] { return p_->pose.x >= kTrenchWestX - 200; })) << Where();
+  ASSERT_TRUE(Until(kInputForward | kInputJump, 10, [&] { return p_->current_state == kStateForwardJump; })) << Where();
+  ASSERT_TRUE(GoUntil(0, 60, [&] { return p_->current_state != kStateForwardJump && !(p_->status & kStatusFalling); }))
+      << Where();
+  EXPECT_EQ(p_->pose.y, 0) << "over the trench; " << Where();
+  EXPECT_GE(p_->pose.x, kTrenchEastX) << Where();
+
+  // The shells in the court's far corner: with the shotgun held they go
+  // straight into it.
+  const int32_t shots = player.shotgun_ammo.shots;
+  ApproachAndPickUp(ItemOf(kObjShotgunAmmo));
+  EXPECT_EQ(player.shotgun_ammo.shots, shots + 12) << "the shells; " << Where();
+
+  // Into the pool hall, where the creature wakes and comes for her: the
+  // pistols out and fire until it lies still.
+  ASSERT_TRUE(GoTo(kCourtX + 5 * 1024 + 512, 3 * 1024 + 512)) << Where();
+  ASSERT_TRUE(GoTo(kPoolHallX + 1536, 3 * 1024 + 512)) << Where();
+  ASSERT_EQ(p_->room, kPoolHall) << Where();
+  Fight(ItemOf(kObjLeaper));
+  EXPECT_LE(items[ItemOf(kObjLeaper)].hit_points, 0) << "the creature; " << Where();
+  EXPECT_EQ(save_record.kills, 1);
+
+  // Into the pool from its west edge; down to the puzzle piece at its
+  // bottom, over the third secret in its far corner, and up again to climb
+  // out at its east edge.
+  ASSERT_TRUE(GoTo(kPoolHallX + 1800, 3 * 1024 + 512)) << Where();
+  TurnTo(kEast);
+  ASSERT_TRUE(Until(kInputForward, 120, [&] { return player.water_state == kUnderwater; })) << Where();
+  const int16_t piece = ItemOf(kObjPuzzle1);
+  const Item& at = items[piece];
+  ASSERT_TRUE(SwimTo(at.pose.x, at.pose.y - 250, at.pose.z)) << Where();
+  ASSERT_TRUE(Until(0, 120, [&] { return p_->current_state == kStateUnderwaterTread; })) << Where();
+  ASSERT_TRUE(Until(kInputAction, 120, [&] { return p_->current_state == kStatePickUp; })) << Where();
+  Frames(0, 50);
+  EXPECT_EQ(CountInventoryItem(kObjPuzzle1), 1) << "the puzzle piece; " << Where();
+  ASSERT_TRUE(SwimTo(kPoolHallX + 4 * 1024 + 512, 1100, 4 * 1024 + 512, 350)) << Where();
+  Frames(0, 10);
+  EXPECT_EQ(save_record.secrets & 4, 4) << "the pool's secret; " << Where();
+  ASSERT_TRUE(Until(kInputBack, 60, [&] { return p_->pose.pitch > 9000; })) << Where();
+  ASSERT_TRUE(Until(kInputJump, 200, [&] { return player.water_state == kAtSurface; })) << Where();
+  Frames(0, 20);
+  TurnTo(kEast);
+  ASSERT_TRUE(Until(kInputForward | kInputAction, 200, [&] { return p_->current_state == kStateClimbOut; })) << Where();
+  ASSERT_TRUE(GoUntil(0, 100, [&] { return p_->current_state == kStateStand; })) << Where();
+  EXPECT_EQ(p_->pose.y, kPoolHallFloor) << "out of the pool; " << Where();
+
+  // Round the pool to the keyhole beside the shrine's door. Here the
+  // recorded walk ends: what follows needs the inventory's keys, which a
+  // demo does not press.
+  ASSERT_TRUE(GoTo(kPoolHallX + 5 * 1024 + 512, 1536)) << Where();
+  ASSERT_TRUE(GoTo(kKeyholeStandX, kKeyholeStandZ, kWalk, 32)) << Where();
+  TurnTo(kNorth);
+  if (std::getenv("KELV_RECORD_WALK") != nullptr) WriteWalk();
+  // The level's recorded walk is this walk so far.
+  const std::vector<int32_t> recorded = sample_world::WalkRecording();
+  EXPECT_TRUE(recorded.size() == inputs_.size() + kDemoHeaderWords + 1 &&
+              std::equal(inputs_.begin(), inputs_.end(), recorded.begin() + kDemoHeaderWords))
+      << "the level's recorded walk is not the pilot's: write it anew (KELV_RECORD_WALK=1)";
+
+  // The keyhole opens the keys ring: Enter brings the key forward, Enter
+  // uses it. The door waits for the puzzle piece too.
+  const std::vector<KeyStep> use_first = {KeyStep{0, 1, 30}, KeyStep{kKeyEnter, 1, 40}, KeyStep{kKeyEnter, 1, 200}};
+  EXPECT_EQ(title_kit::PlayWithMenuKeys(use_first, [&] { Frame(kInputAction); }),
+            std::vector<int32_t>{kInventoryKeysMode});
   Frames(0, 90);
-  EXPECT_EQ(CountInventoryItem(kObjKeyItem1), 0)
-      << "the key is used; she stands at " << p_->pose.x << " " << p_->pose.z;
-  ASSERT_EQ(items[9].current_state, 1) << "the far door is open";
+  EXPECT_EQ(CountInventoryItem(kObjKeyItem1), 0) << "the key is used; " << Where();
+  const int16_t shrine_door = ItemOf(kObjDoorwayFirst) == door ? NextItemOf(kObjDoorwayFirst, door) : -1;
+  ASSERT_GE(shrine_door, 0);
+  EXPECT_EQ(items[shrine_door].current_state, 0) << "the door waits for the puzzle piece";
 
-  // South to the middle row, east through the far door and up the step
-  // into the pool hall, north past the pool to the end.
-  TurnTo(kSouth);
-  ASSERT_TRUE(GoUntil(kWalk, [&] { return p_->pose.z >= 3584; }));
+  // The puzzle hole on the east wall takes the piece; the door opens.
+  ASSERT_TRUE(GoTo(kSocketStandX, kSocketStandZ, kWalk, 32)) << Where();
   TurnTo(kEast);
-  ASSERT_TRUE(GoUntil(kInputForward, [&] { return p_->room == 2 && p_->pose.x >= 10240 + 1536; }));
-  EXPECT_EQ(p_->pose.y, -256) << "up the step";
-  TurnTo(kNorth);
-  ASSERT_TRUE(GoUntil(kWalk, [&] { return p_->pose.z <= 1536; }));
+  EXPECT_EQ(title_kit::PlayWithMenuKeys(use_first, [&] { Frame(kInputAction); }),
+            std::vector<int32_t>{kInventoryKeysMode});
+  Frames(0, 90);
+  EXPECT_EQ(CountInventoryItem(kObjPuzzle1), 0) << "the piece is used; " << Where();
+  EXPECT_EQ(items[shrine_door].current_state, 1) << "the shrine's door is open";
+
+  // Esc opens the inventory in the level, Esc closes it again.
+  EXPECT_EQ(title_kit::PlayWithMenuKeys({KeyStep{0, 1, 40}, KeyStep{kKeyEsc, 1, 60}},
+                                        [&] {
+                                          Frame(kInputInventory);
+                                          Frame(0);
+                                        }),
+            std::vector<int32_t>{kInventoryInGameMode});
+
+  // Into the shrine for the artefact: the camera circles her while she
+  // takes it, then gives her back the view; the far wall ends the level.
+  ASSERT_TRUE(GoTo(kPoolHallX + 5 * 1024 + 512, 1536)) << Where();
+  ASSERT_TRUE(GoTo(kShrineX + 1536, 1536)) << Where();
+  ASSERT_EQ(p_->room, kShrine) << Where();
+  const int16_t artefact = ItemOf(kObjArtefact);
+  ASSERT_GE(artefact, 0);
+  ASSERT_TRUE(GoTo(items[artefact].pose.x - 1024, items[artefact].pose.z)) << Where();
   TurnTo(kEast);
-  GoUntil(kInputForward, [&] { return ended_ != 0; });
-  EXPECT_NE(ended_, 0) << "the level ended; she stopped at " << p_->pose.x << " " << p_->pose.z << " room " << p_->room
-                       << " hp " << p_->hit_points;
+  ASSERT_TRUE(GoUntil(kWalk, 100, [&] { return p_->pose.x >= items[artefact].pose.x - 300; }))
+      << "at the pedestal's foot; " << Where();
+  PickUp();
+  bool circled = false;
+  ASSERT_TRUE(Until(0, 300, [&] {
+    circled = circled || camera_state.type == kCameraCutSceneType;
+    return circled && camera_state.type != kCameraCutSceneType && player.hands == kHandsFree;
+  })) << Where();
+  EXPECT_EQ(CountInventoryItem(kObjArtefact), 1) << "the artefact; " << Where();
+  ASSERT_TRUE(GoTo(kShrineX + 2 * 1024 + 512, 4 * 1024 + 512)) << "round the pedestal; " << Where();
+  ASSERT_TRUE(GoTo(kShrineX + 5 * 1024 + 512, 4 * 1024 + 512, kWalk, 48, 400) || ended_ != 0) << Where();
+  EXPECT_NE(ended_, 0) << "the level ended; " << Where();
+  EXPECT_EQ(save_record.secrets, 7) << "all three secrets";
 }
 
 }   // namespace

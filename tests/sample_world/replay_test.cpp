@@ -3,9 +3,14 @@
 // stored list: a checksum of every logic frame (the player, every item and
 // the picture last shown) and, at the end, the state of the player and the
 // items in words. Any change that alters play or picture shows as the first
-// frame that differs.
+// frame that differs. The walk takes in every feature a demo can reach: the
+// lever and door, the key, the ledge, the block, the three secrets, the run
+// and the jump over the trench, every pickup, the creature, the pool and
+// the puzzle piece at its bottom; it ends at the keyhole, whose keys ring a
+// demo cannot work (the inventory waits for keys that a demo never presses).
 //
-// After a change that is meant to alter the walk, write the list anew with
+// After a change that is meant to alter the walk, write it anew from the
+// level's pilot (see playthrough_test.cpp), then the list with
 //   KELV_RECORD_REPLAY=1 build/<dir>/tests/test_sample_world
 // and look at what changed before committing it.
 #include <gtest/gtest.h>
@@ -17,11 +22,14 @@
 #include <string>
 #include <vector>
 
+#include "frontend/inventory.h"
 #include "kernel/game/demo.h"
 #include "kernel/game/game_flow.h"
 #include "kernel/game/logic.h"
+#include "kernel/world/game_flow_state.h"
 #include "kernel/world/game_pool.h"
 #include "kernel/world/items.h"
+#include "kernel/world/object_ids.h"
 #include "kernel/world/savegame.h"
 #include "objects/player.h"
 #include "platform/host/headless/headless.h"
@@ -166,6 +174,17 @@ TEST_F(ReplayTest, TheRecordedWalkThroughLevelOneReplaysFrameByFrame) {
                        << "', stored '"
                        << (first < int32_t(stored.frames.size()) ? stored.frames[size_t(first)] : "end") << "')";
   EXPECT_EQ(replay.final_state, stored.final_state);
+
+  // What the walk took in.
+  EXPECT_EQ(save_record.secrets, 7) << "the ledge's, the alcove's and the pool's secrets";
+  EXPECT_EQ(save_record.kills, 1) << "the creature";
+  EXPECT_EQ(save_record.pickups, 7);
+  for (int16_t object : {kObjKeyItem1, kObjPuzzleItem1, kObjShotgunItem, kObjSmallMedipackItem, kObjLargeMedipackItem})
+    EXPECT_EQ(CountInventoryItem(object), 1) << object;
+  const Item& she = items[player.item_number];
+  EXPECT_EQ(she.room, sample_world::level_one::kPoolHall) << "at the keyhole";
+  EXPECT_LT(std::abs(she.pose.x - sample_world::level_one::kKeyholeStandX), 64);
+  EXPECT_LT(std::abs(she.pose.z - sample_world::level_one::kKeyholeStandZ), 64);
 }
 
 TEST_F(ReplayTest, OneChangedInputWordPartsTheReplayAtItsOwnFrame) {
@@ -173,11 +192,13 @@ TEST_F(ReplayTest, OneChangedInputWordPartsTheReplayAtItsOwnFrame) {
   ASSERT_FALSE(stored.frames.empty()) << "no stored list at " << kStoredList;
   sample_world::WriteSampleWorld(dir_.path());
   // Frame 10 pulls the lever; without that word she stands still there.
+  // The walk is cut short a little after it: only its start is compared.
   constexpr int32_t kChanged = 10;
   level_writer::LevelPlan plan = sample_world::LevelOne();
   const size_t at = size_t(kDemoHeaderWords + kChanged) * 4;
   ASSERT_EQ(LoadI32(plan.demo.data() + at), kInputAction);
   StoreU32(plan.demo.data() + at, 0);
+  StoreU32(plan.demo.data() + at + 40 * 4, uint32_t(-1));
   level_writer::WriteLevelBytes(dir_.path(), 1, sample_world::LevelBytes(plan));
 
   PlayLevelOneDemo();

@@ -12,9 +12,11 @@
 
 #include "frontend/text.h"
 #include "install/setup_level.h"
+#include "kernel/game/cutscene.h"
 #include "kernel/game/game_flow.h"
 #include "kernel/game/level_order.h"
 #include "kernel/game/program_start.h"
+#include "kernel/world/game_flow_state.h"
 #include "kernel/world/game_pool.h"
 #include "kernel/world/items.h"
 #include "kernel/world/level.h"
@@ -131,6 +133,28 @@ TEST_F(SampleWorldTest, FinishingTheLastLevelEndsTheGameAtTheTitle) {
   }
   HeadlessOnPresent(nullptr);
   key_block = nullptr;
+}
+
+TEST_F(SampleWorldTest, EveryCutSceneIsSeen) {
+  // Each scene's camera stands in its room: the picture is the room and
+  // its actors, not the black outside every room.
+  TimerAddEvent(60, TimerTick);
+  title_kit::StartMenuDisplay();
+  HeadlessKeepLastPicture(true);
+  for (int32_t level = kFirstCutSceneLevel; level <= kLastCutSceneLevel; ++level) {
+    static int32_t presents, lit;
+    presents = 0;
+    lit = -1;
+    HeadlessOnPresent([] {
+      if (++presents != 30) return;
+      lit = 0;
+      for (uint32_t p : HeadlessLastPicture()) lit += (p & 0xffffff) != 0;
+    });
+    EXPECT_EQ(PlayCutScene(level), kRequestLevelComplete | level);
+    HeadlessOnPresent(nullptr);
+    EXPECT_GT(lit, 640 * 480 / 2) << "cut-scene " << level << " is dark";
+  }
+  HeadlessKeepLastPicture(false);
 }
 
 TEST_F(SampleWorldTest, TheGeneratorWritesTheSameBytesEveryTime) {

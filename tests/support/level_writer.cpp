@@ -1,5 +1,6 @@
 #include "tests/support/level_writer.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -127,7 +128,11 @@ void LevelPlan::SetFloorData(int16_t room, int16_t sx, int16_t sz, std::vector<s
   for (const auto& entry : entries) floor_words.insert(floor_words.end(), entry.begin(), entry.end());
 }
 
-void LevelPlan::AddBoxesUnderWalkableSectors() {
+void LevelPlan::AddBoxesUnderWalkableSectors() { add_boxes(false, 1 << 30); }
+
+void LevelPlan::AddBoxesUnderFloors(int32_t max_step) { add_boxes(true, max_step); }
+
+void LevelPlan::add_boxes(bool floors_below, int32_t max_step) {
   const size_t first = boxes.size();
   for (size_t r = 0; r < rooms.size(); ++r) {
     RoomPlan& room = rooms[r];
@@ -141,6 +146,14 @@ void LevelPlan::AddBoxesUnderWalkableSectors() {
         box.z_min = room.z + sz * 1024;
         box.z_max = box.z_min + 1024;
         box.floor = int16_t(s.floor * 256);
+        // Over an opening the floor is the room's below (followed down).
+        for (const Sector* below = &s; floors_below && below->room_below != kNoRoom;) {
+          RoomPlan& under = rooms[below->room_below];
+          const int32_t ux = (box.x_min - under.x) / 1024, uz = (box.z_min - under.z) / 1024;
+          if (ux < 0 || uz < 0 || ux >= under.x_size || uz >= under.z_size) break;
+          below = &under.At(ux, uz);
+          box.floor = int16_t(below->floor * 256);
+        }
         s.box = uint16_t(boxes.size());
         boxes.push_back(box);
       }
@@ -153,12 +166,12 @@ void LevelPlan::AddBoxesUnderWalkableSectors() {
     while (zone[i] != i) i = zone[i] = zone[zone[i]];
     return i;
   };
-  auto touch = [](const Box& a, const Box& b) {
+  auto touch = [max_step](const Box& a, const Box& b) {
     const bool x_edge = a.x_max == b.x_min || b.x_max == a.x_min;
     const bool z_edge = a.z_max == b.z_min || b.z_max == a.z_min;
     const bool x_span = a.x_min < b.x_max && b.x_min < a.x_max;
     const bool z_span = a.z_min < b.z_max && b.z_min < a.z_max;
-    return (x_edge && z_span) || (z_edge && x_span);
+    return ((x_edge && z_span) || (z_edge && x_span)) && std::abs(a.floor - b.floor) <= max_step;
   };
   for (size_t i = first; i < boxes.size(); ++i) {
     boxes[i].overlap_index = uint16_t(overlaps.size());

@@ -132,6 +132,11 @@ struct LevelPlan {
   // One 1024-square box under every walkable sector of every room, with
   // overlaps between boxes that share an edge and zones by connected area.
   void AddBoxesUnderWalkableSectors();
+  // The same with each box at the floor a creature would stand on (over an
+  // opening into the room below, that room's floor), and no overlap between
+  // boxes whose floors differ by more than `max_step`: a creature keeps to
+  // the floors it can step between.
+  void AddBoxesUnderFloors(int32_t max_step);
 
   // ---- Models ----
   // A model of `meshes` cube meshes with `frames` key frames in one looping
@@ -160,6 +165,9 @@ struct LevelPlan {
   int16_t AddItemOnSector(int16_t object, int16_t room, int16_t sx, int16_t sz, uint16_t flags = 0);
   int16_t AddCamera(int16_t room, int32_t x, int32_t y, int32_t z, uint16_t flags = 0);
   int16_t AddSoundSource(int16_t effect, int32_t x, int32_t y, int32_t z, uint16_t flags = 0);
+
+ private:
+  void add_boxes(bool floors_below, int32_t max_step);
 };
 
 // Floor-data entries (header and body; SetFloorData sets the end bit).

@@ -13,8 +13,19 @@
 
 namespace title_kit {
 
+// A ring item's model: its object, meshes and key frames (as many as the
+// item's frame count).
+struct RingModel {
+  int32_t object;
+  int16_t meshes, frames;
+};
+
 // The small level with the font and the ring item models.
 level_writer::LevelPlan TitleLevel();
+// The text font (object 190): one sprite per glyph, sized as the glyph, in
+// 16 x 16 cells row by row on texture page `page` (glyph g at column g % 16,
+// row g / 16).
+void AddFont(level_writer::LevelPlan& plan, uint16_t page);
 // Writes the title level (20), `levels` as small levels with the same
 // models, and the logo and title pictures below `root`.
 void WriteTitleData(const std::string& root, const std::vector<int32_t>& levels = {1});

@@ -13,11 +13,6 @@ constexpr int32_t kFontGlyphs = 110;
 constexpr int32_t kGlyphHeight = 12;
 constexpr int16_t kRingMeshHalfSize = 40;
 
-// Ring items: object, meshes, frames (as many as the item's frame count).
-struct RingModel {
-  int32_t object;
-  int16_t meshes, frames;
-};
 constexpr RingModel kRingModels[] = {
     {81, 5, 30}, {71, 7, 30}, {72, 4, 25},  {95, 1, 1},   {96, 1, 1},  {97, 1, 1},
     {73, 1, 1},  {99, 2, 12}, {108, 1, 26}, {109, 1, 20}, {129, 1, 1}, {133, 1, 1},
@@ -48,19 +43,7 @@ void AddRingModel(level_writer::LevelPlan& plan, const RingModel& m) {
 }
 
 void AddFrontEndModels(level_writer::LevelPlan& plan) {
-  const int16_t first = plan.AddSprites(kFontObject, kFontGlyphs);
-  for (int32_t g = 0; g < kFontGlyphs; ++g) {
-    SpriteTexture& t = plan.sprite_textures[size_t(first + g)];
-    const int32_t w = GlyphWidth(g) > 0 ? GlyphWidth(g) : 4;
-    t.u = uint8_t((g % 16) * 16);
-    t.v = uint8_t((g / 16) * 16);
-    t.width = uint16_t(w * 256);
-    t.height = uint16_t(kGlyphHeight * 256);
-    t.left = 0;
-    t.top = int16_t(-kGlyphHeight);
-    t.right = int16_t(w);
-    t.bottom = 0;
-  }
+  AddFont(plan, 0);
   for (const RingModel& m : kRingModels) AddRingModel(plan, m);
 }
 
@@ -71,6 +54,23 @@ void WritePicture(const std::string& root, const std::string& name, uint8_t colo
 }
 
 }   // namespace
+
+void AddFont(level_writer::LevelPlan& plan, uint16_t page) {
+  const int16_t first = plan.AddSprites(kFontObject, kFontGlyphs);
+  for (int32_t g = 0; g < kFontGlyphs; ++g) {
+    SpriteTexture& t = plan.sprite_textures[size_t(first + g)];
+    const int32_t w = GlyphWidth(g) > 0 ? GlyphWidth(g) : 4;
+    t.page = page;
+    t.u = uint8_t((g % 16) * 16);
+    t.v = uint8_t((g / 16) * 16);
+    t.width = uint16_t(w * 256);
+    t.height = uint16_t(kGlyphHeight * 256);
+    t.left = 0;
+    t.top = int16_t(-kGlyphHeight);
+    t.right = int16_t(w);
+    t.bottom = 0;
+  }
+}
 
 level_writer::LevelPlan TitleLevel() {
   level_writer::LevelPlan plan = level_writer::SmallLevel();

@@ -72,6 +72,13 @@ constexpr Mark kMarks[] = {
     {73, {"     ", " ##  ", " ##  ", "     ", " ##  ", " ##  ", "     "}},   // :
     {79, {"  #  ", "  #  ", " #   ", "     ", "     ", "     ", "     "}},   // '
 };
+// The rings' arrows and the sound page's symbols.
+constexpr Mark kSymbols[] = {
+    {80, {"  #  ", " ### ", "# # #", "  #  ", "  #  ", "  #  ", "  #  "}},
+    {81, {"  #  ", "  #  ", "  #  ", "  #  ", "# # #", " ### ", "  #  "}},
+    {101, {"  ###", "  # #", "  #  ", "  #  ", "###  ", "###  ", "     "}},   // music
+    {102, {"   # ", "  ## ", "#### ", "#### ", "#### ", "  ## ", "   # "}},   // sound
+};
 
 // Draws `bits` into the glyph's cell, `w` texels wide: two texels a dot
 // across where it fits, twelve rows (or eight, low, for a small capital).
@@ -103,9 +110,14 @@ std::vector<uint8_t> FontPage(uint8_t ink, uint8_t shadow) {
     Draw(page, g, kLetters[g], false, ink, shadow);
     Draw(page, 26 + g, kLetters[g], true, ink, shadow);
   }
-  for (int32_t d = 0; d < 10; ++d) Draw(page, 52 + d, kDigits[d], false, ink, shadow);
+  for (int32_t d = 0; d < 10; ++d) {
+    Draw(page, 52 + d, kDigits[d], false, ink, shadow);
+    Draw(page, 82 + d, kDigits[d], true, ink, shadow);   // the counters' small digits
+  }
+  for (int32_t l = 0; l < 3; ++l) Draw(page, 103 + l, kLetters[l], true, ink, shadow);   // their A, B, C
   for (const Mark& m : kMarks)
     if (m.glyph < kGlyphs) Draw(page, m.glyph, m.bits, false, ink, shadow);
+  for (const Mark& m : kSymbols) Draw(page, m.glyph, m.bits, false, ink, shadow);
   return page;
 }
 

@@ -1,19 +1,26 @@
 // Level 1 of the sample world and its training level: rooms laid out on the
 // sector grid, their visible surfaces built from the sectors, the objects of
-// the player, action, creature and trap kits, and the triggers that join them.
+// the player, action, creature and trap kits shaped as a player expects to
+// see them, and the triggers that join them.
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
+#include "kernel/world/item_animation.h"
 #include "kernel/world/items.h"
 #include "kernel/world/object_ids.h"
 #include "kernel/world/triggers.h"
 #include "platform/input.h"
 #include "tests/support/action_kit.h"
 #include "tests/support/creature_kit.h"
+#include "tests/support/cutscene_kit.h"
 #include "tests/support/mesh_builders.h"
 #include "tests/support/player_kit.h"
+#include "tests/support/title_kit.h"
 #include "tests/support/trap_kit.h"
+#include "tools/sample_world/sample_ring_items.h"
 #include "tools/sample_world/sample_world.h"
 #include "tools/sample_world/sample_world_art.h"
 
@@ -25,21 +32,27 @@ using level_writer::LevelPlan;
 using level_writer::RoomPlan;
 using level_writer::Trigger;
 using level_writer::TriggerAction;
+using namespace level_one;
 
-constexpr int16_t kYawWest = -0x4000, kYawNorth = -0x8000;
+constexpr int16_t kYawEast = 0x4000, kYawWest = -0x4000, kYawNorth = -0x8000;
+// The artefact's sequence (the body object's first animation) ends at this
+// frame; the scripted effects that free her hands and give her back the
+// camera.
+constexpr int16_t kArtefactLastFrame = 4100;
+constexpr int16_t kScriptedFreeHands = 12, kScriptedResetStance = 2;
+// The artefact is taken from a pedestal this high (she reaches up to it),
+// a static mesh that is drawn and collides.
+constexpr int16_t kPedestalHeight = 640;
+constexpr int32_t kPedestalStatic = 0;
+constexpr uint16_t kStaticDrawn = 0x2;
+// Her body meshes that the guns' models replace, her colours there (the
+// player kit's), and the guns' colours.
+constexpr int32_t kLeftThighMesh = 1, kRightThighMesh = 4, kTorsoMesh = 7, kRightHandMesh = 10, kLeftHandMesh = 13;
+constexpr int16_t kSkinColour = 41, kTopColour = 44, kHandColour = 46;
+constexpr int16_t kStockColour = 40, kHolsterColour = 40, kGunColour = 33;
 constexpr int16_t kWallFloor = -127;
 constexpr int16_t kRoomSize = 7;   // sectors a side, the outer ring walls
 constexpr int32_t kCeiling = -3072;
-
-// Rooms, in order of the plan.
-enum Room : int16_t { kHall = 0, kCourt = 1, kPoolHall = 2, kPool = 3 };
-constexpr int32_t kCourtX = (kRoomSize - 2) * 1024;
-constexpr int32_t kPoolHallX = 2 * kCourtX;
-constexpr int32_t kPoolFloor = 1536;
-
-// Where the player starts: the middle row of the hall, at its west end,
-// facing the lever on the west wall.
-constexpr int32_t kStartX = 1024 + 400, kStartZ = 3 * 1024 + 512;
 
 bool Solid(const RoomPlan& room, int32_t sx, int32_t sz) {
   if (sx < 0 || sz < 0 || sx >= room.x_size || sz >= room.z_size) return true;
@@ -72,28 +85,53 @@ struct V3 {
 };
 
 // A quad seen from the side away from `into` (the direction into the solid
-// it covers), turned so that the drawing's winding shows it from there.
-void AddFace(RoomMeshBuilder& mesh, std::array<V3, 4> p, V3 into, int16_t shade, int16_t texture) {
+// it covers): true when its corners, as given, wind the way the drawing
+// shows a face from there.
+bool WindsTowardTheEye(const std::array<V3, 4>& p, V3 into) {
   const V3 a{p[1].x - p[0].x, p[1].y - p[0].y, p[1].z - p[0].z};
   const V3 b{p[3].x - p[0].x, p[3].y - p[0].y, p[3].z - p[0].z};
   const V3 n{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-  const int64_t facing = int64_t(n.x) * into.x + int64_t(n.y) * into.y + int64_t(n.z) * into.z;
-  if (facing < 0) std::swap(p[1], p[3]);
+  return int64_t(n.x) * into.x + int64_t(n.y) * into.y + int64_t(n.z) * into.z >= 0;
+}
+
+// Turns a quad to wind the other way: mirrored along its first edge, so a
+// texture keeps its first edge where it was (a wall's bricks stay level).
+void Mirror(std::array<V3, 4>& p) {
+  std::swap(p[0], p[1]);
+  std::swap(p[2], p[3]);
+}
+
+// A room's quad seen from the side away from `into`.
+void AddFace(RoomMeshBuilder& mesh, std::array<V3, 4> p, V3 into, int16_t shade, int16_t texture) {
+  if (!WindsTowardTheEye(p, into)) Mirror(p);
   std::array<int16_t, 4> v{};
   for (size_t i = 0; i < 4; ++i)
     v[i] = int16_t(mesh.AddVertex(int16_t(p[i].x), int16_t(p[i].y), int16_t(p[i].z), shade));
   mesh.AddQuad(v[0], v[1], v[2], v[3], texture);
 }
 
-bool IsPortalSector(const LevelPlan& plan, const RoomPlan& room, int32_t sx, int32_t sz) {
-  if (sx < 0 || sz < 0 || sx >= room.x_size || sz >= room.z_size) return false;
+// The room a sector opens into sideways, or -1.
+int32_t PortalRoomOf(const LevelPlan& plan, const RoomPlan& room, int32_t sx, int32_t sz) {
+  if (sx < 0 || sz < 0 || sx >= room.x_size || sz >= room.z_size) return -1;
   const Sector& s = room.sectors[size_t(sx * room.z_size + sz)];
-  return s.floor_index != 0 && (plan.floor_words[s.floor_index] & 0x1f) == 1;
+  if (s.floor_index == 0 || (plan.floor_words[s.floor_index] & 0x1f) != 1) return -1;
+  return plan.floor_words[size_t(s.floor_index) + 1];
+}
+
+// The lowest corner of the floor that room `to` has under sector (sx, sz)
+// of `room`: where a doorway leads up a step, the step's top.
+int32_t FloorBeyond(const LevelPlan& plan, const RoomPlan& room, int32_t to, int32_t sx, int32_t sz) {
+  const RoomPlan& other = plan.rooms[size_t(to)];
+  const int32_t ox = (room.x + sx * 1024 - other.x) / 1024, oz = (room.z + sz * 1024 - other.z) / 1024;
+  const std::array<int32_t, 4> g = FloorCorners(plan, other, ox, oz);
+  return std::min({g[0], g[1], g[2], g[3]});
 }
 
 // Floor, ceiling and wall quads of a room from its sectors: a wall face
-// wherever an open sector meets a wall sector (doorways excepted), and a
-// riser wherever it meets a higher floor.
+// wherever an open sector meets a wall sector, and a riser wherever it meets
+// a higher floor, its own or, through a doorway, the next room's. Each face is modelled once: a
+// room open to the one below it stops its faces at the opening. Walls go up
+// in storeys of a sector's height, so that their bricks keep their shape.
 std::vector<int16_t> RoomSurfaces(const LevelPlan& plan, const RoomPlan& room, const Surfaces& tex) {
   RoomMeshBuilder mesh;
   const int32_t ceiling = room.ceiling_top;
@@ -126,8 +164,11 @@ std::vector<int16_t> RoomSurfaces(const LevelPlan& plan, const RoomPlan& room, c
         const V3 into{side.dx, 0, side.dz};
         const int16_t shade = int16_t(side.dx != 0 ? 4400 : 5000);
         int32_t top;
-        if (IsPortalSector(plan, room, nx, nz)) continue;
-        if (Solid(room, nx, nz)) {
+        if (const int32_t beyond = PortalRoomOf(plan, room, nx, nz); beyond >= 0) {
+          // A doorway: only the riser of a step up into the room beyond.
+          top = FloorBeyond(plan, room, beyond, nx, nz);
+          if (top >= std::min(f[side.c0], f[side.c1])) continue;
+        } else if (Solid(room, nx, nz)) {
           top = ceiling;
         } else {
           const std::array<int32_t, 4> g = FloorCorners(plan, room, nx, nz);
@@ -136,12 +177,19 @@ std::vector<int16_t> RoomSurfaces(const LevelPlan& plan, const RoomPlan& room, c
           top = std::min({g[0], g[1], g[2], g[3]});
           if (top >= std::min(f[side.c0], f[side.c1])) continue;
         }
-        const int32_t bottom0 = s.room_below == kNoRoom ? f[side.c0] : kPoolFloor;
-        const int32_t bottom1 = s.room_below == kNoRoom ? f[side.c1] : kPoolFloor;
-        AddFace(mesh,
-                {V3{side.e0.x, bottom0, side.e0.z}, V3{side.e1.x, bottom1, side.e1.z}, V3{side.e1.x, top, side.e1.z},
-                 V3{side.e0.x, top, side.e0.z}},
-                into, shade, (room.flags & kRoomWater) ? tex.pool : tex.wall);
+        // Over an opening into the room below the face ends at the
+        // opening: the room below draws its own walls under it. The lowest
+        // storey follows the floor.
+        const int16_t texture = (room.flags & kRoomWater) ? tex.pool : tex.wall;
+        const int32_t low = std::min(f[side.c0], f[side.c1]);
+        for (int32_t y = top; y < low; y += 1024) {
+          const bool last = y + 1024 >= low;
+          const int32_t b0 = last ? f[side.c0] : y + 1024, b1 = last ? f[side.c1] : y + 1024;
+          AddFace(mesh,
+                  {V3{side.e0.x, b0, side.e0.z}, V3{side.e1.x, b1, side.e1.z}, V3{side.e1.x, y, side.e1.z},
+                   V3{side.e0.x, y, side.e0.z}},
+                  into, shade, texture);
+        }
       }
     }
   }
@@ -149,9 +197,12 @@ std::vector<int16_t> RoomSurfaces(const LevelPlan& plan, const RoomPlan& room, c
 }
 
 void SetFloor(RoomPlan& room, int32_t sx, int32_t sz, int32_t floor) { room.At(sx, sz).floor = int8_t(floor / 256); }
+void SetWall(RoomPlan& room, int32_t sx, int32_t sz) { room.At(sx, sz).floor = room.At(sx, sz).ceiling = kWallFloor; }
 
 // A horizontal opening between a room and the one below it over the
-// sectors (x0..x1-1, z0..z1-1), at height y.
+// sectors (x0..x1-1, z0..z1-1), at height y. Each side's normal points into
+// its own room (up is -y), as the room drawer's facing test reads it: seen
+// from inside its room an opening faces the eye.
 void AddHorizontalPortals(LevelPlan& plan, int16_t above, int16_t below, int32_t x0, int32_t x1, int32_t z0, int32_t z1,
                           int32_t y) {
   auto opening = [&](int16_t to, int16_t ny) {
@@ -162,8 +213,8 @@ void AddHorizontalPortals(LevelPlan& plan, int16_t above, int16_t below, int32_t
     for (int i = 0; i < 4; ++i) p.corners[i] = {int16_t(c[i][0] * 1024), int16_t(y), int16_t(c[i][1] * 1024)};
     return p;
   };
-  plan.rooms[size_t(above)].portals.push_back(opening(below, 1));
-  plan.rooms[size_t(below)].portals.push_back(opening(above, -1));
+  plan.rooms[size_t(above)].portals.push_back(opening(below, -1));
+  plan.rooms[size_t(below)].portals.push_back(opening(above, 1));
   for (int32_t sx = x0; sx < x1; ++sx) {
     for (int32_t sz = z0; sz < z1; ++sz) {
       plan.rooms[size_t(above)].At(sx, sz).room_below = uint8_t(below);
@@ -181,58 +232,209 @@ int16_t AddFacing(LevelPlan& plan, int16_t object, int16_t room, int32_t x, int3
   return n;
 }
 
-// Levers and keyholes are worked from 312 to 512 units in front of their
-// origin, facing the way they face: their meshes are drawn that far ahead,
-// on the wall she faces, instead of at the origin behind her.
-constexpr int32_t kWallReach = 400;    // the player's distance from the origin
-constexpr int32_t kWallOffset = 780;   // the wall's distance from the origin
+// The model record of `object` in the plan.
+level_writer::ModelPlan& ModelOf(LevelPlan& plan, int32_t object) {
+  for (auto& m : plan.models)
+    if (m.object == object) return m;
+  throw std::logic_error("the level has no model of object " + std::to_string(object));
+}
+
+// One box of a scenery model: corners (x0, y0, z0) to (x1, y1, z1); a face
+// takes the object texture `texture`, or the flat colour `colour` when the
+// texture is -1.
+struct Block {
+  int16_t x0, y0, z0, x1, y1, z1;
+  int16_t texture, colour;
+};
+
+// A mesh of blocks seen from outside, each face with its own four corners
+// and a shade by its facing (the top brightest, as the rooms' floors and
+// walls), so the texture of each face spans it whole. Returns its mesh
+// pointer index.
+int16_t AddBlocksMesh(LevelPlan& plan, const std::vector<Block>& blocks) {
+  ObjectMeshBuilder mesh;
+  int32_t lo[3] = {1 << 20, 1 << 20, 1 << 20}, hi[3] = {-(1 << 20), -(1 << 20), -(1 << 20)};
+  for (const Block& b : blocks) {
+    const int32_t box[2][3] = {{b.x0, b.y0, b.z0}, {b.x1, b.y1, b.z1}};
+    for (int32_t k = 0; k < 3; ++k) lo[k] = std::min(lo[k], box[0][k]), hi[k] = std::max(hi[k], box[1][k]);
+    // Each face: the axis it faces along, the side (0 low, 1 high), shade.
+    for (int32_t axis = 0; axis < 3; ++axis) {
+      for (int32_t side = 0; side < 2; ++side) {
+        const int32_t u = (axis + 1) % 3, v = (axis + 2) % 3;
+        std::array<V3, 4> p{};
+        const int32_t corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int32_t c = 0; c < 4; ++c) {
+          int32_t q[3];
+          q[axis] = box[side][axis];
+          q[u] = box[corners[c][0]][u];
+          q[v] = box[corners[c][1]][v];
+          p[size_t(c)] = V3{q[0], q[1], q[2]};
+        }
+        V3 into{0, 0, 0};
+        (axis == 0 ? into.x : axis == 1 ? into.y : into.z) = side == 0 ? 1 : -1;
+        if (!WindsTowardTheEye(p, into)) Mirror(p);
+        const int16_t shade = int16_t(axis == 1 ? (side == 0 ? 3600 : 6000) : axis == 0 ? 4400 : 5000);
+        int16_t v4[4];
+        for (size_t c = 0; c < 4; ++c) {
+          v4[c] = int16_t(mesh.AddVertex(int16_t(p[c].x), int16_t(p[c].y), int16_t(p[c].z)));
+          mesh.shades.push_back(shade);
+        }
+        if (b.texture >= 0) mesh.AddTexturedQuad(v4[0], v4[1], v4[2], v4[3], b.texture);
+        else mesh.AddFlatQuad(v4[0], v4[1], v4[2], v4[3], b.colour);
+      }
+    }
+  }
+  std::vector<int16_t> words = mesh.Words();
+  // The bounding sphere round the blocks' middle.
+  int32_t r2 = 0;
+  for (int32_t k = 0; k < 3; ++k) r2 += (hi[k] - lo[k]) * (hi[k] - lo[k]) / 4;
+  for (int32_t k = 0; k < 3; ++k) words[size_t(k)] = int16_t((lo[k] + hi[k]) / 2);
+  words[3] = int16_t(std::sqrt(double(r2)) + 1);
+  plan.mesh_pointers.push_back(int32_t(plan.mesh_words.size() * 2));
+  plan.mesh_words.insert(plan.mesh_words.end(), words.begin(), words.end());
+  return int16_t(plan.mesh_pointers.size() - 1);
+}
+
+// Levers, keyholes and puzzle holes are worked from 312 to 512 units in
+// front of their origin, facing the way they face: their meshes are drawn
+// that far ahead, on the wall she faces, instead of at the origin behind her.
+constexpr int16_t kWallOffset = 780;   // the wall's distance from the origin
 void MountOnWall(LevelPlan& plan, int32_t object, int16_t colour, int16_t height) {
-  for (const auto& m : plan.models) {
-    if (m.object != object) continue;
-    const int16_t mesh =
-        player_kit::AddBoxMesh(plan, -60, int16_t(-700 - height), kWallOffset - 60, 60, -700, kWallOffset + 10, colour);
-    for (int16_t i = 0; i < m.mesh_count; ++i)
-      plan.mesh_pointers[size_t(m.first_mesh + i)] = plan.mesh_pointers[size_t(mesh)];
+  const level_writer::ModelPlan& m = ModelOf(plan, object);
+  const int16_t mesh = AddBlocksMesh(
+      plan, {Block{-60, int16_t(-700 - height), kWallOffset - 60, 60, -700, kWallOffset + 10, -1, colour}});
+  for (int16_t i = 0; i < m.mesh_count; ++i)
+    plan.mesh_pointers[size_t(m.first_mesh + i)] = plan.mesh_pointers[size_t(mesh)];
+}
+
+// Points every mesh of `object`'s model at `mesh`, and sets the bounds of
+// its key frames (x, y, z min and max) to `bounds`.
+void Reshape(LevelPlan& plan, int32_t object, int16_t mesh, const std::array<int16_t, 6>& bounds) {
+  const level_writer::ModelPlan& m = ModelOf(plan, object);
+  for (int16_t i = 0; i < m.mesh_count; ++i)
+    plan.mesh_pointers[size_t(m.first_mesh + i)] = plan.mesh_pointers[size_t(mesh)];
+  const int32_t frame_words = 10 + 2 * m.mesh_count;
+  const level_writer::AnimPlan& first = plan.anims[size_t(m.first_anim)];
+  const int32_t frames = first.last_frame - first.first_frame + 1;
+  for (int32_t f = 0; f < frames; ++f) {
+    const size_t at = size_t(m.frame_offset / 2 + f * frame_words);
+    const int16_t order[6] = {bounds[0], bounds[3], bounds[1], bounds[4], bounds[2], bounds[5]};
+    for (size_t k = 0; k < 6; ++k) plan.frames[at + k] = order[k];
   }
 }
 
-// The sprite of every pickup the level holds, where the kits gave it none.
-void EnsureSprite(LevelPlan& plan, int32_t object) {
-  for (const auto& s : plan.sprite_sequences)
-    if (s.id == object) return;
-  plan.AddSprites(object, 1);
+// The body meshes the gun models lend her, as her own with the guns on
+// them: holstered, the pistols, magnums and uzis hang at her thighs and the
+// shotgun is strapped across her back; drawn, they are in her hands.
+void DressTheGuns(LevelPlan& plan) {
+  auto lend = [&plan](int32_t object, int32_t slot, std::vector<Block> blocks) {
+    const level_writer::ModelPlan& m = ModelOf(plan, object);
+    plan.mesh_pointers[size_t(m.first_mesh + slot)] = plan.mesh_pointers[size_t(AddBlocksMesh(plan, blocks))];
+  };
+  // Her own parts (the player kit's boxes): a thigh, a hand, the torso.
+  const Block thigh{-35, 0, -35, 35, 190, 35, -1, kSkinColour};
+  const Block hand{-20, 0, -20, 20, 60, 20, -1, kHandColour};
+  for (const auto& [object, gun] : {std::pair{kObjPistolAnims, kGunColour}, std::pair{kObjMagnumAnims, kGunColour},
+                                    std::pair{kObjUziAnims, kStockColour}}) {
+    // Facing +z, her left is -x: each holster on the outer side.
+    lend(object, kLeftThighMesh, {thigh, Block{-62, 40, -24, -35, 170, 28, -1, kHolsterColour}});
+    lend(object, kRightThighMesh, {thigh, Block{35, 40, -24, 62, 170, 28, -1, kHolsterColour}});
+    // In the hand the gun points on along the arm.
+    for (int32_t slot : {kRightHandMesh, kLeftHandMesh})
+      lend(object, slot, {hand, Block{-10, 40, -12, 10, 150, 30, -1, int16_t(gun)}});
+  }
+  lend(kObjShotgunAnims, kTorsoMesh,
+       {Block{-90, -230, -55, 90, 0, 55, -1, kTopColour}, Block{-24, -70, -86, 24, 40, -55, -1, kStockColour},
+        Block{-12, -330, -76, 12, -70, -58, -1, kGunColour}});
+  lend(kObjShotgunAnims, kRightHandMesh, {hand, Block{-10, 30, -12, 10, 300, 12, -1, kGunColour}});
+  lend(kObjShotgunAnims, kLeftHandMesh, {hand, Block{-14, 20, -14, 14, 110, 14, -1, kStockColour}});
+}
+
+// The objects of the scenery as a player expects them: a door a wooden
+// panel that fills its doorway and slides up into the ceiling when it
+// opens, a block a stone cube a sector wide, a spike bed a plate of spikes
+// over its sector, the puzzle hole a dark recess on the wall and the filled
+// one showing the piece.
+void ShapeScenery(LevelPlan& plan, const Surfaces& tex) {
+  // The door stands 72 units before the doorway's plane, facing back into
+  // its room: across its doorway is its x, toward the doorway -z.
+  const int16_t panel = AddBlocksMesh(plan, {Block{-6, int16_t(kCeiling), -72, 1018, 0, -8, tex.wood, 0}});
+  Reshape(plan, kObjDoorwayFirst, panel, {-6, int16_t(kCeiling), -72, 1018, 0, -8});
+  level_writer::ModelPlan& door = ModelOf(plan, kObjDoorwayFirst);
+  // The open door's key frame: the same panel, raised into the ceiling.
+  const int32_t open_frame = int32_t(plan.frames.size() * 2);
+  const size_t closed = size_t(door.frame_offset / 2);
+  for (int32_t k = 0; k < 10 + 2 * door.mesh_count; ++k) plan.frames.push_back(plan.frames[closed + size_t(k)]);
+  constexpr int16_t kRaised = kCeiling + 64;
+  plan.frames[size_t(open_frame / 2) + 2] = int16_t(kCeiling + kRaised);   // its bounds' y min and max
+  plan.frames[size_t(open_frame / 2) + 3] = kRaised;
+  plan.frames[size_t(open_frame / 2) + 7] = kRaised;   // the root's y offset
+  plan.anims[size_t(door.first_anim + 1)].frame_offset = open_frame;
+
+  const int16_t block = AddBlocksMesh(plan, {Block{-512, -1024, -512, 512, 0, 512, tex.floor_a, 0}});
+  Reshape(plan, kObjPushBlockFirst, block, {-512, -1024, -512, 512, 0, 512});
+
+  std::vector<Block> bed = {Block{-500, -40, -500, 500, 0, 500, -1, 33}};
+  for (int16_t i = -1; i <= 1; ++i)
+    for (int16_t j = -1; j <= 1; ++j)
+      bed.push_back(Block{int16_t(i * 300 - 24), -300, int16_t(j * 300 - 24), int16_t(i * 300 + 24), -40,
+                          int16_t(j * 300 + 24), -1, 35});
+  Reshape(plan, kObjSpikeBed, AddBlocksMesh(plan, bed), {-500, -300, -500, 500, 0, 500});
+
+  DressTheGuns(plan);
+
+  MountOnWall(plan, kObjLever, 52, 260);           // a tall orange handle
+  MountOnWall(plan, kObjKeyhole1, 51, 120);        // a gold plate
+  MountOnWall(plan, kObjSocket1, 32, 200);         // a dark recess
+  MountOnWall(plan, kObjFilledSocket1, 50, 200);   // the blue piece in it
+}
+
+// The in-level cut-scene of the artefact: the camera circles her three
+// quarters round, from behind her, rising a little, looking at her chest.
+std::vector<CutSceneFrame> ArtefactCameraKeys() {
+  constexpr int32_t kKeys = 110;
+  constexpr double kPi = 3.14159265358979323846;
+  std::vector<CutSceneFrame> keys;
+  for (int32_t i = 0; i < kKeys; ++i) {
+    const double a = kPi + 1.5 * kPi * i / (kKeys - 1);
+    const double r = 1800 - 500.0 * i / (kKeys - 1);
+    keys.push_back(CutSceneFrame{0, -450, 0, int16_t(std::lround(r * std::sin(a))), int16_t(-700 - 4 * i),
+                                 int16_t(std::lround(r * std::cos(a))), 12000, 0});
+  }
+  return keys;
 }
 
 // The hall: the start, a lever that opens the door east, a slope up to a
-// platform with the key on it, a ledge to climb with a secret on top, a
-// block to push and a spike bed. Returns the door's item number (-1 when
-// the hall ends in a plain wall).
-int16_t BuildHall(LevelPlan& plan, bool with_door) {
+// platform with the key on it, a ledge to climb with a medi pack and a
+// secret on top, and a block to push from the mouth of an alcove that
+// holds the second secret. Returns the lever's item number.
+int16_t BuildHall(LevelPlan& plan) {
   RoomPlan& hall = plan.rooms[size_t(kHall)];
   SetFloor(hall, 3, 1, -512);   // slope, rising eastwards to the platform
   plan.SetFloorData(kHall, 3, 1, {level_writer::FloorSlope(2, 0)});
   SetFloor(hall, 4, 1, -512);
   SetFloor(hall, 5, 1, -512);
   SetFloor(hall, 1, 5, -512);   // the ledge, a climb up from the floor
-  SetFloor(hall, 2, 5, -512);
+  SetWall(hall, 2, 5);          // the alcove (3, 5) between two walls
+  SetWall(hall, 4, 5);
 
   AddFacing(plan, kObjPlayer, kHall, kStartX, 0, kStartZ, kYawWest);
-  const int16_t lever = AddFacing(plan, 55, kHall, kStartX + kWallReach, 0, kStartZ, kYawWest);
-  plan.AddItemOnSector(129, kHall, 5, 1);                 // the key, on the platform
+  const int16_t lever = AddFacing(plan, kObjLever, kHall, kStartX + 400, 0, kStartZ, kYawWest);
+  plan.AddItemOnSector(kObjKey1, kHall, 5, 1);            // the key, on the platform
   plan.AddItemOnSector(kObjSmallMedipack, kHall, 1, 5);   // on the ledge
   plan.SetFloorData(kHall, 1, 5, {Trigger(kTriggerPlain, 0x3e00 | kTriggerOnce, {Act(kActionSecret, 0)})});
-  plan.AddItemOnSector(48, kHall, 3, 4);   // the block
-  plan.AddItemOnSector(37, kHall, 4, 5);   // the spike bed
-  int16_t door = -1;
-  if (with_door) {
-    door = AddFacing(plan, 57, kHall, (kRoomSize - 2) * 1024 + 952, 0, 3 * 1024 + 6, -0x4000);
-    plan.SetFloorData(kHall, 1, 3,
-                      {Trigger(kTriggerSwitch, 0x3e00, {Act(kActionObject, lever), Act(kActionObject, door)})});
-  } else {
-    plan.SetFloorData(kHall, 1, 3, {Trigger(kTriggerSwitch, 0x3e00, {Act(kActionObject, lever)})});
-    plan.SetFloorData(kHall, 5, 3, {Trigger(kTriggerPlain, 0x3e00, {Act(kActionEndLevel, 0)})});
-  }
-  return door;
+  plan.AddItemOnSector(kObjPushBlockFirst, kHall, 3, 4);   // before the alcove
+  plan.AddItemOnSector(kObjLargeMedipack, kHall, 3, 5);    // in it
+  plan.SetFloorData(kHall, 3, 5, {Trigger(kTriggerPlain, 0x3e00 | kTriggerOnce, {Act(kActionSecret, 1)})});
+  return lever;
+}
+
+// The palette, the surfaces' textures and the font on its page.
+Surfaces PaintLevel(LevelPlan& plan) {
+  PaintPalette(plan);
+  plan.texture_pages = kFontPage + 1;
+  title_kit::AddFont(plan, kFontPage);
+  return AddSurfaceTextures(plan);
 }
 
 // Kits, palette, shades and textures common to both levels; the hall.
@@ -240,14 +442,13 @@ LevelPlan BaseLevel(Surfaces* tex) {
   LevelPlan plan;
   player_kit::AddPlayerKit(plan);
   action_kit::AddActionKit(plan);
-  MountOnWall(plan, 55, 52, 260);    // the lever: a tall orange handle
-  MountOnWall(plan, 137, 51, 120);   // the keyhole: a gold plate
-  trap_kit::AddTrapModel(plan, 37);
-  EnsureSprite(plan, kObjSmallMedipack);
-  EnsureSprite(plan, kObjLargeMedipack);
-  EnsureSprite(plan, 129);
-  PaintPalette(plan);
-  *tex = AddSurfaceTextures(plan);
+  trap_kit::AddTrapModel(plan, kObjSpikeBed);
+  // What the front end draws inside a level: the rings' items and the
+  // font of the captions and the statistics.
+  *tex = PaintLevel(plan);
+  AddRingItems(plan);
+  ShapeScenery(plan, *tex);
+  AddPickupSprites(plan);
   plan.AddRoom(0, 0, kRoomSize, kRoomSize, 0, kCeiling);
   plan.rooms[size_t(kHall)].ambient_shade = 3600;
   plan.rooms[size_t(kHall)].lights.push_back({3 * 1024, -2048, 3 * 1024, 6000, 4096});
@@ -256,8 +457,14 @@ LevelPlan BaseLevel(Surfaces* tex) {
 
 void FinishLevel(LevelPlan& plan, const Surfaces& tex) {
   for (RoomPlan& room : plan.rooms) room.mesh = RoomSurfaces(plan, room, tex);
-  plan.AddBoxesUnderWalkableSectors();
+  plan.AddBoxesUnderFloors(256);   // a creature steps up a quarter sector at most
   for (Box& b : plan.boxes) b.overlap_index |= kBoxBlockable;
+}
+
+void EncodeDemo(LevelPlan& plan, const std::vector<int32_t>& words) {
+  plan.demo.clear();
+  for (int32_t w : words)
+    for (int i = 0; i < 4; ++i) plan.demo.push_back(uint8_t(uint32_t(w) >> (8 * i)));
 }
 
 }   // namespace
@@ -265,7 +472,9 @@ void FinishLevel(LevelPlan& plan, const Surfaces& tex) {
 LevelPlan TrainingLevel() {
   Surfaces tex;
   LevelPlan plan = BaseLevel(&tex);
-  BuildHall(plan, false);
+  const int16_t lever = BuildHall(plan);
+  plan.SetFloorData(kHall, 1, 3, {Trigger(kTriggerSwitch, 0x3e00, {Act(kActionObject, lever)})});
+  plan.SetFloorData(kHall, 5, 3, {Trigger(kTriggerPlain, 0x3e00, {Act(kActionEndLevel, 0)})});
   FinishLevel(plan, tex);
   return plan;
 }
@@ -273,23 +482,42 @@ LevelPlan TrainingLevel() {
 LevelPlan LevelOne() {
   Surfaces tex;
   LevelPlan plan = BaseLevel(&tex);
-  creature_kit::AddCreature(plan, 7);
-  EnsureSprite(plan, kObjShotgunAmmo);
-
-  // The court, east of the hall through the lever's door; the key opens
-  // its far door into the pool hall, one step higher.
+  creature_kit::AddCreature(plan, kObjLeaper);
   plan.AddRoom(kCourtX, 0, kRoomSize, kRoomSize, 0, kCeiling);
-  plan.AddRoom(kPoolHallX, 0, kRoomSize, kRoomSize, -256, kCeiling);
+  plan.AddRoom(kPoolHallX, 0, kRoomSize, kRoomSize, kPoolHallFloor, kCeiling);
   plan.AddRoom(kPoolHallX, 0, kRoomSize, kRoomSize, kPoolFloor, 0);
+  plan.AddRoom(kShrineX, 0, kRoomSize, kRoomSize, kPoolHallFloor, kCeiling);
   plan.rooms[size_t(kCourt)].ambient_shade = 3000;
   plan.rooms[size_t(kCourt)].lights.push_back({kCourtX + 3 * 1024, -2048, 3 * 1024, 6000, 4096});
   plan.rooms[size_t(kPoolHall)].ambient_shade = 3400;
+  plan.rooms[size_t(kPoolHall)].lights.push_back({kPoolHallX + 3 * 1024 + 512, -2048, 3 * 1024 + 512, 6000, 4096});
   plan.rooms[size_t(kPool)].ambient_shade = 2600;
+  plan.rooms[size_t(kPool)].lights.push_back({kPoolHallX + 3 * 1024 + 512, 512, 3 * 1024 + 512, 5000, 3072});
   plan.rooms[size_t(kPool)].flags = kRoomWater;
+  plan.rooms[size_t(kShrine)].ambient_shade = 3200;
+  plan.rooms[size_t(kShrine)].lights.push_back({kShrineX + 3 * 1024 + 512, -2048, 3 * 1024 + 512, 5600, 3072});
   plan.AddDoorway(kHall, kCourt, 3);
   plan.AddDoorway(kCourt, kPoolHall, 3);
+  plan.AddDoorway(kPoolHall, kShrine, 1);
 
-  // The pool: 3 x 3 sectors of water below the pool hall's floor.
+  // The hall's lever opens its door east into the court.
+  const int16_t lever = BuildHall(plan);
+  const int16_t door = AddFacing(plan, kObjDoorwayFirst, kHall, 5 * 1024 + 952, 0, 3 * 1024 + 6, kYawWest);
+  plan.SetFloorData(kHall, 1, 3,
+                    {Trigger(kTriggerSwitch, 0x3e00, {Act(kActionObject, lever), Act(kActionObject, door)})});
+
+  // The court: a trench across it, too wide to step over, with spikes at
+  // its bottom where the way crosses it; the pickups of the guns.
+  RoomPlan& court = plan.rooms[size_t(kCourt)];
+  for (int16_t sz = 1; sz <= 5; ++sz) SetFloor(court, kTrenchColumn, sz, kTrenchFloor);
+  for (int16_t sz = 2; sz <= 4; ++sz) plan.AddItemOnSector(kObjSpikeBed, kCourt, kTrenchColumn, sz);
+  plan.AddItemOnSector(kObjPistolAmmo, kCourt, 1, 5);
+  plan.AddItemOnSector(kObjShotgunPickup, kCourt, 2, 1);
+  plan.AddItemOnSector(kObjShotgunAmmo, kCourt, 5, 5);
+
+  // The pool hall: the pool in its middle, a creature that hunts, and the
+  // door east into the shrine, which opens to the key and the puzzle piece
+  // together (each sets its share of the door's code bits).
   RoomPlan& pool = plan.rooms[size_t(kPool)];
   for (int16_t sx = 0; sx < kRoomSize; ++sx)
     for (int16_t sz = 0; sz < kRoomSize; ++sz) {
@@ -300,53 +528,85 @@ LevelPlan LevelOne() {
   for (int16_t sx = 2; sx <= 4; ++sx)
     for (int16_t sz = 2; sz <= 4; ++sz) SetFloor(plan.rooms[size_t(kPoolHall)], sx, sz, 0);
   AddHorizontalPortals(plan, kPoolHall, kPool, 2, 5, 2, 5, 0);
+  // It wakes as she comes in from the court.
+  const int16_t creature = plan.AddItemOnSector(kObjLeaper, kPoolHall, 5, 5);
+  plan.SetFloorData(kPoolHall, 1, 3, {Trigger(kTriggerPlain, 0x3e00 | kTriggerOnce, {Act(kActionObject, creature)})});
+  plan.AddItemOnSector(kObjPuzzle1, kPool, 3, 3);   // at the bottom of the pool
+  plan.SetFloorData(kPool, 4, 4, {Trigger(kTriggerPlain, 0x3e00 | kTriggerOnce, {Act(kActionSecret, 2)})});
+  const int16_t shrine_door =
+      AddFacing(plan, kObjDoorwayFirst, kPoolHall, kPoolHallX + 5 * 1024 + 952, kPoolHallFloor, 1024 + 6, kYawWest);
+  const int16_t keyhole =
+      AddFacing(plan, kObjKeyhole1, kPoolHall, kKeyholeStandX, kPoolHallFloor, kKeyholeStandZ + 400, kYawNorth);
+  plan.SetFloorData(kPoolHall, 4, 1,
+                    {Trigger(kTriggerKey, 0x0600, {Act(kActionObject, keyhole), Act(kActionObject, shrine_door)})});
+  const int16_t socket =
+      AddFacing(plan, kObjSocket1, kPoolHall, kSocketStandX - 400, kPoolHallFloor, kSocketStandZ, kYawEast);
+  plan.SetFloorData(kPoolHall, 5, 2,
+                    {Trigger(kTriggerKey, 0x3800, {Act(kActionObject, socket), Act(kActionObject, shrine_door)})});
 
-  const int16_t door = BuildHall(plan, true);
-  (void)door;
-  plan.AddItem(kObjShotgunAmmo, kCourt, 8480, 0, 3328);   // on the way
-  const int16_t keyhole = AddFacing(plan, 137, kCourt, kCourtX + 1536, 0, 1024 + 400 + kWallReach, kYawNorth);
-  const int16_t far_door =
-      AddFacing(plan, 57, kCourt, kCourtX + (kRoomSize - 2) * 1024 + 952, 0, 3 * 1024 + 6, -0x4000);
-  plan.SetFloorData(kCourt, 1, 1,
-                    {Trigger(kTriggerKey, 0x3e00, {Act(kActionObject, keyhole), Act(kActionObject, far_door)})});
-  plan.AddItemOnSector(7, kPoolHall, 5, 5);               // a creature by the pool
-  plan.AddItemOnSector(kObjLargeMedipack, kPool, 3, 3);   // at the bottom of the pool
-  plan.SetFloorData(kPoolHall, 5, 1, {Trigger(kTriggerPlain, 0x3e00, {Act(kActionEndLevel, 0)})});
+  // The shrine: the artefact on its pedestal (she takes it standing at the
+  // pedestal's foot), whose taking the camera circles, and the level's end
+  // along its far wall.
+  const int16_t artefact = plan.AddItemOnSector(kObjArtefact, kShrine, 3, 3);
+  plan.items[size_t(artefact)].y -= kPedestalHeight;
+  plan.AddStatic(kPedestalStatic,
+                 AddBlocksMesh(plan, {Block{-170, -80, -170, 170, 0, 170, tex.floor_a, 0},
+                                      Block{-120, int16_t(60 - kPedestalHeight), -120, 120, -80, 120, tex.wall, 0},
+                                      Block{-160, int16_t(-kPedestalHeight), -160, 160, int16_t(60 - kPedestalHeight),
+                                            160, tex.floor_a, 0}}),
+                 kStaticDrawn);
+  StaticObject& pedestal = plan.statics.back().object;
+  const int16_t box[6] = {-170, 170, int16_t(-kPedestalHeight), 0, -170, 170};
+  std::copy(box, box + 6, pedestal.visibility_box);
+  std::copy(box, box + 6, pedestal.collision_box);
+  const level_writer::ItemPlan& on = plan.items[size_t(artefact)];
+  plan.rooms[size_t(kShrine)].statics.push_back({on.x, kPoolHallFloor, on.z, 0, 4096, kPedestalStatic});
+  for (int16_t sz = 1; sz <= 5; ++sz)
+    plan.SetFloorData(kShrine, 5, sz, {Trigger(kTriggerPlain, 0x3e00, {Act(kActionEndLevel, 0)})});
+  plan.cut_scene_frames = ArtefactCameraKeys();
+  // After the artefact's sequence her hands are free and the camera hers.
+  plan.AddCommands(player_kit::kBodyFirstAnim, 3,
+                   {kAnimHandsFree, kAnimScripted, kArtefactLastFrame, kScriptedFreeHands, kAnimScripted,
+                    kArtefactLastFrame, kScriptedResetStance});
+
   FinishLevel(plan, tex);
-  plan.demo = {};
-  const std::vector<int32_t> words = WalkRecording();
-  for (int32_t w : words)
-    for (int i = 0; i < 4; ++i) plan.demo.push_back(uint8_t(uint32_t(w) >> (8 * i)));
+  EncodeDemo(plan, WalkRecording());
   return plan;
 }
 
-constexpr int32_t kTurnAbout = 93;   // frames of a walking turn from west to east
+LevelPlan CutScene(int32_t level) {
+  // Scenes 16 and 17 are played at fixed points of the world, the others
+  // round their origin actor: each room is laid round its scene's origin.
+  const int32_t origin_x = level == 16 ? 36668 : level == 17 ? 51962 : cutscene_kit::kActorX;
+  const int32_t origin_z = level == 16 ? 63180 : level == 17 ? 53760 : cutscene_kit::kActorZ;
+  LevelPlan plan = cutscene_kit::CutSceneLevel(origin_x, origin_z, cutscene_kit::CircleKeys(90));
+  // The statistics that follow a cut-scene are drawn in its font; its rooms
+  // (the room and the form a flipped map gives it, on the same floor, in a
+  // dimmer light) take the levels' surfaces and a light over the actors.
+  const Surfaces tex = PaintLevel(plan);
+  for (size_t r = 0; r < plan.rooms.size(); ++r) {
+    RoomPlan& room = plan.rooms[r];
+    room.floor_bottom = cutscene_kit::kFloorY;
+    for (Sector& sector : room.sectors)
+      if (sector.floor != kWallFloor) sector.floor = int8_t(cutscene_kit::kFloorY / 256);
+    room.mesh = RoomSurfaces(plan, room, tex);
+    room.ambient_shade = int16_t(r == 0 ? 3000 : 4200);
+    room.lights.push_back(
+        {room.x + cutscene_kit::kActorX, -2048, room.z + cutscene_kit::kActorZ, int16_t(r == 0 ? 7000 : 5000), 4096});
+  }
+  return plan;
+}
+
 std::vector<int32_t> WalkRecording() {
   struct Span {
     int32_t input, frames;
   };
-  constexpr int32_t kWalk = kInputForward | kInputWalk;
-  // Pull the lever, turn about, walk east through the door it opens into
-  // the court, stop by the ammunition and pick it up, then look about.
-  const Span spans[] = {
-      {0, 10},
-      {kInputAction, 1},
-      {0, 90},
-      {kInputLeft | kInputWalk, kTurnAbout},
-      {0, 20},
-      {kWalk, 150},
-      {kInputForward, 104},
-      {0, 20},
-      {kWalk, 31},
-      {0, 20},
-      {kInputAction, 1},
-      {0, 80},
-      {kInputLeft, 30},
-      {kWalk, 40},
-      {0, 20},
+  // Written by the level's pilot (tests/sample_world/playthrough_test.cpp).
+  static constexpr Span kSpans[] = {
+#include "tools/sample_world/level1_walk.inc"
   };
   std::vector<int32_t> words = {kStartX, 0, kStartZ, 0, kYawWest, 0, kHall};
-  for (const Span& s : spans) words.insert(words.end(), size_t(s.frames), s.input);
+  for (const Span& s : kSpans) words.insert(words.end(), size_t(s.frames), s.input);
   words.push_back(-1);
   return words;
 }

@@ -5,20 +5,28 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tests/support/title_kit.h"
+
 namespace sample_world {
 
 namespace {
 
+// The few colours of the shapes, each found in both palettes.
+enum Tone : int16_t { kDark, kMid, kGold, kBright, kBlue, kAmber, kRed, kToneCount };
+
 // One box of a shape: corners (x0, y0, z0) to (x1, y1, z1), up is -y, the
-// face the ring shows is -z; `colour` a palette index.
+// face the ring shows is -z.
 struct Box {
   int16_t x0, y0, z0, x1, y1, z1;
-  int16_t colour;
+  Tone tone;
 };
 
-// The pictures' palette (sample_world.cpp): 0..31 a gold ramp, dark to
-// bright; 32..127 the sky, blue to amber.
-constexpr int16_t kDark = 6, kMid = 14, kGold = 22, kBright = 30, kBlue = 40, kAmber = 110;
+// The tones as palette indices. The pictures' palette (the title level's,
+// sample_world.cpp): 0..31 a gold ramp, dark to bright, 32..127 the sky,
+// blue to amber. The levels' palette (sample_world_art.cpp): 192..223 sand
+// to gold, 128..159 water, 32..63 single colours (52 orange, 48 red).
+constexpr int16_t kPictureTones[kToneCount] = {6, 14, 22, 30, 40, 110, 110};
+constexpr int16_t kLevelTones[kToneCount] = {198, 206, 214, 222, 150, 52, 48};
 
 // The passport: a closed book, cover boards and spine round a block of pages.
 const std::vector<Box> kBook = {
@@ -69,19 +77,60 @@ const std::vector<Box> kPad = {
     {-52, -18, -20, -40, 14, -16, kDark}, {34, -14, -20, 46, -2, -16, kBlue},   // the buttons
     {52, -2, -20, 64, 10, -16, kAmber},
 };
-// The pistols: a barrel over a grip.
+// The pistols: a barrel over a grip; the magnums the same, heavier, with
+// a blued barrel.
 const std::vector<Box> kPistol = {
     {-70, -30, -10, 80, -6, 10, kDark},
     {-70, -6, -10, -30, 60, 10, kMid},
     {-30, -6, -4, -14, 14, 4, kDark},   // trigger
+};
+const std::vector<Box> kMagnum = {
+    {-80, -34, -12, 100, -4, 12, kBlue},
+    {-80, -4, -12, -34, 66, 12, kMid},
+    {-34, -4, -5, -16, 16, 5, kDark},
+};
+// The uzis: a short body, its grip and the magazine ahead of it.
+const std::vector<Box> kUzi = {
+    {-70, -34, -12, 70, 0, 12, kDark},
+    {-60, 0, -10, -34, 44, 10, kMid},
+    {0, 0, -8, 20, 64, 8, kMid},
+};
+// The shotgun: a long barrel over its fore-end, the action and a stock.
+const std::vector<Box> kShotgun = {
+    {-40, -18, -7, 150, -6, 7, kDark},   // barrel
+    {50, -6, -9, 110, 8, 9, kAmber},     // fore-end
+    {-70, -20, -10, -40, 10, 10, kDark},
+    {-170, -16, -12, -70, 30, 12, kAmber},   // stock
+};
+// A box of rounds, their tips showing at its top, in the gun's tone.
+std::vector<Box> AmmoBox(Tone tips) {
+  return {
+      {-50, -20, -30, 50, 40, 30, kMid},
+      {-40, -34, -20, -14, -20, 20, tips},
+      {-10, -34, -20, 16, -20, 20, tips},
+      {20, -34, -20, 46, -20, 20, tips},
+  };
+}
+// A puzzle piece: a cut gem.
+const std::vector<Box> kGem = {
+    {-20, -70, -20, 20, 70, 20, kBlue},
+    {-45, -40, -45, 45, 40, 45, kBlue},
+    {-60, -14, -14, 60, 14, 14, kBright},
+};
+// The artefact: a small idol on its base.
+const std::vector<Box> kIdol = {
+    {-45, 40, -45, 45, 64, 45, kDark},
+    {-26, -36, -26, 26, 40, 26, kGold},
+    {-18, -70, -18, 18, -36, 18, kBright},
+    {-40, -20, -10, 40, -6, 10, kGold},   // the arms
 };
 // A medi pack: a case with a cross on its front; `s` scales it.
 std::vector<Box> MediPack(int16_t s) {
   auto k = [s](int32_t v) { return int16_t(v * s / 8); };
   return {
       {k(-60), k(-45), k(-25), k(60), k(45), k(25), kBright},
-      {k(-10), k(-30), k(-28), k(10), k(30), k(-25), kAmber},
-      {k(-30), k(-10), k(-28), k(30), k(10), k(-25), kAmber},
+      {k(-10), k(-30), k(-28), k(10), k(30), k(-25), kRed},
+      {k(-30), k(-10), k(-28), k(30), k(10), k(-25), kRed},
       {k(-20), k(-60), k(-6), k(20), k(-45), k(6), kDark},   // handle
   };
 }
@@ -104,13 +153,29 @@ std::vector<Box> ShapeOf(int32_t object) {
       return kPad;
     case 99:
       return kPistol;
+    case 100:
+      return kShotgun;
+    case 101:
+      return kMagnum;
+    case 102:
+      return kUzi;
+    case 104:
+      return AmmoBox(kRed);
+    case 105:
+      return AmmoBox(kBlue);
+    case 106:
+      return AmmoBox(kGold);
     case 108:
       return MediPack(6);
     case 109:
       return MediPack(9);
+    case 114:
+      return kGem;
     case 129:
     case 133:
       return kKey;
+    case 150:
+      return kIdol;
     default:
       return {};
   }
@@ -118,7 +183,7 @@ std::vector<Box> ShapeOf(int32_t object) {
 
 // A mesh of `boxes` with a normal at each corner pointing out along its
 // diagonal, so that the ring's light shades the faces as it does a cube's.
-int16_t AddShapeMesh(level_writer::LevelPlan& plan, const std::vector<Box>& boxes) {
+int16_t AddShapeMesh(level_writer::LevelPlan& plan, const std::vector<Box>& boxes, const int16_t (&tones)[kToneCount]) {
   int16_t radius = 0;
   for (const Box& b : boxes)
     for (int16_t v : {b.x0, b.y0, b.z0, b.x1, b.y1, b.z1}) radius = std::max<int16_t>(radius, int16_t(std::abs(v)));
@@ -141,7 +206,7 @@ int16_t AddShapeMesh(level_writer::LevelPlan& plan, const std::vector<Box>& boxe
     const int16_t base = int16_t(i * 8);
     for (const auto& f : kFaces)
       words.insert(words.end(), {int16_t(base + f[0]), int16_t(base + f[1]), int16_t(base + f[2]), int16_t(base + f[3]),
-                                 boxes[i].colour});
+                                 tones[boxes[i].tone]});
   }
   words.push_back(0);   // flat triangles
   plan.mesh_pointers.push_back(int32_t(plan.mesh_words.size() * 2));
@@ -164,22 +229,45 @@ int32_t AddRestingFrames(level_writer::LevelPlan& plan, const std::vector<Box>& 
   return offset;
 }
 
+// Gives `model` the shape of its object (when it has one): every mesh the
+// same shape in the same place, so whichever meshes the ring shows of the
+// item it shows the whole shape, resting through `frames` key frames.
+void Shape(level_writer::LevelPlan& plan, level_writer::ModelPlan& model, int16_t frames,
+           const int16_t (&tones)[kToneCount]) {
+  const std::vector<Box> shape = ShapeOf(model.object);
+  if (shape.empty()) return;
+  model.first_mesh = AddShapeMesh(plan, shape, tones);
+  for (int16_t i = 1; i < model.mesh_count; ++i) AddShapeMesh(plan, shape, tones);
+  model.bone_index = int32_t(plan.bones.size());
+  for (int16_t i = 1; i < model.mesh_count; ++i) plan.bones.insert(plan.bones.end(), {0, 0, 0, 0});
+  model.frame_offset = AddRestingFrames(plan, shape, model.mesh_count, frames);
+  model.first_anim = plan.AddAnimation(frames, 0, model.frame_offset);
+}
+
 }   // namespace
 
 void ShapeRingItems(level_writer::LevelPlan& plan) {
   for (level_writer::ModelPlan& model : plan.models) {
-    const std::vector<Box> shape = ShapeOf(model.object);
-    if (shape.empty()) continue;
     const level_writer::AnimPlan& anim = plan.anims[size_t(model.first_anim)];
-    const int16_t frames = int16_t(anim.last_frame - anim.first_frame + 1);
-    // Every mesh the same shape in the same place: whichever meshes the
-    // ring shows of the item, it shows the whole shape.
-    model.first_mesh = AddShapeMesh(plan, shape);
-    for (int16_t i = 1; i < model.mesh_count; ++i) AddShapeMesh(plan, shape);
-    model.bone_index = int32_t(plan.bones.size());
-    for (int16_t i = 1; i < model.mesh_count; ++i) plan.bones.insert(plan.bones.end(), {0, 0, 0, 0});
-    model.frame_offset = AddRestingFrames(plan, shape, model.mesh_count, frames);
-    model.first_anim = plan.AddAnimation(frames, 0, model.frame_offset);
+    Shape(plan, model, int16_t(anim.last_frame - anim.first_frame + 1), kPictureTones);
+  }
+}
+
+void AddRingItems(level_writer::LevelPlan& plan) {
+  // Object, meshes and frames: at least the item's frame count, and the
+  // meshes its mesh masks name (the passport's pages, the compass's needle
+  // at mesh count - 3).
+  constexpr title_kit::RingModel kRingModels[] = {
+      {81, 5, 30}, {71, 7, 30},  {72, 4, 25},  {95, 1, 1},   {96, 1, 1},  {97, 1, 1},
+      {99, 1, 12}, {100, 1, 13}, {101, 1, 12}, {102, 1, 13}, {104, 1, 1}, {105, 1, 1},
+      {106, 1, 1}, {108, 1, 26}, {109, 1, 20}, {114, 1, 1},  {133, 1, 1}, {150, 1, 1},
+  };
+  for (const title_kit::RingModel& m : kRingModels) {
+    level_writer::ModelPlan model;
+    model.object = m.object;
+    model.mesh_count = m.meshes;
+    Shape(plan, model, m.frames, kLevelTones);
+    plan.models.push_back(model);
   }
 }
 

@@ -25,6 +25,8 @@ namespace {
 constexpr int32_t kSampleRate = 11025;
 constexpr int32_t kLastLevel = 15;
 constexpr double kPi = 3.14159265358979323846;
+// The levels' text: the brightest gold of their palette over near black.
+constexpr uint8_t kLevelInk = 223, kLevelShadow = 32;
 
 void WriteBytes(const std::string& root, const std::string& relative, const std::string& bytes) {
   const std::filesystem::path path = std::filesystem::path(root) / relative;
@@ -262,10 +264,13 @@ std::vector<uint8_t> LevelBytes(const level_writer::LevelPlan& plan) {
   level_writer::LevelLayout layout;
   std::vector<uint8_t> bytes = level_writer::WriteLevel(with_sound, &layout);
   // Section 2: the page count, then the pages; ours are painted.
-  const std::vector<uint8_t> page = TexturePage();
+  const std::vector<uint8_t> surfaces = TexturePage();
+  const std::vector<uint8_t> font = FontPage(kLevelInk, kLevelShadow);
   const size_t first = layout.section_start[2] + 4;
-  for (int32_t p = 0; p < with_sound.texture_pages; ++p)
+  for (int32_t p = 0; p < with_sound.texture_pages; ++p) {
+    const std::vector<uint8_t>& page = p == kFontPage ? font : surfaces;
     std::copy(page.begin(), page.end(), bytes.begin() + std::ptrdiff_t(first + size_t(p) * page.size()));
+  }
   return bytes;
 }
 
@@ -287,14 +292,12 @@ void WriteSampleWorld(const std::string& root) {
   // The game's order of levels is fixed, 1 to 15 with the cut-scenes
   // between, and the last level ends the game with the closing pictures
   // and the title. Level 1 stands for every level (2 and 3 carry the
-  // title's demo), the one cut-scene for every cut-scene, so that
-  // finishing a level always finds the next.
+  // title's demo), one cut-scene for every cut-scene, so that finishing a
+  // level always finds the next.
   const std::vector<uint8_t> level_one = LevelBytes(LevelOne());
   for (int32_t level = 1; level <= kLastLevel; ++level) level_writer::WriteLevelBytes(root, level, level_one);
-  const level_writer::LevelPlan cut_scene =
-      cutscene_kit::CutSceneLevel(cutscene_kit::kActorX, cutscene_kit::kActorZ, cutscene_kit::CircleKeys(90));
   for (int32_t level = kLastLevel + 1; level < kLevelTitle; ++level)
-    level_writer::WriteLevelFile(root, level, cut_scene);
+    level_writer::WriteLevelBytes(root, level, LevelBytes(CutScene(level)));
   int32_t seed = 7;
   for (const char* picture : {"data/end.pcx", "data/cred1.pcx", "data/cred2.pcx", "data/cred3.pcx"})
     WritePicture(root, picture, seed++);

@@ -9,7 +9,7 @@
 //   data/level2.qlv, level3a.qlv    level 1 again: the title's idle demos
 //                                        play these two, and the level after
 //                                        level 1 is level 2
-//   data/cut1.qlv                        a cut-scene
+//   data/cut1.qlv ... cut4.qlv           a cut-scene
 //   data/track02.wav                     the title music, as a CD track file
 //   fmv/cafe.rpl                         the opening movie, with sound
 //   hmiset.cfg                           the sound card the machine offers
@@ -22,12 +22,41 @@
 
 namespace sample_world {
 
-// Level 1 (and, without the rooms beyond the first door, the training
-// level): rooms joined by doorways at different heights, a slope, a ledge
-// to climb, a pool to swim, a lever and a door, a key and a keyhole, pickups,
-// a block to push, a creature, a spike bed, a secret and the level's end.
+// The texture page of a level's font: page 0 holds its surfaces and sprites.
+constexpr uint16_t kFontPage = 1;
+
+// Level 1's layout, for the walks that play it.
+namespace level_one {
+// Rooms, in order of the plan: the hall where she starts, the court with
+// its trench, the pool hall, the pool below it and the shrine.
+enum Room : int16_t { kHall = 0, kCourt = 1, kPoolHall = 2, kPool = 3, kShrine = 4 };
+constexpr int32_t kCourtX = 5 * 1024, kPoolHallX = 10 * 1024, kShrineX = 15 * 1024;
+constexpr int32_t kPoolHallFloor = -256, kPoolFloor = 1536;   // the water's surface is at 0
+// The court's trench: a column of sectors, world x 8192..9216, 768 deep.
+constexpr int16_t kTrenchColumn = 3;
+constexpr int32_t kTrenchFloor = 768;
+constexpr int32_t kTrenchWestX = kCourtX + kTrenchColumn * 1024, kTrenchEastX = kTrenchWestX + 1024;
+// Where she starts: the middle row of the hall, at its west end, facing the
+// lever on the west wall.
+constexpr int32_t kStartX = 1024 + 400, kStartZ = 3 * 1024 + 512;
+// Where she stands to use the keyhole (facing north) and the puzzle hole
+// (facing east) beside the shrine's door.
+constexpr int32_t kKeyholeStandX = kPoolHallX + 4 * 1024 + 512, kKeyholeStandZ = 1024 + 400;
+constexpr int32_t kSocketStandX = kPoolHallX + 6 * 1024 - 400, kSocketStandZ = 2 * 1024 + 512;
+}   // namespace level_one
+
+// Level 1: a hall with a lever and its door, a slope up to a key, a ledge to
+// climb and a block to push, each with a secret behind it; a court with a
+// trench to jump over spikes and the guns' pickups; a pool hall with a
+// creature that hunts and a pool to swim, a puzzle piece and a secret at
+// its bottom; a door that opens to the key and the puzzle piece, and a
+// shrine where taking the artefact turns the camera round her before the
+// level's end. The training level is the hall alone, ending at its door.
 level_writer::LevelPlan LevelOne();
 level_writer::LevelPlan TrainingLevel();
+// The cut-scene that stands for cut-scene level `level` (16-19): actors in a
+// stone room laid round the scene's origin, and a camera that circles them.
+level_writer::LevelPlan CutScene(int32_t level);
 
 // The recorded walk through level 1 as demo words: the 7-word start
 // (position, angles, room), one input word per logic frame, then -1.
@@ -36,7 +65,8 @@ std::vector<int32_t> WalkRecording();
 // Writes the whole data folder below `root` (made when missing).
 void WriteSampleWorld(const std::string& root);
 
-// A level file's bytes with its texture pages painted by the sample world.
+// A level file's bytes with its texture pages painted by the sample world:
+// the surfaces and sprites on page 0, the font on page kFontPage.
 std::vector<uint8_t> LevelBytes(const level_writer::LevelPlan& plan);
 
 }   // namespace sample_world

@@ -72,11 +72,68 @@ uint8_t Tile(int32_t kind, int32_t u, int32_t v) {
       const bool moss = Noise(uint32_t(u / 4), uint32_t(v / 4), 11) % 3 == 0;
       return joint ? RampColour(3, 6) : moss ? RampColour(3, 16 + grain) : RampColour(0, 17 + grain);
     }
-    default: {   // water: blue with light ripples
+    case 4: {   // water: blue with light ripples
       const bool ripple = (u + (v / 8) * 5) % 16 < 2;
       return RampColour(4, (ripple ? 24 : 14) + grain);
     }
+    default: {   // wood: upright planks with dark seams and iron bands
+      const bool seam = u % 16 == 0;
+      const bool band = v % 32 >= 4 && v % 32 < 7;
+      if (band) return RampColour(0, 8 + grain);
+      return seam ? RampColour(5, 8) : RampColour(5, 16 + grain + int32_t(Noise(uint32_t(u / 16), 0, 13) % 4));
+    }
   }
+}
+
+constexpr int32_t kTileKinds = 6;
+
+// The pickups' pictures, 32 x 32 texels each, in a row below the small
+// sprite cells: boxes of colour, a dark edge drawn first round each.
+struct Patch {
+  int8_t u0, v0, u1, v1;   // texels, the far edges excluded
+  uint8_t colour;
+};
+constexpr uint8_t kWhite = 31, kRed = 48, kDarkest = 33, kGoldLight = 6 * 32 + 30, kGoldDark = 6 * 32 + 16,
+                  kBlueLight = 4 * 32 + 30, kBlueDark = 4 * 32 + 16, kWood = 5 * 32 + 18, kIron = 10;
+const std::vector<Patch>& PicturePatches(int32_t picture) {
+  static const std::vector<Patch> kPictures[kPickupPictureCount] = {
+      // small medi pack: a white case, its handle and a red cross
+      {{12, 6, 20, 10, kDarkest}, {6, 10, 26, 27, kWhite}, {14, 12, 18, 25, kRed}, {10, 16, 22, 20, kRed}},
+      // large medi pack
+      {{11, 2, 21, 6, kDarkest}, {2, 6, 30, 29, kWhite}, {13, 9, 19, 26, kRed}, {7, 14, 25, 20, kRed}},
+      // key: a bow, its hole, the shank and the bits
+      {{3, 10, 13, 22, kGoldLight},
+       {6, 14, 10, 18, kDarkest},
+       {13, 14, 29, 18, kGoldLight},
+       {21, 18, 24, 24, kGoldDark},
+       {26, 18, 29, 22, kGoldDark}},
+      // puzzle piece: a cut gem
+      {{13, 4, 19, 28, kBlueDark}, {9, 8, 23, 24, kBlueDark}, {5, 12, 27, 20, kBlueDark}, {12, 10, 17, 15, kBlueLight}},
+      // shotgun: the barrel, the fore-end and the stock
+      {{2, 11, 30, 14, kIron}, {17, 14, 25, 17, kWood}, {2, 14, 11, 22, kWood}},
+      // shotgun shells: three red cases on brass
+      {{5, 9, 11, 23, kRed},
+       {13, 9, 19, 23, kRed},
+       {21, 9, 27, 23, kRed},
+       {5, 23, 11, 27, kGoldLight},
+       {13, 23, 19, 27, kGoldLight},
+       {21, 23, 27, 27, kGoldLight}},
+      // pistol clips: a dark clip, brass rounds at its top
+      {{10, 10, 22, 29, kIron}, {11, 5, 14, 10, kGoldLight}, {15, 5, 18, 10, kGoldLight}, {19, 5, 22, 10, kGoldLight}},
+      // the artefact: a gold idol on a dark base
+      {{7, 24, 25, 29, kDarkest}, {12, 10, 20, 24, kGoldDark}, {13, 3, 19, 10, kGoldLight}, {8, 13, 24, 16, kGoldDark}},
+  };
+  return kPictures[picture];
+}
+
+uint8_t PickupTexel(int32_t picture, int32_t u, int32_t v) {
+  const std::vector<Patch>& patches = PicturePatches(picture);
+  uint8_t texel = 0;
+  for (const Patch& p : patches)   // the dark edge round every patch
+    if (u >= p.u0 - 1 && u <= p.u1 && v >= p.v0 - 1 && v <= p.v1) texel = kDarkest;
+  for (const Patch& p : patches)
+    if (u >= p.u0 && u < p.u1 && v >= p.v0 && v < p.v1) texel = p.colour;
+  return texel;
 }
 
 // A gold diamond with a dark edge, in a 16 x 16 sprite cell; colour 0
@@ -140,7 +197,26 @@ Surfaces AddSurfaceTextures(level_writer::LevelPlan& plan) {
   s.ceiling = add(2);
   s.floor_b = add(3);
   s.pool = add(4);
+  s.wood = add(5);
   return s;
+}
+
+void AddPickupSprites(level_writer::LevelPlan& plan) {
+  constexpr struct {
+    int32_t object;
+    PickupPicture picture;
+  } kPickups[] = {
+      {93, kSmallMediPicture}, {94, kLargeMediPicture}, {129, kKeyPicture},  {110, kGemPicture},
+      {85, kShotgunPicture},   {89, kShellsPicture},    {88, kClipsPicture}, {143, kArtefactPicture},
+  };
+  for (const auto& p : kPickups) {
+    // Page 0, its cell; 32 texels square; a quarter sector wide, standing.
+    const SpriteTexture t{0, uint8_t(p.picture * 32), 16, 32 * 256, 32 * 256, -128, -256, 128, 0};
+    bool found = false;
+    for (const auto& s : plan.sprite_sequences)
+      if (s.id == p.object) plan.sprite_textures[size_t(s.first)] = t, found = true;
+    if (!found) plan.sprite_textures[size_t(plan.AddSprites(p.object, 1))] = t;
+  }
 }
 
 std::vector<uint8_t> TexturePage() {
@@ -149,10 +225,13 @@ std::vector<uint8_t> TexturePage() {
     for (int32_t u = 0; u < 256; ++u) {
       uint8_t texel;
       if (v < 64) {
-        texel = v < 16 ? SpriteTexel(u / 16, u % 16, v) : RampColour(0, 10);
+        const int32_t picture = u / 32;
+        if (v < 16) texel = SpriteTexel(u / 16, u % 16, v);
+        else if (v < 48 && picture < kPickupPictureCount) texel = PickupTexel(picture, u % 32, v - 16);
+        else texel = RampColour(0, 10);
       } else {
         const int32_t tile = (u / 64) + ((v - 64) / 64) * 4;
-        texel = Tile(tile % 5, u % 64, v % 64);
+        texel = Tile(tile % kTileKinds, u % 64, v % 64);
       }
       page[size_t(v * 256 + u)] = texel;
     }

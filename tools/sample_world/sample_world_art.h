@@ -10,9 +10,22 @@
 
 namespace sample_world {
 
-// Object texture numbers of the room surfaces.
+// Object texture numbers of the room surfaces (and the doors' wood).
 struct Surfaces {
-  int16_t floor_a = 0, floor_b = 0, wall = 0, ceiling = 0, pool = 0;
+  int16_t floor_a = 0, floor_b = 0, wall = 0, ceiling = 0, pool = 0, wood = 0;
+};
+
+// The pickups' pictures on the texture page, one 32 x 32 cell each.
+enum PickupPicture : int32_t {
+  kSmallMediPicture,
+  kLargeMediPicture,
+  kKeyPicture,
+  kGemPicture,
+  kShotgunPicture,
+  kShellsPicture,
+  kClipsPicture,
+  kArtefactPicture,
+  kPickupPictureCount
 };
 
 // The brightness table from the plan's palette: row 16 keeps each colour,
@@ -23,6 +36,10 @@ void ShadeFromPalette(level_writer::LevelPlan& plan);
 void PaintPalette(level_writer::LevelPlan& plan);
 // Adds the object textures of the surfaces (page 0).
 Surfaces AddSurfaceTextures(level_writer::LevelPlan& plan);
+// Each pickup of the sample world (medi packs, key, puzzle piece, shotgun,
+// shells, pistol clips, artefact) drawn as its own picture, standing on the
+// floor a quarter sector wide; the overlay's pickup icons show the same.
+void AddPickupSprites(level_writer::LevelPlan& plan);
 // The 256 x 256 texels of the texture page.
 std::vector<uint8_t> TexturePage();
 
