@@ -16,8 +16,8 @@ constexpr int32_t kMaxTrack = 99;
 constexpr int64_t kBlockFrames = 4096;
 constexpr int32_t kMaxChannels = 8;
 constexpr int32_t kMaxDiscSeconds = 80 * 60;
-// The converter's blocks: file frames read at once, output frames made at
-// once (room for the highest up-conversion of a small block).
+// The converter's blocks: file frames read at once (at most; fewer at a
+// high up-conversion), output frames made at once.
 constexpr int32_t kStreamInFrames = 256;
 constexpr int32_t kStreamOutFrames = 1024;
 
@@ -158,6 +158,10 @@ bool CdTrackStream::Start(const CdTrackFile& file, double from, int32_t rate) {
   converting_ = file.rate != rate;
   ratio_ = double(rate) / double(file.rate);
   next_in_ = std::max<int64_t>(0, std::llround(from));
+  // A block's worth of input makes at most half the output's room, so that
+  // at a high up-conversion what the converter makes still fits and its own
+  // store does not fill with what does not.
+  in_block_ = std::clamp(int32_t(kStreamOutFrames / 2 / ratio_), 1, kStreamInFrames);
   if (converting_) {
     in_.resize(size_t(kStreamInFrames) * 2);
     out_.resize(size_t(kStreamOutFrames) * 2);
@@ -183,11 +187,10 @@ void CdTrackStream::Convert() {
   // output: a few blocks at most.
   for (int32_t tries = 0; tries < 64 && out_count_ == 0; ++tries) {
     if (in_at_ == in_count_) {
-      for (int32_t f = 0; f < kStreamInFrames; ++f)
-        reader_.Frame(next_in_ + f, &in_[size_t(2 * f)], &in_[size_t(2 * f + 1)]);
-      next_in_ += kStreamInFrames;
+      for (int32_t f = 0; f < in_block_; ++f) reader_.Frame(next_in_ + f, &in_[size_t(2 * f)], &in_[size_t(2 * f + 1)]);
+      next_in_ += in_block_;
       in_at_ = 0;
-      in_count_ = kStreamInFrames;
+      in_count_ = in_block_;
     }
     int32_t used = 0;
     if (!converter_.Process(&in_[size_t(2 * in_at_)], in_count_ - in_at_, out_.data(), kStreamOutFrames, ratio_, &used,

@@ -77,7 +77,8 @@ class CdTrackStream {
   bool converting_ = false;
   int32_t rate_ = 0;
   double ratio_ = 1.0;
-  int64_t next_in_ = 0;   // the next file frame to read
+  int64_t next_in_ = 0;    // the next file frame to read
+  int32_t in_block_ = 0;   // file frames read into a block
   std::vector<float> in_;
   std::vector<float> out_;
   int32_t in_at_ = 0, in_count_ = 0;
