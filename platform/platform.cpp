@@ -271,9 +271,7 @@ void RestoreTextMode(uint8_t) { BiosSetVideoMode(3); }
 namespace {
 
 constexpr uint16_t kSequencerIndex = 0x3C4, kGraphicsIndex = 0x3CE;
-constexpr uint8_t kMapMask = 2, kMemoryMode = 4;
-constexpr uint8_t kReadMap = 4, kGraphicsMode = 5, kMiscellaneous = 6, kBitMask = 8;
-constexpr int32_t kFontRows = 16, kFontSlotBytes = 32;
+constexpr int32_t kFontRows = kTextFontBytes / 256;
 
 // Index then data, the way the VGA's register pairs are written.
 void write_vga_register(uint16_t index_port, uint8_t index, uint8_t value) {
@@ -284,22 +282,22 @@ void write_vga_register(uint16_t index_port, uint8_t index, uint8_t value) {
 // Opens the font plane (plane 2) at 0xA0000; a load also aims the map mask at
 // it and lets every bit of each byte through.
 void open_font_plane(bool load) {
-  write_vga_register(kSequencerIndex, kMemoryMode, 0x06);
-  if (load) write_vga_register(kSequencerIndex, kMapMask, 0x04);
-  write_vga_register(kGraphicsIndex, kReadMap, 0x02);
-  write_vga_register(kGraphicsIndex, kGraphicsMode, 0x00);
-  write_vga_register(kGraphicsIndex, kMiscellaneous, 0x05);
-  if (load) write_vga_register(kGraphicsIndex, kBitMask, 0xFF);
+  write_vga_register(kSequencerIndex, kVgaSeqMemoryMode, 0x06);
+  if (load) write_vga_register(kSequencerIndex, kVgaSeqMapMask, 0x04);
+  write_vga_register(kGraphicsIndex, kVgaGcReadMap, 0x02);
+  write_vga_register(kGraphicsIndex, kVgaGcMode, 0x00);
+  write_vga_register(kGraphicsIndex, kVgaGcMisc, 0x05);
+  if (load) write_vga_register(kGraphicsIndex, kVgaGcBitMask, 0xFF);
 }
 
 // Back to text-mode access: odd/even, planes 0 and 1 after a load, text
 // memory at 0xB0000 on a monochrome monitor and 0xB8000 on a colour one.
 void close_font_plane(bool load) {
-  write_vga_register(kSequencerIndex, kMemoryMode, 0x03);
-  if (load) write_vga_register(kSequencerIndex, kMapMask, 0x03);
-  write_vga_register(kGraphicsIndex, kGraphicsMode, 0x10);
+  write_vga_register(kSequencerIndex, kVgaSeqMemoryMode, 0x03);
+  if (load) write_vga_register(kSequencerIndex, kVgaSeqMapMask, 0x03);
+  write_vga_register(kGraphicsIndex, kVgaGcMode, 0x10);
   const bool monochrome = (BiosVideoControlByte() & 0x02) != 0;
-  write_vga_register(kGraphicsIndex, kMiscellaneous, monochrome ? 0x0A : 0x0E);
+  write_vga_register(kGraphicsIndex, kVgaGcMisc, monochrome ? 0x0A : 0x0E);
 }
 
 // A text screen the program was started from melts away before the mode
@@ -322,7 +320,7 @@ void SaveTextFont(uint8_t* buffer) {
   open_font_plane(false);
   for (int32_t c = 0; c < 256; ++c)
     for (int32_t row = 0; row < kFontRows; ++row)
-      buffer[c * kFontRows + row] = VgaCpuRead8(uint32_t(c * kFontSlotBytes + row));
+      buffer[c * kFontRows + row] = VgaCpuRead8(uint32_t(c * kVgaFontSlotBytes + row));
   close_font_plane(false);
 }
 
@@ -330,7 +328,7 @@ void LoadTextFont(const uint8_t* buffer) {
   open_font_plane(true);
   for (int32_t c = 0; c < 256; ++c)
     for (int32_t row = 0; row < kFontRows; ++row)
-      VgaCpuWrite8(uint32_t(c * kFontSlotBytes + row), buffer[c * kFontRows + row]);
+      VgaCpuWrite8(uint32_t(c * kVgaFontSlotBytes + row), buffer[c * kFontRows + row]);
   close_font_plane(true);
 }
 

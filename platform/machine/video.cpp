@@ -12,8 +12,6 @@ constexpr int64_t kRetraceLengthNs = 1400000;           // ~10% of the frame
 std::vector<VesaModeInfo> standard_modes();
 
 constexpr int kSequencerRegisters = 5, kGraphicsRegisters = 9;
-constexpr uint8_t kSeqMapMask = 2, kSeqMemoryMode = 4;
-constexpr uint8_t kGcReadMap = 4, kGcMode = 5, kGcMisc = 6, kGcBitMask = 8;
 
 struct VideoCard {
   VideoCard() { config.modes = standard_modes(); }
@@ -77,14 +75,14 @@ void load_mode_registers(VideoCard& c, bool text) {
   std::memcpy(c.sequencer, text ? kTextSequencer : kGraphicsSequencer, sizeof c.sequencer);
   std::memcpy(c.graphics, text ? kTextGraphics : kGraphicsGraphics, sizeof c.graphics);
   // A monochrome monitor's text lives at 0xB0000.
-  if (text && c.config.monochrome_monitor) c.graphics[kGcMisc] = 0x0A;
+  if (text && c.config.monochrome_monitor) c.graphics[kVgaGcMisc] = 0x0A;
 }
 
 // Planar access: no chain-4 and odd/even off in the sequencer, no odd/even
 // in the graphics controller, memory mapped from 0xA0000.
 bool planar_access(const VideoCard& c) {
-  const uint8_t memory_mode = c.sequencer[kSeqMemoryMode], misc = c.graphics[kGcMisc];
-  return (memory_mode & 0x0C) == 0x04 && (c.graphics[kGcMode] & 0x10) == 0 && (misc & 0x02) == 0 &&
+  const uint8_t memory_mode = c.sequencer[kVgaSeqMemoryMode], misc = c.graphics[kVgaGcMisc];
+  return (memory_mode & 0x0C) == 0x04 && (c.graphics[kVgaGcMode] & 0x10) == 0 && (misc & 0x02) == 0 &&
          ((misc >> 2) & 3) <= 1;
 }
 
@@ -230,7 +228,7 @@ uint8_t VgaCpuRead8(uint32_t offset) {
   const VideoCard& c = card();
   offset &= kVgaPlaneSize - 1;
   if (!planar_access(c)) return VesaWindow(0)[offset];
-  return (c.graphics[kGcReadMap] & 3) == 2 ? c.font_plane[offset] : 0xFF;
+  return (c.graphics[kVgaGcReadMap] & 3) == 2 ? c.font_plane[offset] : 0xFF;
 }
 
 void VgaCpuWrite8(uint32_t offset, uint8_t value) {
@@ -240,8 +238,8 @@ void VgaCpuWrite8(uint32_t offset, uint8_t value) {
     VesaWindow(0)[offset] = value;
     return;
   }
-  if ((c.sequencer[kSeqMapMask] & 0x04) == 0) return;
-  const uint8_t mask = c.graphics[kGcBitMask];
+  if ((c.sequencer[kVgaSeqMapMask] & 0x04) == 0) return;
+  const uint8_t mask = c.graphics[kVgaGcBitMask];
   uint8_t& byte = c.font_plane[offset];
   byte = uint8_t((value & mask) | (byte & ~mask));
 }

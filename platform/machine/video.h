@@ -61,6 +61,9 @@ uint8_t BiosVideoControlByte();
 // controller (0x3CE/0x3CF, registers 0-8). Every mode set loads its mode's
 // values; an index past the last register reads 0xFF and ignores writes.
 enum class VgaRegisterGroup : uint8_t { kSequencer, kGraphics };
+// The registers that open and close the font plane.
+constexpr uint8_t kVgaSeqMapMask = 2, kVgaSeqMemoryMode = 4;
+constexpr uint8_t kVgaGcReadMap = 4, kVgaGcMode = 5, kVgaGcMisc = 6, kVgaGcBitMask = 8;
 void VgaRegisterWrite(VgaRegisterGroup group, uint8_t index, uint8_t value);
 uint8_t VgaRegisterRead(VgaRegisterGroup group, uint8_t index);
 
