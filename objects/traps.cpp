@@ -481,7 +481,7 @@ void FallingSwordControl(int16_t item_number) {
   const int32_t dx = player_item->pose.x - item->pose.x;
   const int32_t dy = player_item->pose.y - item->pose.y;
   const int32_t dz = player_item->pose.z - item->pose.z;
-  if (dx > -1536 && dx < 1536 && dz > -1536 && dz < 1536 && dy > 0 && dy < 3072) {
+  if (dx >= -1536 && dx <= 1536 && dz >= -1536 && dz <= 1536 && dy > 0 && dy < 3072) {
     item->current_state = int16_t(dx / 32);
     item->goal_state = int16_t(dz / 32);
     item->status |= kStatusFalling;

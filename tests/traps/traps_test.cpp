@@ -199,6 +199,32 @@ TEST_F(TrapsTest, FallingSwordScheduleDropsWhenThePlayerPassesBelow) {
   EXPECT_EQ(GetItemStatus(s), kItemDeactivated);
 }
 
+// Its reach takes both edges on x and z (1536 away drops it, 1537 does not)
+// and 1..3071 below it on y.
+TEST_F(TrapsTest, FallingSwordReachIncludesItsEdges) {
+  struct Case {
+    int32_t dx, dy, dz;
+    bool drops;
+  } cases[] = {
+      {1536, 500, 0, true},     {-1536, 500, 0, true}, {1537, 500, 0, false}, {-1537, 500, 0, false},
+      {0, 500, 1536, true},     {0, 500, -1536, true}, {0, 500, 1537, false}, {0, 500, -1537, false},
+      {1536, 500, -1536, true}, {0, 1, 0, true},       {0, 3071, 0, true},    {0, 0, 0, false},
+      {0, 3072, 0, false},
+  };
+  for (const Case& c : cases) {
+    level_writer::LevelPlan plan = KitRoom(6, 6);
+    trap_kit::AddTrapModel(plan, kObjFallingSword);
+    const int16_t sword = AddTrap(plan, 43, 3072, -3500, 3072);
+    Item* p = Start(plan, 3072, 3072);
+    ActivateItem(sword);
+    p->pose.x = 3072 + c.dx;
+    p->pose.y = -3500 + c.dy;
+    p->pose.z = 3072 + c.dz;
+    FallingSwordControl(sword);
+    EXPECT_EQ((items[sword].status & kStatusFalling) != 0, c.drops) << c.dx << "," << c.dy << "," << c.dz;
+  }
+}
+
 TEST_F(TrapsTest, CreepingLavaStopsWhereTheFloorAheadChanges) {
   level_writer::LevelPlan plan = KitRoom(3, 10);
   plan.rooms[0].At(1, 7).floor = -1;   // a step up 256 at z 7168
