@@ -216,8 +216,11 @@ TEST_F(InstallRunTest, ASourceOverTwoGigabytesIsCopiedByItsWholeLength) {
     e = Run("install", kToSoundScreen + kNoCardAndSave);
   }
   EXPECT_EQ(e.code, kSetupFatalExitCode) << "not installed as an empty file";
-  EXPECT_NE(e.error_text.find("File 'C:\\KELVARN\\kelv.sp':"), std::string::npos) << e.error_text;
-  EXPECT_GE(std::filesystem::file_size(DriveC() + "/KELVARN/kelv.sp"), 4u << 20);
+  // The full disk, met past 8 MiB: the length was not cut to 32 bits.
+  EXPECT_NE(e.error_text.find("File 'C:\\KELVARN\\kelv.sp'::" + std::string(std::strerror(EFBIG))), std::string::npos)
+      << e.error_text;
+  EXPECT_FALSE(std::filesystem::exists(DriveC() + "/KELVARN/kelv.sp")) << "no half-copied file";
+  EXPECT_FALSE(std::filesystem::exists(DriveC() + "/KELVARN/kelv.sp.new"));
   EXPECT_FALSE(std::filesystem::exists(DriveC() + "/KELVPATH.BAT"));
 }
 
@@ -325,6 +328,26 @@ TEST_F(InstallRunTest, WhatCannotBeCreatedIsShownAndTheEndIsNoSuccess) {
       EXPECT_FALSE(fs::exists(DriveC() + "/KELVPATH.BAT")) << "no installation";
     }
   }
+}
+
+// A copy that ends half-way (here on a full disk) leaves the file as it was:
+// the program an earlier installation put there stays whole, and no part of
+// the new one is left beside it.
+TEST_F(InstallRunTest, ACopyThatEndsHalfWayLeavesTheFileAsItWas) {
+  WriteFile(DriveC() + "/KELVARN/kelv.exe", "the program installed before");
+  HeadlessExit e{};
+  {
+    FileSizeLimit full_disk(64u << 10);
+    e = Run("install", kToSoundScreen + kNoCardAndSave);
+  }
+  EXPECT_EQ(e.code, kSetupFatalExitCode);
+  EXPECT_NE(e.error_text.find("File 'C:\\KELVARN\\kelv.exe':"), std::string::npos) << e.error_text;
+  const std::string kept = ReadFile(DriveC() + "/KELVARN/kelv.exe");
+  EXPECT_TRUE(kept == "the program installed before") << "kelv.exe holds " << kept.size() << " bytes";
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(DriveC() + "/KELVARN"))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"kelv.exe"});
 }
 
 }   // namespace
