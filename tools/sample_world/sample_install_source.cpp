@@ -22,6 +22,7 @@ namespace {
 constexpr int32_t kWidth = 640, kHeight = 480;
 // Colours of the pictures' palette.
 constexpr uint8_t kSkyTop = 32, kRidgeDark = 128, kGoldDim = 200, kGoldBright = 255, kStar = 24;
+constexpr int32_t kHalfSky = 144, kHalfSkyCount = 48;
 // The font page's marks for the big letters: ink and its shadow.
 constexpr uint8_t kInkMark = 2, kShadowMark = 1;
 
@@ -86,6 +87,18 @@ std::vector<uint8_t> PifImage() {
   return pif;
 }
 
+// The pictures' palette, but for 144..191, which the backdrop does not use:
+// there the sky's colours at half brightness, so that the menus' darkened
+// boxes find dark colours of the sky under them, not the gold ramp's.
+std::array<uint8_t, 768> InstallPalette() {
+  std::array<uint8_t, 768> palette = PicturePalette();
+  for (int32_t i = kHalfSky; i < kHalfSky + kHalfSkyCount; ++i) {
+    const int32_t sky = kSkyTop + (i - kHalfSky) * 95 / (kHalfSkyCount - 1);
+    for (int32_t k = 0; k < 3; ++k) palette[size_t(i * 3 + k)] = uint8_t(palette[size_t(sky * 3 + k)] / 2);
+  }
+  return palette;
+}
+
 void WriteFile(const std::string& root, const std::string& name, const std::string& bytes) {
   const std::filesystem::path path = std::filesystem::path(root) / name;
   std::filesystem::create_directories(path.parent_path());
@@ -131,7 +144,7 @@ std::vector<uint8_t> InstallBackdrop() {
 void WriteInstallSource(const std::string& root) {
   pcx_writer::PcxPlan picture = pcx_writer::Sized(kWidth, kHeight);
   picture.pixels = InstallBackdrop();
-  const std::array<uint8_t, 768> palette = PicturePalette();
+  const std::array<uint8_t, 768> palette = InstallPalette();
   picture.palette.assign(palette.begin(), palette.end());
   pcx_writer::WriteFile(root, "data/install.pcx", picture);
   for (const char* name : kInstallProgramFiles) {

@@ -3,7 +3,8 @@
 //
 //   data/install.pcx          the installer's backdrop, in the pictures'
 //                             colours (the installer shows the title
-//                             level's font through its palette)
+//                             level's font through its palette) with the
+//                             sky's dark shades for the menus' boxes
 //   kelv.exe, kelv.sp, hmidet.386, hmidrv.386, installk.exe, dos4gw.exe
 //                             small stand-ins for the program files it copies
 //   Kelv.pif                  the program-information file it fills in
