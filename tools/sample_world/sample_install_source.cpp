@@ -4,9 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
 
 #include "tests/support/pcx_writer.h"
 #include "tools/sample_world/sample_font.h"
@@ -99,14 +96,6 @@ std::array<uint8_t, 768> InstallPalette() {
   return palette;
 }
 
-void WriteFile(const std::string& root, const std::string& name, const std::string& bytes) {
-  const std::filesystem::path path = std::filesystem::path(root) / name;
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), std::streamsize(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
 }   // namespace
 
 std::vector<uint8_t> InstallBackdrop() {
@@ -150,10 +139,10 @@ void WriteInstallSource(const std::string& root) {
   for (const char* name : kInstallProgramFiles) {
     std::string text = std::string("Kelvarn sample world: a stand-in for ") + name + ", which the installer copies";
     if (std::strcmp(name, "installk.exe") == 0) text += " (as setup.exe)";
-    WriteFile(root, name, text + ".\r\n");
+    WriteBytes(root, name, text + ".\r\n");
   }
   const std::vector<uint8_t> pif = PifImage();
-  WriteFile(root, "Kelv.pif", std::string(pif.begin(), pif.end()));
+  WriteBytes(root, "Kelv.pif", std::string(pif.begin(), pif.end()));
 }
 
 }   // namespace sample_world

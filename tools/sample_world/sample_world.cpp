@@ -29,6 +29,8 @@ constexpr double kPi = 3.14159265358979323846;
 // The levels' text: the brightest gold of their palette over near black.
 constexpr uint8_t kLevelInk = 223, kLevelShadow = 32;
 
+}   // namespace
+
 void WriteBytes(const std::string& root, const std::string& relative, const std::string& bytes) {
   const std::filesystem::path path = std::filesystem::path(root) / relative;
   std::filesystem::create_directories(path.parent_path());
@@ -36,6 +38,8 @@ void WriteBytes(const std::string& root, const std::string& relative, const std:
   out.write(bytes.data(), std::streamsize(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
+
+namespace {
 
 // A small deterministic noise in -1..1.
 double Noise(uint32_t i) {

@@ -65,6 +65,10 @@ level_writer::LevelPlan CutScene(int32_t level);
 // (position, angles, room), one input word per logic frame, then -1.
 std::vector<int32_t> WalkRecording();
 
+// Writes `bytes` as the file `relative` below `root`, making its folders;
+// throws when it cannot.
+void WriteBytes(const std::string& root, const std::string& relative, const std::string& bytes);
+
 // Writes the whole data folder below `root` (made when missing).
 void WriteSampleWorld(const std::string& root);
 
