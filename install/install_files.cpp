@@ -48,17 +48,25 @@ void CopySourceFile(const char* source, const char* dest, uint8_t* buffer) {
   // missing, like one that is not there at all.
   int64_t length = 0;
   if (!in || !MachineFileLength(in.get(), &length)) PlatformFileFatal("Cannot find file '%s'", source);
+  // Copied beside its name and renamed into place when whole: a copy that
+  // ends half-way leaves no part of a program, and an earlier one as it was.
   const std::string target = CurrentPath(dest);
-  FilePtr out = open_file(target, "wb");
-  if (!out) PlatformFileFatal("File '%s':", target.c_str());
+  MachineReplacement out;
+  if (!MachineBeginReplace(target.c_str(), &out)) PlatformFileFatal("File '%s':", target.c_str());
   // Any length, past 2 GiB too, goes across in parts of the buffer.
   for (int64_t left = length; left > 0;) {
     const size_t n = size_t(left < kCopyBufferBytes ? left : kCopyBufferBytes);
-    if (std::fread(buffer, 1, n, in.get()) != n) PlatformFileFatal("File '%s'", source);
-    if (std::fwrite(buffer, 1, n, out.get()) != n) PlatformFileFatal("File '%s':", target.c_str());
+    if (std::fread(buffer, 1, n, in.get()) != n) {
+      MachineAbandonReplace(&out);
+      PlatformFileFatal("File '%s'", source);
+    }
+    if (std::fwrite(buffer, 1, n, out.file) != n) {
+      MachineAbandonReplace(&out);
+      PlatformFileFatal("File '%s':", target.c_str());
+    }
     left -= int64_t(n);
   }
-  if (std::fclose(out.release()) != 0) PlatformFileFatal("File '%s':", target.c_str());
+  if (!MachineFinishReplace(&out)) PlatformFileFatal("File '%s':", target.c_str());
 }
 
 void PatchPif(uint8_t* image, int32_t size, const char* directory) {

@@ -22,8 +22,9 @@ std::string SoundConfigText();
 // `name` in the current directory.
 std::string CurrentPath(const char* name);
 // Copies `source` (current folder) to `dest` in parts of the copy buffer,
-// by the source's whole length; a source that is not a regular file, or
-// whose length cannot be read, ends the program as a missing file.
+// by the source's whole length, whole or not at all; a source that is not a
+// regular file, or whose length cannot be read, ends the program as a
+// missing file.
 void CopySourceFile(const char* source, const char* dest, uint8_t* buffer);
 // Writes the two fields of a program-information image.
 void PatchPif(uint8_t* image, int32_t size, const char* directory);

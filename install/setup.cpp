@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "frontend/text.h"
 #include "install/install_files.h"
@@ -70,6 +71,9 @@ const int16_t setup_key_layouts[2][13] = {
 namespace {
 
 constexpr const char kManualCard[] = "Manually Select Card";
+constexpr const char kSetupFailed[] = "Setup Failed";
+constexpr const char kUnableToInstall[] = "Unable to install into";
+constexpr const char kUnableToCreate[] = "Unable to create";
 constexpr int32_t kScreenWidth = 640, kScreenHeight = 480;
 constexpr int32_t kSetupPoolBytes = 1048576;
 constexpr int32_t kTestSoundEffect = 205;
@@ -83,6 +87,9 @@ constexpr int32_t kUp = 0x1, kDown = 0x2, kLeft = 0x4, kRight = 0x8, kDelete = 0
 int32_t previous_input = 0;
 int32_t last_typed_key = 0;
 int32_t last_show_tick = 0;
+// The two lines of the "Setup Failed" screen: what failed, and the path.
+const char* failure_what = "";
+char failure_path[200] = "";
 
 constexpr char make_chars_entry(int code) {
   constexpr const char* digits = "1234567890";
@@ -148,6 +155,8 @@ Highlight highlight_of(int32_t state) {
     case kStateMain:
     case kStateComplete:
       return {268, 8};
+    case kStateFailed:
+      return {388, 8};
     case kStateSound:
       return {288, 8};
     case kStateSelectCard:
@@ -192,6 +201,19 @@ const int16_t* list_of_state(int32_t state) {
 }
 
 void show_path() { ChangeTextString(setup_strings[2], install_path); }
+
+// A failure the user must see: nothing was saved, so the program must not
+// end as "Finished".
+int32_t fail(const char* what, const std::string& path) {
+  failure_what = what;
+  std::snprintf(failure_path, sizeof failure_path, "%s", path.c_str());
+  return change_screen(kStateFailed, -1);
+}
+
+int32_t save_settings() {
+  if (!WriteSoundConfig()) return fail(kUnableToCreate, CurrentPath("hmiset.cfg"));
+  return change_screen(kStateFinished, -1);
+}
 
 void edit_directory() {
   const int32_t length = int32_t(std::strlen(install_path));
@@ -391,6 +413,15 @@ void BuildSetupMenu(int32_t state) {
       box(add(1, -12, setup_texts[kTextInstalling]), 246, 0, 8);
       add(2, 13, " ");
       break;
+    case kStateFailed:
+      box(add(0, -27, " "), 400, 100, 16);
+      box(add(1, -25, kSetupFailed), 396, 0, 8);
+      add(2, 0, failure_what);
+      add(3, 25, failure_path);
+      add(4, 50, setup_texts[kTextExit]);
+      setup_item = 4;
+      highlight_item();
+      break;
     default:
       break;
   }
@@ -491,10 +522,7 @@ int32_t UpdateSetupMenu(int32_t state) {
     case kStateComplete:
       if (select) {
         if (setup_item == 3) return change_screen(kStateQuit, -1);
-        if (setup_mode == kSetupInstalled) {
-          WriteSoundConfig();
-          return change_screen(kStateFinished, -1);
-        }
+        if (setup_mode == kSetupInstalled) return save_settings();
         return change_screen(kStateInstalling, -1);
       }
       // KEPT: back from "Complete Setup" the highlight is on "Test".
@@ -502,9 +530,13 @@ int32_t UpdateSetupMenu(int32_t state) {
       walk(state, 2, 3);
       return state;
     case kStateInstalling:
-      if (setup_mode != kSetupSoundOnly) InstallGame();
-      WriteSoundConfig();
-      return change_screen(kStateFinished, -1);
+      // Without the directory nothing is installed, and settings written
+      // elsewhere would be settings nobody looks for.
+      if (setup_mode != kSetupSoundOnly && !InstallGame()) return fail(kUnableToInstall, install_path);
+      return save_settings();
+    case kStateFailed:
+      if (select || esc) return change_screen(kStateFailedEnd, -1);
+      return state;
     default:
       return state;
   }
@@ -690,7 +722,7 @@ void EndSetup(int32_t state) {
   S_FadeScreenOut();
   if (game_pool != nullptr) game_pool_release();
   ShutdownPlatform();
-  MachineExit(state == kStateQuit ? 0 : 1);
+  MachineExit(state == kStateQuit ? 0 : state == kStateFailedEnd ? kSetupFailedExitCode : 1);
 }
 
 void SetupMain(const char* argv0) {
@@ -712,6 +744,8 @@ void SetupToProgramStart() {
   previous_input = 0;
   last_typed_key = 0;
   last_show_tick = 0;
+  failure_what = "";
+  failure_path[0] = 0;
   SetupSoundToProgramStart();
   InstallFilesToProgramStart();
 }

@@ -7,7 +7,10 @@
 
 struct TextSlot;
 
-// The exit code of a fatal end: Exit is 0 and Finished is 1.
+// The exit codes: Exit is 0 and Finished is 1 (the settings were saved);
+// 2 after the "Setup Failed" screen (the install directory or hmiset.cfg
+// could not be made, nothing saved); 3 after a fatal end.
+constexpr int32_t kSetupFailedExitCode = 2;
 constexpr int32_t kSetupFatalExitCode = 3;
 constexpr const char* kInstallProgramName = "INSTALLK.EXE";
 // This platform's name of the same program (started as `install`).
@@ -25,8 +28,11 @@ enum SetupState : int32_t {
   kStateSelectIrq = 6,
   kStateComplete = 7,
   kStateInstalling = 8,
+  // "Setup Failed": what could not be made, and "Exit".
+  kStateFailed = 9,
   kStateQuit = -1,
   kStateFinished = -2,
+  kStateFailedEnd = -3,
 };
 
 enum SetupText : int32_t {
@@ -73,8 +79,9 @@ extern const int16_t setup_key_layouts[2][13];
 // The character of each scan code below 212 (0 none).
 extern const char* const setup_key_chars;
 
-// The program: `argv0` is the name it was started under. Returns the exit
-// code (0 Exit, 1 Finished); a fatal end leaves through the platform.
+// The program: `argv0` is the name it was started under. Ends with the
+// exit code of its last state (0 Exit, 1 Finished, 2 after "Setup Failed");
+// a fatal end leaves through the platform.
 [[noreturn]] void SetupMain(const char* argv0);
 // Its three parts: the start (returns the first state), one frame of the
 // menu loop (returns the next state), and the end by the final state.

@@ -14,8 +14,12 @@ target="$program"
 cmake --build "$root/build/release" --target "$target" -j"$(nproc)"
 # Without game data here, the game plays the sample world: a small world of
 # our own, written once into the build folder (again when its generator is
-# newer than it) and played from there.
-if [ "$program" != install ] && [ -z "$(find . -maxdepth 2 -ipath ./data/title.qlv -print -quit 2>/dev/null)" ]; then
+# newer than it) and played from there. Without an installation source
+# (the installer's picture data/install.pcx), the installer installs from
+# the sample world's; it writes into its drive folders, never the world.
+marker=./data/title.qlv
+[ "$program" = install ] && marker=./data/install.pcx
+if [ -z "$(find . -maxdepth 2 -ipath "$marker" -print -quit 2>/dev/null)" ]; then
   cmake --build "$root/build/release" --target make_sample_world -j"$(nproc)" >/dev/null
   world="$root/build/sample-world"
   generator="$root/build/release/tools/make_sample_world"
@@ -30,7 +34,11 @@ if [ "$program" != install ] && [ -z "$(find . -maxdepth 2 -ipath ./data/title.q
     rm -f "$world"/*.3df   # texture caches of the world before
     touch "$world/.written"
   fi
-  echo "No game data in this folder: playing the sample world in $world"
+  if [ "$program" = install ]; then
+    echo "No installation source in this folder: installing from the sample world in $world"
+  else
+    echo "No game data in this folder: playing the sample world in $world"
+  fi
   cd "$world"
 fi
 exec "$root/build/release/programs/$program"

@@ -208,26 +208,57 @@ std::FILE* create_new_file(const std::string& path) {
 
 }   // namespace
 
-bool MachineReplaceFile(const char* dos_path, const void* data, size_t size) {
+bool MachineBeginReplace(const char* dos_path, MachineReplacement* replacement) {
+  *replacement = MachineReplacement{};
   std::string host;
   const bool mapped = has_drive(dos_path) ? map_drive(dos_path, &host, true) : map_current(dos_path, &host, true);
-  if (!mapped || (data == nullptr && size != 0)) {
+  if (!mapped) {
     errno = EACCES;
     return false;
   }
   // The rename replaces whatever entry bears the name, a link included.
-  const std::string temporary = host + ".new";
-  std::FILE* f = create_new_file(temporary);
+  replacement->temporary = host + ".new";
+  replacement->file = create_new_file(replacement->temporary);
+  if (replacement->file == nullptr) return false;
+  replacement->host = host;
+  return true;
+}
+
+bool MachineFinishReplace(MachineReplacement* replacement) {
+  std::FILE* f = replacement->file;
   if (f == nullptr) return false;
-  bool ok = size == 0 || std::fwrite(data, size, 1, f) == 1;
-  ok = std::fflush(f) == 0 && ok;
+  replacement->file = nullptr;
+  bool ok = std::fflush(f) == 0;
   ok = ::fsync(fileno(f)) == 0 && ok;
   ok = std::fclose(f) == 0 && ok;
-  if (ok) ok = std::rename(temporary.c_str(), host.c_str()) == 0;
+  if (ok) ok = std::rename(replacement->temporary.c_str(), replacement->host.c_str()) == 0;
   if (!ok) {
     const int saved = errno;
-    std::remove(temporary.c_str());
+    std::remove(replacement->temporary.c_str());
     errno = saved;
   }
   return ok;
+}
+
+void MachineAbandonReplace(MachineReplacement* replacement) {
+  if (replacement->file == nullptr) return;
+  const int saved = errno;
+  std::fclose(replacement->file);
+  replacement->file = nullptr;
+  std::remove(replacement->temporary.c_str());
+  errno = saved;
+}
+
+bool MachineReplaceFile(const char* dos_path, const void* data, size_t size) {
+  if (data == nullptr && size != 0) {
+    errno = EACCES;
+    return false;
+  }
+  MachineReplacement replacement;
+  if (!MachineBeginReplace(dos_path, &replacement)) return false;
+  if (size != 0 && std::fwrite(data, size, 1, replacement.file) != 1) {
+    MachineAbandonReplace(&replacement);
+    return false;
+  }
+  return MachineFinishReplace(&replacement);
 }

@@ -33,6 +33,20 @@ bool MachineFileLength(std::FILE* file, int64_t* length);
 // by the file, its target left as it was (drive paths refuse links).
 bool MachineReplaceFile(const char* dos_path, const void* data, size_t size);
 
+// The same for a file written in parts. MachineBeginReplace opens the new
+// temporary file (false when it cannot, errno set); the caller writes into
+// `file`; MachineFinishReplace flushes it and renames it over the name
+// (false when anything failed: the temporary file is gone, the file as it
+// was, errno kept); MachineAbandonReplace removes the temporary file of a
+// write that ends early (errno kept), so no part of a file is ever left.
+struct MachineReplacement {
+  std::FILE* file = nullptr;
+  std::string host, temporary;
+};
+bool MachineBeginReplace(const char* dos_path, MachineReplacement* replacement);
+bool MachineFinishReplace(MachineReplacement* replacement);
+void MachineAbandonReplace(MachineReplacement* replacement);
+
 // Where data paths start from; "." unless a test points it elsewhere.
 void MachineSetDataRoot(const std::string& root);
 const std::string& MachineDataRoot();

@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "frontend/text.h"
 #include "install/install_files.h"
 #include "install/setup.h"
 #include "kernel/world/system.h"
@@ -213,8 +216,11 @@ TEST_F(InstallRunTest, ASourceOverTwoGigabytesIsCopiedByItsWholeLength) {
     e = Run("install", kToSoundScreen + kNoCardAndSave);
   }
   EXPECT_EQ(e.code, kSetupFatalExitCode) << "not installed as an empty file";
-  EXPECT_NE(e.error_text.find("File 'C:\\KELVARN\\kelv.sp':"), std::string::npos) << e.error_text;
-  EXPECT_GE(std::filesystem::file_size(DriveC() + "/KELVARN/kelv.sp"), 4u << 20);
+  // The full disk, met past 8 MiB: the length was not cut to 32 bits.
+  EXPECT_NE(e.error_text.find("File 'C:\\KELVARN\\kelv.sp'::" + std::string(std::strerror(EFBIG))), std::string::npos)
+      << e.error_text;
+  EXPECT_FALSE(std::filesystem::exists(DriveC() + "/KELVARN/kelv.sp")) << "no half-copied file";
+  EXPECT_FALSE(std::filesystem::exists(DriveC() + "/KELVARN/kelv.sp.new"));
   EXPECT_FALSE(std::filesystem::exists(DriveC() + "/KELVPATH.BAT"));
 }
 
@@ -258,13 +264,90 @@ TEST_F(InstallRunTest, ADamagedTitleLevelIsFatal) {
   EXPECT_EQ(Tree(), before);
 }
 
-TEST_F(InstallRunTest, TheInstallDirectoryCannotBeMadeSoOnlyTheSettingsAreWritten) {
-  // A file where the directory should be: nothing is copied.
-  WriteFile(DriveC() + "/KELVARN", "a file");
-  const HeadlessExit e = Run("install", kToSoundScreen + kNoCardAndSave);
-  EXPECT_EQ(e.code, 1) << e.error_text;
-  EXPECT_EQ(ReadFile(Source() + "/hmiset.cfg"), kNoCardConfig);
-  EXPECT_FALSE(std::filesystem::exists(DriveC() + "/KELVPATH.BAT"));
+// The texts of the screens the installer showed (slots 1 and up), one entry
+// per change.
+std::vector<std::string> shown_screens;
+
+void NoteShownScreen() {
+  if (setup_strings[1] == nullptr) return;
+  std::string screen;
+  for (int32_t slot = 1; slot < kSetupStringCount && setup_strings[slot] != nullptr; ++slot)
+    screen += std::string(slot > 1 ? "|" : "") + setup_strings[slot]->text;
+  if (shown_screens.empty() || shown_screens.back() != screen) shown_screens.push_back(screen);
+}
+
+// What cannot be made is said on the screen, nothing is saved, and the end
+// is no "Finished": a caller must not take the settings for saved.
+TEST_F(InstallRunTest, WhatCannotBeCreatedIsShownAndTheEndIsNoSuccess) {
+  namespace fs = std::filesystem;
+  const std::vector<uint16_t> kSaveWhenInstalled = {kKeyDown, kKeyEnter, kKeyDown, kKeyDown,
+                                                    kKeyDown, kKeyEnter, kKeyEnter};
+  struct Case {
+    const char* what;
+    const char* program;
+    std::string blocked;   // a file stands there, or a folder at a name ending in "hmiset.cfg"
+    bool installed;        // C:\KELVPATH.BAT names C:\KELVARN
+    std::vector<uint16_t> keys;
+    const char* screen;
+  } cases[] = {
+      {"the install directory", "install", "drives/drive_c/KELVARN", false, kToSoundScreen + kNoCardAndSave,
+       "Setup Failed|Unable to install into|C:\\KELVARN|Exit"},
+      {"the settings in the new install directory", "install", "drives/drive_c/KELVARN/hmiset.cfg", false,
+       kToSoundScreen + kNoCardAndSave, "Setup Failed|Unable to create|C:\\KELVARN\\hmiset.cfg|Exit"},
+      {"the settings of the installed game", "install", "drives/drive_c/KELVARN/hmiset.cfg", true, kSaveWhenInstalled,
+       "Setup Failed|Unable to create|C:\\KELVARN\\hmiset.cfg|Exit"},
+      {"the settings of the sound setup alone", "setup", "source/hmiset.cfg", false, kDetectAndSave,
+       "Setup Failed|Unable to create|hmiset.cfg|Exit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Drives());
+    fs::remove_all(Source() + "/hmiset.cfg");
+    const std::string blocked = root_.path() + "/" + c.blocked;
+    if (c.blocked.ends_with("hmiset.cfg")) fs::create_directories(blocked);
+    else WriteFile(blocked, "a file");
+    if (c.installed) WriteFile(DriveC() + "/KELVPATH.BAT", "C:\\KELVARN\\KELV.EXE");
+    AllModulesToProgramStart();
+    SetupToProgramStart();
+    MachineSetDataRoot(Source());
+    MachineSetDriveRoot(Drives());
+    shown_screens.clear();
+    HeadlessOnPresent(NoteShownScreen);
+    // The failure screen waits for a key, like every other; the keys before
+    // it (which it ignores) give the copy's progress frames their time.
+    const HeadlessExit e = Run(c.program, c.keys + std::vector<uint16_t>{kKeyLeft, kKeyLeft, kKeyEnter});
+    EXPECT_EQ(e.code, kSetupFailedExitCode) << e.error_text;
+    EXPECT_TRUE(e.error_text.empty()) << e.error_text;
+    ASSERT_FALSE(shown_screens.empty());
+    EXPECT_EQ(shown_screens.back(), c.screen);
+    for (const auto& [name, kind] : Tree()) {
+      EXPECT_FALSE(name.ends_with("hmiset.cfg") && kind != "dir") << name << ": settings saved";
+      EXPECT_FALSE(name.ends_with(".new")) << name;
+    }
+    if (c.blocked == "drives/drive_c/KELVARN") {
+      EXPECT_FALSE(fs::exists(DriveC() + "/KELVPATH.BAT")) << "no installation";
+    }
+  }
+}
+
+// A copy that ends half-way (here on a full disk) leaves the file as it was:
+// the program an earlier installation put there stays whole, and no part of
+// the new one is left beside it.
+TEST_F(InstallRunTest, ACopyThatEndsHalfWayLeavesTheFileAsItWas) {
+  WriteFile(DriveC() + "/KELVARN/kelv.exe", "the program installed before");
+  HeadlessExit e{};
+  {
+    FileSizeLimit full_disk(64u << 10);
+    e = Run("install", kToSoundScreen + kNoCardAndSave);
+  }
+  EXPECT_EQ(e.code, kSetupFatalExitCode);
+  EXPECT_NE(e.error_text.find("File 'C:\\KELVARN\\kelv.exe':"), std::string::npos) << e.error_text;
+  const std::string kept = ReadFile(DriveC() + "/KELVARN/kelv.exe");
+  EXPECT_TRUE(kept == "the program installed before") << "kelv.exe holds " << kept.size() << " bytes";
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(DriveC() + "/KELVARN"))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"kelv.exe"});
 }
 
 }   // namespace

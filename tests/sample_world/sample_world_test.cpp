@@ -162,7 +162,7 @@ TEST_F(SampleWorldTest, TheGeneratorWritesTheSameBytesEveryTime) {
   sample_world::WriteSampleWorld(again.path());
   const auto first = FilesBelow(dir_.path());
   const auto second = FilesBelow(again.path());
-  EXPECT_EQ(first.size(), 30u);
+  EXPECT_EQ(first.size(), 38u);
   ASSERT_EQ(first.size(), second.size());
   for (const auto& [name, bytes] : first) EXPECT_TRUE(second.count(name) && second.at(name) == bytes) << name;
 }

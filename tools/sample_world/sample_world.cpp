@@ -15,6 +15,7 @@
 #include "tests/support/sound_writer.h"
 #include "tests/support/title_kit.h"
 #include "tools/sample_world/sample_font.h"
+#include "tools/sample_world/sample_install_source.h"
 #include "tools/sample_world/sample_ring_items.h"
 #include "tools/sample_world/sample_world_art.h"
 
@@ -28,6 +29,8 @@ constexpr double kPi = 3.14159265358979323846;
 // The levels' text: the brightest gold of their palette over near black.
 constexpr uint8_t kLevelInk = 223, kLevelShadow = 32;
 
+}   // namespace
+
 void WriteBytes(const std::string& root, const std::string& relative, const std::string& bytes) {
   const std::filesystem::path path = std::filesystem::path(root) / relative;
   std::filesystem::create_directories(path.parent_path());
@@ -35,6 +38,8 @@ void WriteBytes(const std::string& root, const std::string& relative, const std:
   out.write(bytes.data(), std::streamsize(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
+
+namespace {
 
 // A small deterministic noise in -1..1.
 double Noise(uint32_t i) {
@@ -127,9 +132,8 @@ void AddSounds(level_writer::LevelPlan& plan) {
   for (int32_t e = 0; e < 256; ++e) plan.sound.lookup[size_t(e)] = SampleFor(e);
 }
 
-// The pictures' colours, which the title level shows them in: 0..31 a gold
-// ramp (the ring items' cubes are drawn in 10..15), 32..127 the sky, blue
-// to amber, 128..191 the ridge, dark, 192..255 the ring, gold. 8 bits each.
+}   // namespace
+
 std::array<uint8_t, 768> PicturePalette() {
   std::array<uint8_t, 768> palette{};
   for (int32_t i = 0; i < 256; ++i) {
@@ -153,6 +157,8 @@ std::array<uint8_t, 768> PicturePalette() {
   }
   return palette;
 }
+
+namespace {
 
 // A 640 x 480 picture: a dusk sky over a dark ridge, a ring of gold in it.
 void WritePicture(const std::string& root, const std::string& name, int32_t ridge_seed) {
@@ -306,6 +312,7 @@ void WriteSampleWorld(const std::string& root) {
   WriteBytes(root, movie, OpeningMovie());
   WriteBytes(root, "data/track02.wav", TitleMusic());
   WriteBytes(root, "hmiset.cfg", sound_writer::Hmiset(0xE016, 0x220, 1, 5));
+  WriteInstallSource(root);
 }
 
 }   // namespace sample_world

@@ -13,7 +13,10 @@
 //   data/track02.wav                     the title music, as a CD track file
 //   fmv/cafe.rpl                         the opening movie, with sound
 //   hmiset.cfg                           the sound card the machine offers
+//   data/install.pcx, kelv.exe, ...      the installation source (see
+//                                        sample_install_source.h)
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -62,8 +65,19 @@ level_writer::LevelPlan CutScene(int32_t level);
 // (position, angles, room), one input word per logic frame, then -1.
 std::vector<int32_t> WalkRecording();
 
+// Writes `bytes` as the file `relative` below `root`, making its folders;
+// throws when it cannot.
+void WriteBytes(const std::string& root, const std::string& relative, const std::string& bytes);
+
 // Writes the whole data folder below `root` (made when missing).
 void WriteSampleWorld(const std::string& root);
+
+// The pictures' colours (8 bits each), which the title level and the
+// installer show them in: 0..31 a gold ramp (the font's ink is 31, the ring
+// items' cubes are drawn in 10..15), 32..127 the sky, blue to amber,
+// 128..191 the ridge, dark (the font's shadow is 130), 192..255 the ring,
+// gold.
+std::array<uint8_t, 768> PicturePalette();
 
 // A level file's bytes with its texture pages painted by the sample world:
 // the surfaces and sprites on page 0, the font on page kFontPage.
