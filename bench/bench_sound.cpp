@@ -5,6 +5,9 @@
 // The music's track is at twice the output rate, so its rate converter is
 // in the measure. No mix allocates: a counting operator new reports
 // allocations per second of sound beside the time.
+// Beside it, the SDL host's share of the same second: the kit's 120 mixes
+// through the clock follower (at a ratio off 1, as a card's clock gives it)
+// into the ring, and the card's reads out of it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include "platform/cd_audio.h"
 #include "platform/host/headless/headless.h"
 #include "platform/machine/cd_drive.h"
+#include "platform/machine/audio_ring.h"
 #include "platform/machine/files.h"
 #include "platform/machine/sound_kit.h"
 #include "platform/sound.h"
@@ -77,5 +81,39 @@ void BM_MixSecond(benchmark::State& state) {
   AllModulesToProgramStart();
 }
 BENCHMARK(BM_MixSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_FeedSecond(benchmark::State& state) {
+  constexpr int32_t kCardFrames = 512;
+  const std::vector<uint8_t> noise = Noise16(kRate, 2, 11);
+  std::vector<int16_t> mix(noise.size() / 2);
+  for (size_t i = 0; i < mix.size(); ++i) mix[i] = int16_t(uint16_t(noise[2 * i] | (noise[2 * i + 1] << 8)));
+  AudioRing ring;
+  ring.ConfigureForRate(kRate);
+  AudioClockFollower follower;
+  follower.Configure(kRate, ring.StartFrames());
+  std::vector<int16_t> card(size_t(kCardFrames) * 2);
+  // A card a little short of the level: the ratio moves off 1 at once.
+  auto second = [&] {
+    int32_t fed = 0;
+    for (int32_t i = 0; i < 120; ++i) {
+      const int32_t frames = (i + 1) * kRate / 120 - i * kRate / 120;
+      const int32_t out = follower.Follow(&mix[size_t(fed) * 2], frames, true, ring.StartFrames() - 20.0);
+      ring.Write(follower.Output(), out);
+      fed += frames;
+      while (ring.Depth() >= ring.StartFrames() + kCardFrames) ring.Read(card.data(), kCardFrames);
+    }
+  };
+  second();   // outside the measure: every buffer at its size
+  int64_t allocations = 0;
+  for (auto _ : state) {
+    alloc_count::Stretch counted;
+    second();
+    allocations += counted.Stop();
+    benchmark::DoNotOptimize(card.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["allocations_per_second"] = double(allocations) / double(state.iterations());
+}
+BENCHMARK(BM_FeedSecond)->Unit(benchmark::kMillisecond);
 
 }   // namespace

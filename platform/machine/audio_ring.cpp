@@ -105,7 +105,8 @@ void AudioClockFollower::Configure(int32_t rate, int32_t level_frames) {
   level_ = level_frames;
   integral_ = 0;
   ratio_ = 1.0;
-  converter_.Reset();
+  std::fill(std::begin(held_), std::end(held_), int16_t(0));
+  position_ = kHeldFrames;
 }
 
 int32_t AudioClockFollower::Follow(const int16_t* samples, int32_t frames, bool ring_playing, double card_level) {
@@ -117,24 +118,28 @@ int32_t AudioClockFollower::Follow(const int16_t* samples, int32_t frames, bool 
     integral_ = std::clamp(integral_ + kFollowIntegral * error * seconds, -kAudioMaxCorrection, kAudioMaxCorrection);
     ratio_ = 1.0 + std::clamp(integral_ + kFollowProportional * error, -kAudioMaxCorrection, kAudioMaxCorrection);
   }
-  const size_t room = size_t(std::ceil(frames * (1.0 + kAudioMaxCorrection))) + 64;
-  in_float_.resize(size_t(frames) * 2);
-  out_float_.resize(room * 2);
-  for (size_t i = 0; i < in_float_.size(); ++i) in_float_[i] = samples[i];
-  int32_t taken = 0, made = 0;
-  while (taken < frames) {
-    int32_t used = 0, got = 0;
-    if (!converter_.Process(&in_float_[size_t(taken) * 2], frames - taken, &out_float_[size_t(made) * 2],
-                            int32_t(room) - made, ratio_, &used, &got) ||
-        (used == 0 && got == 0))
-      break;
-    taken += used;
-    made += got;
+  const size_t count = size_t(kHeldFrames + frames);
+  in_.resize(count * 2);
+  std::copy(std::begin(held_), std::end(held_), in_.begin());
+  std::copy(samples, samples + size_t(frames) * 2, in_.begin() + 2 * kHeldFrames);
+  // A frame out at `at` lies between frames i and i + 1 and needs i - 1 and
+  // i + 2 too; the last one or two frames wait for the next mix.
+  const double step = 1.0 / ratio_;
+  const double end = double(frames) + 1.0;
+  out_.resize((size_t(double(frames) * ratio_) + 2) * 2);
+  int32_t made = 0;
+  double at = position_;
+  for (; at < end; at += step, ++made) {
+    const size_t i = size_t(at);
+    const float t = float(at - double(i));
+    for (size_t c = 0; c < 2; ++c) {
+      const float a = in_[2 * (i - 1) + c], b = in_[2 * i + c], n = in_[2 * (i + 1) + c], d = in_[2 * (i + 2) + c];
+      const float cubic = b + 0.5f * t * (n - a + t * (2.0f * a - 5.0f * b + 4.0f * n - d + t * (3.0f * (b - n) + d - a)));
+      const float held = std::clamp(cubic, std::min(b, n), std::max(b, n));
+      out_[size_t(made) * 2 + c] = int16_t(std::clamp(std::lrint(held), -32768L, 32767L));
+    }
   }
-  out_.resize(size_t(made + frames - taken) * 2);
-  for (size_t i = 0; i < size_t(made) * 2; ++i)
-    out_[i] = int16_t(std::clamp<long>(std::lrint(out_float_[i]), -32768, 32767));
-  // A converter that cannot run passes the rest as it is: drift beats silence.
-  std::copy(samples + size_t(taken) * 2, samples + size_t(frames) * 2, out_.begin() + std::ptrdiff_t(made) * 2);
-  return made + frames - taken;
+  position_ = at - double(frames);
+  std::copy(in_.end() - 2 * kHeldFrames, in_.end(), std::begin(held_));
+  return made;
 }

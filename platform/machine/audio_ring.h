@@ -16,8 +16,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/machine/rate_converter.h"
-
 constexpr int32_t kAudioStartMs = 50;     // depth before sound starts
 constexpr int32_t kAudioTargetMs = 110;   // the most it holds after a write
 
@@ -62,8 +60,22 @@ class AudioRing {
 // machine's rate to the rate at which the card really takes it: a ratio a
 // hair above 1 when the card's clock runs fast, below when it runs slow,
 // found by holding the card's level (AudioRing::CardLevel) at the ring's
-// start depth. The correction glides (no step, no click) and stays within
-// kAudioMaxCorrection; the ring's own bounds still hold whatever comes.
+// start depth. The correction stays within kAudioMaxCorrection; the ring's
+// own bounds still hold whatever comes.
+//
+// Each frame out is read from a cubic through the four mixed frames around
+// it and held between the two it falls between. That never makes a frame
+// louder than the frames it comes from, so the kit's level and the
+// headroom its limiter keeps reach the card as they are: a click that holds
+// its level for two frames or more keeps its peak exactly, and nothing the
+// kit kept from clipping clips here. A band-limited converter would play
+// the wave between the kit's frames instead, which for the sharp steps of a
+// sample held at half the output rate rises up to a third above them. The
+// price: a crest that falls between two frames is flattened to the higher
+// of them, for a tone at its worst by 1 % of its level at 1,000 Hz and 9 %
+// at 3,000 Hz. At a ratio of exactly 1 the frames pass unchanged. The
+// position runs on unbroken from one call to the next, so a new ratio
+// bends the pitch by a hair and never steps the wave.
 constexpr double kAudioMaxCorrection = 0.02;
 
 class AudioClockFollower {
@@ -79,12 +91,16 @@ class AudioClockFollower {
   double Ratio() const { return ratio_; }
 
  private:
-  RateConverter converter_{false};
+  static constexpr int32_t kHeldFrames = 3;
   int32_t rate_ = 0;
   int32_t level_ = 0;
   double integral_ = 0;
   double ratio_ = 1.0;
-  std::vector<float> in_float_;
-  std::vector<float> out_float_;
+  // The last three mixed frames of the call before (silence at the start)
+  // and where the next frame out stands among them and the next mix: in
+  // frames from the oldest held one.
+  int16_t held_[2 * kHeldFrames] = {};
+  double position_ = kHeldFrames;
+  std::vector<int16_t> in_;   // the held frames, then the mix
   std::vector<int16_t> out_;
 };

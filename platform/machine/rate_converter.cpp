@@ -5,8 +5,6 @@
 namespace {
 
 constexpr unsigned kChannels = 2;
-// The highest ratio (either way) a variable converter is made for.
-constexpr double kVariableSpan = 1.1;
 
 }   // namespace
 
@@ -15,8 +13,6 @@ RateConverter::~RateConverter() {
 }
 
 void RateConverter::Reset() {
-  // Made again at the next call: a variable converter then starts at the
-  // ratio it is asked for, not at the one it was made with.
   if (state_ != nullptr) soxr_delete(static_cast<soxr_t>(state_));
   state_ = nullptr;
 }
@@ -26,30 +22,20 @@ bool RateConverter::Process(const float* in, int32_t in_frames, float* out, int3
   *used = 0;
   *made = 0;
   if (failed_ || in_frames < 0 || out_frames <= 0 || !(ratio > 0.0)) return false;
-  if (!ratio_fixed_ && (ratio * kVariableSpan < 1.0 || ratio > kVariableSpan)) return false;
-  if (state_ != nullptr && ratio_fixed_ && ratio != made_for_) {
-    soxr_delete(static_cast<soxr_t>(state_));
-    state_ = nullptr;
-  }
+  if (state_ != nullptr && ratio != made_for_) Reset();
   if (state_ == nullptr) {
     made_for_ = ratio;
     soxr_error_t error = nullptr;
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, ratio_fixed_ ? 0 : SOXR_VR);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
-    state_ = ratio_fixed_ ? soxr_create(1.0, ratio, kChannels, &error, &io, &quality, &runtime)
-                          : soxr_create(kVariableSpan, 1.0, kChannels, &error, &io, &quality, &runtime);
+    state_ = soxr_create(1.0, ratio, kChannels, &error, &io, &quality, &runtime);
     if (error != nullptr || state_ == nullptr) {
       state_ = nullptr;
       failed_ = true;
       return false;
     }
-    // A variable converter starts at the first ratio asked, not gliding to it.
-    if (!ratio_fixed_ && soxr_set_io_ratio(static_cast<soxr_t>(state_), 1.0 / ratio, 0) != nullptr) return false;
   }
-  // The library speaks of input frames per output frame.
-  if (!ratio_fixed_ && soxr_set_io_ratio(static_cast<soxr_t>(state_), 1.0 / ratio, size_t(in_frames)) != nullptr)
-    return false;
   size_t in_done = 0, out_done = 0;
   if (soxr_process(static_cast<soxr_t>(state_), in, size_t(in_frames), &in_done, out, size_t(out_frames), &out_done) !=
       nullptr)

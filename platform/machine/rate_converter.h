@@ -3,17 +3,14 @@
 // above half the lower rate filtered away instead of folding back into the
 // audible range. It keeps its state from one call to the next, so a stream
 // fed in blocks of any size comes out without seams, and once made it
-// allocates nothing until a Reset. A fixed converter is made for one ratio (made again,
-// from silence, when another comes); a variable one (made with
-// `ratio_fixed` false) takes a ratio within 10 % of 1 that may change from
-// one call to the next, and glides to it over the call.
+// allocates nothing until a Reset. It is made for one ratio, and made again,
+// from silence, when another comes.
 #pragma once
 #include <cstdint>
 
 class RateConverter {
  public:
   RateConverter() = default;
-  explicit RateConverter(bool ratio_fixed) : ratio_fixed_(ratio_fixed) {}
   ~RateConverter();
   RateConverter(const RateConverter&) = delete;
   RateConverter& operator=(const RateConverter&) = delete;
@@ -34,6 +31,5 @@ class RateConverter {
  private:
   void* state_ = nullptr;   // the library's soxr_t, made on first use
   bool failed_ = false;
-  bool ratio_fixed_ = true;
-  double made_for_ = 0;   // the ratio a fixed converter was made for
+  double made_for_ = 0;   // the ratio the converter was made for
 };

@@ -5,6 +5,7 @@
 // behind the game the sound is.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/machine/audio_ring.h"
@@ -218,6 +219,71 @@ TEST(AudioRingTest, ABurstKeepsOnlyTheNewestFrames) {
   ring.Read(out.data(), 2);
   EXPECT_EQ(out[0], 1);
   EXPECT_EQ(out[2], 2);
+}
+
+// Until the ring plays the follower keeps a ratio of 1: every frame passes
+// unchanged, in order, however the mixes are cut (the last two frames wait
+// for the next mix).
+TEST(AudioRingTest, AtARatioOfOneTheFollowerPassesEveryFrameUnchanged) {
+  AudioClockFollower follower;
+  follower.Configure(kRate, kRate / 20);
+  std::vector<int16_t> in, out;
+  uint32_t seed = 1;
+  for (int32_t i = 0; i < 2 * 4000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    in.push_back(int16_t(seed >> 16));
+  }
+  size_t fed = 0;
+  for (const int32_t block : {1, 2, 183, 3, 184, 1, 512, 7}) {
+    for (int32_t repeat = 0; repeat < 3; ++repeat) {
+      const int32_t made = follower.Follow(&in[2 * fed], block, false, 0);
+      out.insert(out.end(), follower.Output(), follower.Output() + 2 * made);
+      fed += size_t(block);
+    }
+  }
+  ASSERT_EQ(out.size(), 2 * (fed - 2));
+  EXPECT_TRUE(std::equal(out.begin(), out.end(), in.begin()));
+}
+
+// At the largest correction a steady tone comes out as a tone at the pitch
+// the ratio gives it, with little besides: the error is the distance from
+// that tone (its level and phase fitted), against the tone's own level.
+TEST(AudioRingTest, AToneThroughTheFollowerStaysClean) {
+  struct Case {
+    double hz, worst_db;
+  } cases[] = {{500, -65}, {1000, -53}, {2000, -38}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hz);
+    AudioClockFollower follower;
+    follower.Configure(kRate, kRate / 20);
+    std::vector<int16_t> block(2 * 184), out;
+    int64_t n = 0;
+    for (int32_t mix = 0; mix < 240; ++mix) {
+      for (size_t f = 0; f < 184; ++f, ++n)
+        block[2 * f] = block[2 * f + 1] = int16_t(std::lrint(20000 * std::sin(2 * M_PI * c.hz * double(n) / kRate)));
+      // A card far short of the level: the ratio stays at its bound.
+      const int32_t made = follower.Follow(block.data(), 184, true, 0);
+      out.insert(out.end(), follower.Output(), follower.Output() + 2 * made);
+    }
+    ASSERT_DOUBLE_EQ(follower.Ratio(), 1.0 + kAudioMaxCorrection);
+    const double w = 2 * M_PI * c.hz / (kRate * follower.Ratio());
+    const size_t from = 1000, to = out.size() / 2 - 10;
+    double sc = 0, ss = 0, cc = 0, ys = 0, yc = 0;
+    for (size_t k = from; k < to; ++k) {
+      const double s = std::sin(w * double(k)), co = std::cos(w * double(k));
+      ss += s * s, cc += co * co, sc += s * co, ys += out[2 * k] * s, yc += out[2 * k] * co;
+    }
+    const double det = ss * cc - sc * sc, a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
+    double error = 0, tone = 0;
+    for (size_t k = from; k < to; ++k) {
+      const double fit = a * std::sin(w * double(k)) + b * std::cos(w * double(k));
+      error += (out[2 * k] - fit) * (out[2 * k] - fit);
+      tone += fit * fit;
+      ASSERT_EQ(out[2 * k], out[2 * k + 1]);
+    }
+    EXPECT_NEAR(std::sqrt(a * a + b * b), 20000, 200);
+    EXPECT_LT(10 * std::log10(error / tone), c.worst_db);
+  }
 }
 
 }   // namespace
