@@ -245,6 +245,22 @@ class PlaythroughTest : public SampleWorldFixture {
   std::vector<int32_t> inputs_;
 };
 
+TEST_F(PlaythroughTest, TheRollTurnsHerRound) {
+  // From standing, the roll key (End, or Up and Down together): she rolls
+  // on along her facing and comes up facing back the way she came.
+  StartLikeTheDemo();
+  TurnTo(kEast);
+  const int16_t yaw = p_->pose.yaw;
+  const int32_t x = p_->pose.x;
+  Frame(kInputRoll);
+  ASSERT_EQ(p_->current_state, kStateForwardRoll) << Where();
+  ASSERT_TRUE(Until(0, 60, [&] { return p_->current_state == kStateStand; })) << Where();
+  EXPECT_EQ(int16_t(uint16_t(p_->pose.yaw - yaw)), -0x8000) << "half a turn; " << Where();
+  EXPECT_GT(p_->pose.x, x + 200) << "rolled on eastwards; " << Where();
+  // Standing again she walks off the other way.
+  ASSERT_TRUE(Until(kWalk, 60, [&] { return p_->pose.x < x; })) << Where();
+}
+
 TEST_F(PlaythroughTest, VessaPlaysLevelOneToItsEnd) {
   StartLikeTheDemo();
 
