@@ -26,6 +26,7 @@
 #include "render/draw_list.h"
 #include "render/geometry/matrix.h"
 #include "render/geometry/room_list.h"
+#include "render/meters.h"
 #include "render/room_draw.h"
 #include "tests/sample_world/sample_world_fixture.h"
 #include "tests/support/level_writer.h"
@@ -214,6 +215,31 @@ TEST_F(LevelOneTest, EveryLevelTheGamePlaysCarriesItsFrontEnd) {
       const AnimRecord& anim = anim_records[t.first_anim];
       EXPECT_GE(anim.last_frame - anim.first_frame + 1, item->frame_count) << level << ": frames of " << object;
     }
+  }
+}
+
+TEST_F(LevelOneTest, TheMetersReadAsHealthAndAirInEveryLevelThatShowsThem) {
+  // Full bars drawn by the game's own meter routines in each level's
+  // palette: every pixel of the health bar's fill red, of the air bar's
+  // blue, not the grey of the stone around them.
+  auto red = [](const uint8_t* c) { return c[0] >= 20 && c[0] > 2 * c[1] && c[0] > 2 * c[2]; };
+  auto blue = [](const uint8_t* c) { return c[2] >= 20 && 2 * c[2] > 3 * c[0] && c[2] > c[1]; };
+  for (int32_t level = 0; level < kFirstCutSceneLevel; ++level) {
+    ASSERT_EQ(LoadLevelByNumber(level), 1) << level << ": " << message_buffer;
+    UseScreen(screen_);
+    screen_.Fill(0);
+    S_ResetDrawList();
+    S_DrawHealthMeter(100);
+    S_DrawAirMeter(100);
+    S_FlushDrawList();
+    int32_t grey_health = 0, grey_air = 0;
+    for (int32_t y = 8; y <= 12; ++y) {
+      for (int32_t x = 8; x <= 108; ++x) grey_health += !red(&level_palette[screen_.At(x, y) * 3]);
+      for (int32_t x = screen_.width - 110; x <= screen_.width - 10; ++x)
+        grey_air += !blue(&level_palette[screen_.At(x, y) * 3]);
+    }
+    EXPECT_EQ(grey_health, 0) << "level " << level << ": the health bar is not red";
+    EXPECT_EQ(grey_air, 0) << "level " << level << ": the air bar is not blue";
   }
 }
 

@@ -47,9 +47,10 @@ constexpr int16_t kPedestalHeight = 640;
 constexpr int32_t kPedestalStatic = 0;
 constexpr uint16_t kStaticDrawn = 0x2;
 // Her body meshes that the guns' models replace, her colours there (the
-// player kit's), and the guns' colours.
+// player kit's, but for the thighs' skin: the kit's 41 is one of the air
+// bar's entries, sample_world_art.cpp), and the guns' colours.
 constexpr int32_t kLeftThighMesh = 1, kRightThighMesh = 4, kTorsoMesh = 7, kRightHandMesh = 10, kLeftHandMesh = 13;
-constexpr int16_t kSkinColour = 41, kTopColour = 44, kHandColour = 46;
+constexpr int16_t kKitSkinColour = 41, kSkinColour = 45, kTopColour = 44, kHandColour = 46;
 constexpr int16_t kStockColour = 40, kHolsterColour = 40, kGunColour = 33;
 constexpr int16_t kWallFloor = -127;
 constexpr int16_t kRoomSize = 7;   // sectors a side, the outer ring walls
@@ -324,6 +325,28 @@ void Reshape(LevelPlan& plan, int32_t object, int16_t mesh, const std::array<int
   }
 }
 
+// Gives every flat face of mesh `mesh` that has colour `from` colour `to`.
+void Recolour(LevelPlan& plan, int16_t mesh, int16_t from, int16_t to) {
+  std::vector<int16_t>& w = plan.mesh_words;
+  // Past the sphere and flags, the vertices, and the normals (a positive
+  // count) or shades (a negative one).
+  size_t at = size_t(plan.mesh_pointers[size_t(mesh)] / 2) + 5;
+  at += 1 + 3 * size_t(w[at]);
+  const int16_t lighting = w[at];
+  at += 1 + (lighting > 0 ? 3 * size_t(lighting) : size_t(-lighting));
+  // Textured quads and triangles, then flat quads and triangles: vertex
+  // indices and, last, the face's texture or colour.
+  constexpr struct {
+    size_t words;
+    bool flat;
+  } kFaceLists[] = {{5, false}, {4, false}, {5, true}, {4, true}};
+  for (const auto& list : kFaceLists) {
+    const int16_t faces = w[at++];
+    for (int16_t f = 0; f < faces; ++f, at += list.words)
+      if (list.flat && w[at + list.words - 1] == from) w[at + list.words - 1] = to;
+  }
+}
+
 // The body meshes the gun models lend her, as her own with the guns on
 // them: holstered, the pistols, magnums and uzis hang at her thighs and the
 // shotgun is strapped across her back; drawn, they are in her hands.
@@ -335,6 +358,9 @@ void DressTheGuns(LevelPlan& plan) {
   // Her own parts (the player kit's boxes): a thigh, a hand, the torso.
   const Block thigh{-35, 0, -35, 35, 190, 35, -1, kSkinColour};
   const Block hand{-20, 0, -20, 20, 60, 20, -1, kHandColour};
+  const level_writer::ModelPlan& her = ModelOf(plan, kObjPlayer);
+  for (int32_t slot : {kLeftThighMesh, kRightThighMesh})
+    Recolour(plan, int16_t(her.first_mesh + slot), kKitSkinColour, kSkinColour);
   for (const auto& [object, gun] : {std::pair{kObjPistolAnims, kGunColour}, std::pair{kObjMagnumAnims, kGunColour},
                                     std::pair{kObjUziAnims, kStockColour}}) {
     // Facing +z, her left is -x: each holster on the outer side.
@@ -386,7 +412,7 @@ void ShapeScenery(LevelPlan& plan, const Surfaces& tex) {
 
   MountOnWall(plan, kObjLever, 52, 260);           // a tall orange handle
   MountOnWall(plan, kObjKeyhole1, 51, 120);        // a gold plate
-  MountOnWall(plan, kObjSocket1, 32, 200);         // a dark recess
+  MountOnWall(plan, kObjSocket1, 33, 200);         // a dark recess
   MountOnWall(plan, kObjFilledSocket1, 50, 200);   // the blue piece in it
 }
 

@@ -26,7 +26,7 @@ constexpr int32_t kSampleRate = 11025;
 constexpr int32_t kLastLevel = 15;
 constexpr double kPi = 3.14159265358979323846;
 // The levels' text: the brightest gold of their palette over near black.
-constexpr uint8_t kLevelInk = 223, kLevelShadow = 32;
+constexpr uint8_t kLevelInk = 223, kLevelShadow = 33;
 
 void WriteBytes(const std::string& root, const std::string& relative, const std::string& bytes) {
   const std::filesystem::path path = std::filesystem::path(root) / relative;
