@@ -261,6 +261,39 @@ TEST_F(PlaythroughTest, TheRollTurnsHerRound) {
   ASSERT_TRUE(Until(kWalk, 60, [&] { return p_->pose.x < x; })) << Where();
 }
 
+// The camera's nearest approach to her while she is up on the ledge.
+int32_t nearest_on_ledge = 0;
+void WatchTheCameraOnTheLedge() {
+  const Item& she = *player_item;
+  if (she.room != kHall || she.pose.y != -512 || she.pose.z < 5 * 1024) return;
+  const double d = std::hypot(double(camera_state.pos.x - she.pose.x), double(camera_state.pos.z - she.pose.z));
+  nearest_on_ledge = std::min(nearest_on_ledge, int32_t(d));
+}
+
+TEST_F(PlaythroughTest, TheCameraKeepsItsDistanceOnTheLedge) {
+  // Up on the ledge she picks up the medi pack (the camera swings round to
+  // look at her from the front), turns to go back and steps down: the
+  // camera finds room beside her there, and keeps its distance.
+  StartLikeTheDemo();
+  nearest_on_ledge = 1 << 30;
+  logic_frame_observer = WatchTheCameraOnTheLedge;
+  ASSERT_TRUE(GoTo(2048, 4860)) << Where();
+  TurnTo(kSouth);
+  ASSERT_TRUE(
+      GoUntil(kWalk | kInputAction, 120, [&] { return p_->pose.y == -512 && p_->current_state == kStateStand; }))
+      << "up the ledge; " << Where();
+  ASSERT_TRUE(GoUntil(kWalk, 100, [&] { return p_->pose.z >= 5150; })) << Where();
+  PickUp();
+  EXPECT_EQ(CountInventoryItem(kObjSmallMedipack), 1) << Where();
+  TurnTo(kNorth);
+  Frames(0, 40);
+  ASSERT_TRUE(Until(kInputForward, 100, [&] { return p_->pose.y == 0 && p_->current_state != kStateFall; }))
+      << "down again; " << Where();
+  logic_frame_observer = nullptr;
+  // Nearer than this her chest fills the picture.
+  EXPECT_GT(nearest_on_ledge, 400) << "the camera came in against her";
+}
+
 TEST_F(PlaythroughTest, VessaPlaysLevelOneToItsEnd) {
   StartLikeTheDemo();
 
@@ -282,12 +315,12 @@ TEST_F(PlaythroughTest, VessaPlaysLevelOneToItsEnd) {
   // Back down the slope and south along the west wall to the ledge; climb
   // it for the medi pack and the first secret, and jump down again.
   ASSERT_TRUE(GoTo(1536, 1536)) << Where();
-  ASSERT_TRUE(GoTo(1536, 4860)) << Where();
+  ASSERT_TRUE(GoTo(2048, 4860)) << Where();
   TurnTo(kSouth);
   ASSERT_TRUE(
       GoUntil(kWalk | kInputAction, 120, [&] { return p_->pose.y == -512 && p_->current_state == kStateStand; }))
       << "up the ledge; " << Where();
-  ASSERT_TRUE(GoUntil(kWalk, 400, [&] { return p_->pose.z >= 5420; })) << Where();
+  ASSERT_TRUE(GoUntil(kWalk, 100, [&] { return p_->pose.z >= 5150; })) << Where();
   PickUp();
   EXPECT_EQ(CountInventoryItem(kObjSmallMedipack), 1) << Where();
   EXPECT_EQ(save_record.secrets & 1, 1) << "the ledge's secret";
@@ -299,14 +332,14 @@ TEST_F(PlaythroughTest, VessaPlaysLevelOneToItsEnd) {
   // the alcove's mouth, then in for the large medi pack and the second
   // secret.
   TurnTo(kEast);
-  ASSERT_TRUE(GoUntil(kWalk, 200, [&] { return p_->pose.x >= 2920; })) << Where();
+  ASSERT_TRUE(GoUntil(kWalk, 300, [&] { return p_->pose.x >= 3944; })) << Where();
   const int16_t block = ItemOf(kObjPushBlockFirst);
   ASSERT_TRUE(Until(kInputAction, 30, [&] { return p_->current_state == kStateGripBlock; })) << Where();
   ASSERT_TRUE(Until(kInputAction | kInputForward, 60, [&] { return p_->current_state == kStatePushBlock; })) << Where();
   ASSERT_TRUE(GoUntil(kInputAction, 120, [&] { return p_->current_state != kStatePushBlock; })) << Where();
   Frames(0, 30);
-  EXPECT_EQ(items[block].pose.x, 4 * 1024 + 512) << "the block moved a sector east";
-  ASSERT_TRUE(GoTo(3 * 1024 + 512, 4 * 1024 + 400)) << Where();
+  EXPECT_EQ(items[block].pose.x, 5 * 1024 + 512) << "the block moved a sector east";
+  ASSERT_TRUE(GoTo(4 * 1024 + 512, 4 * 1024 + 400)) << Where();
   ApproachAndPickUp(ItemOf(kObjLargeMedipack));
   EXPECT_EQ(CountInventoryItem(kObjLargeMedipack), 1) << Where();
   EXPECT_EQ(save_record.secrets & 2, 2) << "the alcove's secret";

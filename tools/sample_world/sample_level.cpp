@@ -441,18 +441,24 @@ int16_t BuildHall(LevelPlan& plan) {
   plan.SetFloorData(kHall, 3, 1, {level_writer::FloorSlope(2, 0)});
   SetFloor(hall, 4, 1, -512);
   SetFloor(hall, 5, 1, -512);
-  SetFloor(hall, 1, 5, -512);   // the ledge, a climb up from the floor
-  SetWall(hall, 2, 5);          // the alcove (3, 5) between two walls
-  SetWall(hall, 4, 5);
+  // The ledge, a climb up from the floor: a nook two sectors wide, its
+  // medi pack in the middle near the edge. In a nook a sector wide, or
+  // against its back or side walls, the chase camera finds no room round
+  // her and comes in against her body.
+  SetFloor(hall, 1, 5, -512);
+  SetFloor(hall, 2, 5, -512);
+  SetWall(hall, 3, 5);   // the alcove (4, 5) between two walls
+  SetWall(hall, 5, 5);
 
   AddFacing(plan, kObjPlayer, kHall, kStartX, 0, kStartZ, kYawWest);
   const int16_t lever = AddFacing(plan, kObjLever, kHall, kStartX + 400, 0, kStartZ, kYawWest);
-  plan.AddItemOnSector(kObjKey1, kHall, 5, 1);            // the key, on the platform
-  plan.AddItemOnSector(kObjSmallMedipack, kHall, 1, 5);   // on the ledge
-  plan.SetFloorData(kHall, 1, 5, {Trigger(kTriggerPlain, 0x3e00 | kTriggerOnce, {Act(kActionSecret, 0)})});
-  plan.AddItemOnSector(kObjPushBlockFirst, kHall, 3, 4);   // before the alcove
-  plan.AddItemOnSector(kObjLargeMedipack, kHall, 3, 5);    // in it
-  plan.SetFloorData(kHall, 3, 5, {Trigger(kTriggerPlain, 0x3e00 | kTriggerOnce, {Act(kActionSecret, 1)})});
+  plan.AddItemOnSector(kObjKey1, kHall, 5, 1);   // the key, on the platform
+  plan.AddItem(kObjSmallMedipack, kHall, 2 * 1024, -512, 5 * 1024 + 256);
+  for (int16_t sx : {1, 2})
+    plan.SetFloorData(kHall, sx, 5, {Trigger(kTriggerPlain, 0x3e00 | kTriggerOnce, {Act(kActionSecret, 0)})});
+  plan.AddItemOnSector(kObjPushBlockFirst, kHall, 4, 4);   // before the alcove
+  plan.AddItemOnSector(kObjLargeMedipack, kHall, 4, 5);    // in it
+  plan.SetFloorData(kHall, 4, 5, {Trigger(kTriggerPlain, 0x3e00 | kTriggerOnce, {Act(kActionSecret, 1)})});
   return lever;
 }
 
