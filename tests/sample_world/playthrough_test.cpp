@@ -204,12 +204,6 @@ class PlaythroughTest : public SampleWorldFixture {
     Frame(kInputAction);
     Settle(60);
   }
-  // The next item of `object` after item `after`.
-  static int16_t NextItemOf(int16_t object, int16_t after) {
-    for (int16_t i = int16_t(after + 1); i < level_item_count; ++i)
-      if (items[i].object == object) return i;
-    return -1;
-  }
   // The first item of `object` still in the level (not picked up).
   static int16_t ItemOf(int16_t object) {
     for (int16_t i = 0; i < level_item_count; ++i)
@@ -301,7 +295,7 @@ TEST_F(PlaythroughTest, VessaPlaysLevelOneToItsEnd) {
   Frames(0, 10);
   Frame(kInputAction);
   Frames(0, 90);
-  const int16_t door = ItemOf(kObjDoorwayFirst);
+  const int16_t door = ItemOf(kHallDoor);
   ASSERT_EQ(items[door].current_state, 1) << "the door is open";
 
   // North to the slope's row, then up the slope east onto the platform
@@ -424,13 +418,13 @@ TEST_F(PlaythroughTest, VessaPlaysLevelOneToItsEnd) {
             std::vector<int32_t>{kInventoryKeysMode});
   Frames(0, 90);
   EXPECT_EQ(CountInventoryItem(kObjKeyItem1), 0) << "the key is used; " << Where();
-  const int16_t shrine_door = ItemOf(kObjDoorwayFirst) == door ? NextItemOf(kObjDoorwayFirst, door) : -1;
+  const int16_t shrine_door = ItemOf(kShrineDoor);
   ASSERT_GE(shrine_door, 0);
   EXPECT_EQ(items[shrine_door].current_state, 0) << "the door waits for the puzzle piece";
 
-  // The puzzle hole on the east wall takes the piece; the door opens.
+  // The puzzle hole beside the keyhole takes the piece; the door opens.
   ASSERT_TRUE(GoTo(kSocketStandX, kSocketStandZ, kWalk, 32)) << Where();
-  TurnTo(kEast);
+  TurnTo(kNorth);
   EXPECT_EQ(title_kit::PlayWithMenuKeys(use_first, [&] { Frame(kInputAction); }),
             std::vector<int32_t>{kInventoryKeysMode});
   Frames(0, 90);

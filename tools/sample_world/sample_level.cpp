@@ -35,7 +35,8 @@ using level_writer::Trigger;
 using level_writer::TriggerAction;
 using namespace level_one;
 
-constexpr int16_t kYawEast = 0x4000, kYawWest = -0x4000, kYawNorth = -0x8000;
+constexpr double kPi = 3.14159265358979323846;
+constexpr int16_t kYawWest = -0x4000, kYawNorth = -0x8000;
 // The artefact's sequence (the body object's first animation) ends at this
 // frame; the scripted effects that free her hands and give her back the
 // camera.
@@ -377,26 +378,110 @@ void DressTheGuns(LevelPlan& plan) {
   lend(kObjShotgunAnims, kLeftHandMesh, {hand, Block{-14, 20, -14, 14, 110, 14, -1, kStockColour}});
 }
 
+// The jamb a door's panel hangs on: at the low or the high end of its
+// width (the door's own x).
+enum class Hinge { kLowEnd, kHighEnd };
+
+// Sets the range of `anim`'s state change toward `goal`, or adds the change
+// when the animation has none yet (its changes stay one run in the table).
+void SetStateChange(LevelPlan& plan, int16_t anim, int16_t goal, AnimRange range) {
+  const level_writer::AnimPlan& a = plan.anims[size_t(anim)];
+  for (int16_t c = 0; c < a.change_count; ++c) {
+    const AnimStateChange& change = plan.state_changes[size_t(a.first_change + c)];
+    if (change.goal_state == goal) {
+      plan.ranges[size_t(change.first_range)] = range;
+      return;
+    }
+  }
+  if (a.change_count != 0) throw std::logic_error("a further state change would split the run");
+  plan.AddStateChange(anim, goal, range);
+}
+
+// A door of object `object` whose panel (mesh `panel`, its box `box`: x, y,
+// z min and max) swings open into its room on `hinge`, a quarter turn over
+// kDoorSwingFrames frames, and shut again the same way. Open, the panel
+// stands out from the wall beside its doorway in the room's open space,
+// where nothing of the room is drawn over it: a panel put away inside the
+// ceiling or a wall is drawn over that stone by a renderer that sorts its
+// faces by depth.
+constexpr int16_t kDoorSwingFrames = 30;
+void AddSwingingDoor(LevelPlan& plan, int32_t object, int16_t panel, const std::array<int16_t, 6>& box, Hinge hinge) {
+  bool has_model = false;
+  for (const auto& m : plan.models) has_model = has_model || m.object == object;
+  if (!has_model) plan.AddModel(object, 1, 1, 0);
+  Reshape(plan, object, panel, box);
+  const int16_t closed = ModelOf(plan, object).first_anim;
+  // The hinge's axis stands at the panel's corner on the doorway's plane
+  // (its z min), and the panel turns about it toward the room (+z).
+  const double hinge_x = hinge == Hinge::kLowEnd ? box[0] : box[3], hinge_z = box[2];
+  const int32_t turn = hinge == Hinge::kLowEnd ? -0x4000 : 0x4000;
+  std::vector<std::vector<int16_t>> keys;
+  for (int32_t k = 0; k <= kDoorSwingFrames; ++k) {
+    const double t = double(k) / kDoorSwingFrames;
+    // Eased in and out, to the key frame's 1024ths of a turn.
+    const int32_t units = int32_t(std::lround(turn / 64.0 * t * t * (3 - 2 * t)));
+    const double a = units * 64 * 2 * kPi / 65536, c = std::cos(a), s = std::sin(a);
+    auto turned = [&](double x, double z) {   // about the hinge
+      return std::array<double, 2>{hinge_x + c * (x - hinge_x) + s * (z - hinge_z),
+                                   hinge_z + c * (z - hinge_z) - s * (x - hinge_x)};
+    };
+    double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9};
+    for (const int16_t x : {box[0], box[3]}) {
+      for (const int16_t z : {box[2], box[5]}) {
+        const std::array<double, 2> p = turned(x, z);
+        for (size_t i = 0; i < 2; ++i) lo[i] = std::min(lo[i], p[i]), hi[i] = std::max(hi[i], p[i]);
+      }
+    }
+    // The root's offset carries the mesh's origin to where the turn about
+    // the hinge puts it.
+    const std::array<double, 2> origin = turned(0, 0);
+    const uint32_t rotation = uint32_t(units & 1023) << 10;
+    keys.push_back({int16_t(std::floor(lo[0])), int16_t(std::ceil(hi[0])), box[1], box[4], int16_t(std::floor(lo[1])),
+                    int16_t(std::ceil(hi[1])), int16_t(std::lround(origin[0])), 0, int16_t(std::lround(origin[1])), 0,
+                    int16_t(rotation & 0xffff), int16_t(rotation >> 16)});
+  }
+  auto add_keys = [&plan](auto first, auto last) {
+    const int32_t offset = int32_t(plan.frames.size() * 2);
+    for (auto k = first; k != last; ++k) plan.frames.insert(plan.frames.end(), k->begin(), k->end());
+    return offset;
+  };
+  // Shut at rest (frame 0), swinging open (1..N), open at rest (N), swinging
+  // shut (1..N); the rests take their goals' changes at their one frame and
+  // the frame past it.
+  const int32_t swinging_open = add_keys(keys.begin() + 1, keys.end());
+  const int32_t swinging_shut = add_keys(keys.rbegin() + 1, keys.rend());
+  plan.anims[size_t(closed)].frame_offset = add_keys(keys.begin(), keys.begin() + 1);
+  const int16_t opening = plan.AddAnimation(kDoorSwingFrames, 1, swinging_open);
+  const int16_t open = plan.AddAnimation(1, 1, swinging_open + (kDoorSwingFrames - 1) * 24);
+  const int16_t shutting = plan.AddAnimation(kDoorSwingFrames, 0, swinging_shut);
+  for (const int16_t swing : {opening, shutting}) {
+    plan.anims[size_t(swing)].first_frame = 1;
+    plan.anims[size_t(swing)].last_frame = kDoorSwingFrames;
+  }
+  plan.anims[size_t(opening)].next_anim = open;
+  plan.anims[size_t(opening)].next_frame = kDoorSwingFrames;
+  plan.anims[size_t(open)].first_frame = plan.anims[size_t(open)].last_frame = kDoorSwingFrames;
+  plan.anims[size_t(open)].next_frame = kDoorSwingFrames;
+  plan.anims[size_t(shutting)].next_anim = closed;
+  SetStateChange(plan, closed, 1, {0, 1, opening, 1});
+  plan.AddStateChange(open, 0, {kDoorSwingFrames, kDoorSwingFrames + 1, shutting, 1});
+}
+
 // The objects of the scenery as a player expects them: a door a wooden
-// panel that fills its doorway and slides up into the ceiling when it
-// opens, a block a stone cube a sector wide, a spike bed a plate of spikes
-// over its sector, the puzzle hole a dark recess on the wall and the filled
-// one showing the piece.
+// panel that fills its doorway and swings open into its room, a block a
+// stone cube a sector wide, a spike bed a plate of spikes over its sector,
+// the puzzle hole a dark recess on the wall and the filled one showing the
+// piece.
 void ShapeScenery(LevelPlan& plan, const Surfaces& tex) {
-  // The door stands 72 units before the doorway's plane, facing back into
-  // its room: across its doorway is its x, toward the doorway -z.
+  // A door stands 72 units before the doorway's plane, facing back into
+  // its room: across its doorway is its x, toward the doorway -z. The
+  // hall's hangs on the jamb toward the platform, the pool hall's on the
+  // jamb away from the wall beside its doorway, so that both swing open
+  // into open floor.
+  const std::array<int16_t, 6> panel_box = {-6, int16_t(kCeiling), -72, 1018, 0, -8};
   const int16_t panel = AddBlocksMesh(plan, {Block{-6, int16_t(kCeiling), -72, 1018, 0, -8, tex.wood, 0}});
-  Reshape(plan, kObjDoorwayFirst, panel, {-6, int16_t(kCeiling), -72, 1018, 0, -8});
-  level_writer::ModelPlan& door = ModelOf(plan, kObjDoorwayFirst);
-  // The open door's key frame: the same panel, raised into the ceiling.
-  const int32_t open_frame = int32_t(plan.frames.size() * 2);
-  const size_t closed = size_t(door.frame_offset / 2);
-  for (int32_t k = 0; k < 10 + 2 * door.mesh_count; ++k) plan.frames.push_back(plan.frames[closed + size_t(k)]);
-  constexpr int16_t kRaised = kCeiling + 64;
-  plan.frames[size_t(open_frame / 2) + 2] = int16_t(kCeiling + kRaised);   // its bounds' y min and max
-  plan.frames[size_t(open_frame / 2) + 3] = kRaised;
-  plan.frames[size_t(open_frame / 2) + 7] = kRaised;   // the root's y offset
-  plan.anims[size_t(door.first_anim + 1)].frame_offset = open_frame;
+  AddSwingingDoor(plan, kHallDoor, panel, panel_box, Hinge::kLowEnd);
+  AddSwingingDoor(plan, kShrineDoor, panel, panel_box, Hinge::kHighEnd);
 
   const int16_t block = AddBlocksMesh(plan, {Block{-512, -1024, -512, 512, 0, 512, tex.floor_a, 0}});
   Reshape(plan, kObjPushBlockFirst, block, {-512, -1024, -512, 512, 0, 512});
@@ -420,7 +505,6 @@ void ShapeScenery(LevelPlan& plan, const Surfaces& tex) {
 // quarters round, from behind her, rising a little, looking at her chest.
 std::vector<CutSceneFrame> ArtefactCameraKeys() {
   constexpr int32_t kKeys = 110;
-  constexpr double kPi = 3.14159265358979323846;
   std::vector<CutSceneFrame> keys;
   for (int32_t i = 0; i < kKeys; ++i) {
     const double a = kPi + 1.5 * kPi * i / (kKeys - 1);
@@ -468,7 +552,6 @@ int16_t BuildHall(LevelPlan& plan) {
 // item round), where the frame's own spin is back at none, so the stand
 // that follows faces back the way she came.
 void TurnTheRoll(LevelPlan& plan) {
-  constexpr double kPi = 3.14159265358979323846;
   constexpr int16_t kRollAnim = 146;
   constexpr int32_t kFrameWords = 10 + 2 * kPlayerBodyMeshCount;
   constexpr int32_t kHipsY = 7, kRotations = 10;   // words of a key frame
@@ -575,7 +658,7 @@ LevelPlan LevelOne() {
 
   // The hall's lever opens its door east into the court.
   const int16_t lever = BuildHall(plan);
-  const int16_t door = AddFacing(plan, kObjDoorwayFirst, kHall, 5 * 1024 + 952, 0, 3 * 1024 + 6, kYawWest);
+  const int16_t door = AddFacing(plan, kHallDoor, kHall, 5 * 1024 + 952, 0, 3 * 1024 + 6, kYawWest);
   plan.SetFloorData(kHall, 1, 3,
                     {Trigger(kTriggerSwitch, 0x3e00, {Act(kActionObject, lever), Act(kActionObject, door)})});
 
@@ -607,14 +690,17 @@ LevelPlan LevelOne() {
   plan.AddItemOnSector(kObjPuzzle1, kPool, 3, 3);   // at the bottom of the pool
   plan.SetFloorData(kPool, 4, 4, {Trigger(kTriggerPlain, 0x3e00 | kTriggerOnce, {Act(kActionSecret, 2)})});
   const int16_t shrine_door =
-      AddFacing(plan, kObjDoorwayFirst, kPoolHall, kPoolHallX + 5 * 1024 + 952, kPoolHallFloor, 1024 + 6, kYawWest);
+      AddFacing(plan, kShrineDoor, kPoolHall, kPoolHallX + 5 * 1024 + 952, kPoolHallFloor, 1024 + 6, kYawWest);
   const int16_t keyhole =
       AddFacing(plan, kObjKeyhole1, kPoolHall, kKeyholeStandX, kPoolHallFloor, kKeyholeStandZ + 400, kYawNorth);
   plan.SetFloorData(kPoolHall, 4, 1,
                     {Trigger(kTriggerKey, 0x0600, {Act(kActionObject, keyhole), Act(kActionObject, shrine_door)})});
+  // The puzzle hole beside the keyhole on the same wall: the door, hung
+  // on its jamb away from that wall, swings open into the aisle east of the
+  // pool, clear of both.
   const int16_t socket =
-      AddFacing(plan, kObjSocket1, kPoolHall, kSocketStandX - 400, kPoolHallFloor, kSocketStandZ, kYawEast);
-  plan.SetFloorData(kPoolHall, 5, 2,
+      AddFacing(plan, kObjSocket1, kPoolHall, kSocketStandX, kPoolHallFloor, kSocketStandZ + 400, kYawNorth);
+  plan.SetFloorData(kPoolHall, 3, 1,
                     {Trigger(kTriggerKey, 0x3800, {Act(kActionObject, socket), Act(kActionObject, shrine_door)})});
 
   // The shrine: the artefact on its pedestal (she takes it standing at the
