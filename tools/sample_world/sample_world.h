@@ -10,7 +10,7 @@
 //                                        play these two, and the level after
 //                                        level 1 is level 2
 //   data/cut1.qlv ... cut4.qlv           a cut-scene
-//   data/track02.wav                     the title music, as a CD track file
+//   data/track02.flac                    the title music, as a CD track file
 //   fmv/cafe.rpl                         the opening movie, with sound
 //   hmiset.cfg                           the sound card the machine offers
 #pragma once
