@@ -199,6 +199,18 @@ class PlaythroughTest : public SampleWorldFixture {
     }
     return n < limit && player.water_state == kUnderwater;
   }
+  // From the hall's floor up onto the ledge, to the medi pack in the
+  // middle of its nook, and takes it.
+  void ClimbTheLedgeForTheMediPack() {
+    ASSERT_TRUE(GoTo(2048, 4860)) << Where();
+    TurnTo(kSouth);
+    ASSERT_TRUE(
+        GoUntil(kWalk | kInputAction, 120, [&] { return p_->pose.y == -512 && p_->current_state == kStateStand; }))
+        << "up the ledge; " << Where();
+    ASSERT_TRUE(GoUntil(kWalk, 100, [&] { return p_->pose.z >= 5150; })) << Where();
+    PickUp();
+    EXPECT_EQ(CountInventoryItem(kObjSmallMedipack), 1) << Where();
+  }
   // Picks up what lies before her.
   void PickUp() {
     Frame(kInputAction);
@@ -271,14 +283,7 @@ TEST_F(PlaythroughTest, TheCameraKeepsItsDistanceOnTheLedge) {
   StartLikeTheDemo();
   nearest_on_ledge = 1 << 30;
   logic_frame_observer = WatchTheCameraOnTheLedge;
-  ASSERT_TRUE(GoTo(2048, 4860)) << Where();
-  TurnTo(kSouth);
-  ASSERT_TRUE(
-      GoUntil(kWalk | kInputAction, 120, [&] { return p_->pose.y == -512 && p_->current_state == kStateStand; }))
-      << "up the ledge; " << Where();
-  ASSERT_TRUE(GoUntil(kWalk, 100, [&] { return p_->pose.z >= 5150; })) << Where();
-  PickUp();
-  EXPECT_EQ(CountInventoryItem(kObjSmallMedipack), 1) << Where();
+  ASSERT_NO_FATAL_FAILURE(ClimbTheLedgeForTheMediPack());
   TurnTo(kNorth);
   Frames(0, 40);
   ASSERT_TRUE(Until(kInputForward, 100, [&] { return p_->pose.y == 0 && p_->current_state != kStateFall; }))
@@ -309,14 +314,7 @@ TEST_F(PlaythroughTest, VessaPlaysLevelOneToItsEnd) {
   // Back down the slope and south along the west wall to the ledge; climb
   // it for the medi pack and the first secret, and jump down again.
   ASSERT_TRUE(GoTo(1536, 1536)) << Where();
-  ASSERT_TRUE(GoTo(2048, 4860)) << Where();
-  TurnTo(kSouth);
-  ASSERT_TRUE(
-      GoUntil(kWalk | kInputAction, 120, [&] { return p_->pose.y == -512 && p_->current_state == kStateStand; }))
-      << "up the ledge; " << Where();
-  ASSERT_TRUE(GoUntil(kWalk, 100, [&] { return p_->pose.z >= 5150; })) << Where();
-  PickUp();
-  EXPECT_EQ(CountInventoryItem(kObjSmallMedipack), 1) << Where();
+  ASSERT_NO_FATAL_FAILURE(ClimbTheLedgeForTheMediPack());
   EXPECT_EQ(save_record.secrets & 1, 1) << "the ledge's secret";
   TurnTo(kNorth);
   ASSERT_TRUE(GoUntil(kInputForward, 100, [&] { return p_->pose.y == 0 && p_->current_state != kStateFall; }))
