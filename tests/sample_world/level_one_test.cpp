@@ -46,7 +46,7 @@ namespace {
 constexpr int16_t kFontGlyphs = 110;   // the font's sprites
 constexpr int16_t kCourtRoom = 1, kPoolHallRoom = 2, kPoolRoom = 3;
 constexpr int32_t kPoolHallX = 10240;
-constexpr int32_t kHallCeiling = -3072;
+constexpr int32_t kCeiling = -3072;   // of the hall and the pool hall
 constexpr int32_t kOpeningMidX = kPoolHallX + 3 * 1024 + 512, kOpeningMidZ = 3 * 1024 + 512;
 
 class LevelOneTest : public SampleWorldFixture {
@@ -106,61 +106,73 @@ TEST_F(LevelOneTest, TheStepUpThroughADoorwayIsSeen) {
   EXPECT_LT(black, 0.02) << "a black gap under the doorway";
 }
 
-TEST_F(LevelOneTest, TheOpenDoorIsDrawnWhereItStandsInTheHallAndNowhereElse) {
-  // The hall's door opened, seen from the hall with the doorway and the
-  // ceiling over it in view, drawn with the door and without it: the door
-  // shows, and every pixel it changes looks at it below the hall's ceiling.
-  // A panel put away in the stone above is drawn over the ceiling by the
+TEST_F(LevelOneTest, AnOpenDoorIsDrawnWhereItStandsInItsRoomAndNowhereElse) {
+  // Each door opened, seen from its room with the doorway and the ceiling
+  // over it in view, drawn with the door and without it: the door shows,
+  // and every pixel it changes looks at it below its room's ceiling. A
+  // panel put away in the stone above is drawn over the ceiling by the
   // depth sort.
-  ASSERT_EQ(LoadLevelByNumber(1), 1) << message_buffer;
-  int16_t n = 0;
-  while (n < level_item_count && items[n].object != sample_world::level_one::kHallDoor) ++n;
-  ASSERT_LT(n, level_item_count);
-  Item& door = items[n];
-  door.goal_state = 1;
-  for (int32_t f = 0; f < 60; ++f) AdvanceItemAnimation(&door);
-  ASSERT_EQ(door.current_state, 1) << "open";
-  // Where the camera follows her to the door.
-  const std::array<int32_t, 3> eye = {1600, -1100, 3584}, target = {6144, -1300, 3584};
-  Draw(0, eye, target);
-  const std::vector<uint8_t> with_door = screen_.pixels;
-  SetItemStatus(&door, kItemInvisible);
-  Draw(0, eye, target);
-  // The open panel's box in the world (the door faces west: its x runs
-  // along the world's z, its z against the world's x), a little larger for
-  // the drawing's edges.
-  const int16_t* b = GetNearestFrame(&door);
-  ASSERT_EQ(door.pose.yaw, -0x4000);
-  constexpr double kEdge = 48;
-  const double lo[3] = {door.pose.x - b[5] - kEdge, door.pose.y + b[2] - kEdge, door.pose.z + b[0] - kEdge};
-  const double hi[3] = {door.pose.x - b[4] + kEdge, door.pose.y + b[3] + kEdge, door.pose.z + b[1] + kEdge};
-  // The view's axes in the world, to follow each pixel's ray from the eye.
-  const auto& m = view_matrix.m;
-  int32_t changed = 0, astray = 0;
-  for (int32_t y = 0; y < screen_.height; ++y) {
-    for (int32_t x = 0; x < screen_.width; ++x) {
-      if (with_door[size_t(y * screen_.width + x)] == screen_.At(x, y)) continue;
-      ++changed;
-      const double v[3] = {double(x - window_centre_x), double(y - window_centre_y), double(focal_length)};
-      double d[3];
-      for (int32_t k = 0; k < 3; ++k) d[k] = v[0] * m[size_t(k)] + v[1] * m[size_t(4 + k)] + v[2] * m[size_t(8 + k)];
-      // Where the ray enters the box (slabs), if it does.
-      double t0 = 0, t1 = 1e30;
-      for (int32_t k = 0; k < 3; ++k) {
-        if (std::abs(d[k]) < 1e-9) {
-          if (eye[size_t(k)] < lo[k] || eye[size_t(k)] > hi[k]) t0 = 1e30;
-          continue;
+  struct View {
+    int16_t object, room;
+    std::array<int32_t, 3> eye, target;   // where the camera follows her to the door
+  };
+  const View views[] = {
+      {sample_world::level_one::kHallDoor, 0, {1600, -1100, 3584}, {6144, -1300, 3584}},
+      {sample_world::level_one::kShrineDoor,
+       kPoolHallRoom,
+       {kPoolHallX + 3200, -1300, 1400},
+       {kPoolHallX + 6144, -1500, 1700}},
+  };
+  for (const View& view : views) {
+    ASSERT_EQ(LoadLevelByNumber(1), 1) << message_buffer;
+    int16_t n = 0;
+    while (n < level_item_count && items[n].object != view.object) ++n;
+    ASSERT_LT(n, level_item_count) << view.object;
+    Item& door = items[n];
+    door.goal_state = 1;
+    for (int32_t f = 0; f < 60; ++f) AdvanceItemAnimation(&door);
+    ASSERT_EQ(door.current_state, 1) << view.object << " opens";
+    const std::array<int32_t, 3>& eye = view.eye;
+    Draw(view.room, eye, view.target);
+    const std::vector<uint8_t> with_door = screen_.pixels;
+    SetItemStatus(&door, kItemInvisible);
+    Draw(view.room, eye, view.target);
+    // The open panel's box in the world (a door faces west: its x runs
+    // along the world's z, its z against the world's x), a little larger
+    // for the drawing's edges.
+    const int16_t* b = GetNearestFrame(&door);
+    ASSERT_EQ(door.pose.yaw, -0x4000);
+    constexpr double kEdge = 48;
+    const double lo[3] = {door.pose.x - b[5] - kEdge, door.pose.y + b[2] - kEdge, door.pose.z + b[0] - kEdge};
+    const double hi[3] = {door.pose.x - b[4] + kEdge, door.pose.y + b[3] + kEdge, door.pose.z + b[1] + kEdge};
+    // The view's axes in the world, to follow each pixel's ray from the eye.
+    const auto& m = view_matrix.m;
+    int32_t changed = 0, astray = 0;
+    for (int32_t y = 0; y < screen_.height; ++y) {
+      for (int32_t x = 0; x < screen_.width; ++x) {
+        if (with_door[size_t(y * screen_.width + x)] == screen_.At(x, y)) continue;
+        ++changed;
+        const double v[3] = {double(x - window_centre_x), double(y - window_centre_y), double(focal_length)};
+        double d[3];
+        for (int32_t k = 0; k < 3; ++k) d[k] = v[0] * m[size_t(k)] + v[1] * m[size_t(4 + k)] + v[2] * m[size_t(8 + k)];
+        // Where the ray enters the box (slabs), if it does.
+        double t0 = 0, t1 = 1e30;
+        for (int32_t k = 0; k < 3; ++k) {
+          if (std::abs(d[k]) < 1e-9) {
+            if (eye[size_t(k)] < lo[k] || eye[size_t(k)] > hi[k]) t0 = 1e30;
+            continue;
+          }
+          const double a = (lo[k] - eye[size_t(k)]) / d[k], c = (hi[k] - eye[size_t(k)]) / d[k];
+          t0 = std::max(t0, std::min(a, c));
+          t1 = std::min(t1, std::max(a, c));
         }
-        const double a = (lo[k] - eye[size_t(k)]) / d[k], c = (hi[k] - eye[size_t(k)]) / d[k];
-        t0 = std::max(t0, std::min(a, c));
-        t1 = std::min(t1, std::max(a, c));
+        const bool seen = t0 <= t1 && eye[1] + t0 * d[1] >= kCeiling - kEdge;
+        astray += !seen;
       }
-      const bool seen = t0 <= t1 && eye[1] + t0 * d[1] >= kHallCeiling - kEdge;
-      astray += !seen;
     }
+    EXPECT_GT(changed, screen_.width * screen_.height / 100) << view.object << ": the open door does not show";
+    EXPECT_EQ(astray, 0) << view.object << ": the door is drawn where its room hides it";
   }
-  EXPECT_GT(changed, screen_.width * screen_.height / 100) << "the open door does not show";
-  EXPECT_EQ(astray, 0) << "the door is drawn where the room hides it";
 }
 
 // A face of a room's mesh in world units: its plane (axis 0 x, 1 y, 2 z at
