@@ -6,17 +6,15 @@
 namespace {
 
 constexpr int32_t kBackgroundKey = -100, kShadowKey = -200, kLightKey = -300, kFillKey = -400;
-constexpr int32_t kBackgroundColour = 0, kShadowColour = 17, kLightColour = 19;
-constexpr int32_t kHealthFill[5] = {8, 11, 8, 6, 24};
-constexpr int32_t kAirFill[5] = {32, 41, 32, 19, 21};
+constexpr int32_t kBackgroundColour = 0;
 
 // One bar whose frame's left edge is at `left` (6 for health).
 void draw_bar(int32_t left, int32_t percent, const int32_t (&fill)[5]) {
   for (int32_t y = 7; y <= 13; ++y) InsertLinePrimitive(left + 1, y, left + 103, y, kBackgroundKey, kBackgroundColour);
-  InsertLinePrimitive(left, 14, left + 104, 14, kShadowKey, kShadowColour);
-  InsertLinePrimitive(left + 104, 6, left + 104, 14, kShadowKey, kShadowColour);
-  InsertLinePrimitive(left, 6, left + 104, 6, kLightKey, kLightColour);
-  InsertLinePrimitive(left, 6, left, 14, kLightKey, kLightColour);
+  InsertLinePrimitive(left, 14, left + 104, 14, kShadowKey, kMeterShadowColour);
+  InsertLinePrimitive(left + 104, 6, left + 104, 14, kShadowKey, kMeterShadowColour);
+  InsertLinePrimitive(left, 6, left + 104, 6, kLightKey, kMeterLightColour);
+  InsertLinePrimitive(left, 6, left, 14, kLightKey, kMeterLightColour);
   // A bar past full or below empty would run over its frame.
   if (percent > 100) percent = 100;
   if (percent <= 0) return;
@@ -25,5 +23,5 @@ void draw_bar(int32_t left, int32_t percent, const int32_t (&fill)[5]) {
 
 }   // namespace
 
-void S_DrawHealthMeter(int32_t percent) { draw_bar(6, percent, kHealthFill); }
-void S_DrawAirMeter(int32_t percent) { draw_bar(window_width - 112, percent, kAirFill); }
+void S_DrawHealthMeter(int32_t percent) { draw_bar(6, percent, kHealthMeterFill); }
+void S_DrawAirMeter(int32_t percent) { draw_bar(window_width - 112, percent, kAirMeterFill); }

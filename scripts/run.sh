@@ -25,10 +25,13 @@ if [ -z "$(find . -maxdepth 2 -ipath "$marker" -print -quit 2>/dev/null)" ]; the
   generator="$root/build/release/tools/make_sample_world"
   if [ ! -f "$world/.written" ] || [ "$generator" -nt "$world/.written" ]; then
     # Written whole beside it first; savegames and settings the game left
-    # in the old world stay.
+    # in the old world stay. Its data and movie folders are replaced whole,
+    # so that no file the generator no longer writes (a track in another
+    # format, say) is left to be read.
     rm -rf "$world.new"
     "$generator" "$world.new" >/dev/null
     mkdir -p "$world"
+    rm -rf "$world/data" "$world/fmv"
     cp -R "$world.new/." "$world/"
     rm -rf "$world.new"
     rm -f "$world"/*.3df   # texture caches of the world before

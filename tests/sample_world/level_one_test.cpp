@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@
 #include "kernel/game/level_prepare.h"
 #include "kernel/world/game_flow_state.h"
 #include "kernel/world/game_pool.h"
+#include "kernel/world/item_animation.h"
+#include "kernel/world/items.h"
+#include "kernel/world/key_frames.h"
 #include "kernel/world/level.h"
 #include "kernel/world/object_ids.h"
 #include "kernel/world/object_types.h"
@@ -26,6 +30,8 @@
 #include "render/draw_list.h"
 #include "render/geometry/matrix.h"
 #include "render/geometry/room_list.h"
+#include "render/geometry/view_window.h"
+#include "render/meters.h"
 #include "render/room_draw.h"
 #include "tests/sample_world/sample_world_fixture.h"
 #include "tests/support/level_writer.h"
@@ -40,6 +46,7 @@ namespace {
 constexpr int16_t kFontGlyphs = 110;   // the font's sprites
 constexpr int16_t kCourtRoom = 1, kPoolHallRoom = 2, kPoolRoom = 3;
 constexpr int32_t kPoolHallX = 10240;
+constexpr int32_t kCeiling = -3072;   // of the hall and the pool hall
 constexpr int32_t kOpeningMidX = kPoolHallX + 3 * 1024 + 512, kOpeningMidZ = 3 * 1024 + 512;
 
 class LevelOneTest : public SampleWorldFixture {
@@ -49,6 +56,15 @@ class LevelOneTest : public SampleWorldFixture {
   // black.
   double BlackShare(int16_t room, std::array<int32_t, 3> eye, std::array<int32_t, 3> target,
                     std::array<double, 4> part = {0, 1, 0, 1}) {
+    Draw(room, eye, target);
+    int32_t black = 0, all = 0;
+    for (int32_t y = int32_t(part[2] * screen_.height); y < int32_t(part[3] * screen_.height); ++y)
+      for (int32_t x = int32_t(part[0] * screen_.width); x < int32_t(part[1] * screen_.width); ++x, ++all)
+        black += screen_.At(x, y) == 0;
+    return double(black) / double(all);
+  }
+  // Draws the rooms seen from `eye` in `room` toward `target`.
+  void Draw(int16_t room, std::array<int32_t, 3> eye, std::array<int32_t, 3> target) {
     UseScreen(screen_);
     SetViewLookAt(eye[0], eye[1], eye[2], target[0], target[1], target[2], 0);
     camera_state.pos = {eye[0], eye[1], eye[2], room};
@@ -56,11 +72,6 @@ class LevelOneTest : public SampleWorldFixture {
     S_ResetDrawList();
     DrawVisibleRooms(room);
     S_FlushDrawList();
-    int32_t black = 0, all = 0;
-    for (int32_t y = int32_t(part[2] * screen_.height); y < int32_t(part[3] * screen_.height); ++y)
-      for (int32_t x = int32_t(part[0] * screen_.width); x < int32_t(part[1] * screen_.width); ++x, ++all)
-        black += screen_.At(x, y) == 0;
-    return double(black) / double(all);
   }
   bool Listed(int16_t room) const {
     return std::find(room_list, room_list + room_list_count, room) != room_list + room_list_count;
@@ -93,6 +104,75 @@ TEST_F(LevelOneTest, TheStepUpThroughADoorwayIsSeen) {
       BlackShare(kCourtRoom, {kPoolHallX - 240, -600, 3584}, {kPoolHallX + 2260, -300, 3584}, {0.4, 0.6, 0.5, 0.8});
   EXPECT_TRUE(Listed(kPoolHallRoom));
   EXPECT_LT(black, 0.02) << "a black gap under the doorway";
+}
+
+TEST_F(LevelOneTest, AnOpenDoorIsDrawnWhereItStandsInItsRoomAndNowhereElse) {
+  // Each door opened, seen from its room with the doorway and the ceiling
+  // over it in view, drawn with the door and without it: the door shows,
+  // and every pixel it changes looks at it below its room's ceiling. A
+  // panel put away in the stone above is drawn over the ceiling by the
+  // depth sort.
+  struct View {
+    int16_t object, room;
+    std::array<int32_t, 3> eye, target;   // where the camera follows her to the door
+  };
+  const View views[] = {
+      {sample_world::level_one::kHallDoor, 0, {1600, -1100, 3584}, {6144, -1300, 3584}},
+      {sample_world::level_one::kShrineDoor,
+       kPoolHallRoom,
+       {kPoolHallX + 3200, -1300, 1400},
+       {kPoolHallX + 6144, -1500, 1700}},
+  };
+  for (const View& view : views) {
+    ASSERT_EQ(LoadLevelByNumber(1), 1) << message_buffer;
+    int16_t n = 0;
+    while (n < level_item_count && items[n].object != view.object) ++n;
+    ASSERT_LT(n, level_item_count) << view.object;
+    Item& door = items[n];
+    door.goal_state = 1;
+    for (int32_t f = 0; f < 60; ++f) AdvanceItemAnimation(&door);
+    ASSERT_EQ(door.current_state, 1) << view.object << " opens";
+    const std::array<int32_t, 3>& eye = view.eye;
+    Draw(view.room, eye, view.target);
+    const std::vector<uint8_t> with_door = screen_.pixels;
+    SetItemStatus(&door, kItemInvisible);
+    Draw(view.room, eye, view.target);
+    // The open panel's box in the world (a door faces west: its x runs
+    // along the world's z, its z against the world's x), a little larger
+    // for the drawing's edges.
+    const int16_t* b = GetNearestFrame(&door);
+    ASSERT_EQ(door.pose.yaw, -0x4000);
+    constexpr double kEdge = 48;
+    const double lo[3] = {door.pose.x - b[5] - kEdge, door.pose.y + b[2] - kEdge, door.pose.z + b[0] - kEdge};
+    const double hi[3] = {door.pose.x - b[4] + kEdge, door.pose.y + b[3] + kEdge, door.pose.z + b[1] + kEdge};
+    // The view's axes in the world, to follow each pixel's ray from the eye.
+    const auto& m = view_matrix.m;
+    int32_t changed = 0, astray = 0;
+    for (int32_t y = 0; y < screen_.height; ++y) {
+      for (int32_t x = 0; x < screen_.width; ++x) {
+        if (with_door[size_t(y * screen_.width + x)] == screen_.At(x, y)) continue;
+        ++changed;
+        const double v[3] = {double(x - window_centre_x), double(y - window_centre_y), double(focal_length)};
+        double d[3];
+        for (int32_t k = 0; k < 3; ++k) d[k] = v[0] * m[size_t(k)] + v[1] * m[size_t(4 + k)] + v[2] * m[size_t(8 + k)];
+        // Where the ray enters the box (slabs), if it does.
+        double t0 = 0, t1 = 1e30;
+        for (int32_t k = 0; k < 3; ++k) {
+          if (std::abs(d[k]) < 1e-9) {
+            if (eye[size_t(k)] < lo[k] || eye[size_t(k)] > hi[k]) t0 = 1e30;
+            continue;
+          }
+          const double a = (lo[k] - eye[size_t(k)]) / d[k], c = (hi[k] - eye[size_t(k)]) / d[k];
+          t0 = std::max(t0, std::min(a, c));
+          t1 = std::min(t1, std::max(a, c));
+        }
+        const bool seen = t0 <= t1 && eye[1] + t0 * d[1] >= kCeiling - kEdge;
+        astray += !seen;
+      }
+    }
+    EXPECT_GT(changed, screen_.width * screen_.height / 100) << view.object << ": the open door does not show";
+    EXPECT_EQ(astray, 0) << view.object << ": the door is drawn where its room hides it";
+  }
 }
 
 // A face of a room's mesh in world units: its plane (axis 0 x, 1 y, 2 z at
@@ -214,6 +294,31 @@ TEST_F(LevelOneTest, EveryLevelTheGamePlaysCarriesItsFrontEnd) {
       const AnimRecord& anim = anim_records[t.first_anim];
       EXPECT_GE(anim.last_frame - anim.first_frame + 1, item->frame_count) << level << ": frames of " << object;
     }
+  }
+}
+
+TEST_F(LevelOneTest, TheMetersReadAsHealthAndAirInEveryLevelThatShowsThem) {
+  // Full bars drawn by the game's own meter routines in each level's
+  // palette: every pixel of the health bar's fill red, of the air bar's
+  // blue, not the grey of the stone around them.
+  auto red = [](const uint8_t* c) { return c[0] >= 20 && c[0] > 2 * c[1] && c[0] > 2 * c[2]; };
+  auto blue = [](const uint8_t* c) { return c[2] >= 20 && 2 * c[2] > 3 * c[0] && c[2] > c[1]; };
+  for (int32_t level = 0; level < kFirstCutSceneLevel; ++level) {
+    ASSERT_EQ(LoadLevelByNumber(level), 1) << level << ": " << message_buffer;
+    UseScreen(screen_);
+    screen_.Fill(0);
+    S_ResetDrawList();
+    S_DrawHealthMeter(100);
+    S_DrawAirMeter(100);
+    S_FlushDrawList();
+    int32_t grey_health = 0, grey_air = 0;
+    for (int32_t y = 8; y <= 12; ++y) {
+      for (int32_t x = 8; x <= 108; ++x) grey_health += !red(&level_palette[screen_.At(x, y) * 3]);
+      for (int32_t x = screen_.width - 110; x <= screen_.width - 10; ++x)
+        grey_air += !blue(&level_palette[screen_.At(x, y) * 3]);
+    }
+    EXPECT_EQ(grey_health, 0) << "level " << level << ": the health bar is not red";
+    EXPECT_EQ(grey_air, 0) << "level " << level << ": the air bar is not blue";
   }
 }
 

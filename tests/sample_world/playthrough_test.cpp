@@ -199,16 +199,22 @@ class PlaythroughTest : public SampleWorldFixture {
     }
     return n < limit && player.water_state == kUnderwater;
   }
+  // From the hall's floor up onto the ledge, to the medi pack in the
+  // middle of its nook, and takes it.
+  void ClimbTheLedgeForTheMediPack() {
+    ASSERT_TRUE(GoTo(2048, 4860)) << Where();
+    TurnTo(kSouth);
+    ASSERT_TRUE(
+        GoUntil(kWalk | kInputAction, 120, [&] { return p_->pose.y == -512 && p_->current_state == kStateStand; }))
+        << "up the ledge; " << Where();
+    ASSERT_TRUE(GoUntil(kWalk, 100, [&] { return p_->pose.z >= 5150; })) << Where();
+    PickUp();
+    EXPECT_EQ(CountInventoryItem(kObjSmallMedipack), 1) << Where();
+  }
   // Picks up what lies before her.
   void PickUp() {
     Frame(kInputAction);
     Settle(60);
-  }
-  // The next item of `object` after item `after`.
-  static int16_t NextItemOf(int16_t object, int16_t after) {
-    for (int16_t i = int16_t(after + 1); i < level_item_count; ++i)
-      if (items[i].object == object) return i;
-    return -1;
   }
   // The first item of `object` still in the level (not picked up).
   static int16_t ItemOf(int16_t object) {
@@ -245,6 +251,48 @@ class PlaythroughTest : public SampleWorldFixture {
   std::vector<int32_t> inputs_;
 };
 
+TEST_F(PlaythroughTest, TheRollTurnsHerRound) {
+  // From standing, the roll key (End, or Up and Down together): she rolls
+  // on along her facing and comes up facing back the way she came.
+  StartLikeTheDemo();
+  TurnTo(kEast);
+  const int16_t yaw = p_->pose.yaw;
+  const int32_t x = p_->pose.x;
+  Frame(kInputRoll);
+  ASSERT_EQ(p_->current_state, kStateForwardRoll) << Where();
+  ASSERT_TRUE(Until(0, 60, [&] { return p_->current_state == kStateStand; })) << Where();
+  EXPECT_EQ(int16_t(uint16_t(p_->pose.yaw - yaw)), -0x8000) << "half a turn; " << Where();
+  EXPECT_GT(p_->pose.x, x + 200) << "rolled on eastwards; " << Where();
+  // Standing again she walks off the other way.
+  ASSERT_TRUE(Until(kWalk, 60, [&] { return p_->pose.x < x; })) << Where();
+}
+
+// The camera's nearest approach to her while she is up on the ledge.
+int32_t nearest_on_ledge = 0;
+void WatchTheCameraOnTheLedge() {
+  const Item& she = *player_item;
+  if (she.room != kHall || she.pose.y != -512 || she.pose.z < 5 * 1024) return;
+  const double d = std::hypot(double(camera_state.pos.x - she.pose.x), double(camera_state.pos.z - she.pose.z));
+  nearest_on_ledge = std::min(nearest_on_ledge, int32_t(d));
+}
+
+TEST_F(PlaythroughTest, TheCameraKeepsItsDistanceOnTheLedge) {
+  // Up on the ledge she picks up the medi pack (the camera swings round to
+  // look at her from the front), turns to go back and steps down: the
+  // camera finds room beside her there, and keeps its distance.
+  StartLikeTheDemo();
+  nearest_on_ledge = 1 << 30;
+  logic_frame_observer = WatchTheCameraOnTheLedge;
+  ASSERT_NO_FATAL_FAILURE(ClimbTheLedgeForTheMediPack());
+  TurnTo(kNorth);
+  Frames(0, 40);
+  ASSERT_TRUE(Until(kInputForward, 100, [&] { return p_->pose.y == 0 && p_->current_state != kStateFall; }))
+      << "down again; " << Where();
+  logic_frame_observer = nullptr;
+  // Nearer than this her chest fills the picture.
+  EXPECT_GT(nearest_on_ledge, 400) << "the camera came in against her";
+}
+
 TEST_F(PlaythroughTest, VessaPlaysLevelOneToItsEnd) {
   StartLikeTheDemo();
 
@@ -252,7 +300,7 @@ TEST_F(PlaythroughTest, VessaPlaysLevelOneToItsEnd) {
   Frames(0, 10);
   Frame(kInputAction);
   Frames(0, 90);
-  const int16_t door = ItemOf(kObjDoorwayFirst);
+  const int16_t door = ItemOf(kHallDoor);
   ASSERT_EQ(items[door].current_state, 1) << "the door is open";
 
   // North to the slope's row, then up the slope east onto the platform
@@ -266,14 +314,7 @@ TEST_F(PlaythroughTest, VessaPlaysLevelOneToItsEnd) {
   // Back down the slope and south along the west wall to the ledge; climb
   // it for the medi pack and the first secret, and jump down again.
   ASSERT_TRUE(GoTo(1536, 1536)) << Where();
-  ASSERT_TRUE(GoTo(1536, 4860)) << Where();
-  TurnTo(kSouth);
-  ASSERT_TRUE(
-      GoUntil(kWalk | kInputAction, 120, [&] { return p_->pose.y == -512 && p_->current_state == kStateStand; }))
-      << "up the ledge; " << Where();
-  ASSERT_TRUE(GoUntil(kWalk, 400, [&] { return p_->pose.z >= 5420; })) << Where();
-  PickUp();
-  EXPECT_EQ(CountInventoryItem(kObjSmallMedipack), 1) << Where();
+  ASSERT_NO_FATAL_FAILURE(ClimbTheLedgeForTheMediPack());
   EXPECT_EQ(save_record.secrets & 1, 1) << "the ledge's secret";
   TurnTo(kNorth);
   ASSERT_TRUE(GoUntil(kInputForward, 100, [&] { return p_->pose.y == 0 && p_->current_state != kStateFall; }))
@@ -283,14 +324,14 @@ TEST_F(PlaythroughTest, VessaPlaysLevelOneToItsEnd) {
   // the alcove's mouth, then in for the large medi pack and the second
   // secret.
   TurnTo(kEast);
-  ASSERT_TRUE(GoUntil(kWalk, 200, [&] { return p_->pose.x >= 2920; })) << Where();
+  ASSERT_TRUE(GoUntil(kWalk, 300, [&] { return p_->pose.x >= 3944; })) << Where();
   const int16_t block = ItemOf(kObjPushBlockFirst);
   ASSERT_TRUE(Until(kInputAction, 30, [&] { return p_->current_state == kStateGripBlock; })) << Where();
   ASSERT_TRUE(Until(kInputAction | kInputForward, 60, [&] { return p_->current_state == kStatePushBlock; })) << Where();
   ASSERT_TRUE(GoUntil(kInputAction, 120, [&] { return p_->current_state != kStatePushBlock; })) << Where();
   Frames(0, 30);
-  EXPECT_EQ(items[block].pose.x, 4 * 1024 + 512) << "the block moved a sector east";
-  ASSERT_TRUE(GoTo(3 * 1024 + 512, 4 * 1024 + 400)) << Where();
+  EXPECT_EQ(items[block].pose.x, 5 * 1024 + 512) << "the block moved a sector east";
+  ASSERT_TRUE(GoTo(4 * 1024 + 512, 4 * 1024 + 400)) << Where();
   ApproachAndPickUp(ItemOf(kObjLargeMedipack));
   EXPECT_EQ(CountInventoryItem(kObjLargeMedipack), 1) << Where();
   EXPECT_EQ(save_record.secrets & 2, 2) << "the alcove's secret";
@@ -375,13 +416,13 @@ TEST_F(PlaythroughTest, VessaPlaysLevelOneToItsEnd) {
             std::vector<int32_t>{kInventoryKeysMode});
   Frames(0, 90);
   EXPECT_EQ(CountInventoryItem(kObjKeyItem1), 0) << "the key is used; " << Where();
-  const int16_t shrine_door = ItemOf(kObjDoorwayFirst) == door ? NextItemOf(kObjDoorwayFirst, door) : -1;
+  const int16_t shrine_door = ItemOf(kShrineDoor);
   ASSERT_GE(shrine_door, 0);
   EXPECT_EQ(items[shrine_door].current_state, 0) << "the door waits for the puzzle piece";
 
-  // The puzzle hole on the east wall takes the piece; the door opens.
+  // The puzzle hole beside the keyhole takes the piece; the door opens.
   ASSERT_TRUE(GoTo(kSocketStandX, kSocketStandZ, kWalk, 32)) << Where();
-  TurnTo(kEast);
+  TurnTo(kNorth);
   EXPECT_EQ(title_kit::PlayWithMenuKeys(use_first, [&] { Frame(kInputAction); }),
             std::vector<int32_t>{kInventoryKeysMode});
   Frames(0, 90);

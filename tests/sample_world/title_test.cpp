@@ -3,6 +3,8 @@
 // save that fails.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "frontend/overlay.h"
 #include "frontend/text.h"
 #include "kernel/game/demo.h"
@@ -13,6 +15,7 @@
 #include "kernel/world/system.h"
 #include "platform/host/headless/headless.h"
 #include "platform/input.h"
+#include "platform/machine/cd_tracks.h"
 #include "platform/palette.h"
 #include "platform/platform.h"
 #include "tests/support/machine_fixture.h"
@@ -93,6 +96,36 @@ TEST_F(SampleTitleTest, TheTitleComesBackInColourWhenNoDemoCanPlay) {
   EXPECT_GT(lit_before, 640 * 480 / 2);
   EXPECT_GT(lit_after, 640 * 480 / 2) << "the title stayed black";
   EXPECT_EQ(last_demo_level, 1) << "no demo was played";
+}
+
+// The root mean square of the captured audio between two of its lengths.
+double Loudness(size_t from, size_t to) {
+  const std::vector<int16_t>& a = HeadlessAudio();
+  double sum = 0;
+  for (size_t i = from; i < to; ++i) sum += double(a[i]) * a[i];
+  return to > from ? std::sqrt(sum / double(to - from)) : 0;
+}
+
+TEST_F(SampleTitleTest, TheTitleMusicPlaysOnWhileAPlayerStaysAtTheTitle) {
+  // Music loops only in play, so the title plays its track once: the track
+  // lasts a few minutes, and half a minute into the title (a key held, so
+  // that no demo starts) it still plays as it did at the start.
+  const std::vector<CdTrackFile> tracks = CdFindTrackFiles();
+  ASSERT_EQ(tracks.size(), 1u);
+  EXPECT_GE(tracks[0].frames, int64_t(tracks[0].rate) * 180) << "shorter than three minutes";
+  constexpr uint8_t kKeyShift = 42;   // walk: an input that makes no sound
+  std::vector<size_t> marks;
+  const auto mark = [&marks] { marks.push_back(HeadlessAudio().size()); };
+  // Each step's frames, a thirtieth of a second each: marks at 4, 12, 24
+  // and 32 seconds into the program.
+  std::vector<tk::KeyStep> steps = {tk::KeyStep{kKeyShift, 120, 0, mark}, tk::KeyStep{kKeyShift, 240, 0, mark},
+                                    tk::KeyStep{kKeyShift, 360, 0, mark}, tk::KeyStep{kKeyShift, 240, 0, mark}};
+  for (const tk::KeyStep& s : tk::ExitThroughPassport()) steps.push_back(s);
+  Run(steps);
+  ASSERT_EQ(marks.size(), 4u);
+  const double early = Loudness(marks[0], marks[1]), late = Loudness(marks[2], marks[3]);
+  EXPECT_GT(early, 300) << "no music at the title";
+  EXPECT_GT(late, early / 3) << "the title fell silent";
 }
 
 // A new game, then F5 and a save into a slot that refuses it (a folder

@@ -41,21 +41,30 @@ sf_count_t write(const void* ptr, sf_count_t count, void* user) {
 
 sf_count_t tell(void* user) { return static_cast<MemoryFile*>(user)->at; }
 
-}   // namespace
-
-std::string EncodeOggVorbis(int32_t rate, int32_t channels, const std::vector<int16_t>& samples) {
+// A file of `format` (libsndfile's major and minor format) in memory.
+std::string encode(int32_t format, int32_t rate, int32_t channels, const std::vector<int16_t>& samples) {
   SF_VIRTUAL_IO io{length, seek, read, write, tell};
   MemoryFile file;
   SF_INFO info{};
   info.samplerate = rate;
   info.channels = channels;
-  info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+  info.format = format;
   SNDFILE* f = sf_open_virtual(&io, SFM_WRITE, &info, &file);
   if (f == nullptr) return {};
   const sf_count_t frames = sf_count_t(samples.size()) / channels;
   const bool whole = sf_writef_short(f, samples.data(), frames) == frames;
   sf_close(f);
   return whole ? file.bytes : std::string();
+}
+
+}   // namespace
+
+std::string EncodeOggVorbis(int32_t rate, int32_t channels, const std::vector<int16_t>& samples) {
+  return encode(SF_FORMAT_OGG | SF_FORMAT_VORBIS, rate, channels, samples);
+}
+
+std::string EncodeFlac(int32_t rate, int32_t channels, const std::vector<int16_t>& samples) {
+  return encode(SF_FORMAT_FLAC | SF_FORMAT_PCM_16, rate, channels, samples);
 }
 
 }   // namespace track_writer

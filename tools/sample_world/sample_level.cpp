@@ -11,6 +11,7 @@
 #include "kernel/world/item_animation.h"
 #include "kernel/world/items.h"
 #include "kernel/world/object_ids.h"
+#include "kernel/world/player_record.h"
 #include "kernel/world/triggers.h"
 #include "platform/input.h"
 #include "tests/support/action_kit.h"
@@ -34,21 +35,23 @@ using level_writer::Trigger;
 using level_writer::TriggerAction;
 using namespace level_one;
 
-constexpr int16_t kYawEast = 0x4000, kYawWest = -0x4000, kYawNorth = -0x8000;
+constexpr double kPi = 3.14159265358979323846;
+constexpr int16_t kYawWest = -0x4000, kYawNorth = -0x8000;
 // The artefact's sequence (the body object's first animation) ends at this
 // frame; the scripted effects that free her hands and give her back the
 // camera.
 constexpr int16_t kArtefactLastFrame = 4100;
-constexpr int16_t kScriptedFreeHands = 12, kScriptedResetStance = 2;
+constexpr int16_t kScriptedTurnAround = 0, kScriptedFreeHands = 12, kScriptedResetStance = 2;
 // The artefact is taken from a pedestal this high (she reaches up to it),
 // a static mesh that is drawn and collides.
 constexpr int16_t kPedestalHeight = 640;
 constexpr int32_t kPedestalStatic = 0;
 constexpr uint16_t kStaticDrawn = 0x2;
 // Her body meshes that the guns' models replace, her colours there (the
-// player kit's), and the guns' colours.
+// player kit's, but for the thighs' skin: the kit's 41 is one of the air
+// bar's entries, sample_world_art.cpp), and the guns' colours.
 constexpr int32_t kLeftThighMesh = 1, kRightThighMesh = 4, kTorsoMesh = 7, kRightHandMesh = 10, kLeftHandMesh = 13;
-constexpr int16_t kSkinColour = 41, kTopColour = 44, kHandColour = 46;
+constexpr int16_t kKitSkinColour = 41, kSkinColour = 45, kTopColour = 44, kHandColour = 46;
 constexpr int16_t kStockColour = 40, kHolsterColour = 40, kGunColour = 33;
 constexpr int16_t kWallFloor = -127;
 constexpr int16_t kRoomSize = 7;   // sectors a side, the outer ring walls
@@ -323,6 +326,28 @@ void Reshape(LevelPlan& plan, int32_t object, int16_t mesh, const std::array<int
   }
 }
 
+// Gives every flat face of mesh `mesh` that has colour `from` colour `to`.
+void Recolour(LevelPlan& plan, int16_t mesh, int16_t from, int16_t to) {
+  std::vector<int16_t>& w = plan.mesh_words;
+  // Past the sphere and flags, the vertices, and the normals (a positive
+  // count) or shades (a negative one).
+  size_t at = size_t(plan.mesh_pointers[size_t(mesh)] / 2) + 5;
+  at += 1 + 3 * size_t(w[at]);
+  const int16_t lighting = w[at];
+  at += 1 + (lighting > 0 ? 3 * size_t(lighting) : size_t(-lighting));
+  // Textured quads and triangles, then flat quads and triangles: vertex
+  // indices and, last, the face's texture or colour.
+  constexpr struct {
+    size_t words;
+    bool flat;
+  } kFaceLists[] = {{5, false}, {4, false}, {5, true}, {4, true}};
+  for (const auto& list : kFaceLists) {
+    const int16_t faces = w[at++];
+    for (int16_t f = 0; f < faces; ++f, at += list.words)
+      if (list.flat && w[at + list.words - 1] == from) w[at + list.words - 1] = to;
+  }
+}
+
 // The body meshes the gun models lend her, as her own with the guns on
 // them: holstered, the pistols, magnums and uzis hang at her thighs and the
 // shotgun is strapped across her back; drawn, they are in her hands.
@@ -334,6 +359,9 @@ void DressTheGuns(LevelPlan& plan) {
   // Her own parts (the player kit's boxes): a thigh, a hand, the torso.
   const Block thigh{-35, 0, -35, 35, 190, 35, -1, kSkinColour};
   const Block hand{-20, 0, -20, 20, 60, 20, -1, kHandColour};
+  const level_writer::ModelPlan& her = ModelOf(plan, kObjPlayer);
+  for (int32_t slot : {kLeftThighMesh, kRightThighMesh})
+    Recolour(plan, int16_t(her.first_mesh + slot), kKitSkinColour, kSkinColour);
   for (const auto& [object, gun] : {std::pair{kObjPistolAnims, kGunColour}, std::pair{kObjMagnumAnims, kGunColour},
                                     std::pair{kObjUziAnims, kStockColour}}) {
     // Facing +z, her left is -x: each holster on the outer side.
@@ -350,26 +378,110 @@ void DressTheGuns(LevelPlan& plan) {
   lend(kObjShotgunAnims, kLeftHandMesh, {hand, Block{-14, 20, -14, 14, 110, 14, -1, kStockColour}});
 }
 
+// The jamb a door's panel hangs on: at the low or the high end of its
+// width (the door's own x).
+enum class Hinge { kLowEnd, kHighEnd };
+
+// Sets the range of `anim`'s state change toward `goal`, or adds the change
+// when the animation has none yet (its changes stay one run in the table).
+void SetStateChange(LevelPlan& plan, int16_t anim, int16_t goal, AnimRange range) {
+  const level_writer::AnimPlan& a = plan.anims[size_t(anim)];
+  for (int16_t c = 0; c < a.change_count; ++c) {
+    const AnimStateChange& change = plan.state_changes[size_t(a.first_change + c)];
+    if (change.goal_state == goal) {
+      plan.ranges[size_t(change.first_range)] = range;
+      return;
+    }
+  }
+  if (a.change_count != 0) throw std::logic_error("a further state change would split the run");
+  plan.AddStateChange(anim, goal, range);
+}
+
+// A door of object `object` whose panel (mesh `panel`, its box `box`: x, y,
+// z min and max) swings open into its room on `hinge`, a quarter turn over
+// kDoorSwingFrames frames, and shut again the same way. Open, the panel
+// stands out from the wall beside its doorway in the room's open space,
+// where nothing of the room is drawn over it: a panel put away inside the
+// ceiling or a wall is drawn over that stone by a renderer that sorts its
+// faces by depth.
+constexpr int16_t kDoorSwingFrames = 30;
+void AddSwingingDoor(LevelPlan& plan, int32_t object, int16_t panel, const std::array<int16_t, 6>& box, Hinge hinge) {
+  bool has_model = false;
+  for (const auto& m : plan.models) has_model = has_model || m.object == object;
+  if (!has_model) plan.AddModel(object, 1, 1, 0);
+  Reshape(plan, object, panel, box);
+  const int16_t closed = ModelOf(plan, object).first_anim;
+  // The hinge's axis stands at the panel's corner on the doorway's plane
+  // (its z min), and the panel turns about it toward the room (+z).
+  const double hinge_x = hinge == Hinge::kLowEnd ? box[0] : box[3], hinge_z = box[2];
+  const int32_t turn = hinge == Hinge::kLowEnd ? -0x4000 : 0x4000;
+  std::vector<std::vector<int16_t>> keys;
+  for (int32_t k = 0; k <= kDoorSwingFrames; ++k) {
+    const double t = double(k) / kDoorSwingFrames;
+    // Eased in and out, to the key frame's 1024ths of a turn.
+    const int32_t units = int32_t(std::lround(turn / 64.0 * t * t * (3 - 2 * t)));
+    const double a = units * 64 * 2 * kPi / 65536, c = std::cos(a), s = std::sin(a);
+    auto turned = [&](double x, double z) {   // about the hinge
+      return std::array<double, 2>{hinge_x + c * (x - hinge_x) + s * (z - hinge_z),
+                                   hinge_z + c * (z - hinge_z) - s * (x - hinge_x)};
+    };
+    double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9};
+    for (const int16_t x : {box[0], box[3]}) {
+      for (const int16_t z : {box[2], box[5]}) {
+        const std::array<double, 2> p = turned(x, z);
+        for (size_t i = 0; i < 2; ++i) lo[i] = std::min(lo[i], p[i]), hi[i] = std::max(hi[i], p[i]);
+      }
+    }
+    // The root's offset carries the mesh's origin to where the turn about
+    // the hinge puts it.
+    const std::array<double, 2> origin = turned(0, 0);
+    const uint32_t rotation = uint32_t(units & 1023) << 10;
+    keys.push_back({int16_t(std::floor(lo[0])), int16_t(std::ceil(hi[0])), box[1], box[4], int16_t(std::floor(lo[1])),
+                    int16_t(std::ceil(hi[1])), int16_t(std::lround(origin[0])), 0, int16_t(std::lround(origin[1])), 0,
+                    int16_t(rotation & 0xffff), int16_t(rotation >> 16)});
+  }
+  auto add_keys = [&plan](auto first, auto last) {
+    const int32_t offset = int32_t(plan.frames.size() * 2);
+    for (auto k = first; k != last; ++k) plan.frames.insert(plan.frames.end(), k->begin(), k->end());
+    return offset;
+  };
+  // Shut at rest (frame 0), swinging open (1..N), open at rest (N), swinging
+  // shut (1..N); the rests take their goals' changes at their one frame and
+  // the frame past it.
+  const int32_t swinging_open = add_keys(keys.begin() + 1, keys.end());
+  const int32_t swinging_shut = add_keys(keys.rbegin() + 1, keys.rend());
+  plan.anims[size_t(closed)].frame_offset = add_keys(keys.begin(), keys.begin() + 1);
+  const int16_t opening = plan.AddAnimation(kDoorSwingFrames, 1, swinging_open);
+  const int16_t open = plan.AddAnimation(1, 1, swinging_open + (kDoorSwingFrames - 1) * 24);
+  const int16_t shutting = plan.AddAnimation(kDoorSwingFrames, 0, swinging_shut);
+  for (const int16_t swing : {opening, shutting}) {
+    plan.anims[size_t(swing)].first_frame = 1;
+    plan.anims[size_t(swing)].last_frame = kDoorSwingFrames;
+  }
+  plan.anims[size_t(opening)].next_anim = open;
+  plan.anims[size_t(opening)].next_frame = kDoorSwingFrames;
+  plan.anims[size_t(open)].first_frame = plan.anims[size_t(open)].last_frame = kDoorSwingFrames;
+  plan.anims[size_t(open)].next_frame = kDoorSwingFrames;
+  plan.anims[size_t(shutting)].next_anim = closed;
+  SetStateChange(plan, closed, 1, {0, 1, opening, 1});
+  plan.AddStateChange(open, 0, {kDoorSwingFrames, kDoorSwingFrames + 1, shutting, 1});
+}
+
 // The objects of the scenery as a player expects them: a door a wooden
-// panel that fills its doorway and slides up into the ceiling when it
-// opens, a block a stone cube a sector wide, a spike bed a plate of spikes
-// over its sector, the puzzle hole a dark recess on the wall and the filled
-// one showing the piece.
+// panel that fills its doorway and swings open into its room, a block a
+// stone cube a sector wide, a spike bed a plate of spikes over its sector,
+// the puzzle hole a dark recess on the wall and the filled one showing the
+// piece.
 void ShapeScenery(LevelPlan& plan, const Surfaces& tex) {
-  // The door stands 72 units before the doorway's plane, facing back into
-  // its room: across its doorway is its x, toward the doorway -z.
+  // A door stands 72 units before the doorway's plane, facing back into
+  // its room: across its doorway is its x, toward the doorway -z. The
+  // hall's hangs on the jamb toward the platform, the pool hall's on the
+  // jamb away from the wall beside its doorway, so that both swing open
+  // into open floor.
+  const std::array<int16_t, 6> panel_box = {-6, int16_t(kCeiling), -72, 1018, 0, -8};
   const int16_t panel = AddBlocksMesh(plan, {Block{-6, int16_t(kCeiling), -72, 1018, 0, -8, tex.wood, 0}});
-  Reshape(plan, kObjDoorwayFirst, panel, {-6, int16_t(kCeiling), -72, 1018, 0, -8});
-  level_writer::ModelPlan& door = ModelOf(plan, kObjDoorwayFirst);
-  // The open door's key frame: the same panel, raised into the ceiling.
-  const int32_t open_frame = int32_t(plan.frames.size() * 2);
-  const size_t closed = size_t(door.frame_offset / 2);
-  for (int32_t k = 0; k < 10 + 2 * door.mesh_count; ++k) plan.frames.push_back(plan.frames[closed + size_t(k)]);
-  constexpr int16_t kRaised = kCeiling + 64;
-  plan.frames[size_t(open_frame / 2) + 2] = int16_t(kCeiling + kRaised);   // its bounds' y min and max
-  plan.frames[size_t(open_frame / 2) + 3] = kRaised;
-  plan.frames[size_t(open_frame / 2) + 7] = kRaised;   // the root's y offset
-  plan.anims[size_t(door.first_anim + 1)].frame_offset = open_frame;
+  AddSwingingDoor(plan, kHallDoor, panel, panel_box, Hinge::kLowEnd);
+  AddSwingingDoor(plan, kShrineDoor, panel, panel_box, Hinge::kHighEnd);
 
   const int16_t block = AddBlocksMesh(plan, {Block{-512, -1024, -512, 512, 0, 512, tex.floor_a, 0}});
   Reshape(plan, kObjPushBlockFirst, block, {-512, -1024, -512, 512, 0, 512});
@@ -385,7 +497,7 @@ void ShapeScenery(LevelPlan& plan, const Surfaces& tex) {
 
   MountOnWall(plan, kObjLever, 52, 260);           // a tall orange handle
   MountOnWall(plan, kObjKeyhole1, 51, 120);        // a gold plate
-  MountOnWall(plan, kObjSocket1, 32, 200);         // a dark recess
+  MountOnWall(plan, kObjSocket1, 33, 200);         // a dark recess
   MountOnWall(plan, kObjFilledSocket1, 50, 200);   // the blue piece in it
 }
 
@@ -393,7 +505,6 @@ void ShapeScenery(LevelPlan& plan, const Surfaces& tex) {
 // quarters round, from behind her, rising a little, looking at her chest.
 std::vector<CutSceneFrame> ArtefactCameraKeys() {
   constexpr int32_t kKeys = 110;
-  constexpr double kPi = 3.14159265358979323846;
   std::vector<CutSceneFrame> keys;
   for (int32_t i = 0; i < kKeys; ++i) {
     const double a = kPi + 1.5 * kPi * i / (kKeys - 1);
@@ -414,19 +525,63 @@ int16_t BuildHall(LevelPlan& plan) {
   plan.SetFloorData(kHall, 3, 1, {level_writer::FloorSlope(2, 0)});
   SetFloor(hall, 4, 1, -512);
   SetFloor(hall, 5, 1, -512);
-  SetFloor(hall, 1, 5, -512);   // the ledge, a climb up from the floor
-  SetWall(hall, 2, 5);          // the alcove (3, 5) between two walls
-  SetWall(hall, 4, 5);
+  // The ledge, a climb up from the floor: a nook two sectors wide, its
+  // medi pack in the middle near the edge. In a nook a sector wide, or
+  // against its back or side walls, the chase camera finds no room round
+  // her and comes in against her body.
+  SetFloor(hall, 1, 5, -512);
+  SetFloor(hall, 2, 5, -512);
+  SetWall(hall, 3, 5);   // the alcove (4, 5) between two walls
+  SetWall(hall, 5, 5);
 
   AddFacing(plan, kObjPlayer, kHall, kStartX, 0, kStartZ, kYawWest);
   const int16_t lever = AddFacing(plan, kObjLever, kHall, kStartX + 400, 0, kStartZ, kYawWest);
-  plan.AddItemOnSector(kObjKey1, kHall, 5, 1);            // the key, on the platform
-  plan.AddItemOnSector(kObjSmallMedipack, kHall, 1, 5);   // on the ledge
-  plan.SetFloorData(kHall, 1, 5, {Trigger(kTriggerPlain, 0x3e00 | kTriggerOnce, {Act(kActionSecret, 0)})});
-  plan.AddItemOnSector(kObjPushBlockFirst, kHall, 3, 4);   // before the alcove
-  plan.AddItemOnSector(kObjLargeMedipack, kHall, 3, 5);    // in it
-  plan.SetFloorData(kHall, 3, 5, {Trigger(kTriggerPlain, 0x3e00 | kTriggerOnce, {Act(kActionSecret, 1)})});
+  plan.AddItemOnSector(kObjKey1, kHall, 5, 1);   // the key, on the platform
+  plan.AddItem(kObjSmallMedipack, kHall, 2 * 1024, -512, 5 * 1024 + 256);
+  for (int16_t sx : {1, 2})
+    plan.SetFloorData(kHall, sx, 5, {Trigger(kTriggerPlain, 0x3e00 | kTriggerOnce, {Act(kActionSecret, 0)})});
+  plan.AddItemOnSector(kObjPushBlockFirst, kHall, 4, 4);   // before the alcove
+  plan.AddItemOnSector(kObjLargeMedipack, kHall, 4, 5);    // in it
+  plan.SetFloorData(kHall, 4, 5, {Trigger(kTriggerPlain, 0x3e00 | kTriggerOnce, {Act(kActionSecret, 1)})});
   return lever;
+}
+
+// The roll turns her round. Its key frames, one a frame, spin her body a
+// half turn while she ducks into a crouch and comes up again; on its last
+// frame the turn passes to her facing (the scripted effect that turns an
+// item round), where the frame's own spin is back at none, so the stand
+// that follows faces back the way she came.
+void TurnTheRoll(LevelPlan& plan) {
+  constexpr int16_t kRollAnim = 146;
+  constexpr int32_t kFrameWords = 10 + 2 * kPlayerBodyMeshCount;
+  constexpr int32_t kHipsY = 7, kRotations = 10;   // words of a key frame
+  constexpr int32_t kHips = 0, kLeftShin = 2, kRightShin = 5, kRightUpperArm = 8, kLeftUpperArm = 11;
+  level_writer::AnimPlan& roll = plan.anims[kRollAnim];
+  const auto first = plan.frames.begin() + roll.frame_offset / 2;
+  const std::vector<int16_t> standing(first, first + kFrameWords);
+  const int32_t frames = roll.last_frame - roll.first_frame + 1;
+  roll.frame_offset = int32_t(plan.frames.size() * 2);
+  roll.interval = 1;
+  // A packed rotation: y, x and z each in 1024ths of a turn.
+  auto packed = [](int32_t y, int32_t x) { return uint32_t(y & 1023) << 10 | uint32_t(x & 1023) << 20; };
+  for (int32_t f = 0; f < frames; ++f) {
+    const double t = double(f) / double(frames - 1);
+    const double crouch = std::sin(kPi * t);   // 0 standing .. 1 deepest
+    const int32_t spin = f == frames - 1 ? 0 : int32_t(std::lround(512 * t * t * (3 - 2 * t)));
+    const int32_t bend = int32_t(std::lround(180 * crouch));   // thighs forward, shins back twice as far
+    std::vector<int16_t> key = standing;
+    key[kHipsY] = int16_t(std::lround(-450 + 200 * crouch));
+    auto set = [&key](int32_t mesh, uint32_t r) {
+      key[size_t(kRotations + 2 * mesh)] = int16_t(r & 0xffff);
+      key[size_t(kRotations + 2 * mesh + 1)] = int16_t(r >> 16);
+    };
+    set(kHips, packed(spin, -int32_t(std::lround(70 * crouch))));
+    for (int32_t thigh : {kLeftThighMesh, kRightThighMesh}) set(thigh, packed(0, bend));
+    for (int32_t shin : {kLeftShin, kRightShin}) set(shin, packed(0, -2 * bend));
+    for (int32_t arm : {kRightUpperArm, kLeftUpperArm}) set(arm, packed(0, bend));
+    plan.frames.insert(plan.frames.end(), key.begin(), key.end());
+  }
+  plan.AddCommands(kRollAnim, 1, {kAnimScripted, roll.last_frame, kScriptedTurnAround});
 }
 
 // The palette, the surfaces' textures and the font on its page.
@@ -441,6 +596,7 @@ Surfaces PaintLevel(LevelPlan& plan) {
 LevelPlan BaseLevel(Surfaces* tex) {
   LevelPlan plan;
   player_kit::AddPlayerKit(plan);
+  TurnTheRoll(plan);
   action_kit::AddActionKit(plan);
   trap_kit::AddTrapModel(plan, kObjSpikeBed);
   // What the front end draws inside a level: the rings' items and the
@@ -502,7 +658,7 @@ LevelPlan LevelOne() {
 
   // The hall's lever opens its door east into the court.
   const int16_t lever = BuildHall(plan);
-  const int16_t door = AddFacing(plan, kObjDoorwayFirst, kHall, 5 * 1024 + 952, 0, 3 * 1024 + 6, kYawWest);
+  const int16_t door = AddFacing(plan, kHallDoor, kHall, 5 * 1024 + 952, 0, 3 * 1024 + 6, kYawWest);
   plan.SetFloorData(kHall, 1, 3,
                     {Trigger(kTriggerSwitch, 0x3e00, {Act(kActionObject, lever), Act(kActionObject, door)})});
 
@@ -534,14 +690,17 @@ LevelPlan LevelOne() {
   plan.AddItemOnSector(kObjPuzzle1, kPool, 3, 3);   // at the bottom of the pool
   plan.SetFloorData(kPool, 4, 4, {Trigger(kTriggerPlain, 0x3e00 | kTriggerOnce, {Act(kActionSecret, 2)})});
   const int16_t shrine_door =
-      AddFacing(plan, kObjDoorwayFirst, kPoolHall, kPoolHallX + 5 * 1024 + 952, kPoolHallFloor, 1024 + 6, kYawWest);
+      AddFacing(plan, kShrineDoor, kPoolHall, kPoolHallX + 5 * 1024 + 952, kPoolHallFloor, 1024 + 6, kYawWest);
   const int16_t keyhole =
       AddFacing(plan, kObjKeyhole1, kPoolHall, kKeyholeStandX, kPoolHallFloor, kKeyholeStandZ + 400, kYawNorth);
   plan.SetFloorData(kPoolHall, 4, 1,
                     {Trigger(kTriggerKey, 0x0600, {Act(kActionObject, keyhole), Act(kActionObject, shrine_door)})});
+  // The puzzle hole beside the keyhole on the same wall: the door, hung
+  // on its jamb away from that wall, swings open into the aisle east of the
+  // pool, clear of both.
   const int16_t socket =
-      AddFacing(plan, kObjSocket1, kPoolHall, kSocketStandX - 400, kPoolHallFloor, kSocketStandZ, kYawEast);
-  plan.SetFloorData(kPoolHall, 5, 2,
+      AddFacing(plan, kObjSocket1, kPoolHall, kSocketStandX, kPoolHallFloor, kSocketStandZ + 400, kYawNorth);
+  plan.SetFloorData(kPoolHall, 3, 1,
                     {Trigger(kTriggerKey, 0x3800, {Act(kActionObject, socket), Act(kActionObject, shrine_door)})});
 
   // The shrine: the artefact on its pedestal (she takes it standing at the

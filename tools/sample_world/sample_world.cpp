@@ -14,6 +14,7 @@
 #include "tests/support/pcx_writer.h"
 #include "tests/support/sound_writer.h"
 #include "tests/support/title_kit.h"
+#include "tests/support/track_writer.h"
 #include "tools/sample_world/sample_font.h"
 #include "tools/sample_world/sample_install_source.h"
 #include "tools/sample_world/sample_ring_items.h"
@@ -27,7 +28,7 @@ constexpr int32_t kSampleRate = 11025;
 constexpr int32_t kLastLevel = 15;
 constexpr double kPi = 3.14159265358979323846;
 // The levels' text: the brightest gold of their palette over near black.
-constexpr uint8_t kLevelInk = 223, kLevelShadow = 32;
+constexpr uint8_t kLevelInk = 223, kLevelShadow = 33;
 
 }   // namespace
 
@@ -241,25 +242,95 @@ std::string OpeningMovie() {
   return WriteMovieFile(plan);
 }
 
-// The title music: a slow arpeggio of soft bell tones, 16-bit mono.
-std::string TitleMusic() {
-  constexpr int32_t kRate = 22050;
-  constexpr double kNotes[] = {220.0, 261.63, 329.63, 392.0, 329.63, 261.63, 196.0, 246.94};
-  constexpr double kNoteSeconds = 0.75;
-  const size_t frames = size_t(kRate * kNoteSeconds * 16);
-  std::vector<uint8_t> data(frames * 2);
-  for (size_t i = 0; i < frames; ++i) {
-    const double t = double(i) / kRate;
-    const size_t n = size_t(t / kNoteSeconds);
-    const double local = t - double(n) * kNoteSeconds;
-    const double f = kNotes[n % 8] * (n >= 8 ? 0.5 : 1.0);
-    double v = std::exp(-local * 3) * (0.5 * std::sin(2 * kPi * f * t) + 0.15 * std::sin(4 * kPi * f * t));
-    v += 0.12 * std::sin(2 * kPi * 55 * t);   // a low drone under it
-    const int16_t s = int16_t(std::lround(std::clamp(v, -1.0, 1.0) * 20000));
-    data[i * 2] = uint8_t(uint16_t(s));
-    data[i * 2 + 1] = uint8_t(uint16_t(s) >> 8);
+// A sine at a steady frequency, turned on one step a sample (cheaper than
+// a sine a sample over minutes of music).
+struct Oscillator {
+  double step_cos = 1, step_sin = 0;   // one sample's turn
+  double x = 1, y = 0;                 // the wave's point on the unit circle
+  Oscillator() = default;
+  Oscillator(double hz, int32_t rate) { Retune(hz, rate); }
+  // A new frequency from here on, the wave going on unbroken.
+  void Retune(double hz, int32_t rate) {
+    step_cos = std::cos(2 * kPi * hz / rate);
+    step_sin = std::sin(2 * kPi * hz / rate);
   }
-  return sound_writer::AsString(sound_writer::Wave(16, 1, kRate, data));
+  double Next() {
+    const double turned_x = x * step_cos - y * step_sin;
+    y = y * step_cos + x * step_sin;
+    x = turned_x;
+    return y;
+  }
+};
+
+// A struck bell: a quick rise, a slow fall, its octave over it.
+struct Bell {
+  Oscillator tone, octave;
+  double fall = 0, age = 0, step = 0;
+  Bell() = default;
+  Bell(double hz, int32_t rate) : tone(hz, rate), octave(2 * hz, rate), fall(1), step(1.0 / rate) {}
+  double Next(double fall_per_sample) {
+    const double v = std::min(1.0, age * 200) * fall * (0.45 * tone.Next() + 0.12 * octave.Next());
+    fall *= fall_per_sample;
+    age += step;
+    return v;
+  }
+};
+
+// The title music: soft bell tones arpeggiating a round of four chords
+// over a low drone, each time round in another figure, with a slow tune
+// over it in every other round. The title plays its track once (music
+// loops only in play), so it lasts as long as a player may look through
+// the rings, and fades in and out. Mono at a low rate, in FLAC, it stays
+// small.
+std::string TitleMusic() {
+  constexpr int32_t kRate = 8000;
+  constexpr double kSeconds = 200, kNoteSeconds = 0.75, kFade = 8;
+  constexpr int32_t kNotesPerChord = 8, kChords = 4;
+  // The round: A minor, F, C and G major, each as root, third, fifth and
+  // octave in semitones from the A at 220 Hz.
+  constexpr int32_t kChordTones[kChords][4] = {{0, 3, 7, 12}, {-4, 0, 3, 8}, {3, 7, 10, 15}, {-2, 2, 5, 10}};
+  // The figures the arpeggio walks the chord's tones in, one a round.
+  constexpr int32_t kFigures[4][kNotesPerChord] = {
+      {0, 1, 2, 3, 2, 1, 0, 1}, {0, 2, 1, 3, 1, 2, 0, 2}, {3, 2, 1, 0, 1, 2, 3, 2}, {0, 1, 2, 1, 3, 2, 1, 2}};
+  // The tune's note over each chord: one of its tones, an octave up.
+  constexpr int32_t kTune[kChords] = {2, 1, 3, 2};
+  auto hz = [](double semitones) { return 220.0 * std::pow(2.0, semitones / 12.0); };
+  const double fall = std::exp(-3.0 / kRate);
+  const int32_t per_note = int32_t(kRate * kNoteSeconds);
+  const int32_t notes = int32_t(kSeconds / kNoteSeconds);
+  std::vector<int16_t> samples;
+  samples.reserve(size_t(per_note) * size_t(notes));
+  Bell ringing, dying;   // the bell struck last, and the one before it
+  Oscillator tune, swell, drone;
+  for (int32_t note = 0; note < notes; ++note) {
+    const int32_t chord_count = note / kNotesPerChord, chord = chord_count % kChords, round = chord_count / kChords;
+    const int32_t in_chord = note % kNotesPerChord;
+    const int32_t* tones = kChordTones[chord];
+    dying = ringing;
+    ringing = Bell(hz(tones[kFigures[round % 4][in_chord]] - (round % 3 == 2 ? 12 : 0)), kRate);
+    if (in_chord == 0) {
+      tune = Oscillator(hz(tones[kTune[chord]] + 12), kRate);
+      swell = Oscillator(0.5 / (kNotesPerChord * kNoteSeconds), kRate);   // half a wave a chord
+    }
+    // The drone on the chord's root, two octaves down, gliding to the next
+    // chord's over the chord's last note.
+    const double root = hz(tones[0] - 24), next_root = hz(kChordTones[(chord + 1) % kChords][0] - 24);
+    const bool gliding = in_chord == kNotesPerChord - 1;
+    if (!gliding) drone.Retune(root, kRate);
+    for (int32_t k = 0; k < per_note; ++k) {
+      const double t = double(samples.size()) / kRate;
+      if (gliding) drone.Retune(root + (next_root - root) * k / per_note, kRate);
+      double v = ringing.Next(fall) + dying.Next(fall) + 0.1 * drone.Next();
+      // The tune: one long note a chord, swelling and dying away.
+      const double rise = swell.Next(), sung = tune.Next();
+      if (round % 2 == 1) v += 0.14 * rise * rise * sung;
+      const double fade = std::min({1.0, t / 2, (kSeconds - t) / kFade});
+      samples.push_back(int16_t(std::lround(std::clamp(v * fade, -1.0, 1.0) * 20000)));
+    }
+  }
+  std::string flac = track_writer::EncodeFlac(kRate, 1, samples);
+  if (flac.empty()) throw std::runtime_error("cannot encode the title music as FLAC");
+  return flac;
 }
 
 }   // namespace
@@ -310,7 +381,7 @@ void WriteSampleWorld(const std::string& root) {
   std::string movie = fmv_file_names[0];
   std::replace(movie.begin(), movie.end(), '\\', '/');
   WriteBytes(root, movie, OpeningMovie());
-  WriteBytes(root, "data/track02.wav", TitleMusic());
+  WriteBytes(root, "data/track02.flac", TitleMusic());
   WriteBytes(root, "hmiset.cfg", sound_writer::Hmiset(0xE016, 0x220, 1, 5));
   WriteInstallSource(root);
 }

@@ -10,7 +10,7 @@
 //                                        play these two, and the level after
 //                                        level 1 is level 2
 //   data/cut1.qlv ... cut4.qlv           a cut-scene
-//   data/track02.wav                     the title music, as a CD track file
+//   data/track02.flac                    the title music, as a CD track file
 //   fmv/cafe.rpl                         the opening movie, with sound
 //   hmiset.cfg                           the sound card the machine offers
 //   data/install.pcx, kelv.exe, ...      the installation source (see
@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/world/object_ids.h"
 #include "tests/support/level_writer.h"
 
 namespace sample_world {
@@ -42,10 +43,13 @@ constexpr int32_t kTrenchWestX = kCourtX + kTrenchColumn * 1024, kTrenchEastX = 
 // Where she starts: the middle row of the hall, at its west end, facing the
 // lever on the west wall.
 constexpr int32_t kStartX = 1024 + 400, kStartZ = 3 * 1024 + 512;
-// Where she stands to use the keyhole (facing north) and the puzzle hole
-// (facing east) beside the shrine's door.
+// The doors' objects: the hall's door to the court, and the pool hall's to
+// the shrine, which swings the other way.
+constexpr int16_t kHallDoor = kObjDoorwayFirst, kShrineDoor = kObjDoorwayFirst + 1;
+// Where she stands to use the keyhole and the puzzle hole, side by side on
+// the north wall before the shrine's door (both facing north).
 constexpr int32_t kKeyholeStandX = kPoolHallX + 4 * 1024 + 512, kKeyholeStandZ = 1024 + 400;
-constexpr int32_t kSocketStandX = kPoolHallX + 6 * 1024 - 400, kSocketStandZ = 2 * 1024 + 512;
+constexpr int32_t kSocketStandX = kPoolHallX + 3 * 1024 + 512, kSocketStandZ = 1024 + 400;
 }   // namespace level_one
 
 // Level 1: a hall with a lever and its door, a slope up to a key, a ledge to

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "render/meters.h"
+
 namespace sample_world {
 
 namespace {
@@ -24,7 +26,7 @@ constexpr Rgb kRamps[8] = {
 };
 // Palette 32..63: greys for the kits' cube models (10..15 is stone already),
 // then the player's colours 40..47 (shorts, skin, skin, boots, top, skin,
-// skin, hair) and spares.
+// skin, hair) and spares. 32 and 41 are the air bar's (see below).
 constexpr Rgb kSingles[32] = {
     {8, 8, 8},    {16, 16, 16}, {24, 24, 24}, {32, 32, 32}, {40, 40, 40}, {48, 48, 48}, {56, 56, 56}, {63, 63, 63},
     {26, 18, 10}, {56, 40, 30}, {52, 37, 28}, {16, 10, 6},  {6, 40, 42},  {55, 39, 29}, {50, 35, 26}, {24, 14, 8},
@@ -32,8 +34,36 @@ constexpr Rgb kSingles[32] = {
     {30, 4, 4},   {4, 30, 4},   {4, 4, 30},   {30, 30, 4},  {30, 15, 4},  {20, 4, 24},  {4, 24, 24},  {20, 20, 20},
 };
 
+// The overlay's meters draw with fixed palette indices (render/meters.h),
+// which fall among the stone ramp and the single colours. Those entries
+// hold a red for the health bar and a blue for the air bar, shaded down its
+// five lines as a lit bar; the bars' lit edge, which is also one of the air
+// bar's lines, is a pale blue. The shadowed edge keeps its grey.
+constexpr double kMeterLineLight[5] = {0.8, 1.0, 0.8, 0.6, 0.4};
+constexpr Rgb kHealthRed = {63, 12, 9}, kAirBlue = {26, 44, 63}, kLitEdge = {36, 44, 60};
+
+bool IsMeterEntry(int32_t i) {
+  if (i == kMeterLightColour) return true;
+  for (int32_t line = 0; line < 5; ++line)
+    if (i == kHealthMeterFill[line] || i == kAirMeterFill[line]) return true;
+  return false;
+}
+
+Rgb MeterEntry(int32_t i) {
+  if (i == kMeterLightColour) return kLitEdge;
+  for (int32_t line = 0; line < 5; ++line) {
+    const Rgb& c = i == kHealthMeterFill[line] ? kHealthRed : kAirBlue;
+    if (i == kHealthMeterFill[line] || i == kAirMeterFill[line]) {
+      const double light = kMeterLineLight[line];
+      return {int32_t(c.r * light), int32_t(c.g * light), int32_t(c.b * light)};
+    }
+  }
+  return {0, 0, 0};
+}
+
 Rgb PaletteEntry(int32_t i) {
   if (i == 0) return {0, 0, 0};
+  if (IsMeterEntry(i)) return MeterEntry(i);
   if (i / 32 == 1) return kSingles[i - 32];
   const Rgb& top = kRamps[i / 32];
   const int32_t level = i % 32 + 1;
@@ -47,7 +77,13 @@ uint32_t Noise(uint32_t x, uint32_t y, uint32_t seed) {
   return h ^ (h >> 16);
 }
 
-uint8_t RampColour(int32_t ramp, int32_t level) { return uint8_t(ramp * 32 + std::clamp(level, 0, 31)); }
+// A ramp's colour at `level`; where the meters hold the entry, the next
+// one up.
+uint8_t RampColour(int32_t ramp, int32_t level) {
+  int32_t i = ramp * 32 + std::clamp(level, 0, 31);
+  while (IsMeterEntry(i)) ++i;
+  return uint8_t(i);
+}
 
 // Tile (tx, ty) of 64 x 64 texels.
 uint8_t Tile(int32_t kind, int32_t u, int32_t v) {
