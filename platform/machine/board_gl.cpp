@@ -13,6 +13,7 @@
 
 #include "platform/machine/board.h"
 #include "platform/machine/host.h"
+#include "platform/machine/machine.h"
 #include "platform/machine/video.h"
 
 namespace {
@@ -506,13 +507,13 @@ void BoardSwap(int32_t interval) {
   bind_back();
   ++board.counters.swaps;
   board.counters.last_swap_interval = interval;
-  if (!board.pass_through) HostPresent();
+  if (!board.pass_through) MachineFrameShown();
 }
 
 void BoardGamma(float gamma) {
   board.gamma = gamma > 0.01f ? gamma : 0.01f;
   board.counters.gamma = board.gamma;
-  if (board.open && !board.pass_through) HostPresent();
+  if (board.open && !board.pass_through) MachineFrameShown();
 }
 
 void BoardFinish() {
@@ -522,7 +523,7 @@ void BoardFinish() {
 void BoardPassThrough(bool on) {
   if (board.pass_through == on) return;
   board.pass_through = on;
-  HostPresent();
+  MachineFrameShown();
 }
 
 bool BoardPassThroughOn() { return !board.open || board.pass_through; }

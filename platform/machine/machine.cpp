@@ -63,6 +63,11 @@ void MachinePoll() {
   }
 }
 
+void MachineFrameShown() {
+  HostFrameShown();
+  HostPresent();
+}
+
 void MachineIdle() {
   const int64_t now = HostNowNs();
   const int64_t next = std::min(KbcNextDueNs(), TimerNextDueNs());

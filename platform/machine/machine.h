@@ -18,6 +18,10 @@ void MachineIdle();
 // Machine time in nanoseconds.
 int64_t MachineNowNs();
 
+// The program finished a frame: a frame copy, the board's swap, a gamma or
+// output switch. The host notes it (HostFrameShown) and the window shows it.
+void MachineFrameShown();
+
 // Called from MachinePoll when the user closed the window or the process got
 // SIGINT/SIGTERM. The program installs its normal-exit path here.
 using MachineQuitHandler = void (*)();

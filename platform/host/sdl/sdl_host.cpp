@@ -320,6 +320,9 @@ void HostPresent() {
   restore_board_context();
 }
 
+// The window follows the machine's presents alone.
+void HostFrameShown() {}
+
 // The board's context lives on a hidden window of its own, so the shown window
 // keeps its renderer; the board's pictures reach it through MonitorScanOut.
 bool HostGlContextOpen() {
