@@ -333,6 +333,7 @@ void BoardClose() {
   glDeleteVertexArrays(1, &board.vao);
   glDeleteProgram(board.program);
   HostGlContextClose();
+  if (!board.pass_through) VideoMarkScreenChanged();   // the monitor has the VGA card again
   const BoardCounters kept = board.counters;
   board = Board{};
   board.counters = kept;
@@ -507,13 +508,19 @@ void BoardSwap(int32_t interval) {
   bind_back();
   ++board.counters.swaps;
   board.counters.last_swap_interval = interval;
-  if (!board.pass_through) MachineFrameShown();
+  if (!board.pass_through) {
+    VideoMarkScreenChanged();
+    MachineFrameShown();
+  }
 }
 
 void BoardGamma(float gamma) {
   board.gamma = gamma > 0.01f ? gamma : 0.01f;
   board.counters.gamma = board.gamma;
-  if (board.open && !board.pass_through) MachineFrameShown();
+  if (board.open && !board.pass_through) {
+    VideoMarkScreenChanged();
+    MachineFrameShown();
+  }
 }
 
 void BoardFinish() {
@@ -523,6 +530,7 @@ void BoardFinish() {
 void BoardPassThrough(bool on) {
   if (board.pass_through == on) return;
   board.pass_through = on;
+  VideoMarkScreenChanged();
   MachineFrameShown();
 }
 

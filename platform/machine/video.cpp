@@ -23,7 +23,7 @@ struct VideoCard {
   uint16_t bank[2] = {0, 0};
   uint32_t display_start = 0;
   std::vector<VesaBankMove> moves;
-  uint32_t dac_generation = 0;
+  uint32_t screen_generation = 0;
   VideoCardConfig config;
   uint8_t sequencer[kSequencerRegisters] = {};
   uint8_t graphics[kGraphicsRegisters] = {};
@@ -183,7 +183,7 @@ void VideoToProgramStart() {
   c.bank[0] = c.bank[1] = 0;
   c.display_start = 0;
   c.moves.clear();
-  c.dac_generation = 0;
+  c.screen_generation = 0;
   c.config = VideoCardConfig{};
   c.config.modes = standard_modes();
   std::memset(c.font_plane, 0, sizeof c.font_plane);
@@ -191,7 +191,12 @@ void VideoToProgramStart() {
   load_mode_registers(c, true);
 }
 
-uint8_t* VideoMemory() { return card().memory.data(); }
+// A view of video memory handed out: writes through it follow.
+uint8_t* VideoMemory() {
+  VideoCard& c = card();
+  ++c.screen_generation;
+  return c.memory.data();
+}
 
 void BiosSetVideoMode(uint8_t mode) {
   VideoCard& c = card();
@@ -202,7 +207,7 @@ void BiosSetVideoMode(uint8_t mode) {
   // The font comes with the text mode whether the screen is cleared or not.
   if (c.bios_mode == 3) load_card_font(c.font_plane);
   load_mode_registers(c, c.bios_mode == 3);
-  ++c.dac_generation;
+  ++c.screen_generation;
 }
 
 uint8_t BiosGetVideoMode() { return card().bios_mode; }
@@ -250,12 +255,14 @@ void DacSet(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
   p[0] = r & 0x3F;
   p[1] = g & 0x3F;
   p[2] = b & 0x3F;
-  ++c.dac_generation;
+  ++c.screen_generation;
 }
 
 const uint8_t* DacTable() { return card().dac; }
 
-uint32_t VideoDacGeneration() { return card().dac_generation; }
+uint32_t VideoScreenGeneration() { return card().screen_generation; }
+
+void VideoMarkScreenChanged() { ++card().screen_generation; }
 
 bool VgaInVerticalRetrace() { return MachineNowNs() % kRetracePeriodNs < kRetraceLengthNs; }
 
@@ -285,7 +292,7 @@ uint16_t VesaSetMode(uint16_t mode) {
   c.display_start = 0;
   if ((mode & 0x8000) == 0) std::fill(c.memory.begin(), c.memory.end(), uint8_t(0));
   load_mode_registers(c, false);
-  ++c.dac_generation;
+  ++c.screen_generation;
   return kVesaOk;
 }
 
@@ -302,6 +309,7 @@ uint16_t VesaSetBank(uint8_t window, uint16_t position) {
   if (!c.vesa_mode_active || (attributes & 1) == 0) return kVesaFailed;
   if (uint64_t(position) * m.granularity_kb * 1024u >= kVideoMemorySize) return kVesaFailed;
   c.bank[window] = position;
+  ++c.screen_generation;
   // A record for tests, bounded: a program that runs for hours switches
   // banks every frame.
   if (c.moves.size() < kBankMovesKept) c.moves.push_back({window, position});
@@ -317,11 +325,13 @@ uint16_t VesaSetDisplayStart(uint16_t x, uint16_t y) {
   const uint32_t start = uint32_t(y) * c.vesa_mode.bytes_per_line + x * bytes;
   if (start >= kVideoMemorySize) return kVesaFailed;
   c.display_start = start;
+  ++c.screen_generation;
   return kVesaOk;
 }
 
 uint8_t* VesaWindow(uint8_t window) {
   VideoCard& c = card();
+  ++c.screen_generation;                             // a view handed out: writes through it follow
   if (!c.vesa_mode_active) return c.memory.data();   // plain A000 in BIOS modes
   const uint32_t offset = uint32_t(c.bank[window & 1]) * c.vesa_mode.granularity_kb * 1024u;
   return c.memory.data() + offset;   // the padding keeps offset + 64 KB inside

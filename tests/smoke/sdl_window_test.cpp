@@ -158,6 +158,15 @@ void Settle() {
   }
 }
 
+// Lets machine time pass in the real window, polling as a program does,
+// without presenting anything itself.
+void PollFor(int ms) {
+  for (int t = 0; t < ms; t += 5) {
+    MachinePoll();
+    SDL_Delay(5);
+  }
+}
+
 class SdlWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { HostStartup("Kelvarn"); }
@@ -225,6 +234,33 @@ TEST_F(SdlWindowTest, ThePictureKeepsFourByThreeInAWideAndATallWindow) {
       GTEST_SKIP() << "the display gave the window " << shot.width << "x" << shot.height;
     ExpectFourByThree(shot, c.name);
   }
+}
+
+// A movie writes its frames through the bank window of a 15-bit mode: no
+// frame copy, no palette. The window shows them from the machine's poll all
+// the same, as it shows whatever changes the screen.
+TEST_F(SdlWindowTest, WritesThroughTheBankWindowReachTheWindowWithoutAFrameCopy) {
+  SDL_Window* window = ProgramWindow();
+  ASSERT_NE(window, nullptr);
+  SDL_SetWindowSize(window, 640, 480);
+  ASSERT_EQ(VesaSetMode(0x110), kVesaOk);
+  PollFor(100);   // the mode's black screen is shown
+  // The whole screen red (RGB555), one 64 KB bank after another.
+  for (uint16_t bank = 0; bank * kVesaWindowSize < 640u * 480u * 2u; ++bank) {
+    ASSERT_EQ(VesaSetBank(0, bank), kVesaOk);
+    uint8_t* w = VesaWindow(0);
+    for (uint32_t i = 0; i < kVesaWindowSize; i += 2) {
+      w[i] = 0x00;
+      w[i + 1] = 0x7C;
+    }
+  }
+  PollFor(100);
+  Shot shot;
+  ASSERT_TRUE(Take(&shot));
+  Keep(shot, "window_bank_writes.ppm");
+  const FitRect fit = FitFourByThree(shot.width, shot.height);
+  EXPECT_EQ(shot.At(fit.x + fit.w / 2, fit.y + fit.h / 2), 0xFF0000u) << "see window_bank_writes.ppm";
+  EXPECT_EQ(shot.At(fit.x + 2, fit.y + fit.h - 3), 0xFF0000u);
 }
 
 TEST_F(SdlWindowTest, TheBoardsPictureKeepsFourByThreeToo) {

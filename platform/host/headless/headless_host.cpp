@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/host/headless/headless.h"
 #include "platform/machine/board.h"
@@ -25,6 +26,8 @@ struct HeadlessState {
   bool keep_picture = false;
   std::vector<uint32_t> last_picture;
   std::vector<uint32_t> frame_picture;   // the frame record's scan-out (its memory reused)
+  uint32_t frame_generation = 0;         // the card's count when it was made
+  bool frame_fresh = false;              // not yet handed to the window
   std::vector<HeadlessFrame> window_frames;
   std::vector<uint32_t> window_picture;
   void (*on_window_present)() = nullptr;
@@ -106,6 +109,7 @@ const std::vector<int16_t>& HeadlessAudio() { return state().audio; }
 void HeadlessClearAudio() { state().audio.clear(); }
 void HeadlessClearFrames() {
   state().frames.clear();
+  state().frame_fresh = false;
   state().window_frames.clear();
 }
 const std::vector<HeadlessFrame>& HeadlessWindowFrames() { return state().window_frames; }
@@ -130,15 +134,26 @@ int64_t HostNowNs() { return state().now_ns; }
 void HostIdleUntil(int64_t deadline_ns) { move_clock_to(deadline_ns); }
 void HostPollEvents() {}
 
+// A finished frame is presented in the same moment as it is noted (see
+// MachineFrameShown): the window then takes the frame's scan-out instead
+// of making the same one again.
 void HostPresent() {
   HeadlessState& s = state();
-  s.window_frames.push_back(scan_out(&s.window_picture, s.now_ns));
+  if (s.frame_fresh && s.frame_generation == VideoScreenGeneration() && s.frames.back().at_ns == s.now_ns) {
+    s.window_frames.push_back(s.frames.back());
+    std::swap(s.window_picture, s.frame_picture);
+  } else {
+    s.window_frames.push_back(scan_out(&s.window_picture, s.now_ns));
+  }
+  s.frame_fresh = false;
   if (s.on_window_present) s.on_window_present();
 }
 
 void HostFrameShown() {
   HeadlessState& s = state();
   s.frames.push_back(scan_out(&s.frame_picture, s.now_ns));
+  s.frame_generation = VideoScreenGeneration();
+  s.frame_fresh = true;
   if (s.keep_picture && s.frames.back().width > 0) s.last_picture = s.frame_picture;
   if (s.on_present) s.on_present();
 }
