@@ -167,6 +167,35 @@ void PollFor(int ms) {
   }
 }
 
+// Start-up opens one window, and it stays: not closed and opened again for
+// the renderer, for the board's hidden context, nor for the first mode sets
+// and pictures. Watched on the X server, it must be the first test of this
+// program to start the host.
+TEST(SdlWindowStart, StartUpOpensOneWindowThatStays) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "the host was started before this test";
+  if (!X11WatchWindows()) GTEST_SKIP() << "no X display to watch (run under xvfb-run)";
+  HostStartup("Kelvarn");
+  // What the game does next: the board's context, a graphics mode for the
+  // start-up picture, a frame, the movie's mode.
+  if (HostGlContextOpen()) HostGlContextClose();
+  BiosSetVideoMode(0x13);
+  MachineFrameShown();
+  PollFor(50);
+  ASSERT_EQ(VesaSetMode(0x110), kVesaOk);
+  PollFor(50);
+  SDL_Window* window = ProgramWindow();
+  ASSERT_NE(window, nullptr);
+  const unsigned long id = X11WindowId(window);
+  int shown = 0;
+  for (const X11WindowLife& life : X11WatchedWindows()) {
+    if (!life.mapped) continue;   // never on the screen (the board's, SDL's own probes)
+    ++shown;
+    EXPECT_EQ(life.id, id) << "a window shown that is not the program's";
+    EXPECT_FALSE(life.unmapped || life.destroyed) << "window " << life.id << " was closed again";
+  }
+  EXPECT_EQ(shown, 1) << "windows opened at start-up";
+}
+
 class SdlWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { HostStartup("Kelvarn"); }

@@ -202,12 +202,24 @@ void HostStartup(const char* window_title) {
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
   const FitRect start = StartWindowSize(usable.w, usable.h);
+  // One window, made once: SDL's GL renderer makes a window again when it
+  // lacks the GL flag (it would open, close and open once more), so the
+  // window has it from the start; it shows only once its renderer is made,
+  // black, so that whatever the renderer still does to it stays unseen.
+  const uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
   host.window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, start.w, start.h,
-                                 SDL_WINDOW_RESIZABLE);
+                                 flags | SDL_WINDOW_OPENGL);
+  if (host.window == nullptr)   // no OpenGL here: the software renderer draws
+    host.window =
+        SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, start.w, start.h, flags);
   if (host.window == nullptr) {
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
     std::exit(1);
   }
+  host.renderer = SDL_CreateRenderer(host.window, -1, 0);
+  if (host.renderer == nullptr) host.renderer = SDL_CreateRenderer(host.window, -1, SDL_RENDERER_SOFTWARE);
+  show_texture();
+  SDL_ShowWindow(host.window);
   // The window manager's frame (title bar, borders) is known only once it
   // has framed the window, a moment after it opens (never without a window
   // manager). Where window and frame overrun the usable area the window
@@ -228,8 +240,6 @@ void HostStartup(const char* window_title) {
                             usable.y + top + (usable.h - top - bottom - inner.h) / 2);
     }
   }
-  host.renderer = SDL_CreateRenderer(host.window, -1, 0);
-  if (host.renderer == nullptr) host.renderer = SDL_CreateRenderer(host.window, -1, SDL_RENDERER_SOFTWARE);
   // The game ran full screen on its PC and never drew a pointer: none shows
   // over the window either.
   SDL_ShowCursor(SDL_DISABLE);
