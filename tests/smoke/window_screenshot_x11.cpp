@@ -13,6 +13,22 @@ void WriteScreenshotPpm(int width, int height, const std::vector<uint32_t>& pixe
   std::fclose(f);
 }
 
+bool ProgramWindowShot(int* width, int* height, std::vector<uint32_t>* pixels) {
+  SDL_Window* window = nullptr;
+  for (uint32_t id = 1; id < 16 && window == nullptr; ++id) {
+    SDL_Window* w = SDL_GetWindowFromID(id);
+    if (w != nullptr && (SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN) == 0) window = w;
+  }
+  if (window == nullptr) return false;
+  if (X11WindowScreenshot(window, width, height, pixels)) return true;
+  SDL_Renderer* renderer = SDL_GetRenderer(window);
+  if (renderer == nullptr || SDL_GetRendererOutputSize(renderer, width, height) != 0) return false;
+  pixels->resize(size_t(*width) * size_t(*height));
+  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->data(), *width * 4) != 0) return false;
+  for (uint32_t& p : *pixels) p &= 0xFFFFFF;
+  return true;
+}
+
 #ifdef KELV_HAVE_X11
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>

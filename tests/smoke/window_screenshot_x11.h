@@ -10,6 +10,10 @@
 // test was built without X).
 bool X11WindowScreenshot(SDL_Window* window, int* width, int* height, std::vector<uint32_t>* pixels);
 
+// The program's window (the first shown one) as 0xRRGGBB pixels: from the X
+// server where it can, else read back from its renderer; false without one.
+bool ProgramWindowShot(int* width, int* height, std::vector<uint32_t>* pixels);
+
 // Writes 0xRRGGBB pixels as a binary PPM (for looking at a screenshot).
 void WriteScreenshotPpm(int width, int height, const std::vector<uint32_t>& pixels, const char* path);
 
