@@ -93,14 +93,52 @@ uint32_t dac_pixel(const uint8_t* dac, uint8_t index) {
   return 0xFF000000u | (uint32_t(expand6(p[0])) << 16) | (uint32_t(expand6(p[1])) << 8) | expand6(p[2]);
 }
 
+// A direct-colour channel of `size` bits widened to 8, rounded.
+uint32_t widen_channel(uint32_t value, uint8_t size) {
+  if (size == 0) return 0;
+  const uint32_t max = (1u << size) - 1u;
+  return ((value & max) * 255u + max / 2) / max;
+}
+
 uint32_t direct_pixel(const VesaModeInfo& m, uint16_t v) {
-  auto channel = [v](uint8_t size, uint8_t pos) -> uint32_t {
-    if (size == 0) return 0;
-    const uint32_t max = (1u << size) - 1u;
-    return ((uint32_t(v >> pos) & max) * 255u + max / 2) / max;
-  };
-  return 0xFF000000u | (channel(m.red_size, m.red_pos) << 16) | (channel(m.green_size, m.green_pos) << 8) |
-         channel(m.blue_size, m.blue_pos);
+  return 0xFF000000u | (widen_channel(uint32_t(v >> m.red_pos), m.red_size) << 16) |
+         (widen_channel(uint32_t(v >> m.green_pos), m.green_size) << 8) |
+         widen_channel(uint32_t(v >> m.blue_pos), m.blue_size);
+}
+
+// A direct-colour mode's channels as tables, made once per picture: each
+// pixel is then three look-ups instead of three divisions. Channels wider
+// than 8 bits or placed past the pixel's 16 (no mode of the card's has
+// them) keep the division.
+struct DirectTables {
+  uint32_t red[256], green[256], blue[256];   // widened and in place
+  uint32_t red_mask, green_mask, blue_mask;
+  bool usable;
+  explicit DirectTables(const VesaModeInfo& m) {
+    usable = m.red_size <= 8 && m.green_size <= 8 && m.blue_size <= 8 && m.red_pos < 16 && m.green_pos < 16 &&
+             m.blue_pos < 16;
+    if (!usable) return;
+    red_mask = (1u << m.red_size) - 1u;
+    green_mask = (1u << m.green_size) - 1u;
+    blue_mask = (1u << m.blue_size) - 1u;
+    for (uint32_t v = 0; v <= 255; ++v) {
+      red[v] = widen_channel(v, m.red_size) << 16;
+      green[v] = widen_channel(v, m.green_size) << 8;
+      blue[v] = widen_channel(v, m.blue_size);
+    }
+  }
+};
+
+void scan_direct_row(const uint8_t* row, const VesaModeInfo& m, const DirectTables& t, uint32_t* dst) {
+  if (!t.usable) {
+    for (int x = 0; x < m.width; ++x) dst[x] = direct_pixel(m, uint16_t(row[2 * x] | (row[2 * x + 1] << 8)));
+    return;
+  }
+  for (int x = 0; x < m.width; ++x) {
+    const uint32_t v = uint32_t(row[2 * x]) | (uint32_t(row[2 * x + 1]) << 8);
+    dst[x] = 0xFF000000u | t.red[(v >> m.red_pos) & t.red_mask] | t.green[(v >> m.green_pos) & t.green_mask] |
+             t.blue[(v >> m.blue_pos) & t.blue_mask];
+  }
 }
 
 // One row of an 8-bit mode through the colour table, four pixels a step.
@@ -364,13 +402,13 @@ void VideoScanOutInto(uint32_t* pixels, int pitch) {
   for (int i = 0; i < 256; ++i) colours[i] = dac_pixel(c.dac, uint8_t(i));
   if (c.vesa_mode_active) {
     const VesaModeInfo& m = c.vesa_mode;
+    const DirectTables tables(m.bits_per_pixel == 8 ? VesaModeInfo{} : m);
     for (int y = 0; y < m.height; ++y) {
       const uint8_t* row = mem + c.display_start + size_t(y) * m.bytes_per_line;
       if (row + m.bytes_per_line > mem + kVideoMemorySize) row = mem;   // wrapped display start
       uint32_t* dst = pixels + size_t(y) * size_t(pitch);
       if (m.bits_per_pixel == 8) scan_row(row, colours, dst, m.width);
-      else
-        for (int x = 0; x < m.width; ++x) dst[x] = direct_pixel(m, uint16_t(row[2 * x] | (row[2 * x + 1] << 8)));
+      else scan_direct_row(row, m, tables, dst);
     }
     return;
   }
