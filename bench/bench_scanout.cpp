@@ -1,6 +1,7 @@
 // The monitor's scan-out: the virtual card's 8-bit picture through the DAC
 // into the 0xAARRGGBB pixels the host shows, at 640x480 and in mode 0x13,
-// beside a plain copy of the 8-bit frame (the floor any scan-out stands on).
+// and the movies' 15- and 16-bit screens, beside a plain copy of the 8-bit
+// frame (the floor any scan-out stands on).
 // "into texture" writes where the host's streaming texture would be locked,
 // rows a pitch apart, as the SDL host presents a frame.
 #include <benchmark/benchmark.h>
@@ -20,7 +21,7 @@ void FillCard(uint16_t mode) {
   else VesaSetMode(mode);
   uint32_t seed = 12345u;
   uint8_t* mem = VideoMemory();
-  for (uint32_t i = 0; i < 640u * 480u; ++i) {
+  for (uint32_t i = 0; i < 640u * 480u * 2u; ++i) {
     seed = seed * 1103515245u + 12345u;
     mem[i] = uint8_t(seed >> 16);
   }
@@ -69,5 +70,8 @@ BENCHMARK_CAPTURE(BM_ScanOut, vesa_640x480, uint16_t(0x101));
 BENCHMARK_CAPTURE(BM_ScanOut, mode13_320x200, uint16_t(0x13));
 BENCHMARK_CAPTURE(BM_ScanOutIntoTexture, vesa_640x480, uint16_t(0x101));
 BENCHMARK_CAPTURE(BM_ScanOutIntoTexture, mode13_320x200, uint16_t(0x13));
+// The movies' 15-bit screen, presented as they play.
+BENCHMARK_CAPTURE(BM_ScanOutIntoTexture, vesa_640x480_15bit, uint16_t(0x110));
+BENCHMARK_CAPTURE(BM_ScanOutIntoTexture, vesa_640x480_16bit, uint16_t(0x111));
 
 }   // namespace

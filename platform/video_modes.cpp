@@ -1,7 +1,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/machine/host.h"
+#include "platform/machine/machine.h"
 #include "platform/machine/video.h"
 #include "platform/mouse.h"
 #include "platform/platform.h"
@@ -211,12 +211,12 @@ void ShowScreen() {
   const DisplaySurface* s = display_surface;
   if (s == nullptr || s->buffer == nullptr || s->copy_kind < 0 || s->copy_kind > 4) return;
   frame_copiers[s->copy_kind](s);
-  HostPresent();
+  MachineFrameShown();
 }
 
 void ShowScreenRect() {
   const DisplaySurface* s = display_surface;
   if (s == nullptr || s->buffer == nullptr || s->copy_kind < 0 || s->copy_kind > 4) return;
   rect_copiers[s->copy_kind](s);
-  HostPresent();
+  MachineFrameShown();
 }

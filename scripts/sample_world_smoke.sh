@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # A smoke run of the game on the sample world in a real window: writes the
 # world into a fresh folder, starts the program under a virtual X display,
-# picks New Game from the title's passport with the keyboard and walks Vessa
-# forward in level 1; passes when the program is still running at the end
-# with nothing on its error stream. A screenshot of the window is kept
-# where ImageMagick's import is at hand.
+# takes pictures of its window through the start (the start-up picture, the
+# opening movie, the title), picks New Game from the title's passport with
+# the keyboard and walks Vessa forward in level 1. Passes when the window
+# showed the opening movie while it played, never black in between, and the
+# program is still running at the end with nothing on its error stream.
+# The pictures stay in the run's folder (start-NN.ppm, screenshot.ppm).
 #   sample_world_smoke.sh BUILD_DIR [PROGRAM]   (PROGRAM: kelv or kelvsw)
 set -u
 build="$(cd "$1" && pwd)"
@@ -13,13 +15,52 @@ work="$build/sample-world-smoke-$program"
 rm -rf "$work"
 mkdir -p "$work"
 "$build/tools/make_sample_world" "$work" >/dev/null || { echo "the generator failed"; exit 1; }
+capture="$build/tests/window_capture"
+if command -v xvfb-run >/dev/null 2>&1 && [ ! -x "$capture" ]; then
+  echo "no $capture to take the window's pictures with (built with the tests where X11 is found)"
+  exit 1
+fi
 cat >"$work/drive.sh" <<'INNER'
 #!/usr/bin/env bash
-# Runs inside the virtual display: the program, the keys, the screenshot.
+# Runs inside the virtual display: the program, its pictures, the keys.
 cd "$1"
+capture="$3"
 SDL_AUDIODRIVER=dummy "$2" 2>stderr &
 pid=$!
-sleep 5
+# Where the window shows what: none lit is black; the opening movie (160x120
+# at double size) lies in the left half of the 4:3 picture, from 128/480 of
+# its height down to 368/480, black around it; anything reaching past that
+# is a full picture (the start-up picture, the title).
+classify() {
+  awk '{
+    w = $1; h = $2; lit = $3; l = $4; t = $5; r = $6; b = $7
+    if (lit == 0) { print "black"; exit }
+    fw = w; fh = int(w * 3 / 4); if (w * 3 > h * 4) { fh = h; fw = int(h * 4 / 3) }
+    fx = int((w - fw) / 2); fy = int((h - fh) / 2); tol = 3
+    if (l >= fx - tol && r <= fx + fw * 320 / 640 + tol && t >= fy + fh * 128 / 480 - tol && b <= fy + fh * 368 / 480 + tol)
+      print "movie"
+    else
+      print "full"
+  }'
+}
+if [ -n "$capture" ]; then
+  # Pictures every fifth of a second until the title follows the movie
+  # (at most 15 seconds).
+  : >start.log
+  seen_movie=0
+  for n in $(seq -w 1 75); do
+    if line="$("$capture" Kelvarn "start-$n.ppm" 2>/dev/null)"; then
+      kind="$(echo "$line" | classify)"
+      echo "$n $kind $line" >>start.log
+      [ "$kind" = movie ] && seen_movie=1
+      [ "$kind" = full ] && [ "$seen_movie" = 1 ] && break
+    fi
+    sleep 0.2
+  done
+  sleep 1
+else
+  sleep 5
+fi
 if command -v xdotool >/dev/null 2>&1; then
   key() { xdotool keydown "$1"; sleep "${3:-0.12}"; xdotool keyup "$1"; sleep "$2"; }
   key Return 2       # the passport
@@ -28,7 +69,7 @@ if command -v xdotool >/dev/null 2>&1; then
   key Up 1 1.5       # Vessa runs
 fi
 sleep 1
-command -v import >/dev/null 2>&1 && import -window root screenshot.png
+[ -n "$capture" ] && "$capture" Kelvarn screenshot.ppm >/dev/null
 if ! kill -0 "$pid" 2>/dev/null; then
   wait "$pid"
   echo "the program ended with code $? before the end of the run"; cat stderr; exit 1
@@ -39,11 +80,32 @@ wait "$pid" 2>/dev/null
 # a blank line and the message, which must be empty.
 message="$(grep -v -e '^Kelvarn ' -e '^ *$' stderr)"
 if [ -n "$message" ]; then echo "the program wrote:"; cat stderr; exit 1; fi
+if [ -n "$capture" ]; then
+  # The opening movie in the window: several pictures of it, and none black
+  # from its first to its last.
+  movies="$(grep -c ' movie ' start.log)"
+  if [ "$movies" -lt 3 ]; then
+    echo "the window showed the opening movie in $movies pictures (3 or more wanted); what it showed:"
+    cat start.log; exit 1
+  fi
+  first="$(grep -n ' movie ' start.log | head -n 1 | cut -d: -f1)"
+  last="$(grep -n ' movie ' start.log | tail -n 1 | cut -d: -f1)"
+  if sed -n "${first},${last}p" start.log | grep -q ' black '; then
+    echo "the window went black while the opening movie played; what it showed:"
+    cat start.log; exit 1
+  fi
+  # And it moved: the ring rises through the movie.
+  distinct="$(grep ' movie ' start.log | while read -r n _; do cksum <"start-$n.ppm"; done | sort -u | wc -l)"
+  if [ "$distinct" -lt 2 ]; then
+    echo "the window showed the opening movie standing still: one picture in $movies captures"; exit 1
+  fi
+  echo "the window showed the opening movie in $movies pictures, $distinct of them different"
+fi
 echo "the title menu, New Game and level 1 ran without a message"
 INNER
 chmod +x "$work/drive.sh"
 if command -v xvfb-run >/dev/null 2>&1; then
-  xvfb-run -a -s "-screen 0 800x600x24" timeout 120 "$work/drive.sh" "$work" "$build/programs/$program"
+  xvfb-run -a -s "-screen 0 800x600x24" timeout 120 "$work/drive.sh" "$work" "$build/programs/$program" "$capture"
 else
-  SDL_VIDEODRIVER=dummy timeout 120 "$work/drive.sh" "$work" "$build/programs/$program"
+  SDL_VIDEODRIVER=dummy timeout 120 "$work/drive.sh" "$work" "$build/programs/$program" ""
 fi

@@ -13,6 +13,7 @@
 
 #include "platform/machine/board.h"
 #include "platform/machine/host.h"
+#include "platform/machine/machine.h"
 #include "platform/machine/video.h"
 
 namespace {
@@ -332,6 +333,7 @@ void BoardClose() {
   glDeleteVertexArrays(1, &board.vao);
   glDeleteProgram(board.program);
   HostGlContextClose();
+  if (!board.pass_through) VideoMarkScreenChanged();   // the monitor has the VGA card again
   const BoardCounters kept = board.counters;
   board = Board{};
   board.counters = kept;
@@ -506,13 +508,19 @@ void BoardSwap(int32_t interval) {
   bind_back();
   ++board.counters.swaps;
   board.counters.last_swap_interval = interval;
-  if (!board.pass_through) HostPresent();
+  if (!board.pass_through) {
+    VideoMarkScreenChanged();
+    MachineFrameShown();
+  }
 }
 
 void BoardGamma(float gamma) {
   board.gamma = gamma > 0.01f ? gamma : 0.01f;
   board.counters.gamma = board.gamma;
-  if (board.open && !board.pass_through) HostPresent();
+  if (board.open && !board.pass_through) {
+    VideoMarkScreenChanged();
+    MachineFrameShown();
+  }
 }
 
 void BoardFinish() {
@@ -522,7 +530,8 @@ void BoardFinish() {
 void BoardPassThrough(bool on) {
   if (board.pass_through == on) return;
   board.pass_through = on;
-  HostPresent();
+  VideoMarkScreenChanged();
+  MachineFrameShown();
 }
 
 bool BoardPassThroughOn() { return !board.open || board.pass_through; }

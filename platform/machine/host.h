@@ -25,8 +25,15 @@ void HostIdleUntil(int64_t deadline_ns);
 // Moves host events (keys, controller, window close) into the machine.
 void HostPollEvents();
 
-// Shows the current scan-out of the virtual video card.
+// Shows the monitor's current scan-out in the window (the headless backend
+// notes it as the window's picture).
 void HostPresent();
+
+// The program finished a frame (a frame copy, the board's swap, gamma or
+// output switch): the headless backend notes the picture in its record of
+// frames, which tests follow frame by frame; the SDL backend has nothing to
+// do, the window being the machine's to present (MachineFrameShown).
+void HostFrameShown();
 
 // The accelerator board's drawing context: makes an OpenGL 3.3 core context
 // current (created on first use). False when the host can give none; the

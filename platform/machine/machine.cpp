@@ -19,6 +19,27 @@ MachineQuitHandler quit_handler = nullptr;
 volatile std::sig_atomic_t quit_requested = 0;
 bool in_poll = false;
 
+// The window shows what the screen holds whenever that has changed, however
+// it was written (frame copies, a movie's writes through the bank window, a
+// display start, a mode set, the palette, the board): a changed screen is
+// presented at most once in each 60 Hz tick of machine time, at the first
+// poll or finished frame that finds it changed.
+constexpr int64_t kPresentsPerSecond = 60;
+struct Presented {
+  uint32_t generation = 0;   // the card's count at the last present
+  int64_t tick = -1;         // the 60 Hz tick it fell in
+};
+Presented presented;
+
+void present_changed_screen() {
+  const uint32_t generation = VideoScreenGeneration();
+  if (generation == presented.generation) return;
+  const int64_t tick = HostNowNs() * kPresentsPerSecond / 1000000000;
+  if (tick == presented.tick) return;
+  presented = {generation, tick};
+  HostPresent();
+}
+
 }   // namespace
 
 void MachineToProgramStart() {
@@ -31,6 +52,7 @@ void MachineToProgramStart() {
   quit_handler = nullptr;
   quit_requested = 0;
   in_poll = false;
+  presented = Presented{};
 }
 
 int64_t MachineNowNs() { return HostNowNs(); }
@@ -55,12 +77,18 @@ void MachinePoll() {
     else TimerRunNextDue(now);
   }
   SoundKitPoll();
+  present_changed_screen();
   in_poll = false;
   if (quit_requested) {
     quit_requested = 0;
     if (quit_handler) quit_handler();
     MachineExit(0);
   }
+}
+
+void MachineFrameShown() {
+  HostFrameShown();
+  present_changed_screen();
 }
 
 void MachineIdle() {

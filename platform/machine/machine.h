@@ -8,7 +8,9 @@
 void MachineToProgramStart();
 
 // Delivers everything that is due now: host events, keyboard bytes (one byte
-// per keyboard interrupt) and timer events, in time order.
+// per keyboard interrupt) and timer events, in time order; then presents the
+// screen when it has changed (at most once a 60 Hz tick, see
+// VideoScreenGeneration).
 void MachinePoll();
 
 // The body of every busy-wait: lets time pass up to the next thing that is
@@ -17,6 +19,12 @@ void MachineIdle();
 
 // Machine time in nanoseconds.
 int64_t MachineNowNs();
+
+// The program finished a frame: a frame copy, the board's swap, a gamma or
+// output switch. The host notes it (HostFrameShown) and the window shows it
+// at once, unless it showed a picture in this 60 Hz tick already (then the
+// first poll of the next tick does).
+void MachineFrameShown();
 
 // Called from MachinePoll when the user closed the window or the process got
 // SIGINT/SIGTERM. The program installs its normal-exit path here.

@@ -23,7 +23,7 @@ struct VideoCard {
   uint16_t bank[2] = {0, 0};
   uint32_t display_start = 0;
   std::vector<VesaBankMove> moves;
-  uint32_t dac_generation = 0;
+  uint32_t screen_generation = 0;
   VideoCardConfig config;
   uint8_t sequencer[kSequencerRegisters] = {};
   uint8_t graphics[kGraphicsRegisters] = {};
@@ -93,14 +93,52 @@ uint32_t dac_pixel(const uint8_t* dac, uint8_t index) {
   return 0xFF000000u | (uint32_t(expand6(p[0])) << 16) | (uint32_t(expand6(p[1])) << 8) | expand6(p[2]);
 }
 
+// A direct-colour channel of `size` bits widened to 8, rounded.
+uint32_t widen_channel(uint32_t value, uint8_t size) {
+  if (size == 0) return 0;
+  const uint32_t max = (1u << size) - 1u;
+  return ((value & max) * 255u + max / 2) / max;
+}
+
 uint32_t direct_pixel(const VesaModeInfo& m, uint16_t v) {
-  auto channel = [v](uint8_t size, uint8_t pos) -> uint32_t {
-    if (size == 0) return 0;
-    const uint32_t max = (1u << size) - 1u;
-    return ((uint32_t(v >> pos) & max) * 255u + max / 2) / max;
-  };
-  return 0xFF000000u | (channel(m.red_size, m.red_pos) << 16) | (channel(m.green_size, m.green_pos) << 8) |
-         channel(m.blue_size, m.blue_pos);
+  return 0xFF000000u | (widen_channel(uint32_t(v >> m.red_pos), m.red_size) << 16) |
+         (widen_channel(uint32_t(v >> m.green_pos), m.green_size) << 8) |
+         widen_channel(uint32_t(v >> m.blue_pos), m.blue_size);
+}
+
+// A direct-colour mode's channels as tables, made once per picture: each
+// pixel is then three look-ups instead of three divisions. Channels wider
+// than 8 bits or placed past the pixel's 16 (no mode of the card's has
+// them) keep the division.
+struct DirectTables {
+  uint32_t red[256], green[256], blue[256];   // widened and in place
+  uint32_t red_mask, green_mask, blue_mask;
+  bool usable;
+  explicit DirectTables(const VesaModeInfo& m) {
+    usable = m.red_size <= 8 && m.green_size <= 8 && m.blue_size <= 8 && m.red_pos < 16 && m.green_pos < 16 &&
+             m.blue_pos < 16;
+    if (!usable) return;
+    red_mask = (1u << m.red_size) - 1u;
+    green_mask = (1u << m.green_size) - 1u;
+    blue_mask = (1u << m.blue_size) - 1u;
+    for (uint32_t v = 0; v <= 255; ++v) {
+      red[v] = widen_channel(v, m.red_size) << 16;
+      green[v] = widen_channel(v, m.green_size) << 8;
+      blue[v] = widen_channel(v, m.blue_size);
+    }
+  }
+};
+
+void scan_direct_row(const uint8_t* row, const VesaModeInfo& m, const DirectTables& t, uint32_t* dst) {
+  if (!t.usable) {
+    for (int x = 0; x < m.width; ++x) dst[x] = direct_pixel(m, uint16_t(row[2 * x] | (row[2 * x + 1] << 8)));
+    return;
+  }
+  for (int x = 0; x < m.width; ++x) {
+    const uint32_t v = uint32_t(row[2 * x]) | (uint32_t(row[2 * x + 1]) << 8);
+    dst[x] = 0xFF000000u | t.red[(v >> m.red_pos) & t.red_mask] | t.green[(v >> m.green_pos) & t.green_mask] |
+             t.blue[(v >> m.blue_pos) & t.blue_mask];
+  }
 }
 
 // One row of an 8-bit mode through the colour table, four pixels a step.
@@ -183,7 +221,7 @@ void VideoToProgramStart() {
   c.bank[0] = c.bank[1] = 0;
   c.display_start = 0;
   c.moves.clear();
-  c.dac_generation = 0;
+  c.screen_generation = 0;
   c.config = VideoCardConfig{};
   c.config.modes = standard_modes();
   std::memset(c.font_plane, 0, sizeof c.font_plane);
@@ -191,7 +229,12 @@ void VideoToProgramStart() {
   load_mode_registers(c, true);
 }
 
-uint8_t* VideoMemory() { return card().memory.data(); }
+// A view of video memory handed out: writes through it follow.
+uint8_t* VideoMemory() {
+  VideoCard& c = card();
+  ++c.screen_generation;
+  return c.memory.data();
+}
 
 void BiosSetVideoMode(uint8_t mode) {
   VideoCard& c = card();
@@ -202,7 +245,7 @@ void BiosSetVideoMode(uint8_t mode) {
   // The font comes with the text mode whether the screen is cleared or not.
   if (c.bios_mode == 3) load_card_font(c.font_plane);
   load_mode_registers(c, c.bios_mode == 3);
-  ++c.dac_generation;
+  ++c.screen_generation;
 }
 
 uint8_t BiosGetVideoMode() { return card().bios_mode; }
@@ -250,12 +293,14 @@ void DacSet(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
   p[0] = r & 0x3F;
   p[1] = g & 0x3F;
   p[2] = b & 0x3F;
-  ++c.dac_generation;
+  ++c.screen_generation;
 }
 
 const uint8_t* DacTable() { return card().dac; }
 
-uint32_t VideoDacGeneration() { return card().dac_generation; }
+uint32_t VideoScreenGeneration() { return card().screen_generation; }
+
+void VideoMarkScreenChanged() { ++card().screen_generation; }
 
 bool VgaInVerticalRetrace() { return MachineNowNs() % kRetracePeriodNs < kRetraceLengthNs; }
 
@@ -285,7 +330,7 @@ uint16_t VesaSetMode(uint16_t mode) {
   c.display_start = 0;
   if ((mode & 0x8000) == 0) std::fill(c.memory.begin(), c.memory.end(), uint8_t(0));
   load_mode_registers(c, false);
-  ++c.dac_generation;
+  ++c.screen_generation;
   return kVesaOk;
 }
 
@@ -302,6 +347,7 @@ uint16_t VesaSetBank(uint8_t window, uint16_t position) {
   if (!c.vesa_mode_active || (attributes & 1) == 0) return kVesaFailed;
   if (uint64_t(position) * m.granularity_kb * 1024u >= kVideoMemorySize) return kVesaFailed;
   c.bank[window] = position;
+  ++c.screen_generation;
   // A record for tests, bounded: a program that runs for hours switches
   // banks every frame.
   if (c.moves.size() < kBankMovesKept) c.moves.push_back({window, position});
@@ -317,11 +363,13 @@ uint16_t VesaSetDisplayStart(uint16_t x, uint16_t y) {
   const uint32_t start = uint32_t(y) * c.vesa_mode.bytes_per_line + x * bytes;
   if (start >= kVideoMemorySize) return kVesaFailed;
   c.display_start = start;
+  ++c.screen_generation;
   return kVesaOk;
 }
 
 uint8_t* VesaWindow(uint8_t window) {
   VideoCard& c = card();
+  ++c.screen_generation;                             // a view handed out: writes through it follow
   if (!c.vesa_mode_active) return c.memory.data();   // plain A000 in BIOS modes
   const uint32_t offset = uint32_t(c.bank[window & 1]) * c.vesa_mode.granularity_kb * 1024u;
   return c.memory.data() + offset;   // the padding keeps offset + 64 KB inside
@@ -354,13 +402,13 @@ void VideoScanOutInto(uint32_t* pixels, int pitch) {
   for (int i = 0; i < 256; ++i) colours[i] = dac_pixel(c.dac, uint8_t(i));
   if (c.vesa_mode_active) {
     const VesaModeInfo& m = c.vesa_mode;
+    const DirectTables tables(m.bits_per_pixel == 8 ? VesaModeInfo{} : m);
     for (int y = 0; y < m.height; ++y) {
       const uint8_t* row = mem + c.display_start + size_t(y) * m.bytes_per_line;
       if (row + m.bytes_per_line > mem + kVideoMemorySize) row = mem;   // wrapped display start
       uint32_t* dst = pixels + size_t(y) * size_t(pitch);
       if (m.bits_per_pixel == 8) scan_row(row, colours, dst, m.width);
-      else
-        for (int x = 0; x < m.width; ++x) dst[x] = direct_pixel(m, uint16_t(row[2 * x] | (row[2 * x + 1] << 8)));
+      else scan_direct_row(row, m, tables, dst);
     }
     return;
   }

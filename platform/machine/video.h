@@ -122,6 +122,11 @@ bool VideoScanOut(ScanOut* out);
 // `pitch` pixels apart (pitch >= width).
 bool VideoScanOutSize(int* width, int* height);
 void VideoScanOutInto(uint32_t* pixels, int pitch);
-// Counts changes that need a new picture on the host (memory writes are not
-// tracked; the DAC and the mode are).
-uint32_t VideoDacGeneration();
+// Counts the changes of what the monitor may show, as far as the card sees
+// them: mode sets, the DAC, the display start, bank moves and every view of
+// video memory handed out (VideoMemory, VesaWindow: the writes through a
+// view follow it, so a view counts as written). The machine presents the
+// screen when this has moved (MachinePoll).
+uint32_t VideoScreenGeneration();
+// The same for a change the card does not see (the board's picture).
+void VideoMarkScreenChanged();

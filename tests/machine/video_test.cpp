@@ -150,6 +150,36 @@ TEST_F(VideoTest, ScanOutOfDirectColourModes) {
   EXPECT_EQ(out.pixels[1], 0xFFF70000u);   // read as 555: red 30 of 31, green 0
 }
 
+// Every 16-bit value of both direct-colour layouts, each channel widened to
+// 8 bits with rounding: what the monitor shows of a movie's screen.
+TEST_F(VideoTest, EveryDirectColourValueScansOutAsItsChannelsRounded) {
+  auto widen = [](uint32_t v, uint32_t bits) {
+    const uint32_t max = (1u << bits) - 1u;
+    return ((v & max) * 255u + max / 2) / max;
+  };
+  struct Case {
+    uint16_t mode;
+    uint32_t red_pos, green_bits;
+  } cases[] = {{0x110, 10, 5}, {0x111, 11, 6}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(VesaSetMode(c.mode), kVesaOk);
+    uint8_t* mem = VideoMemory();
+    for (uint32_t v = 0; v < 65536; ++v) {
+      mem[2 * v] = uint8_t(v);
+      mem[2 * v + 1] = uint8_t(v >> 8);
+    }
+    ScanOut out;
+    ASSERT_TRUE(VideoScanOut(&out));
+    int wrong = 0;
+    for (uint32_t v = 0; v < 65536; ++v) {
+      const uint32_t want =
+          0xFF000000u | (widen(v >> c.red_pos, 5) << 16) | (widen(v >> 5, c.green_bits) << 8) | widen(v, 5);
+      wrong += out.pixels[v] != want;
+    }
+    EXPECT_EQ(wrong, 0) << std::hex << c.mode;
+  }
+}
+
 TEST_F(VideoTest, MissingVesaRefusesEveryCall) {
   VideoCardConfig config;
   config.vesa_present = false;

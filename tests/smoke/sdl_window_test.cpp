@@ -158,6 +158,44 @@ void Settle() {
   }
 }
 
+// Lets machine time pass in the real window, polling as a program does,
+// without presenting anything itself.
+void PollFor(int ms) {
+  for (int t = 0; t < ms; t += 5) {
+    MachinePoll();
+    SDL_Delay(5);
+  }
+}
+
+// Start-up opens one window, and it stays: not closed and opened again for
+// the renderer, for the board's hidden context, nor for the first mode sets
+// and pictures. Watched on the X server, it must be the first test of this
+// program to start the host.
+TEST(SdlWindowStart, StartUpOpensOneWindowThatStays) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "the host was started before this test";
+  if (!X11WatchWindows()) GTEST_SKIP() << "no X display to watch (run under xvfb-run)";
+  HostStartup("Kelvarn");
+  // What the game does next: the board's context, a graphics mode for the
+  // start-up picture, a frame, the movie's mode.
+  if (HostGlContextOpen()) HostGlContextClose();
+  BiosSetVideoMode(0x13);
+  MachineFrameShown();
+  PollFor(50);
+  ASSERT_EQ(VesaSetMode(0x110), kVesaOk);
+  PollFor(50);
+  SDL_Window* window = ProgramWindow();
+  ASSERT_NE(window, nullptr);
+  const unsigned long id = X11WindowId(window);
+  int shown = 0;
+  for (const X11WindowLife& life : X11WatchedWindows()) {
+    if (!life.mapped) continue;   // never on the screen (the board's, SDL's own probes)
+    ++shown;
+    EXPECT_EQ(life.id, id) << "a window shown that is not the program's";
+    EXPECT_FALSE(life.unmapped || life.destroyed) << "window " << life.id << " was closed again";
+  }
+  EXPECT_EQ(shown, 1) << "windows opened at start-up";
+}
+
 class SdlWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { HostStartup("Kelvarn"); }
@@ -225,6 +263,33 @@ TEST_F(SdlWindowTest, ThePictureKeepsFourByThreeInAWideAndATallWindow) {
       GTEST_SKIP() << "the display gave the window " << shot.width << "x" << shot.height;
     ExpectFourByThree(shot, c.name);
   }
+}
+
+// A movie writes its frames through the bank window of a 15-bit mode: no
+// frame copy, no palette. The window shows them from the machine's poll all
+// the same, as it shows whatever changes the screen.
+TEST_F(SdlWindowTest, WritesThroughTheBankWindowReachTheWindowWithoutAFrameCopy) {
+  SDL_Window* window = ProgramWindow();
+  ASSERT_NE(window, nullptr);
+  SDL_SetWindowSize(window, 640, 480);
+  ASSERT_EQ(VesaSetMode(0x110), kVesaOk);
+  PollFor(100);   // the mode's black screen is shown
+  // The whole screen red (RGB555), one 64 KB bank after another.
+  for (uint16_t bank = 0; bank * kVesaWindowSize < 640u * 480u * 2u; ++bank) {
+    ASSERT_EQ(VesaSetBank(0, bank), kVesaOk);
+    uint8_t* w = VesaWindow(0);
+    for (uint32_t i = 0; i < kVesaWindowSize; i += 2) {
+      w[i] = 0x00;
+      w[i + 1] = 0x7C;
+    }
+  }
+  PollFor(100);
+  Shot shot;
+  ASSERT_TRUE(Take(&shot));
+  Keep(shot, "window_bank_writes.ppm");
+  const FitRect fit = FitFourByThree(shot.width, shot.height);
+  EXPECT_EQ(shot.At(fit.x + fit.w / 2, fit.y + fit.h / 2), 0xFF0000u) << "see window_bank_writes.ppm";
+  EXPECT_EQ(shot.At(fit.x + 2, fit.y + fit.h - 3), 0xFF0000u);
 }
 
 TEST_F(SdlWindowTest, TheBoardsPictureKeepsFourByThreeToo) {

@@ -13,6 +13,22 @@ void WriteScreenshotPpm(int width, int height, const std::vector<uint32_t>& pixe
   std::fclose(f);
 }
 
+bool ProgramWindowShot(int* width, int* height, std::vector<uint32_t>* pixels) {
+  SDL_Window* window = nullptr;
+  for (uint32_t id = 1; id < 16 && window == nullptr; ++id) {
+    SDL_Window* w = SDL_GetWindowFromID(id);
+    if (w != nullptr && (SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN) == 0) window = w;
+  }
+  if (window == nullptr) return false;
+  if (X11WindowScreenshot(window, width, height, pixels)) return true;
+  SDL_Renderer* renderer = SDL_GetRenderer(window);
+  if (renderer == nullptr || SDL_GetRendererOutputSize(renderer, width, height) != 0) return false;
+  pixels->resize(size_t(*width) * size_t(*height));
+  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->data(), *width * 4) != 0) return false;
+  for (uint32_t& p : *pixels) p &= 0xFFFFFF;
+  return true;
+}
+
 #ifdef KELV_HAVE_X11
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -54,8 +70,64 @@ bool X11WindowScreenshot(SDL_Window* window, int* width, int* height, std::vecto
   return true;
 }
 
+namespace {
+Display* watcher = nullptr;
+}   // namespace
+
+bool X11WatchWindows() {
+  if (watcher == nullptr) watcher = XOpenDisplay(nullptr);
+  if (watcher == nullptr) return false;
+  XSelectInput(watcher, DefaultRootWindow(watcher), SubstructureNotifyMask);
+  XSync(watcher, True);   // nothing from before counts
+  return true;
+}
+
+std::vector<X11WindowLife> X11WatchedWindows() {
+  std::vector<X11WindowLife> lives;
+  if (watcher == nullptr) return lives;
+  auto life = [&lives](Window id) -> X11WindowLife& {
+    for (X11WindowLife& l : lives)
+      if (l.id == id) return l;
+    lives.push_back({});
+    lives.back().id = id;
+    return lives.back();
+  };
+  XSync(watcher, False);
+  while (XPending(watcher) > 0) {
+    XEvent ev;
+    XNextEvent(watcher, &ev);
+    switch (ev.type) {
+      case CreateNotify:
+        life(ev.xcreatewindow.window).created = true;
+        break;
+      case MapNotify:
+        life(ev.xmap.window).mapped = true;
+        break;
+      case UnmapNotify:
+        life(ev.xunmap.window).unmapped = true;
+        break;
+      case DestroyNotify:
+        life(ev.xdestroywindow.window).destroyed = true;
+        break;
+      default:
+        break;
+    }
+  }
+  return lives;
+}
+
+unsigned long X11WindowId(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  return info.info.x11.window;
+}
+
 #else
 
 bool X11WindowScreenshot(SDL_Window*, int*, int*, std::vector<uint32_t>*) { return false; }
+bool X11WatchWindows() { return false; }
+std::vector<X11WindowLife> X11WatchedWindows() { return {}; }
+unsigned long X11WindowId(SDL_Window*) { return 0; }
 
 #endif

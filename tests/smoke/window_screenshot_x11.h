@@ -10,5 +10,21 @@
 // test was built without X).
 bool X11WindowScreenshot(SDL_Window* window, int* width, int* height, std::vector<uint32_t>* pixels);
 
+// The program's window (the first shown one) as 0xRRGGBB pixels: from the X
+// server where it can, else read back from its renderer; false without one.
+bool ProgramWindowShot(int* width, int* height, std::vector<uint32_t>* pixels);
+
 // Writes 0xRRGGBB pixels as a binary PPM (for looking at a screenshot).
 void WriteScreenshotPpm(int width, int height, const std::vector<uint32_t>& pixels, const char* path);
+
+// The top-level windows of the X display as they come and go, watched from
+// a connection of the test's own: X11WatchWindows starts (false without
+// X), X11WatchedWindows tells what happened since, by window id.
+struct X11WindowLife {
+  unsigned long id = 0;
+  bool created = false, mapped = false, unmapped = false, destroyed = false;
+};
+bool X11WatchWindows();
+std::vector<X11WindowLife> X11WatchedWindows();
+// The X window behind an SDL window (0 when it is not on X).
+unsigned long X11WindowId(SDL_Window* window);

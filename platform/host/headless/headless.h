@@ -29,9 +29,10 @@ void HeadlessToProgramStart();
 // every keyboard byte and timer event due on the way, in order.
 void HeadlessAdvance(int64_t ns);
 void HeadlessSetWatchdog(int64_t limit_ns);
-// Runs `hook` after each HostPresent has recorded its frame (null: none):
-// a test that plays keys or looks at the screen frame by frame does it there.
-// HeadlessToProgramStart clears it.
+// Runs `hook` after each frame the program finished (a frame copy, the
+// board's swap, gamma or output switch) has been noted in HeadlessFrames
+// (null: none): a test that plays keys or looks at the screen frame by
+// frame does it there. HeadlessToProgramStart clears it.
 void HeadlessOnPresent(void (*hook)());
 
 // Scripted input: a key event at a virtual time (set-1 code, E0 keys + 0x80).
@@ -49,21 +50,33 @@ void HeadlessSetLocalTime(const MachineTimeOfDay& t);
 // Everything written to the error stream.
 const std::string& HeadlessErrorText();
 
-// One entry per HostPresent: a hash of the scan-out and its size.
+// The frames the program finished, one entry each (see HeadlessOnPresent):
+// a hash of the monitor's scan-out then and its size. They follow the
+// program's frames, not the window's pace, so a recorded run's hashes do
+// not depend on when the window shows them.
 struct HeadlessFrame {
   int width, height;
   uint64_t hash;
   int64_t at_ns;
 };
 const std::vector<HeadlessFrame>& HeadlessFrames();
-// Keeps the last presented picture's pixels when set (off by default).
+// Keeps the last finished frame's pixels when set (off by default).
 void HeadlessKeepLastPicture(bool keep);
 const std::vector<uint32_t>& HeadlessLastPicture();
+
+// What the window shows: one entry per HostPresent, exactly as the SDL
+// backend would put it in its window, and the pixels of the latest
+// (0xAARRGGBB, width x height of its entry; empty while the monitor shows
+// text). `hook` runs after each (null: none; HeadlessToProgramStart clears it).
+const std::vector<HeadlessFrame>& HeadlessWindowFrames();
+const std::vector<uint32_t>& HeadlessWindowPicture();
+void HeadlessOnWindowPresent(void (*hook)());
 
 const std::vector<int16_t>& HeadlessAudio();
 // Forgets the audio captured so far (long runs that only measure).
 void HeadlessClearAudio();
-// Forgets the frames noted so far, the same for long runs.
+// Forgets the frames and the window's pictures noted so far, the same for
+// long runs.
 void HeadlessClearFrames();
 
 // Whether the accelerator board may get a drawing context. Off by default:

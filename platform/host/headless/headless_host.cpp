@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/host/headless/headless.h"
 #include "platform/machine/board.h"
@@ -24,6 +25,12 @@ struct HeadlessState {
   std::vector<HeadlessFrame> frames;
   bool keep_picture = false;
   std::vector<uint32_t> last_picture;
+  std::vector<uint32_t> frame_picture;   // the frame record's scan-out (its memory reused)
+  uint32_t frame_generation = 0;         // the card's count when it was made
+  bool frame_fresh = false;              // not yet handed to the window
+  std::vector<HeadlessFrame> window_frames;
+  std::vector<uint32_t> window_picture;
+  void (*on_window_present)() = nullptr;
   std::vector<int16_t> audio;
   MachineTimeOfDay local_time;
   void (*on_present)() = nullptr;
@@ -32,6 +39,19 @@ struct HeadlessState {
 HeadlessState& state() {
   static HeadlessState s;
   return s;
+}
+
+// The monitor's scan-out into `pixels`, sized to it (no allocation once it
+// has held a picture this large), and its entry; a text screen is 0 x 0.
+HeadlessFrame scan_out(std::vector<uint32_t>* pixels, int64_t now_ns) {
+  int width = 0, height = 0;
+  if (!MonitorScanOutSize(&width, &height)) {
+    pixels->clear();
+    return {0, 0, 0, now_ns};
+  }
+  pixels->resize(size_t(width) * size_t(height));
+  MonitorScanOutInto(pixels->data(), width);
+  return {width, height, HeadlessHashPixels(pixels->data(), pixels->size()), now_ns};
 }
 
 void move_clock_to(int64_t t) {
@@ -87,7 +107,14 @@ void HeadlessKeepLastPicture(bool keep) { state().keep_picture = keep; }
 const std::vector<uint32_t>& HeadlessLastPicture() { return state().last_picture; }
 const std::vector<int16_t>& HeadlessAudio() { return state().audio; }
 void HeadlessClearAudio() { state().audio.clear(); }
-void HeadlessClearFrames() { state().frames.clear(); }
+void HeadlessClearFrames() {
+  state().frames.clear();
+  state().frame_fresh = false;
+  state().window_frames.clear();
+}
+const std::vector<HeadlessFrame>& HeadlessWindowFrames() { return state().window_frames; }
+const std::vector<uint32_t>& HeadlessWindowPicture() { return state().window_picture; }
+void HeadlessOnWindowPresent(void (*hook)()) { state().on_window_present = hook; }
 
 uint64_t HeadlessHashPixels(const uint32_t* pixels, size_t count) {
   uint64_t h = 1469598103934665603ull;
@@ -107,17 +134,27 @@ int64_t HostNowNs() { return state().now_ns; }
 void HostIdleUntil(int64_t deadline_ns) { move_clock_to(deadline_ns); }
 void HostPollEvents() {}
 
+// A finished frame is presented in the same moment as it is noted (see
+// MachineFrameShown): the window then takes the frame's scan-out instead
+// of making the same one again.
 void HostPresent() {
   HeadlessState& s = state();
-  ScanOut picture;
-  if (!MonitorScanOut(&picture)) {
-    s.frames.push_back({0, 0, 0, s.now_ns});
-    if (s.on_present) s.on_present();
-    return;
+  if (s.frame_fresh && s.frame_generation == VideoScreenGeneration() && s.frames.back().at_ns == s.now_ns) {
+    s.window_frames.push_back(s.frames.back());
+    std::swap(s.window_picture, s.frame_picture);
+  } else {
+    s.window_frames.push_back(scan_out(&s.window_picture, s.now_ns));
   }
-  s.frames.push_back(
-      {picture.width, picture.height, HeadlessHashPixels(picture.pixels.data(), picture.pixels.size()), s.now_ns});
-  if (s.keep_picture) s.last_picture = std::move(picture.pixels);
+  s.frame_fresh = false;
+  if (s.on_window_present) s.on_window_present();
+}
+
+void HostFrameShown() {
+  HeadlessState& s = state();
+  s.frames.push_back(scan_out(&s.frame_picture, s.now_ns));
+  s.frame_generation = VideoScreenGeneration();
+  s.frame_fresh = true;
+  if (s.keep_picture && s.frames.back().width > 0) s.last_picture = s.frame_picture;
   if (s.on_present) s.on_present();
 }
 

@@ -30,14 +30,13 @@ struct SdlHost {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   int texture_w = 0, texture_h = 0;
+  bool picture = false;   // the texture holds the monitor's picture (not text)
   SDL_AudioDeviceID audio = 0;
   int audio_rate = 0;
   AudioRing audio_ring;   // shared with the audio thread under the device lock
   AudioClockFollower audio_follower;   // the main thread's alone
   uint64_t counter_start = 0;
   uint64_t counter_rate = 1;
-  uint32_t presented_dac_generation = 0;
-  int64_t last_present_ns = 0;
   FullScreenKey full_screen_key;
   SDL_Window* gl_window = nullptr;   // hidden: the board draws into its own buffers
   SDL_GLContext gl_context = nullptr;
@@ -63,7 +62,23 @@ void toggle_full_screen() {
   if (host.window == nullptr) return;
   const bool full = (SDL_GetWindowFlags(host.window) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(host.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  host.presented_dac_generation = ~0u;   // show the picture at its new size
+}
+
+// The window's picture drawn again from the texture (a new window size, an
+// exposed window): the monitor's picture is not made again for it.
+void show_texture() {
+  if (host.renderer == nullptr) return;
+  SDL_SetRenderDrawColor(host.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(host.renderer);
+  if (host.picture && host.texture != nullptr) {
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(host.renderer, &out_w, &out_h);
+    const FitRect fit = FitFourByThree(out_w, out_h);
+    const SDL_Rect to{fit.x, fit.y, fit.w, fit.h};
+    SDL_RenderCopy(host.renderer, host.texture, nullptr, &to);
+  }
+  SDL_RenderPresent(host.renderer);
+  restore_board_context();
 }
 
 void ensure_started() {
@@ -187,12 +202,24 @@ void HostStartup(const char* window_title) {
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
   const FitRect start = StartWindowSize(usable.w, usable.h);
+  // One window, made once: SDL's GL renderer makes a window again when it
+  // lacks the GL flag (it would open, close and open once more), so the
+  // window has it from the start; it shows only once its renderer is made,
+  // black, so that whatever the renderer still does to it stays unseen.
+  const uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
   host.window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, start.w, start.h,
-                                 SDL_WINDOW_RESIZABLE);
+                                 flags | SDL_WINDOW_OPENGL);
+  if (host.window == nullptr)   // no OpenGL here: the software renderer draws
+    host.window =
+        SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, start.w, start.h, flags);
   if (host.window == nullptr) {
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
     std::exit(1);
   }
+  host.renderer = SDL_CreateRenderer(host.window, -1, 0);
+  if (host.renderer == nullptr) host.renderer = SDL_CreateRenderer(host.window, -1, SDL_RENDERER_SOFTWARE);
+  show_texture();
+  SDL_ShowWindow(host.window);
   // The window manager's frame (title bar, borders) is known only once it
   // has framed the window, a moment after it opens (never without a window
   // manager). Where window and frame overrun the usable area the window
@@ -213,8 +240,6 @@ void HostStartup(const char* window_title) {
                             usable.y + top + (usable.h - top - bottom - inner.h) / 2);
     }
   }
-  host.renderer = SDL_CreateRenderer(host.window, -1, 0);
-  if (host.renderer == nullptr) host.renderer = SDL_CreateRenderer(host.window, -1, SDL_RENDERER_SOFTWARE);
   // The game ran full screen on its PC and never drew a pointer: none shows
   // over the window either.
   SDL_ShowCursor(SDL_DISABLE);
@@ -274,25 +299,28 @@ void HostPollEvents() {
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) KbcReleaseAll(now);
         if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          host.presented_dac_generation = ~0u;
+          show_texture();
+        break;
+      case SDL_RENDER_DEVICE_RESET:
+        // The texture is lost: the machine presents the picture again at
+        // its next poll, into a new one.
+        if (host.texture != nullptr) SDL_DestroyTexture(host.texture);
+        host.texture = nullptr;
+        host.picture = false;
+        VideoMarkScreenChanged();
         break;
       default:
         break;
     }
   }
   restore_board_context();
-  // A palette fade changes the picture without a new frame: show it anyway.
-  if (VideoDacGeneration() != host.presented_dac_generation && now - host.last_present_ns > 16000000) HostPresent();
 }
 
 void HostPresent() {
   ensure_started();
-  host.presented_dac_generation = VideoDacGeneration();
-  host.last_present_ns = HostNowNs();
   if (host.renderer == nullptr) return;
-  SDL_SetRenderDrawColor(host.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(host.renderer);
   int width = 0, height = 0;
+  host.picture = false;
   if (MonitorScanOutSize(&width, &height)) {
     if (host.texture == nullptr || host.texture_w != width || host.texture_h != height) {
       if (host.texture) SDL_DestroyTexture(host.texture);
@@ -309,16 +337,14 @@ void HostPresent() {
       restore_board_context();   // the board's picture is read through its own context
       MonitorScanOutInto(static_cast<uint32_t*>(pixels), pitch / 4);
       SDL_UnlockTexture(host.texture);
-      int out_w = 0, out_h = 0;
-      SDL_GetRendererOutputSize(host.renderer, &out_w, &out_h);
-      const FitRect fit = FitFourByThree(out_w, out_h);
-      const SDL_Rect to{fit.x, fit.y, fit.w, fit.h};
-      SDL_RenderCopy(host.renderer, host.texture, nullptr, &to);
+      host.picture = true;
     }
   }
-  SDL_RenderPresent(host.renderer);
-  restore_board_context();
+  show_texture();
 }
+
+// The window follows the machine's presents alone.
+void HostFrameShown() {}
 
 // The board's context lives on a hidden window of its own, so the shown window
 // keeps its renderer; the board's pictures reach it through MonitorScanOut.

@@ -1,0 +1,259 @@
+// The pictures the game shows outside its frame loop, on the real SDL host
+// with the sample world: the start-up picture fading in, the opening movie,
+// a level's statistics screen and the closing pictures with their fades.
+// None of them is a game frame; the window must show each all the same.
+// Shots are taken from the X server (else from the renderer) in the middle
+// of every fade in, once it has ended, and a second into the movie; they
+// are kept as PNGs for a person to look at. Once through the accelerator
+// board (where a GL context opens) and once in software only, each in its
+// own process.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "kernel/game/game_flow.h"
+#include "kernel/game/level_order.h"
+#include "kernel/game/program_start.h"
+#include "kernel/world/game_flow_state.h"
+#include "kernel/world/game_pool.h"
+#include "kernel/world/level.h"
+#include "kernel/world/system.h"
+#include "movie/movie_glue.h"
+#include "platform/machine/board.h"
+#include "platform/machine/files.h"
+#include "platform/machine/host.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/video.h"
+#include "platform/palette.h"
+#include "platform/platform.h"
+#include "platform/program_variant.h"
+#include "render/display.h"
+#include "render/frame_present.h"
+#include "render/pcx.h"
+#include "tests/smoke/window_screenshot_x11.h"
+#include "tests/support/png_writer.h"
+#include "tools/sample_world/sample_world.h"
+
+namespace {
+
+struct Shot {
+  std::string name;
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;   // 0xRRGGBB
+  int64_t screen_lit = 0;         // the monitor's lit pixels as the shot was taken
+  int64_t Lit() const {
+    int64_t n = 0;
+    for (uint32_t p : pixels) n += p != 0;
+    return n;
+  }
+  // The sum of the three channels over the shot.
+  int64_t Light() const {
+    int64_t sum = 0;
+    for (uint32_t p : pixels) sum += (p >> 16) + ((p >> 8) & 0xFF) + (p & 0xFF);
+    return sum;
+  }
+};
+
+// What the tick hook watches and takes: the fades of a phase in turn.
+struct Watch {
+  const char* phase = "";
+  bool press_keys = false;   // the phase waits for a key after each fade in
+  int32_t fade_start = -1;   // tick the running fade began (-1: none)
+  int32_t fade_value = 0;    // where it stood last tick: a new fade starts higher
+  bool fade_in = false;      // towards a lit palette
+  int32_t fades = 0;
+  int32_t end_shot_at = -1, key_down_at = -1;
+  bool key_held = false;
+  int32_t movie_shot_at = -1;
+  std::vector<std::string> wanted;   // shots asked for, taken at the next calm tick
+  uint32_t last_tick_ms = 0;
+  std::vector<Shot> shots;
+};
+Watch watch;
+
+void TakeShot(const std::string& name) {
+  Shot shot;
+  shot.name = name;
+  if (!ProgramWindowShot(&shot.width, &shot.height, &shot.pixels)) return;
+  ScanOut screen;
+  if (MonitorScanOut(&screen))
+    for (uint32_t p : screen.pixels) shot.screen_lit += (p & 0xFFFFFF) != 0;
+  watch.shots.push_back(std::move(shot));
+}
+
+const Shot* FindShot(const std::string& name) {
+  for (const Shot& s : watch.shots)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+void PushKey(SDL_Scancode key, bool down) {
+  SDL_Event ev{};
+  ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  ev.key.keysym.scancode = key;
+  SDL_PushEvent(&ev);
+}
+
+bool PaletteLit(const uint8_t* palette) {
+  for (int i = 0; i < 768; ++i)
+    if (palette[i] != 0) return true;
+  return false;
+}
+
+void ReleaseKey() {
+  if (!watch.key_held) return;
+  PushKey(SDL_SCANCODE_RETURN, false);
+  watch.key_held = false;
+}
+
+// Every tick: a fade in is shot half way and once it has ended; then, where
+// the phase waits for it, Enter is pressed, which ends a statistics screen
+// or a closing picture's wait, and let go when the next fade shows that the
+// game saw it.
+void OnTick() {
+  const int32_t now = tick_count;
+  // Ticks that were due while the program was busy come one after another
+  // in one poll, with no present between them: a shot waits for a tick
+  // that comes on its own, when the window has caught up.
+  const uint32_t ms = SDL_GetTicks();
+  const bool calm = ms - watch.last_tick_ms >= 8;
+  watch.last_tick_ms = ms;
+  if (calm) {
+    for (const std::string& name : watch.wanted) TakeShot(name);
+    watch.wanted.clear();
+  }
+  // A fade starts, or a new one takes over a running one (the board's
+  // fade out leaves the palette's own running).
+  if (fade_active && (watch.fade_start < 0 || fade_value > watch.fade_value)) {
+    ReleaseKey();
+    watch.fade_start = now;
+    watch.fade_in = fade_target != nullptr && PaletteLit(fade_target);
+    if (watch.fade_in) ++watch.fades;
+  }
+  const std::string name = std::string(watch.phase) + "_" + std::to_string(watch.fades);
+  if (watch.fade_start >= 0 && watch.fade_in && now == watch.fade_start + 30) watch.wanted.push_back(name + "_mid");
+  if (!fade_active && watch.fade_start >= 0) {
+    if (watch.fade_in) {
+      watch.end_shot_at = now + 6;
+      if (watch.press_keys) watch.key_down_at = now + 10;
+    }
+    watch.fade_start = -1;
+  }
+  watch.fade_value = fade_value;
+  if (now == watch.end_shot_at) watch.wanted.push_back(name + "_end");
+  if (now == watch.key_down_at) {
+    PushKey(SDL_SCANCODE_RETURN, true);
+    watch.key_held = true;
+  }
+  if (now == watch.movie_shot_at) watch.wanted.push_back(watch.phase);
+}
+
+// A phase of its own: nothing of the one before is pending.
+void StartPhase(const char* phase, bool press_keys) {
+  watch.phase = phase;
+  watch.press_keys = press_keys;
+  watch.fades = 0;
+  watch.fade_start = -1;
+  ReleaseKey();
+  watch.wanted.clear();
+  watch.end_shot_at = watch.key_down_at = watch.movie_shot_at = -1;
+}
+
+void WaitTicks(int32_t ticks) {
+  const int32_t end = tick_count + ticks;
+  while (tick_count < end) MachineIdle();
+}
+
+// The parameter is software_only_build.
+class PathsWindow : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PathsWindow, PicturesOutsideTheFrameLoopShowInTheRealWindow) {
+  software_only_build = GetParam();
+  HostStartup("Kelvarn");
+  sample_world::WriteSampleWorld(".");
+  MachineSetDataRoot(".");
+  S_SetupSystem();
+  tick_hook = OnTick;
+  const std::string path = software_only_build ? "software" : (accel_enabled ? "board" : "no_board");
+
+  // The start-up picture fades in, as the program starts.
+  StartPhase("startup", false);
+  display_high_res = 0;
+  S_SetDisplay(1, 1.0);
+  ASSERT_TRUE(S_LoadPcxScreen("data\\ostrelpc"));
+  ShowScreen();
+  StartPaletteFade(60, level_palette);
+  WaitPaletteFade();
+  WaitTicks(30);
+
+  // The opening movie, a second in.
+  StartPhase("movie", false);
+  watch.movie_shot_at = tick_count + 60;
+  S_PlayMovieFreeingPool(0, 1);
+
+  // Level 1 as a level leaves the display (its font and palette loaded,
+  // its display set up), then its statistics; then the closing pictures
+  // that follow the last level's.
+  ASSERT_NE(game_pool, nullptr);
+  ASSERT_TRUE(LoadLevelByNumber(1));
+  StartPhase("level", false);
+  active_level = 1;
+  screen_mode_setting = 1;
+  S_StartLevelDisplay();
+  WaitPaletteFade();
+  StartPhase("statistics", true);
+  ShowLevelStatistics(1);
+  StartPhase("closing", true);
+  ShowEndSequence();
+  tick_hook = nullptr;
+
+  std::printf("shots in %s (%s)\n", ::testing::TempDir().c_str(), path.c_str());
+  for (const Shot& s : watch.shots) {
+    std::printf("  %s: %lld lit, light %lld (the screen: %lld lit)\n", s.name.c_str(), static_cast<long long>(s.Lit()),
+                static_cast<long long>(s.Light()), static_cast<long long>(s.screen_lit));
+    WriteRgbPng(::testing::TempDir() + s.name + ".png", s.pixels.data(), s.width, s.height);
+    if (const char* dir = std::getenv("KELV_SCREENSHOT_DIR"))
+      WriteRgbPng(std::string(dir) + "/" + s.name + ".png", s.pixels.data(), s.width, s.height);
+  }
+  ASSERT_FALSE(watch.shots.empty()) << "no window to take pictures of";
+
+  // The statistics screen: its text, half way through its fade in (from the
+  // level's own palette to itself) and at the end.
+  for (const char* name : {"statistics_1_mid", "statistics_1_end"}) {
+    const Shot* shot = FindShot(name);
+    ASSERT_NE(shot, nullptr) << name;
+    EXPECT_GT(shot->Lit(), 1000) << name << ": no text in the window";
+  }
+  // The start-up and closing pictures fade in from black: lit half way,
+  // brighter at the end.
+  for (const char* fade : {"startup_1", "closing_1", "closing_2", "closing_3", "closing_4"}) {
+    const Shot* mid = FindShot(std::string(fade) + "_mid");
+    const Shot* end = FindShot(std::string(fade) + "_end");
+    ASSERT_NE(mid, nullptr) << fade;
+    ASSERT_NE(end, nullptr) << fade;
+    EXPECT_GT(end->Lit(), 1000) << fade << ": black at the end of its fade";
+    EXPECT_GT(mid->Lit(), 1000) << fade << ": black half way through its fade";
+    EXPECT_LT(mid->Light(), end->Light()) << fade << ": no brighter at the end than half way";
+  }
+  // The closing pictures are four, each shown in its turn.
+  for (int i = 2; i <= 4; ++i)
+    EXPECT_NE(FindShot("closing_" + std::to_string(i) + "_end")->pixels,
+              FindShot("closing_" + std::to_string(i - 1) + "_end")->pixels)
+        << "closing picture " << i << " did not replace the one before";
+  // The movie, a second in.
+  const Shot* movie = FindShot("movie");
+  ASSERT_NE(movie, nullptr);
+  EXPECT_GT(movie->Lit(), movie->width * movie->height / 20) << "the movie's picture is not in the window";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PathsWindow, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& run) {
+                           return std::string(run.param ? "Software" : "Accelerator");
+                         });
+
+}   // namespace
