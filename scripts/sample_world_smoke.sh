@@ -27,20 +27,25 @@ cd "$1"
 capture="$3"
 SDL_AUDIODRIVER=dummy "$2" 2>stderr &
 pid=$!
-# Where the window shows what: none lit is black; the opening movie (160x120
-# at double size) lies in the left half of the 4:3 picture, from 128/480 of
-# its height down to 368/480, black around it; anything reaching past that
-# is a full picture (the start-up picture, the title).
+# Where the window shows what: none lit is black; the opening movie (320x240
+# at double size) spans the 4:3 picture across, from 16/480 of its height
+# (the game moves its place down to a whole 16-line block row) to the
+# bottom, with every second line black; those black lines anywhere else
+# are the movie misplaced; anything else is a full picture (the start-up
+# picture, the title).
 classify() {
   awk '{
-    w = $1; h = $2; lit = $3; l = $4; t = $5; r = $6; b = $7
+    w = $1; h = $2; lit = $3; l = $4; t = $5; r = $6; b = $7; gaps = $8
     if (lit == 0) { print "black"; exit }
     fw = w; fh = int(w * 3 / 4); if (w * 3 > h * 4) { fh = h; fw = int(h * 4 / 3) }
     fx = int((w - fw) / 2); fy = int((h - fh) / 2); tol = 3
-    if (l >= fx - tol && r <= fx + fw * 320 / 640 + tol && t >= fy + fh * 128 / 480 - tol && b <= fy + fh * 368 / 480 + tol)
+    top = fy + int(fh * 16 / 480); bottom = fy + int(fh * 478 / 480)
+    if (gaps * 4 < b - t + 1)
+      print "full"
+    else if (l <= fx + tol && r >= fx + fw - 1 - tol && t >= top - tol && t <= top + tol && b >= bottom - tol)
       print "movie"
     else
-      print "full"
+      print "misplaced"
   }'
 }
 if [ -n "$capture" ]; then

@@ -17,11 +17,12 @@
 
 namespace {
 
-// Where the game puts a 160x120 movie at double size: at the screen's left
-// edge (x 0), and from y (480 - 240) / 2 rounded up to a whole 16-line
-// block row, 128; every second line of it is left black (the line
-// interleave of the double-size output).
-constexpr int kRight = 320, kTop = 128, kBottom = 368;
+// Where the game puts a 320x240 movie at double size: across the whole
+// screen (x 0, each movie pixel shown twice), and from y (480 - 480) / 2
+// = 0 rounded up to a whole 16-line block row, 16, so that the movie's
+// last row of blocks falls below the screen; every second line of it is
+// left black (the line interleave of the double-size output).
+constexpr int kRight = 640, kTop = 16, kBottom = 480;
 
 struct Seen {
   int presents = 0;         // while the movie's mode was on the screen

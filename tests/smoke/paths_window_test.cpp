@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,6 +24,7 @@
 #include "kernel/world/level.h"
 #include "kernel/world/system.h"
 #include "movie/movie_glue.h"
+#include "platform/host/sdl/window_fit.h"
 #include "platform/machine/board.h"
 #include "platform/machine/files.h"
 #include "platform/machine/host.h"
@@ -55,6 +57,26 @@ struct Shot {
     int64_t sum = 0;
     for (uint32_t p : pixels) sum += (p >> 16) + ((p >> 8) & 0xFF) + (p & 0xFF);
     return sum;
+  }
+  // The box round the lit pixels (-1 each when none is lit), and how many
+  // of the rows inside it are wholly black.
+  struct LitBox {
+    int left = -1, top = -1, right = -1, bottom = -1, black_rows = 0;
+  };
+  LitBox Box() const {
+    LitBox box;
+    std::vector<bool> row_lit(size_t(height), false);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        if (pixels[size_t(y) * size_t(width) + size_t(x)] == 0) continue;
+        row_lit[size_t(y)] = true;
+        if (box.left < 0 || x < box.left) box.left = x;
+        box.right = std::max(box.right, x);
+        if (box.top < 0) box.top = y;
+        box.bottom = y;
+      }
+    for (int y = box.top; y >= 0 && y <= box.bottom; ++y) box.black_rows += row_lit[size_t(y)] ? 0 : 1;
+    return box;
   }
 };
 
@@ -245,10 +267,21 @@ TEST_P(PathsWindow, PicturesOutsideTheFrameLoopShowInTheRealWindow) {
     EXPECT_NE(FindShot("closing_" + std::to_string(i) + "_end")->pixels,
               FindShot("closing_" + std::to_string(i - 1) + "_end")->pixels)
         << "closing picture " << i << " did not replace the one before";
-  // The movie, a second in.
+  // The movie, a second in: 320x240 at double size, across the whole
+  // picture from its first whole block row (line 16 of 480) to the bottom,
+  // with every second line black; on the screen, every pixel of its 232
+  // lines there lit.
   const Shot* movie = FindShot("movie");
   ASSERT_NE(movie, nullptr);
   EXPECT_GT(movie->Lit(), movie->width * movie->height / 20) << "the movie's picture is not in the window";
+  EXPECT_EQ(movie->screen_lit, 640 * 232) << "the movie's lines on the screen";
+  const FitRect fit = FitFourByThree(movie->width, movie->height);
+  const Shot::LitBox box = movie->Box();
+  EXPECT_NEAR(box.left, fit.x, 1) << "the movie's left edge";
+  EXPECT_NEAR(box.right, fit.x + fit.w - 1, 1) << "the movie's right edge";
+  EXPECT_NEAR(box.top, fit.y + fit.h * 16 / 480, 2) << "the movie's first line";
+  EXPECT_NEAR(box.bottom, fit.y + fit.h * 478 / 480, 2) << "the movie's last line";
+  EXPECT_GE(box.black_rows * 4, box.bottom - box.top + 1) << "every second line of the movie black";
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, PathsWindow, ::testing::Values(false, true),

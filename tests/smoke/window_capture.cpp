@@ -1,10 +1,13 @@
 // Takes a picture of a program's window from the X server, for the smoke
 // runs of the real programs: finds the mapped top-level window of the given
-// title, prints its size, how many of its pixels are lit and the box round
-// them, and writes the picture as a binary PPM when given a file name.
+// title, prints its size, how many of its pixels are lit, the box round
+// them and how many rows inside the box are wholly black (a movie leaves
+// every second line black), and writes the picture as a binary PPM when
+// given a file name.
 //   window_capture TITLE [OUT.ppm]
-// Prints "WIDTH HEIGHT LIT LEFT TOP RIGHT BOTTOM" (the box -1 -1 -1 -1 when
-// nothing is lit); exits 1 when there is no display or no such window.
+// Prints "WIDTH HEIGHT LIT LEFT TOP RIGHT BOTTOM BLACK_ROWS" (the box
+// -1 -1 -1 -1 and 0 black rows when nothing is lit); exits 1 when there is
+// no display or no such window.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -72,6 +75,7 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
   long lit = 0;
   int left = -1, top = -1, right = -1, bottom = -1;
+  std::vector<bool> row_lit(size_t(height), false);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const unsigned long p = XGetPixel(image, x, y);
@@ -81,12 +85,15 @@ int main(int argc, char** argv) {
       out[2] = uint8_t(channel(p, image->blue_mask));
       if (out[0] == 0 && out[1] == 0 && out[2] == 0) continue;
       ++lit;
+      row_lit[size_t(y)] = true;
       if (left < 0 || x < left) left = x;
       if (x > right) right = x;
       if (top < 0) top = y;
       bottom = y;
     }
   XDestroyImage(image);
+  int black_rows = 0;
+  for (int y = top; y >= 0 && y <= bottom; ++y) black_rows += row_lit[size_t(y)] ? 0 : 1;
   XCloseDisplay(display);
   if (argc > 2) {
     std::FILE* f = std::fopen(argv[2], "wb");
@@ -98,6 +105,6 @@ int main(int argc, char** argv) {
     std::fwrite(rgb.data(), 1, rgb.size(), f);
     std::fclose(f);
   }
-  std::printf("%d %d %ld %d %d %d %d\n", width, height, lit, left, top, right, bottom);
+  std::printf("%d %d %ld %d %d %d %d %d\n", width, height, lit, left, top, right, bottom, black_rows);
   return 0;
 }

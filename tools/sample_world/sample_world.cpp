@@ -197,11 +197,18 @@ level_writer::LevelPlan TitleLevel() {
 }
 
 // The opening movie: a gold ring rising over the ridge, with a low hum.
+// 320x240 like the game's own movies, so that at double size it fills the
+// screen across. The game moves it down to a whole 16-line block row, so
+// its last row of blocks falls below the screen: only the ridge lies there.
+// Only the blocks that change from one frame to the next are coded, each
+// filled from its few colours, which keeps the file under 100 KB.
 std::string OpeningMovie() {
-  constexpr int32_t kWidth = 160, kHeight = 120, kPerChunk = 5, kChunks = 6;
+  constexpr int32_t kWidth = 320, kHeight = 240, kPerChunk = 5, kChunks = 6;
   MovieFilePlan plan = DefaultMoviePlan(kWidth, kHeight, kPerChunk);
   MovieEncoderOptions options;
   options.books = CodebookUse::kCodebook2Only;
+  options.coding = BlockCoding::kFill;
+  options.skip_unchanged = true;
   MovieEncoder encoder(kWidth, kHeight, options);
   auto rgb = [](int32_t r, int32_t g, int32_t b) { return uint16_t((r << 10) | (g << 5) | b); };
   const int32_t sound_per_chunk = kSampleRate * kPerChunk * 2 / 25;   // 12.5 frames a second
@@ -214,16 +221,16 @@ std::string OpeningMovie() {
       picture.width = kWidth;
       picture.height = kHeight;
       picture.pixels.resize(size_t(kWidth * kHeight));
-      const int32_t ring_y = 100 - frame * 2;
+      const int32_t ring_y = 200 - frame * 4;
       // Every 2 x 2 cell one colour, as the encoder takes it.
       for (int32_t y = 0; y < kHeight; y += 2) {
         for (int32_t x = 0; x < kWidth; x += 2) {
-          const int32_t ridge = 80 + int32_t(8 * std::sin(x / 14.0));
-          const int32_t dx = x - 80, dy = y - ring_y;
+          const int32_t ridge = 160 + int32_t(16 * std::sin(x / 28.0));
+          const int32_t dx = x - 160, dy = y - ring_y;
           const int32_t d2 = dx * dx + dy * dy;
           uint16_t colour;
           if (y > ridge) colour = rgb(3, 2, 4);
-          else if (d2 > 18 * 18 && d2 < 23 * 23) colour = rgb(31, 25, 8);
+          else if (d2 > 35 * 35 && d2 < 45 * 45) colour = rgb(31, 25, 8);
           else colour = rgb(4 + y * 20 / kHeight + frame / 3, 5 + y * 12 / kHeight, 14 - y * 6 / kHeight);
           for (int32_t yy = 0; yy < 2; ++yy)
             for (int32_t xx = 0; xx < 2; ++xx) picture.pixels[size_t((y + yy) * kWidth + x + xx)] = colour;
