@@ -20,6 +20,7 @@
 #include "tests/support/player_kit.h"
 #include "tests/support/title_kit.h"
 #include "tests/support/trap_kit.h"
+#include "tools/sample_world/sample_figures.h"
 #include "tools/sample_world/sample_ring_items.h"
 #include "tools/sample_world/sample_world.h"
 #include "tools/sample_world/sample_world_art.h"
@@ -483,6 +484,7 @@ LevelPlan LevelOne() {
   Surfaces tex;
   LevelPlan plan = BaseLevel(&tex);
   creature_kit::AddCreature(plan, kObjLeaper);
+  ShapeCreature(plan);
   plan.AddRoom(kCourtX, 0, kRoomSize, kRoomSize, 0, kCeiling);
   plan.AddRoom(kPoolHallX, 0, kRoomSize, kRoomSize, kPoolHallFloor, kCeiling);
   plan.AddRoom(kPoolHallX, 0, kRoomSize, kRoomSize, kPoolFloor, 0);

@@ -1,0 +1,152 @@
+// The sample world's figures as a player sees them: the creature of level 1
+// is a figure of coloured parts that stands on its legs and lies down when
+// it dies.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+#include "kernel/world/items.h"
+#include "kernel/world/key_frames.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/object_types.h"
+#include "kernel/world/system.h"
+#include "platform/palette.h"
+#include "render/draw_list.h"
+#include "render/geometry/maths.h"
+#include "render/geometry/matrix.h"
+#include "render/item_draw.h"
+#include "tests/sample_world/sample_world_fixture.h"
+#include "tests/support/render_fixture.h"
+
+namespace {
+
+class FiguresTest : public SampleWorldFixture {
+ protected:
+  TestScreen screen_{320, 240, 0};
+};
+
+// What a drawn figure covers of the screen: its pixels' bounding box and
+// how many there are.
+struct Silhouette {
+  int32_t left = 1 << 20, right = -1, top = 1 << 20, bottom = -1, pixels = 0;
+  int32_t Width() const { return right - left + 1; }
+  int32_t Height() const { return bottom - top + 1; }
+};
+
+Silhouette Measure(const TestScreen& s) {
+  Silhouette out;
+  for (int32_t y = 0; y < s.height; ++y) {
+    for (int32_t x = 0; x < s.width; ++x) {
+      if (s.At(x, y) == 0) continue;
+      ++out.pixels;
+      out.left = std::min(out.left, x), out.right = std::max(out.right, x);
+      out.top = std::min(out.top, y), out.bottom = std::max(out.bottom, y);
+    }
+  }
+  return out;
+}
+
+int32_t RunsInRow(const TestScreen& s, int32_t y) {
+  int32_t runs = 0;
+  for (int32_t x = 0; x < s.width; ++x) runs += s.At(x, y) != 0 && (x == 0 || s.At(x - 1, y) == 0);
+  return runs;
+}
+
+// A colour of the level's palette that is not a grey.
+bool Coloured(uint8_t c) {
+  const uint8_t* rgb = &level_palette[c * 3];
+  return std::max({rgb[0], rgb[1], rgb[2]}) - std::min({rgb[0], rgb[1], rgb[2]}) >= 6;
+}
+
+// The flat colours of an object's meshes that are not greys.
+std::set<int16_t> ColoursOfModel(int16_t object) {
+  std::set<int16_t> colours;
+  const ObjectType& t = object_types[object];
+  for (int32_t m = 0; m < t.mesh_count; ++m) {
+    const int16_t* w = mesh_pointers[t.first_mesh + m];
+    w += 6 + 3 * w[5];                        // header, vertices
+    w += 1 + (w[0] > 0 ? 3 * w[0] : -w[0]);   // normals or shades
+    w += 1 + 5 * w[0];                        // textured quads
+    w += 1 + 4 * w[0];                        // textured triangles
+    for (int32_t q = 0; q < w[0]; ++q) colours.insert(w[1 + 5 * q + 4]);
+    w += 1 + 5 * w[0];
+    for (int32_t tri = 0; tri < w[0]; ++tri) colours.insert(w[1 + 4 * tri + 3]);
+  }
+  std::set<int16_t> coloured;
+  for (int16_t c : colours)
+    if (Coloured(uint8_t(c))) coloured.insert(c);
+  return coloured;
+}
+
+// Draws `object` alone at frame `frame` of animation `anim`, turned by
+// `yaw`, on a black screen, the eye 1800 units from its middle along
+// `from` (x, z), at its middle's height.
+Silhouette DrawFigure(TestScreen& screen, int16_t object, int16_t anim, int16_t frame, int16_t yaw,
+                      std::array<int32_t, 2> from) {
+  Item item{};
+  item.object = object;
+  item.anim = anim;
+  item.frame = frame;
+  item.pose.yaw = yaw;
+  item.shade = 4096;
+  item.mesh_bits = ~0u;
+  const int16_t* b = GetBlendedBounds(&item);
+  const int32_t mx = (b[kFrameXMin] + b[kFrameXMax]) / 2, my = (b[kFrameYMin] + b[kFrameYMax]) / 2,
+                mz = (b[kFrameZMin] + b[kFrameZMax]) / 2;
+  const int32_t c = Cosine(yaw), s = Sine(yaw);
+  const int32_t cx = (mx * c + mz * s) >> 14, cz = (mz * c - mx * s) >> 14;
+  UseScreen(screen);
+  screen.Fill(0);
+  SetViewLookAt(cx + from[0] * 1800, my, cz + from[1] * 1800, cx, my, cz, 0);
+  S_ResetDrawList();
+  DrawItemModel(&item);
+  S_FlushDrawList();
+  return Measure(screen);
+}
+
+struct FigureCase {
+  const char* what;
+  int32_t level;
+  int16_t object, anim_offset;
+  int16_t yaw;                   // turns the figure to face +z
+  std::array<int32_t, 2> from;   // the eye: its profile for four legs, its front for two
+};
+
+TEST_F(FiguresTest, EachFigureIsOfColouredPartsAndStandsOnItsLegs) {
+  const FigureCase cases[] = {
+      {"level 1's creature", 1, kObjLeaper, 1, 0, {1, 0}},
+  };
+  for (const FigureCase& c : cases) {
+    ASSERT_EQ(LoadLevelByNumber(c.level), 1) << c.what << ": " << message_buffer;
+    const ObjectType& t = object_types[c.object];
+    EXPECT_GE(ColoursOfModel(c.object).size(), 3u) << c.what << ": a figure of a few colours, not greys";
+    const int16_t anim = int16_t(t.first_anim + c.anim_offset);
+    const Silhouette s = DrawFigure(screen_, c.object, anim, anim_records[anim].first_frame, c.yaw, c.from);
+    ASSERT_GT(s.pixels, 500) << c.what << " is not drawn";
+    // A box fills the rectangle round it; a figure leaves room round its
+    // legs, and near the floor they show apart.
+    EXPECT_LT(s.pixels, s.Width() * s.Height() * 7 / 10) << c.what << " fills its outline like a box";
+    EXPECT_GE(RunsInRow(screen_, s.bottom - s.Height() / 10), 2) << c.what << " stands on no legs";
+  }
+}
+
+TEST_F(FiguresTest, TheCreatureLiesDownWhenItDies) {
+  ASSERT_EQ(LoadLevelByNumber(1), 1) << message_buffer;
+  const int16_t first = object_types[kObjLeaper].first_anim;
+  const int16_t stand = int16_t(first + 1);
+  const int32_t standing = DrawFigure(screen_, kObjLeaper, stand, anim_records[stand].first_frame, 0, {1, 0}).Height();
+  for (int16_t offset : {20, 21, 22}) {   // its deaths
+    const int16_t death = int16_t(first + offset);
+    const AnimRecord& a = anim_records[death];
+    ASSERT_EQ(a.next_frame, a.last_frame) << "a death holds its last frame";
+    const Silhouette dead = DrawFigure(screen_, kObjLeaper, death, a.last_frame, 0, {1, 0});
+    const Silhouette dead_ahead = DrawFigure(screen_, kObjLeaper, death, a.last_frame, 0, {0, 1});
+    EXPECT_LT(std::max(dead.Height(), dead_ahead.Height()), standing / 2)
+        << "death " << offset << " leaves it on its feet";
+  }
+}
+
+}   // namespace
