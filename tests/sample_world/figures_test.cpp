@@ -1,17 +1,21 @@
 // The sample world's figures as a player sees them: the creature of level 1
 // is a figure of coloured parts that stands on its legs and lies down when
-// it dies.
+// it dies, and the lever's handle swings through each throw while Vessa
+// pulls it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <set>
 
+#include "kernel/world/collision_spheres.h"
 #include "kernel/world/items.h"
 #include "kernel/world/key_frames.h"
 #include "kernel/world/level.h"
 #include "kernel/world/object_ids.h"
 #include "kernel/world/object_types.h"
+#include "kernel/world/player_record.h"
 #include "kernel/world/system.h"
 #include "platform/palette.h"
 #include "render/draw_list.h"
@@ -146,6 +150,83 @@ TEST_F(FiguresTest, TheCreatureLiesDownWhenItDies) {
     const Silhouette dead_ahead = DrawFigure(screen_, kObjLeaper, death, a.last_frame, 0, {0, 1});
     EXPECT_LT(std::max(dead.Height(), dead_ahead.Height()), standing / 2)
         << "death " << offset << " leaves it on its feet";
+  }
+}
+
+// Where the lever's handle (its last mesh) is at a frame of an animation.
+MeshSphere HandleAt(const Item& lever, int16_t anim, int16_t frame) {
+  Item at = lever;
+  at.anim = anim;
+  at.frame = frame;
+  MeshSphere spheres[kMaxSphereMeshes];
+  const int32_t n = BuildItemSpheres(&at, spheres, 1);
+  return spheres[n - 1];
+}
+
+// The animation a rest animation goes into toward `goal`.
+int16_t ThrowFrom(int16_t rest, int16_t goal) {
+  const AnimRecord& a = anim_records[rest];
+  for (int32_t c = 0; c < a.change_count; ++c) {
+    const AnimStateChange& change = anim_changes[a.first_change + c];
+    if (change.goal_state == goal && change.range_count > 0) return anim_ranges[change.first_range].next_anim;
+  }
+  return -1;
+}
+
+// How far forward her right upper arm is raised (degrees) at frame
+// `frame` of her animation `anim`.
+int32_t HerArmRaise(int16_t anim, int16_t frame) {
+  constexpr int32_t kRightUpperArm = 8, kFrameWords = 10 + 2 * kPlayerBodyMeshCount;
+  const AnimRecord& a = anim_records[anim];
+  const int16_t* key = a.frame_ptr + (frame / a.interval) * kFrameWords + 10 + 2 * kRightUpperArm;
+  const uint32_t packed = uint16_t(key[0]) | uint32_t(uint16_t(key[1])) << 16;
+  return int32_t((packed >> 20) & 1023) * 360 / 1024;
+}
+
+TEST_F(FiguresTest, TheLeversHandleSwingsThroughEachThrowInStepWithHerPull) {
+  ASSERT_EQ(LoadLevelByNumber(1), 1) << message_buffer;
+  int16_t n = -1;
+  for (int16_t i = 0; i < level_item_count; ++i)
+    if (items[i].object == kObjLever) n = i;
+  ASSERT_GE(n, 0);
+  const Item& lever = items[n];
+  const ObjectType& t = object_types[kObjLever];
+  ASSERT_GE(t.mesh_count, 2) << "no handle apart from what it is mounted on";
+  struct Throw {
+    const char* what;
+    int16_t rest_from, goal, rest_to;
+    int32_t down;   // +1: the handle goes down
+    int16_t her_pull;
+  };
+  const int16_t off = t.first_anim, on = int16_t(t.first_anim + 1);   // at rest: off (state 1) and on (0)
+  ASSERT_EQ(anim_records[off].state, 1);
+  ASSERT_EQ(anim_records[on].state, 0);
+  const Throw throws[] = {{"switching on", off, 0, on, 1, 41}, {"switching off", on, 1, off, -1, 43}};
+  for (const Throw& w : throws) {
+    const int16_t anim = ThrowFrom(w.rest_from, w.goal);
+    ASSERT_GE(anim, 0) << w.what;
+    const AnimRecord& a = anim_records[anim];
+    const MeshSphere start = HandleAt(lever, anim, a.first_frame), end = HandleAt(lever, anim, a.last_frame);
+    EXPECT_GT((end.y - start.y) * w.down, 150) << w.what << ": the handle does not swing";
+    // It starts where the rest before left it and ends where the rest after
+    // holds it.
+    const MeshSphere before = HandleAt(lever, w.rest_from, anim_records[w.rest_from].first_frame);
+    const MeshSphere after = HandleAt(lever, w.rest_to, anim_records[w.rest_to].first_frame);
+    EXPECT_LE(std::abs(before.y - start.y) + std::abs(before.z - start.z), 8) << w.what;
+    EXPECT_LE(std::abs(after.y - end.y) + std::abs(after.z - end.z), 8) << w.what;
+    // Her pull and the throw start together: half way through her pull the
+    // handle is on its way, and it is over before she lets go.
+    const AnimRecord& pull = anim_records[w.her_pull];
+    const int32_t pull_frames = pull.last_frame - pull.first_frame + 1;
+    ASSERT_LE(a.last_frame - a.first_frame + 1, pull_frames) << w.what;
+    const MeshSphere mid = HandleAt(lever, anim, int16_t(a.first_frame + pull_frames / 2));
+    const int32_t travel = (end.y - start.y) * w.down, gone = (mid.y - start.y) * w.down;
+    EXPECT_GT(gone, travel / 5) << w.what;
+    EXPECT_LT(gone, travel * 4 / 5) << w.what;
+    // When the handle is half way, her arm is up at it, not at her side.
+    int16_t half = a.first_frame;
+    while (half < a.last_frame && (HandleAt(lever, anim, half).y - start.y) * w.down < travel / 2) ++half;
+    EXPECT_GE(HerArmRaise(w.her_pull, int16_t(half - a.first_frame)), 45) << w.what;
   }
 }
 

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 #include "kernel/world/object_ids.h"
+#include "kernel/world/player_record.h"
 #include "tests/support/creature_kit.h"
+#include "tests/support/player_kit.h"
 
 namespace sample_world {
 
@@ -312,6 +315,72 @@ Stance LeaperStance(int16_t state, int32_t offset, double t) {
   }
 }
 
+// ---- The lever ----
+
+// Frames of the lever's throws, and the frames within them (and within her
+// pull) in which the handle swings.
+constexpr int16_t kLeverThrowFrames = 30;
+constexpr int16_t kHandleSwingFrom = 14, kHandleSwingTo = 28;
+
+constexpr int16_t kPlateColour = 34, kHubColour = 33, kShaftColour = 52, kGripColour = 48;
+// The handle's tilt from straight up toward her: off (up) and on (down).
+constexpr double kHandleOff = 30, kHandleOn = 150;
+// The lever's plate is on the wall 780 units ahead of its origin (she pulls
+// it from 312 to 512 units in front of the origin), before her right arm;
+// the handle's pivot stands out from it at her shoulders' height.
+constexpr int16_t kLeverX = -150;
+const Figure& LeverFigure() {
+  static const Figure figure = {
+      {0,
+       {},
+       {{kLeverX - 70, -830, 760, kLeverX + 70, -610, 782, kPlateColour},
+        {kLeverX - 16, -800, 750, kLeverX + 16, -640, 760, kHubColour}}},
+      {0,
+       {kLeverX, -720, 730},
+       {{-30, -26, -26, 30, 26, 26, kHubColour},
+        {-11, -210, -11, 11, 0, 11, kShaftColour},
+        {-24, -252, -24, 24, -206, 24, kGripColour}}},
+  };
+  return figure;
+}
+
+Pose LeverPose(double handle) {
+  Pose p;
+  p.turns = {Turn{}, Turn{handle, 0, 0}};
+  return p;
+}
+
+// Her right arm through a pull: raised to `reach` degrees by the time the
+// handle starts, moved with it to `to`, and let down after.
+double ArmThroughPull(double frame, double reach, double to) {
+  if (frame < kHandleSwingFrom) return Between(frame, 0, kHandleSwingFrom - 2, 0, reach);
+  if (frame < kHandleSwingTo) return Between(frame, kHandleSwingFrom, kHandleSwingTo, reach, to);
+  return Between(frame, kHandleSwingTo, kHandleSwingTo + 12, to, 0);
+}
+
+// Her animation in `state` (the kit's one such).
+int16_t PlayerAnimOf(int16_t state) {
+  for (const player_kit::KitAnim& a : player_kit::KitAnims())
+    if (a.state == state) return a.number;
+  throw std::logic_error("the player kit has no animation in state " + std::to_string(state));
+}
+
+// The right upper arm's key-frame words of her animation in `state`,
+// raised by `arm`(frame) degrees.
+void PoseHerArm(LevelPlan& plan, int16_t state, const std::function<double(double)>& arm) {
+  const int16_t anim = PlayerAnimOf(state);
+  constexpr int32_t kRightUpperArm = 8;
+  constexpr int32_t kFrameWords = 10 + 2 * kPlayerBodyMeshCount;
+  const level_writer::AnimPlan& a = plan.anims[size_t(anim)];
+  const int32_t keys = (a.last_frame - a.first_frame) / a.interval + 2;
+  for (int32_t k = 0; k < keys; ++k) {
+    const size_t at = size_t(a.frame_offset / 2 + k * kFrameWords + 10 + 2 * kRightUpperArm);
+    const uint32_t packed = Packed(Turn{arm(double(k * a.interval)), 0, 0});
+    plan.frames[at] = int16_t(packed & 0xffff);
+    plan.frames[at + 1] = int16_t(packed >> 16);
+  }
+}
+
 }   // namespace
 
 void AddFigureMeshes(LevelPlan& plan, level_writer::ModelPlan& model, const Figure& figure, Shading shading) {
@@ -387,6 +456,31 @@ void ShapeCreature(LevelPlan& plan) {
                  interval, death ? nullptr : &kLiving);
   }
   model.frame_offset = plan.anims[size_t(model.first_anim)].frame_offset;
+}
+
+void ShapeLever(LevelPlan& plan) {
+  const Figure& figure = LeverFigure();
+  level_writer::ModelPlan& model = SetFigure(plan, kObjLever, figure);
+  // The kit's animations: at rest off and on, the throw on and the throw off.
+  const int16_t rest_off = model.first_anim, rest_on = int16_t(rest_off + 1);
+  const int16_t throw_on = int16_t(rest_off + 2), throw_off = int16_t(rest_off + 3);
+  for (int16_t a : {throw_on, throw_off}) plan.anims[size_t(a)].last_frame = kLeverThrowFrames - 1;
+  auto hold = [](double handle) { return [handle](double) { return LeverPose(handle); }; };
+  auto swing = [](double from, double to) {
+    return [from, to](double t) {
+      return LeverPose(Between(t * kLeverThrowFrames, kHandleSwingFrom, kHandleSwingTo, from, to));
+    };
+  };
+  SetAnimPoses(plan, rest_off, figure, KeyPoses(1, 1, hold(kHandleOff)), 1);
+  SetAnimPoses(plan, rest_on, figure, KeyPoses(1, 1, hold(kHandleOn)), 1);
+  SetAnimPoses(plan, throw_on, figure, KeyPoses(kLeverThrowFrames, 2, swing(kHandleOff, kHandleOn)), 2);
+  SetAnimPoses(plan, throw_off, figure, KeyPoses(kLeverThrowFrames, 2, swing(kHandleOn, kHandleOff)), 2);
+  model.frame_offset = plan.anims[size_t(rest_off)].frame_offset;
+  // Her pull: she reaches up to the handle and pulls it down to switch the
+  // lever on, or reaches to it low and pushes it up to switch it off.
+  constexpr double kHigh = 130, kLow = 55;
+  PoseHerArm(plan, kStateSwitchOn, [](double f) { return ArmThroughPull(f, kHigh, kLow); });
+  PoseHerArm(plan, kStateSwitchOff, [](double f) { return ArmThroughPull(f, kLow, kHigh); });
 }
 
 }   // namespace sample_world

@@ -1,7 +1,9 @@
 // The sample world's figures: models of a few shaped, coloured parts on
 // bones, posed key frame by key frame, so that a player sees what each is
-// and what it does. Level 1's creature: a tawny, four-legged leaper that
-// sits, prowls, runs, leaps, bites and falls on its side when it dies.
+// and what it does. Level 1's creature (a tawny, four-legged leaper that
+// sits, prowls, runs, leaps, bites and falls on its side when it dies) and
+// the lever (a plate on the wall with a handle that swings down as Vessa
+// pulls it, and up again).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -53,4 +55,8 @@ std::vector<Pose> KeyPoses(int32_t frames, int32_t interval, const std::function
 // Level 1's creature as a leaper of that body, every animation posed; its
 // living key frames keep the bounds that its collision and path finding know.
 void ShapeCreature(level_writer::LevelPlan& plan);
+// The lever on the wall: a plate and a handle up when off, down when on,
+// swinging through its throws; Vessa's pull reaches for it, pulls it down
+// (or pushes it up) and lets go, in step with the handle.
+void ShapeLever(level_writer::LevelPlan& plan);
 }   // namespace sample_world

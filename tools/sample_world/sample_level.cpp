@@ -384,7 +384,7 @@ void ShapeScenery(LevelPlan& plan, const Surfaces& tex) {
 
   DressTheGuns(plan);
 
-  MountOnWall(plan, kObjLever, 52, 260);           // a tall orange handle
+  ShapeLever(plan);
   MountOnWall(plan, kObjKeyhole1, 51, 120);        // a gold plate
   MountOnWall(plan, kObjSocket1, 32, 200);         // a dark recess
   MountOnWall(plan, kObjFilledSocket1, 50, 200);   // the blue piece in it
