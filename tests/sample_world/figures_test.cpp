@@ -230,4 +230,29 @@ TEST_F(FiguresTest, TheLeversHandleSwingsThroughEachThrowInStepWithHerPull) {
   }
 }
 
+TEST_F(FiguresTest, TheBlockKeepsItsShapeThroughItsPushAndPull) {
+  // The block moves by its animations' speed; every frame of its push and
+  // its pull must show it as it rests, not whatever key frames lie beyond
+  // its own.
+  ASSERT_EQ(LoadLevelByNumber(1), 1) << message_buffer;
+  const int16_t rest = object_types[kObjPushBlockFirst].first_anim;
+  Item block{};
+  block.object = kObjPushBlockFirst;
+  block.anim = rest;
+  block.frame = anim_records[rest].first_frame;
+  const std::vector<int16_t> at_rest(GetBlendedBounds(&block), GetBlendedBounds(&block) + 6);
+  for (int16_t goal : {2, 3}) {   // pushed, pulled
+    const int16_t anim = ThrowFrom(rest, goal);
+    ASSERT_GE(anim, 0) << goal;
+    block.anim = anim;
+    for (block.frame = anim_records[anim].first_frame; block.frame <= anim_records[anim].last_frame; ++block.frame) {
+      const int16_t* b = GetBlendedBounds(&block);
+      ASSERT_EQ(std::vector<int16_t>(b, b + 6), at_rest) << "move " << goal << ", frame " << block.frame;
+      const int16_t* key = GetNearestFrame(&block);
+      ASSERT_EQ(key[kFrameRootX] | key[kFrameRootY] | key[kFrameRootZ], 0)
+          << "move " << goal << ", frame " << block.frame;
+    }
+  }
+}
+
 }   // namespace

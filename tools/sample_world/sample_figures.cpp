@@ -458,6 +458,21 @@ void ShapeCreature(LevelPlan& plan) {
   model.frame_offset = plan.anims[size_t(model.first_anim)].frame_offset;
 }
 
+void HoldStill(LevelPlan& plan, int32_t object) {
+  level_writer::ModelPlan* model = ModelRecord(plan, object);
+  if (!model) throw std::logic_error("HoldStill: the level has no model of object " + std::to_string(object));
+  const int32_t shared = model->frame_offset, words = 10 + 2 * model->mesh_count;
+  const std::vector<int16_t> rest(plan.frames.begin() + shared / 2, plan.frames.begin() + shared / 2 + words);
+  bool first = true;
+  for (level_writer::AnimPlan& a : plan.anims) {
+    if (a.frame_offset != shared) continue;
+    a.frame_offset = int32_t(plan.frames.size() * 2);
+    if (first) model->frame_offset = a.frame_offset, first = false;
+    for (int32_t k = 0; k < (a.last_frame - a.first_frame) / a.interval + 2; ++k)
+      plan.frames.insert(plan.frames.end(), rest.begin(), rest.end());
+  }
+}
+
 void ShapeLever(LevelPlan& plan) {
   const Figure& figure = LeverFigure();
   level_writer::ModelPlan& model = SetFigure(plan, kObjLever, figure);

@@ -55,6 +55,10 @@ std::vector<Pose> KeyPoses(int32_t frames, int32_t interval, const std::function
 // Level 1's creature as a leaper of that body, every animation posed; its
 // living key frames keep the bounds that its collision and path finding know.
 void ShapeCreature(level_writer::LevelPlan& plan);
+// Gives the animations of `object`'s model each key frame they read, a copy
+// of the model's first (its rest): for a model that its animations move by
+// their speed alone, whose moves run longer than the key frames it has.
+void HoldStill(level_writer::LevelPlan& plan, int32_t object);
 // The lever on the wall: a plate and a handle up when off, down when on,
 // swinging through its throws; Vessa's pull reaches for it, pulls it down
 // (or pushes it up) and lets go, in step with the handle.

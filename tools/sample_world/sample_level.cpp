@@ -374,6 +374,7 @@ void ShapeScenery(LevelPlan& plan, const Surfaces& tex) {
 
   const int16_t block = AddBlocksMesh(plan, {Block{-512, -1024, -512, 512, 0, 512, tex.floor_a, 0}});
   Reshape(plan, kObjPushBlockFirst, block, {-512, -1024, -512, 512, 0, 512});
+  HoldStill(plan, kObjPushBlockFirst);
 
   std::vector<Block> bed = {Block{-500, -40, -500, 500, 0, 500, -1, 33}};
   for (int16_t i = -1; i <= 1; ++i)
