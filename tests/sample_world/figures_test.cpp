@@ -1,15 +1,18 @@
 // The sample world's figures as a player sees them: the creature of level 1
 // is a figure of coloured parts that stands on its legs and lies down when
-// it dies, and the lever's handle swings through each throw while Vessa
-// pulls it.
+// it dies, the passport opens on a page for each page the front end shows,
+// and the lever's handle swings through each throw while Vessa pulls it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <set>
+#include <vector>
 
+#include "frontend/inventory.h"
 #include "kernel/world/collision_spheres.h"
+#include "kernel/world/game_flow_state.h"
 #include "kernel/world/items.h"
 #include "kernel/world/key_frames.h"
 #include "kernel/world/level.h"
@@ -22,6 +25,7 @@
 #include "render/geometry/maths.h"
 #include "render/geometry/matrix.h"
 #include "render/item_draw.h"
+#include "render/lighting.h"
 #include "tests/sample_world/sample_world_fixture.h"
 #include "tests/support/render_fixture.h"
 
@@ -150,6 +154,62 @@ TEST_F(FiguresTest, TheCreatureLiesDownWhenItDies) {
     const Silhouette dead_ahead = DrawFigure(screen_, kObjLeaper, death, a.last_frame, 0, {0, 1});
     EXPECT_LT(std::max(dead.Height(), dead_ahead.Height()), standing / 2)
         << "death " << offset << " leaves it on its feet";
+  }
+}
+
+// The open passport (71) at `frame` with the meshes the ring shows then,
+// seen as the ring shows it when open: the ring turns each item's +z side
+// out toward the eye, tilted by its open tilt; the eye a little above it,
+// as the options ring in a level has it, where pages drawn over a larger
+// face must still sort over it.
+Silhouette DrawPassport(TestScreen& screen, int16_t frame) {
+  RingItem item = *RingItemOf(kObjGameItem);
+  item.object_id = kObjPassport;
+  item.frame = frame;
+  SetItemMeshMask(&item);
+  item.height = item.depth = 0;
+  item.spin = 0;
+  item.pitch = item.pitch_open;
+  UseScreen(screen);
+  screen.Fill(0);
+  SetViewLookAt(0, -200, 420, 0, 0, 0, 0);
+  S_ResetDrawList();
+  MatrixPush();
+  MatrixTranslateWorld(0, 0, 0);
+  MatrixRotateX(item.tilt_open);
+  object_shade = 4096;   // the palette's own colours, no directional light
+  light_scale = 0;
+  DrawRingItem(&item);
+  MatrixPop();
+  S_FlushDrawList();
+  return Measure(screen);
+}
+
+// Pixels whose colour is lighter than half the palette's white: the pages,
+// not the covers or the ink on the pages.
+int32_t LightPixels(const TestScreen& s) {
+  int32_t n = 0;
+  for (uint8_t c : s.pixels)
+    n += c != 0 && level_palette[c * 3] + level_palette[c * 3 + 1] + level_palette[c * 3 + 2] >= 96;
+  return n;
+}
+
+TEST_F(FiguresTest, ThePassportOpensOnAPageForEachPageOfTheFrontEnd) {
+  constexpr int16_t kPageFrames[] = {14, 19, 24};   // load; save or new game; exit
+  for (int32_t level : {kLevelTitle, 1}) {
+    ASSERT_EQ(LoadLevelByNumber(level), 1) << level << ": " << message_buffer;
+    const Silhouette closed = DrawPassport(screen_, 0);
+    ASSERT_GT(closed.pixels, 500) << level;
+    std::vector<uint64_t> pages;
+    for (int16_t frame : kPageFrames) {
+      const Silhouette open = DrawPassport(screen_, frame);
+      EXPECT_GT(open.Width(), closed.Width() * 16 / 10) << level << ", frame " << frame << ": the cover is not open";
+      EXPECT_GT(LightPixels(screen_), open.pixels * 3 / 5) << level << ", frame " << frame << ": no page shows whole";
+      pages.push_back(FrameHash(screen_));
+    }
+    EXPECT_NE(pages[0], pages[1]) << level << ": the load and save pages look the same";
+    EXPECT_NE(pages[1], pages[2]) << level << ": the save and exit pages look the same";
+    EXPECT_NE(pages[0], pages[2]) << level << ": the load and exit pages look the same";
   }
 }
 

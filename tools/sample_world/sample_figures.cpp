@@ -388,7 +388,12 @@ void AddFigureMeshes(LevelPlan& plan, level_writer::ModelPlan& model, const Figu
   model.first_mesh = int16_t(plan.mesh_pointers.size());
   for (const FigurePart& part : figure) {
     FaceMesh mesh(shading);
-    for (const FlatBox& box : part.boxes) mesh.AddBox(box);
+    for (size_t b = 0; b < part.boxes.size(); ++b) {
+      std::vector<const FacePicture*> pictures;
+      for (size_t i = 0; i < part.pictures.size(); ++i)
+        if (part.picture_boxes.at(i) == b) pictures.push_back(&part.pictures[i]);
+      mesh.AddBox(part.boxes[b], pictures);
+    }
     mesh.AddTo(plan);
   }
   model.bone_index = int32_t(plan.bones.size());

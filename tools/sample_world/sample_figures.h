@@ -18,10 +18,13 @@ namespace sample_world {
 // One part of a figure: a mesh of boxes on a bone. Part 0 is the root; each
 // further part hangs at `joint` from the joint of the part before it, or,
 // with `bone_flags` 1 (pop), from the joint last pushed (flag 2, push).
+// `pictures`[i] are on box `picture_boxes`[i] of the part.
 struct FigurePart {
   uint8_t bone_flags;
   Point3 joint;
   std::vector<FlatBox> boxes;
+  std::vector<FacePicture> pictures = {};
+  std::vector<size_t> picture_boxes = {};
 };
 using Figure = std::vector<FigurePart>;
 

@@ -14,6 +14,8 @@ constexpr int16_t kTopShade = 3600, kBottomShade = 6000, kSideXShade = 4400, kSi
 constexpr double kNormalLength = 16384;
 
 Point3 Minus(Point3 a, Point3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Point3 Plus(Point3 a, Point3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Point3 Times(Point3 a, int32_t k) { return {a.x * k, a.y * k, a.z * k}; }
 
 }   // namespace
 
@@ -45,11 +47,23 @@ void FaceMesh::AddQuad(std::array<Point3, 4> p, Point3 outward, int16_t colour) 
   quads_.insert(quads_.end(), {first, int16_t(first + 1), int16_t(first + 2), int16_t(first + 3), colour});
 }
 
-void FaceMesh::AddBox(const FlatBox& b) {
+void FaceMesh::AddBox(const FlatBox& b, const std::vector<const FacePicture*>& pictures) {
   const int32_t lo[3] = {b.x0, b.y0, b.z0}, hi[3] = {b.x1, b.y1, b.z1};
   for (int32_t axis = 0; axis < 3; ++axis) {
     const int32_t u = (axis + 1) % 3, v = (axis + 2) % 3;
     for (int32_t side = 0; side < 2; ++side) {
+      const FacePicture* picture = nullptr;
+      for (const FacePicture* p : pictures)
+        if (axis == 2 && p->side == (side ? 1 : -1)) picture = p;
+      if (picture) {
+        const int32_t columns = int32_t(picture->rows.front().size()), rows = int32_t(picture->rows.size());
+        const int32_t w = b.x1 - b.x0, h = b.y1 - b.y0;
+        if (w % columns != 0 || h % rows != 0) throw std::logic_error("FacePicture: whole cells on the face");
+        const int32_t z = side ? b.z1 : b.z0;
+        AddPicture(side ? Point3{b.x1, b.y0, z} : Point3{b.x0, b.y0, z}, {(side ? -1 : 1) * w / columns, 0, 0},
+                   {0, h / rows, 0}, picture->rows, picture->key, picture->colours, {0, 0, side ? 1 : -1});
+        continue;
+      }
       std::array<Point3, 4> p{};
       const int32_t uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
       for (size_t c = 0; c < 4; ++c) {
@@ -62,6 +76,26 @@ void FaceMesh::AddBox(const FlatBox& b) {
       int32_t out[3] = {0, 0, 0};
       out[axis] = side ? 1 : -1;
       AddQuad(p, {out[0], out[1], out[2]}, b.colour);
+    }
+  }
+}
+
+void FaceMesh::AddPicture(Point3 origin, Point3 across, Point3 down, const std::vector<std::string>& rows,
+                          const std::string& key, const std::vector<int16_t>& colours, Point3 outward) {
+  if (key.size() != colours.size()) throw std::logic_error("AddPicture: a colour for every key character");
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const std::string& row = rows[r];
+    for (size_t c = 0; c < row.size();) {
+      size_t end = c;
+      while (end < row.size() && row[end] == row[c]) ++end;
+      const size_t k = key.find(row[c]);
+      if (k == std::string::npos) throw std::logic_error(std::string("AddPicture: no colour for '") + row[c] + "'");
+      const Point3 top = Plus(origin, Times(down, int32_t(r)));
+      const Point3 bottom = Plus(top, down);
+      AddQuad({Plus(top, Times(across, int32_t(c))), Plus(top, Times(across, int32_t(end))),
+               Plus(bottom, Times(across, int32_t(end))), Plus(bottom, Times(across, int32_t(c)))},
+              outward, colours[k]);
+      c = end;
     }
   }
 }
