@@ -1,7 +1,8 @@
 // The sample world's figures as a player sees them: the creature of level 1
-// is a figure of coloured parts that stands on its legs and lies down when
-// it dies, the passport opens on a page for each page the front end shows,
-// and the lever's handle swings through each throw while Vessa pulls it.
+// and the cut-scene's actors are figures of coloured parts that stand on
+// their legs (and the creature lies down when it dies), the passport opens
+// on a page for each page the front end shows, and the lever's handle
+// swings through each throw while Vessa pulls it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -126,6 +127,9 @@ struct FigureCase {
 TEST_F(FiguresTest, EachFigureIsOfColouredPartsAndStandsOnItsLegs) {
   const FigureCase cases[] = {
       {"level 1's creature", 1, kObjLeaper, 1, 0, {1, 0}},
+      {"the origin actor", 16, kObjCutSceneOrigin, 0, -3641, {0, 1}},
+      {"the second actor", 16, kObjCutSceneActorA, 0, 20024, {0, 1}},
+      {"the resting actor", 16, kObjCutSceneAnimated, 0, 0, {1, 0}},
   };
   for (const FigureCase& c : cases) {
     ASSERT_EQ(LoadLevelByNumber(c.level), 1) << c.what << ": " << message_buffer;

@@ -381,6 +381,69 @@ void PoseHerArm(LevelPlan& plan, int16_t state, const std::function<double(doubl
   }
 }
 
+// ---- The cut-scene's actors ----
+
+// Vessa in the player kit's colours, and the stranger's.
+constexpr int16_t kShorts = 40, kSkin = 41, kFace = 42, kBoots = 43, kTop = 44, kArmSkin = 45, kHands = 46, kHair = 47,
+                  kGun = 33;
+constexpr int16_t kCoat = 60, kTrousers = 35, kHat = 32, kBand = 48, kStaff = 172, kBeard = 36;
+
+std::vector<FlatBox> Arm(int16_t sleeve, int16_t hand, int16_t length) {
+  return {{-25, 0, -25, 25, int16_t(length * 5 / 12), 25, sleeve},
+          {-22, int16_t(length * 5 / 12), -22, 22, int16_t(length * 5 / 6), 22, sleeve},
+          {-20, int16_t(length * 5 / 6), -20, 20, length, 20, hand}};
+}
+
+// A person of five parts: the body with its legs (the root at the hips),
+// an arm, the head, what hangs from or sits on the head, the other arm.
+// Scenes 17 and 19 swap parts 1 and 4 (the arms) with object 1's.
+Figure VessaFigure() {
+  std::vector<FlatBox> body = {
+      {-70, -40, -50, 70, 60, 50, kShorts}, {-90, -270, -55, 90, -40, 55, kTop},   {15, 60, -35, 80, 250, 35, kSkin},
+      {18, 250, -30, 78, 420, 30, kSkin},   {15, 410, -40, 82, 450, 80, kBoots},   {-80, 60, -35, -15, 250, 35, kSkin},
+      {-78, 250, -30, -18, 420, 30, kSkin}, {-82, 410, -40, -15, 450, 80, kBoots},
+  };
+  std::vector<FlatBox> head = {
+      {-25, -30, -25, 25, 0, 25, kArmSkin},  {-52, -150, -52, 52, -28, 52, kFace},
+      {-56, -166, -56, 56, -140, 56, kHair}, {-56, -150, -58, 56, -60, -38, kHair},
+      {12, -110, 50, 32, -96, 58, kBlack},   {-32, -110, 50, -12, -96, 58, kBlack},
+  };
+  return {{0, {}, body},
+          {kPush, {112, -250, 0}, Arm(kArmSkin, kHands, 300)},
+          {kPop | kPush, {0, -275, 0}, head},
+          {0, {0, -120, -56}, {{-16, 0, -26, 16, 170, 4, kHair}}},
+          {kPop, {-112, -250, 0}, Arm(kArmSkin, kHands, 300)}};
+}
+
+Figure StrangerFigure() {
+  std::vector<FlatBox> body = {
+      {-88, -290, -62, 88, 290, 62, kCoat},     {-90, -20, -64, 90, 10, 64, kBoots},
+      {-72, 290, -40, -12, 440, 40, kTrousers}, {12, 290, -40, 72, 440, 40, kTrousers},
+      {-76, 440, -44, -10, 480, 84, kBoots},    {10, 440, -44, 76, 480, 84, kBoots},
+  };
+  std::vector<FlatBox> head = {
+      {-26, -30, -26, 26, 0, 26, kFace},    {-54, -160, -54, 54, -28, 54, kFace},   {-54, -80, 40, 54, -20, 62, kBeard},
+      {14, -122, 52, 34, -108, 60, kBlack}, {-34, -122, 52, -14, -108, 60, kBlack},
+  };
+  std::vector<FlatBox> hat = {
+      {-100, -14, -100, 100, 0, 100, kHat}, {-62, -96, -62, 62, -14, 62, kHat}, {-64, -38, -64, 64, -22, 64, kBand}};
+  std::vector<FlatBox> staff_arm = Arm(kCoat, kFace, 330);
+  staff_arm.push_back({-9, -130, 24, 9, 760, 42, kStaff});
+  return {{0, {}, body},
+          {kPush, {112, -270, 0}, Arm(kCoat, kFace, 330)},
+          {kPop | kPush, {0, -292, 0}, head},
+          {0, {0, -160, 0}, hat},
+          {kPop, {-112, -270, 0}, staff_arm}};
+}
+
+// The arms of scenes 17 and 19: each hand holds a pistol, pointing on.
+Figure ArmedVessaArms() {
+  std::vector<FlatBox> arm = Arm(kArmSkin, kHands, 300);
+  arm.push_back({-10, 260, -14, 10, 290, 70, kGun});
+  arm.push_back({-9, 280, -12, 9, 340, 6, kGun});
+  return {{0, {}, arm}, {0, {}, arm}, {0, {}, arm}, {0, {}, arm}, {0, {}, arm}};
+}
+
 }   // namespace
 
 void AddFigureMeshes(LevelPlan& plan, level_writer::ModelPlan& model, const Figure& figure, Shading shading) {
@@ -501,6 +564,51 @@ void ShapeLever(LevelPlan& plan) {
   constexpr double kHigh = 130, kLow = 55;
   PoseHerArm(plan, kStateSwitchOn, [](double f) { return ArmThroughPull(f, kHigh, kLow); });
   PoseHerArm(plan, kStateSwitchOff, [](double f) { return ArmThroughPull(f, kLow, kHigh); });
+}
+
+void ShapeActors(LevelPlan& plan) {
+  constexpr int16_t kLoopFrames = 90, kInterval = 6;
+  // Each actor loops one animation of its own key frames.
+  auto act = [&plan](int32_t object, const Figure& figure, const std::function<Pose(double)>& pose) {
+    level_writer::ModelPlan& model = SetFigure(plan, object, figure);
+    plan.anims[size_t(model.first_anim)].last_frame = kLoopFrames - 1;
+    SetAnimPoses(plan, model.first_anim, figure, KeyPoses(kLoopFrames, kInterval, pose), kInterval);
+    model.frame_offset = plan.anims[size_t(model.first_anim)].frame_offset;
+  };
+  // Vessa at the origin turns to the stranger and points ahead; he stands
+  // a sector to her right, facing her, and lifts a hand; the
+  // leaper rests beside them.
+  act(kObjCutSceneOrigin, VessaFigure(), [](double t) {
+    Pose p;
+    p.root = {0, -450, 0};
+    p.turns = {Turn{0, 20 + 10 * Wave(t), 0}, Turn{8 * Wave(t), 0, -6}, Turn{4 * Wave(t, 2), 35 * Wave(t), 0},
+               Turn{8 * Wave(t), 0, 0}, Turn{Between(t, 0.3, 0.5, 0, 70) - Between(t, 0.7, 0.9, 0, 70), 0, 6}};
+    return p;
+  });
+  act(kObjCutSceneActorA, StrangerFigure(), [](double t) {
+    Pose p;
+    p.root = {1100, -480, 450};
+    p.turns = {Turn{0, -110, 0}, Turn{Between(t, 0, 0.2, 0, 55) - Between(t, 0.5, 0.7, 0, 55), 0, -4},
+               Turn{-6 + 8 * Wave(t, 2), -10 * Wave(t), 0}, Turn{}, Turn{12, 0, 4}};
+    return p;
+  });
+  act(kObjCutSceneAnimated, LeaperFigure(), [](double t) { return PoseOf(Resting(t)); });
+  // The arms scenes 17 and 19 lend her: a pistol in each hand.
+  SetFigure(plan, kObjPistolAnims, ArmedVessaArms());
+}
+
+std::vector<CutSceneFrame> ActorCameraKeys() {
+  constexpr int32_t kKeys = 180;
+  std::vector<CutSceneFrame> keys;
+  for (int32_t i = 0; i < kKeys; ++i) {
+    const double t = double(i) / (kKeys - 1);
+    const double a = kPi * (0.15 + 1.2 * t);
+    const double r = 2300 - 500 * t;
+    keys.push_back(CutSceneFrame{450, -500, 250, int16_t(std::lround(450 + r * std::sin(a))),
+                                 int16_t(std::lround(-900 + 250 * t)), int16_t(std::lround(250 - r * std::cos(a))),
+                                 13000, 0});
+  }
+  return keys;
 }
 
 }   // namespace sample_world

@@ -1,15 +1,18 @@
 // The sample world's figures: models of a few shaped, coloured parts on
 // bones, posed key frame by key frame, so that a player sees what each is
 // and what it does. Level 1's creature (a tawny, four-legged leaper that
-// sits, prowls, runs, leaps, bites and falls on its side when it dies) and
-// the lever (a plate on the wall with a handle that swings down as Vessa
-// pulls it, and up again).
+// sits, prowls, runs, leaps, bites and falls on its side when it dies), the
+// lever (a plate on the wall with a handle that swings down as Vessa pulls
+// it, and up again), and the cut-scene's actors (Vessa, a tall stranger in
+// a long coat with a staff, and a leaper sitting beside them), with a
+// camera that circles them.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "kernel/world/level.h"
 #include "tests/support/level_writer.h"
 #include "tools/sample_world/sample_meshes.h"
 
@@ -66,4 +69,10 @@ void HoldStill(level_writer::LevelPlan& plan, int32_t object);
 // swinging through its throws; Vessa's pull reaches for it, pulls it down
 // (or pushes it up) and lets go, in step with the handle.
 void ShapeLever(level_writer::LevelPlan& plan);
+// The cut-scene's actors (objects 77, 78 and 80) and the pistols' arms that
+// scenes 17 and 19 lend actor 77 (object 1), and camera keys that circle
+// them.
+void ShapeActors(level_writer::LevelPlan& plan);
+std::vector<CutSceneFrame> ActorCameraKeys();
+
 }   // namespace sample_world

@@ -582,7 +582,8 @@ LevelPlan CutScene(int32_t level) {
   // round their origin actor: each room is laid round its scene's origin.
   const int32_t origin_x = level == 16 ? 36668 : level == 17 ? 51962 : cutscene_kit::kActorX;
   const int32_t origin_z = level == 16 ? 63180 : level == 17 ? 53760 : cutscene_kit::kActorZ;
-  LevelPlan plan = cutscene_kit::CutSceneLevel(origin_x, origin_z, cutscene_kit::CircleKeys(90));
+  LevelPlan plan = cutscene_kit::CutSceneLevel(origin_x, origin_z, ActorCameraKeys());
+  ShapeActors(plan);
   // The statistics that follow a cut-scene are drawn in its font; its rooms
   // (the room and the form a flipped map gives it, on the same floor, in a
   // dimmer light) take the levels' surfaces and a light over the actors.
