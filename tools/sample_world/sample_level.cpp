@@ -21,6 +21,7 @@
 #include "tests/support/player_kit.h"
 #include "tests/support/title_kit.h"
 #include "tests/support/trap_kit.h"
+#include "tools/sample_world/sample_figures.h"
 #include "tools/sample_world/sample_ring_items.h"
 #include "tools/sample_world/sample_world.h"
 #include "tools/sample_world/sample_world_art.h"
@@ -485,6 +486,7 @@ void ShapeScenery(LevelPlan& plan, const Surfaces& tex) {
 
   const int16_t block = AddBlocksMesh(plan, {Block{-512, -1024, -512, 512, 0, 512, tex.floor_a, 0}});
   Reshape(plan, kObjPushBlockFirst, block, {-512, -1024, -512, 512, 0, 512});
+  HoldStill(plan, kObjPushBlockFirst);
 
   std::vector<Block> bed = {Block{-500, -40, -500, 500, 0, 500, -1, 33}};
   for (int16_t i = -1; i <= 1; ++i)
@@ -495,7 +497,7 @@ void ShapeScenery(LevelPlan& plan, const Surfaces& tex) {
 
   DressTheGuns(plan);
 
-  MountOnWall(plan, kObjLever, 52, 260);           // a tall orange handle
+  ShapeLever(plan);
   MountOnWall(plan, kObjKeyhole1, 51, 120);        // a gold plate
   MountOnWall(plan, kObjSocket1, 33, 200);         // a dark recess
   MountOnWall(plan, kObjFilledSocket1, 50, 200);   // the blue piece in it
@@ -639,6 +641,7 @@ LevelPlan LevelOne() {
   Surfaces tex;
   LevelPlan plan = BaseLevel(&tex);
   creature_kit::AddCreature(plan, kObjLeaper);
+  ShapeCreature(plan);
   plan.AddRoom(kCourtX, 0, kRoomSize, kRoomSize, 0, kCeiling);
   plan.AddRoom(kPoolHallX, 0, kRoomSize, kRoomSize, kPoolHallFloor, kCeiling);
   plan.AddRoom(kPoolHallX, 0, kRoomSize, kRoomSize, kPoolFloor, 0);
@@ -738,7 +741,8 @@ LevelPlan CutScene(int32_t level) {
   // round their origin actor: each room is laid round its scene's origin.
   const int32_t origin_x = level == 16 ? 36668 : level == 17 ? 51962 : cutscene_kit::kActorX;
   const int32_t origin_z = level == 16 ? 63180 : level == 17 ? 53760 : cutscene_kit::kActorZ;
-  LevelPlan plan = cutscene_kit::CutSceneLevel(origin_x, origin_z, cutscene_kit::CircleKeys(90));
+  LevelPlan plan = cutscene_kit::CutSceneLevel(origin_x, origin_z, ActorCameraKeys());
+  ShapeActors(plan);
   // The statistics that follow a cut-scene are drawn in its font; its rooms
   // (the room and the form a flipped map gives it, on the same floor, in a
   // dimmer light) take the levels' surfaces and a light over the actors.

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "tests/support/title_kit.h"
+#include "tools/sample_world/sample_figures.h"
 
 namespace sample_world {
 
 namespace {
 
 // The few colours of the shapes, each found in both palettes.
-enum Tone : int16_t { kDark, kMid, kGold, kBright, kBlue, kAmber, kRed, kToneCount };
+enum Tone : int16_t { kDark, kMid, kGold, kBright, kBlue, kAmber, kRed, kCover, kSkin, kToneCount };
 
 // One box of a shape: corners (x0, y0, z0) to (x1, y1, z1), up is -y, the
 // face the ring shows is -z.
@@ -24,18 +25,11 @@ struct Box {
 // The tones as palette indices. The pictures' palette (the title level's,
 // sample_world.cpp): 0..31 a gold ramp, dark to bright, 32..127 the sky,
 // blue to amber. The levels' palette (sample_world_art.cpp): 192..223 sand
-// to gold, 128..159 water, 32..63 single colours (52 orange, 48 red).
-constexpr int16_t kPictureTones[kToneCount] = {6, 14, 22, 30, 40, 110, 110};
-constexpr int16_t kLevelTones[kToneCount] = {198, 206, 214, 222, 150, 52, 48};
+// to gold, 128..159 water, 32..63 single colours (52 orange, 48 red, 41
+// skin).
+constexpr int16_t kPictureTones[kToneCount] = {6, 14, 22, 30, 40, 110, 110, 32, 104};
+constexpr int16_t kLevelTones[kToneCount] = {198, 206, 214, 222, 150, 52, 48, 138, 41};
 
-// The passport: a closed book, cover boards and spine round a block of pages.
-const std::vector<Box> kBook = {
-    {-45, -60, -10, 45, 60, -6, kDark},   // front board
-    {-45, -60, 6, 45, 60, 10, kDark},     // back board
-    {-45, -60, -6, -40, 60, 6, kDark},    // spine
-    {-40, -57, -6, 43, 57, 6, kBright},   // pages
-    {-14, -26, -11, 20, 6, -10, kGold},   // the emblem on its front
-};
 // The compass (and any round instrument): a disc of three boxes with a
 // needle across its face.
 const std::vector<Box> kDisc = {
@@ -138,9 +132,6 @@ std::vector<Box> MediPack(int16_t s) {
 // The shape of each ring object the title kit models.
 std::vector<Box> ShapeOf(int32_t object) {
   switch (object) {
-    case 71:
-    case 81:
-      return kBook;   // passport, open and closed
     case 72:
       return kDisc;   // compass
     case 73:
@@ -244,10 +235,158 @@ void Shape(level_writer::LevelPlan& plan, level_writer::ModelPlan& model, int16_
   model.first_anim = plan.AddAnimation(frames, 0, model.frame_offset);
 }
 
+// ---- The passport ----
+
+// A book of blue covers round a block of pages, its spine at x 0 and the
+// book toward +x, its front cover toward -z; turned about its spine's
+// upright a half turn, as the ring shows an item's +z side.
+// Opened, the front cover swings over to the left, and two leaves turn
+// after it one page at a time; past the last page the back cover closes
+// over the rest. The ring shows meshes by frame: the spine and the covers
+// (0, 1, 4) always, the page on the front cover's inside (2) up to frame
+// 18, the first leaf (3) from frame 15, the second (5) from frame 20, the
+// block of pages (6) up to frame 23; the pages it stops at are frames 14,
+// 19 and 24. Each layer of pages lies some units nearer the eye than the
+// one it covers, the ring's tilt of the open book notwithstanding, so that
+// a drawing sorted by depth shows it on top.
+constexpr int16_t kCoverWidth = 100, kCoverHalfHeight = 60;
+constexpr int16_t kPageLeft = 6, kPageRight = 94, kPageHalfHeight = 56;
+constexpr double kPageTurnFrames = 5;
+constexpr int32_t kPassportFrames = 30;
+
+// Eleven by fourteen cells of eight units: a page. '.' paper, '-' ink;
+// 'P' a likeness's ground, 'F' its face, 'S' its shoulders, 'R' red, 'M'
+// a darker gold; on the cover 'C' the cover, 'G' gold.
+const std::vector<std::string> kWrittenPage = {
+    "...........", ".---.--.--.", "...........", ".--.----.-.", "...........", ".-.---.--..", "...........",
+    ".----.-.--.", "...........", ".--.---.-..", "...........", ".---.----..", "...........", "...........",
+};
+// The pages it opens at: its holder's likeness (loading), a stamp (saving,
+// a new game), a gate (leaving).
+const std::vector<std::string> kLikenessPage = {
+    "...........", ".PPPP......", ".PFFP.-.--.", ".PFFP......", ".PSSP.--.-.", ".PPPP......", "...........",
+    ".-.---.--..", "...........", ".--.-.---..", "...........", ".-.----.-..", "...........", "...........",
+};
+const std::vector<std::string> kStampPage = {
+    "...........", ".-.--.---..", "...........", "...RRR.....", "..R...R....", "..R.R.R....", "..R...R....",
+    "...RRR.....", "...........", ".--.-.---..", "...........", ".-.----.-..", "...........", "...........",
+};
+const std::vector<std::string> kGatePage = {
+    "...........", ".--.-.---..", "...........", "....MMM....", "...M...M...", "...M...M...", "...M.M.M...",
+    "...M...M...", "...MMMMM...", "...........", ".-.----.-..", "...........", "...........", "...........",
+};
+const std::vector<std::string> kLastPage = {
+    "...........", "...........", ".--.-.---..", "...........", ".-.----.-..", "...........", "...........",
+    "...........", "...........", "...........", "...........", "......RR...", "......RR...", "...........",
+};
+// Ten by twelve cells of ten units: the front cover with its emblem, and
+// a cover's inside.
+const std::vector<std::string> kCoverFront = {
+    "CCCCCCCCCC", "CCCCCCCCCC", "CCCGGGGCCC", "CCGCCCCGCC", "CCGCGGCGCC", "CCGCGGCGCC",
+    "CCGCCCCGCC", "CCCGGGGCCC", "CCCCCCCCCC", "CCGGGGGGCC", "CCCCCCCCCC", "CCCCCCCCCC",
+};
+const std::vector<std::string> kCoverInside(12, "CCCCCCCCCC");
+
+FacePicture PagePicture(int32_t side, const std::vector<std::string>& rows, const int16_t (&tones)[kToneCount]) {
+  return {side,
+          rows,
+          ".-PFSRMGC",
+          {tones[kBright], tones[kDark], tones[kBlue], tones[kSkin], tones[kDark], tones[kRed], tones[kMid],
+           tones[kGold], tones[kCover]}};
+}
+
+// A box across the book at depth z0..z1 (in its part's own frame), over
+// the cover's span or the pages'.
+FlatBox CoverBox(int16_t z0, int16_t z1, int16_t colour) {
+  return {0, -kCoverHalfHeight, z0, kCoverWidth, kCoverHalfHeight, z1, colour};
+}
+FlatBox PageBox(int16_t z0, int16_t z1, int16_t colour) {
+  return {kPageLeft, -kPageHalfHeight, z0, kPageRight, kPageHalfHeight, z1, colour};
+}
+
+// The parts of the open passport (71). Depths from the spine: the front
+// cover at -16..-12 (hinged at -14), the block of pages at -6..6, the back
+// cover at 6..10 with its last page at -2..6 (hinged at -13), a leaf lying on the block at -12..-6
+// (the first hinged at -16, the second at -19).
+Figure OpenPassport(const int16_t (&tones)[kToneCount]) {
+  const int16_t cover = tones[kCover], paper = tones[kBright];
+  // A cover's inside is drawn in strips, as the pages over it are: one
+  // large face under them would sort by its middle's depth alone.
+  FigurePart front{2,
+                   {0, 0, -14},
+                   {CoverBox(-2, 2, cover)},
+                   {PagePicture(-1, kCoverFront, tones), PagePicture(1, kCoverInside, tones)},
+                   {0, 0}};
+  FigurePart inside{0, {0, 0, 0}, {PageBox(2, 7, paper)}, {PagePicture(1, kLikenessPage, tones)}, {0}};
+  auto leaf = [&](int16_t hinge, const std::vector<std::string>& back) {
+    const int16_t z0 = int16_t(-12 - hinge), z1 = int16_t(-6 - hinge);
+    return FigurePart{3,
+                      {0, 0, hinge},
+                      {PageBox(z0, z1, paper)},
+                      {PagePicture(-1, kWrittenPage, tones), PagePicture(1, back, tones)},
+                      {0, 0}};
+  };
+  FigurePart back{3,
+                  {0, 0, -13},
+                  {CoverBox(19, 23, cover), PageBox(11, 19, paper)},
+                  {PagePicture(-1, kLastPage, tones), PagePicture(-1, kCoverInside, tones)},
+                  {1, 0}};
+  FigurePart block{1, {0, 0, 0}, {PageBox(-6, 6, paper)}, {PagePicture(-1, kWrittenPage, tones)}, {0}};
+  return {{0, {}, {{-4, -kCoverHalfHeight, -16, 0, kCoverHalfHeight, 10, cover}}},
+          front,
+          inside,
+          leaf(-16, kStampPage),
+          back,
+          leaf(-19, kGatePage),
+          block};
+}
+
+// The closed passport (81): spine, front cover, the block of pages (twice:
+// its masks name a third part) and the back cover, as the open one shows
+// them at its frame 0.
+Figure ClosedPassport(const int16_t (&tones)[kToneCount]) {
+  const Figure open = OpenPassport(tones);
+  FigurePart block = open[6];
+  block.bone_flags = 3;
+  FigurePart back = open[4];
+  back.bone_flags = 1;
+  return {open[0], open[1], block, block, back};
+}
+
+// How far each hinged part of the open passport has turned at `frame`.
+Pose PassportPose(double frame) {
+  auto turn = [frame](double from) { return Turn{0, 180 * std::clamp((frame - from) / kPageTurnFrames, 0.0, 1.0), 0}; };
+  Pose p;
+  p.turns = {Turn{0, 180, 0}, Turn{0, 180 * std::clamp(frame / 14, 0.0, 1.0), 0}, Turn{}, turn(14), turn(24), turn(19),
+             Turn{}};
+  return p;
+}
+
+void ShapePassport(level_writer::LevelPlan& plan, level_writer::ModelPlan& model, const int16_t (&tones)[kToneCount]) {
+  const bool open = model.object == 71;
+  const Figure figure = open ? OpenPassport(tones) : ClosedPassport(tones);
+  AddFigureMeshes(plan, model, figure, Shading::kByNormal);
+  model.first_anim = plan.AddAnimation(kPassportFrames, 0, 0);
+  SetAnimPoses(plan, model.first_anim, figure,
+               KeyPoses(kPassportFrames, 1,
+                        [open](double t) {
+                          if (open) return PassportPose(t * kPassportFrames);
+                          Pose closed;
+                          closed.turns = {Turn{0, 180, 0}, Turn{}, Turn{}, Turn{}, Turn{}};
+                          return closed;
+                        }),
+               1);
+  model.frame_offset = plan.anims[size_t(model.first_anim)].frame_offset;
+}
+
 }   // namespace
 
 void ShapeRingItems(level_writer::LevelPlan& plan) {
   for (level_writer::ModelPlan& model : plan.models) {
+    if (model.object == 71 || model.object == 81) {
+      ShapePassport(plan, model, kPictureTones);
+      continue;
+    }
     const level_writer::AnimPlan& anim = plan.anims[size_t(model.first_anim)];
     Shape(plan, model, int16_t(anim.last_frame - anim.first_frame + 1), kPictureTones);
   }
@@ -266,7 +405,8 @@ void AddRingItems(level_writer::LevelPlan& plan) {
     level_writer::ModelPlan model;
     model.object = m.object;
     model.mesh_count = m.meshes;
-    Shape(plan, model, m.frames, kLevelTones);
+    if (m.object == 71 || m.object == 81) ShapePassport(plan, model, kLevelTones);
+    else Shape(plan, model, m.frames, kLevelTones);
     plan.models.push_back(model);
   }
 }

@@ -1,7 +1,8 @@
 // The inventory rings' items of the sample world as small shapes of boxes a
-// player knows at a glance: the passport a book, the compass a disc with its
-// needle, the key a bar with a bow and a bit, the guns, the boxes of rounds,
-// the medi packs, the puzzle piece and the artefact.
+// player knows at a glance: the passport a book that opens on its pages,
+// the compass a disc with its needle, the key a bar with a bow and a bit,
+// the guns, the boxes of rounds, the medi packs, the puzzle piece and the
+// artefact.
 #pragma once
 
 #include "tests/support/level_writer.h"

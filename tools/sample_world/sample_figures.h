@@ -1,0 +1,78 @@
+// The sample world's figures: models of a few shaped, coloured parts on
+// bones, posed key frame by key frame, so that a player sees what each is
+// and what it does. Level 1's creature (a tawny, four-legged leaper that
+// sits, prowls, runs, leaps, bites and falls on its side when it dies), the
+// lever (a plate on the wall with a handle that swings down as Vessa pulls
+// it, and up again), and the cut-scene's actors (Vessa, a tall stranger in
+// a long coat with a staff, and a leaper sitting beside them), with a
+// camera that circles them.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "kernel/world/level.h"
+#include "tests/support/level_writer.h"
+#include "tools/sample_world/sample_meshes.h"
+
+namespace sample_world {
+
+// One part of a figure: a mesh of boxes on a bone. Part 0 is the root; each
+// further part hangs at `joint` from the joint of the part before it, or,
+// with `bone_flags` 1 (pop), from the joint last pushed (flag 2, push).
+// `pictures`[i] are on box `picture_boxes`[i] of the part.
+struct FigurePart {
+  uint8_t bone_flags;
+  Point3 joint;
+  std::vector<FlatBox> boxes;
+  std::vector<FacePicture> pictures = {};
+  std::vector<size_t> picture_boxes = {};
+};
+using Figure = std::vector<FigurePart>;
+
+// A part's turn in degrees, applied about y, then x, then z. A positive x
+// turn swings what hangs below a joint forward (+z) and lifts a nose; a
+// positive y turn turns +z toward +x; a positive z turn lays +x down.
+struct Turn {
+  double x = 0, y = 0, z = 0;
+};
+// One key frame's pose: the root's offset and every part's turn.
+struct Pose {
+  Point3 root{};
+  std::vector<Turn> turns;
+};
+
+// Gives `model` the figure's meshes and bones (its key frames are its
+// animations' own).
+void AddFigureMeshes(level_writer::LevelPlan& plan, level_writer::ModelPlan& model, const Figure& figure,
+                     Shading shading = Shading::kByFacing);
+// The model of `object`, with `figure` as its meshes and bones (in place of
+// whatever the plan held for it); returns its record.
+level_writer::ModelPlan& SetFigure(level_writer::LevelPlan& plan, int32_t object, const Figure& figure);
+// Gives animation `anim` of a figure the key frames `poses` (one per
+// `interval` frames and one past its last frame), each with the bounds of
+// its posed parts, or `bounds` (x, y, z min and max) when given.
+void SetAnimPoses(level_writer::LevelPlan& plan, int16_t anim, const Figure& figure, const std::vector<Pose>& poses,
+                  int16_t interval, const std::array<int16_t, 6>* bounds = nullptr);
+// The key poses of an animation `frames` long at `interval`: `pose`(t) at
+// t = frame / frames of each key frame (a cycle's phase).
+std::vector<Pose> KeyPoses(int32_t frames, int32_t interval, const std::function<Pose(double)>& pose);
+// Level 1's creature as a leaper of that body, every animation posed; its
+// living key frames keep the bounds that its collision and path finding know.
+void ShapeCreature(level_writer::LevelPlan& plan);
+// Gives the animations of `object`'s model each key frame they read, a copy
+// of the model's first (its rest): for a model that its animations move by
+// their speed alone, whose moves run longer than the key frames it has.
+void HoldStill(level_writer::LevelPlan& plan, int32_t object);
+// The lever on the wall: a plate and a handle up when off, down when on,
+// swinging through its throws; Vessa's pull reaches for it, pulls it down
+// (or pushes it up) and lets go, in step with the handle.
+void ShapeLever(level_writer::LevelPlan& plan);
+// The cut-scene's actors (objects 77, 78 and 80) and the pistols' arms that
+// scenes 17 and 19 lend actor 77 (object 1), and camera keys that circle
+// them.
+void ShapeActors(level_writer::LevelPlan& plan);
+std::vector<CutSceneFrame> ActorCameraKeys();
+
+}   // namespace sample_world
