@@ -8,12 +8,16 @@ jobs="$(nproc)"
 "$root/scripts/install-deps.sh"
 "$root/scripts/check-core.sh"
 "$root/scripts/check-layers.sh"
+"$root/scripts/check-configure.sh"
 
 echo "== release build and tests"
-cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Each configure names every setting (check-configure.sh): a build folder's
+# cache keeps what the last command chose, and run.sh shares this one.
+cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELV_SDL=ON \
+  -DKELV_TESTS=ON -DKELV_BENCH=ON -DKELV_SANITIZE=OFF -DKELV_FUZZ=OFF -DKELV_WERROR=ON >/dev/null
 cmake --build "$root/build/release" -j"$jobs"
 "$root/scripts/check-tidy.sh" "$root/build/release" "$jobs"
-ctest --test-dir "$root/build/release" --output-on-failure -j"$jobs"
+ctest --test-dir "$root/build/release" --output-on-failure --no-tests=error -j"$jobs"
 
 echo "== the sample world in a real window (kelv, kelvsw)"
 # The generator and the recorded walk's replay run in ctest above; here the
@@ -22,15 +26,16 @@ echo "== the sample world in a real window (kelv, kelvsw)"
 "$root/scripts/sample_world_smoke.sh" "$root/build/release" kelvsw
 
 echo "== AddressSanitizer + UBSan build and tests"
-cmake -S "$root" -B "$root/build/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELV_SANITIZE=ON -DKELV_BENCH=OFF >/dev/null
+cmake -S "$root" -B "$root/build/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELV_SDL=ON \
+  -DKELV_TESTS=ON -DKELV_BENCH=OFF -DKELV_SANITIZE=ON -DKELV_FUZZ=OFF -DKELV_WERROR=ON >/dev/null
 cmake --build "$root/build/sanitize" -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build/sanitize" --output-on-failure -j"$jobs"
+  ctest --test-dir "$root/build/sanitize" --output-on-failure --no-tests=error -j"$jobs"
 
 echo "== fuzz targets (bounded)"
 cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DKELV_FUZZ=ON -DKELV_SDL=OFF -DKELV_TESTS=ON -DKELV_BENCH=OFF -DKELV_WERROR=OFF >/dev/null
+  -DKELV_SDL=OFF -DKELV_TESTS=ON -DKELV_BENCH=OFF -DKELV_SANITIZE=OFF -DKELV_FUZZ=ON -DKELV_WERROR=OFF >/dev/null
 cmake --build "$root/build/fuzz" -j"$jobs" --target fuzz_seeds $(cd "$root/fuzz" && ls fuzz_*.cpp 2>/dev/null | sed 's/\.cpp$//')
 corpus="$root/build/fuzz/corpus"
 rm -rf "$corpus"
