@@ -16,6 +16,7 @@ echo "== release build and tests"
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELV_SDL=ON \
   -DKELV_TESTS=ON -DKELV_BENCH=ON -DKELV_SANITIZE=OFF -DKELV_FUZZ=OFF -DKELV_WERROR=ON >/dev/null
 cmake --build "$root/build/release" -j"$jobs"
+"$root/scripts/check-symbols.sh" "$root/build/release"
 "$root/scripts/check-tidy.sh" "$root/build/release" "$jobs"
 ctest --test-dir "$root/build/release" --output-on-failure --no-tests=error -j"$jobs"
 
