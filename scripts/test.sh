@@ -45,10 +45,21 @@ rm -rf "$corpus"
 # such a folder, so that the flush of every saved file costs nothing.
 fuzz_tmp="${TMPDIR:-/tmp}"
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then fuzz_tmp=/dev/shm; fi
-for target in $(cd "$root/fuzz" && ls fuzz_*.cpp 2>/dev/null | sed 's/\.cpp$//'); do
-  mkdir -p "$corpus/$target"
+# Each target fuzzes for its bounded time on a core of its own, as many side
+# by side as there are cores; their last lines are shown in order after.
+fuzz_target() {
+  mkdir -p "$corpus/$1"
+  TMPDIR="$fuzz_tmp" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" "$root/build/fuzz/fuzz/$1" -max_total_time="${KELV_FUZZ_SECONDS:-30}" \
+    -rss_limit_mb=2048 -print_final_stats=0 "$corpus/$1" >"$corpus/$1.log" 2>&1
+}
+export -f fuzz_target
+export root corpus fuzz_tmp
+targets=$(cd "$root/fuzz" && ls fuzz_*.cpp 2>/dev/null | sed 's/\.cpp$//')
+fuzz_status=0
+printf '%s\n' $targets | xargs -P "$jobs" -I{} bash -c 'fuzz_target {}' || fuzz_status=$?
+for target in $targets; do
   echo "-- $target"
-  TMPDIR="$fuzz_tmp" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" "$root/build/fuzz/fuzz/$target" -max_total_time="${KELV_FUZZ_SECONDS:-30}" \
-    -rss_limit_mb=2048 -print_final_stats=0 "$corpus/$target" 2>&1 | tail -n 3
+  tail -n 3 "$corpus/$target.log"
 done
+if [ $fuzz_status -ne 0 ]; then echo "a fuzz target failed (above)"; exit 1; fi
 echo "all test stages passed"
