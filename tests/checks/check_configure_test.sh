@@ -7,7 +7,7 @@ set -u
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-failures=0
+. "$root/tests/checks/case_verdict.sh"
 all='-DCMAKE_BUILD_TYPE=Debug -DKELV_SDL=ON -DKELV_TESTS=ON -DKELV_BENCH=OFF -DKELV_SANITIZE=OFF -DKELV_FUZZ=OFF -DKELV_WERROR=ON'
 
 # run_case NAME pass|fail EXPECTED_TEXT SCRIPT_TEXT...   (one script each)
@@ -22,14 +22,7 @@ run_case() {
   done
   out="$(bash "$root/scripts/check-configure.sh" "${scripts[@]}" 2>&1)"
   status=$?
-  if { [ "$verdict" = pass ] && [ $status -ne 0 ]; } || { [ "$verdict" = fail ] && [ $status -eq 0 ]; } ||
-     ! grep -qF -- "$want" <<<"$out"; then
-    echo "FAILED $name: expected $verdict with \"$want\", got (exit $status):"
-    printf '%s\n' "$out" | sed 's/^/    /'
-    failures=$((failures + 1))
-  else
-    echo "ok $name"
-  fi
+  expect_verdict "$name" "$verdict" "$want" $status "$out"
 }
 
 run_case every_setting_named pass "configure check: clean" \
@@ -47,5 +40,4 @@ ASAN_OPTIONS=x ctest --test-dir build/a -j2"
 run_case the_readme_commands pass "configure check: clean (2 scripts" \
   "$(cat "$root/scripts/run.sh")" "$(cat "$root/scripts/test.sh")"
 
-[ $failures -eq 0 ] && echo "all cases passed"
-exit $((failures > 0))
+end_of_cases

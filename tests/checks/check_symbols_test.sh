@@ -9,7 +9,7 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 cxx="${1:-c++}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-failures=0
+. "$root/tests/checks/case_verdict.sh"
 
 # run_case NAME pass|fail EXPECTED_TEXT EXCEPTION_LINE "folder target source code"...
 run_case() {
@@ -34,14 +34,7 @@ run_case() {
   local out status
   out="$(bash "$root/scripts/check-symbols.sh" "$dir" "$dir/exceptions.txt" 2>&1)"
   status=$?
-  if { [ "$verdict" = pass ] && [ $status -ne 0 ]; } || { [ "$verdict" = fail ] && [ $status -eq 0 ]; } ||
-     ! grep -qF -- "$want" <<<"$out"; then
-    echo "FAILED $name: expected $verdict with \"$want\", got (exit $status):"
-    printf '%s\n' "$out" | sed 's/^/    /'
-    failures=$((failures + 1))
-  else
-    echo "ok $name"
-  fi
+  expect_verdict "$name" "$verdict" "$want" $status "$out"
 }
 
 game='kernel/game kelv_game flow.cpp int GameRoutine() { return 1; }'
@@ -85,5 +78,4 @@ run_case weak_definitions_are_no_ones pass "0 against the order" "" \
   'render kelv_render draw.cpp template <class T> T Twice(T v) { return v * 2; } extern template int Twice<int>(int); int Draw(int v) { return Twice(v); }' \
   'kernel/game kelv_game flow.cpp template <class T> T Twice(T v) { return v * 2; } template int Twice<int>(int);'
 
-[ $failures -eq 0 ] && echo "all cases passed"
-exit $((failures > 0))
+end_of_cases
