@@ -20,4 +20,28 @@ function(kelv_folder_library name)
   endif()
   add_library(${name} ${kind} ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  kelv_module_target(${name})
+endfunction()
+
+# kelv_module_target(target): counts the target (a module's library or a
+# program) among the code held to the module order in its symbols. Its
+# module is the folder it is built from.
+function(kelv_module_target target)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY KELV_MODULE_TARGETS "${folder}|${target}")
+endfunction()
+
+# kelv_write_module_objects(): writes module-objects.txt into the build
+# folder, a line for each counted target: its folder, its name and its
+# objects. scripts/check-symbols.sh reads it.
+function(kelv_write_module_objects)
+  get_property(targets GLOBAL PROPERTY KELV_MODULE_TARGETS)
+  set(lines "")
+  foreach(entry IN LISTS targets)
+    string(REPLACE "|" ";" parts ${entry})
+    list(GET parts 0 folder)
+    list(GET parts 1 target)
+    string(APPEND lines "${folder} ${target} $<JOIN:$<TARGET_OBJECTS:${target}>, >\n")
+  endforeach()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/module-objects.txt CONTENT "${lines}")
 endfunction()

@@ -15,8 +15,16 @@ mapfile -t files < <(git ls-files 'kernel/*.cpp' 'objects/*.cpp' 'render/*.cpp' 
   'platform/machine/*.cpp' 'platform/host/headless/*.cpp' 'movie/*.cpp' 'movie-decoders/*.cpp' 'accel/*.cpp' \
   'install/*.cpp')
 log="$build/clang-tidy.log"
+# A source that two targets compile (the renderer and its scalar build, the
+# PCX reader in the installer's link test) has an entry for each in the
+# compile database, and clang-tidy checks it once for every entry: it reads
+# a database beside the build's without the entries that would be the same
+# check again (tidy-database.py).
+database="$build/tidy"
+mkdir -p "$database"
+python3 scripts/tidy-database.py "$build/compile_commands.json" "$database/compile_commands.json"
 # The build's GCC-only warning options mean nothing to clang.
-if ! run-clang-tidy -quiet -j "$jobs" -p "$build" -extra-arg=-Wno-unknown-warning-option "${files[@]}" >"$log" 2>&1 ||
+if ! run-clang-tidy -quiet -j "$jobs" -p "$database" -extra-arg=-Wno-unknown-warning-option "${files[@]}" >"$log" 2>&1 ||
    grep -qE '(warning|error): ' "$log"; then
   grep -E '(warning|error): ' "$log" | sed 's/\x1b\[[0-9;]*m//g' | sort -u
   echo "tidy check: findings above (full log: $log)"

@@ -8,12 +8,17 @@ jobs="$(nproc)"
 "$root/scripts/install-deps.sh"
 "$root/scripts/check-core.sh"
 "$root/scripts/check-layers.sh"
+"$root/scripts/check-configure.sh"
 
 echo "== release build and tests"
-cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Each configure names every setting (check-configure.sh): a build folder's
+# cache keeps what the last command chose, and run.sh shares this one.
+cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELV_SDL=ON \
+  -DKELV_TESTS=ON -DKELV_BENCH=ON -DKELV_SANITIZE=OFF -DKELV_FUZZ=OFF -DKELV_WERROR=ON >/dev/null
 cmake --build "$root/build/release" -j"$jobs"
+"$root/scripts/check-symbols.sh" "$root/build/release"
 "$root/scripts/check-tidy.sh" "$root/build/release" "$jobs"
-ctest --test-dir "$root/build/release" --output-on-failure -j"$jobs"
+ctest --test-dir "$root/build/release" --output-on-failure --no-tests=error -j"$jobs"
 
 echo "== the sample world in a real window (kelv, kelvsw)"
 # The generator and the recorded walk's replay run in ctest above; here the
@@ -22,15 +27,16 @@ echo "== the sample world in a real window (kelv, kelvsw)"
 "$root/scripts/sample_world_smoke.sh" "$root/build/release" kelvsw
 
 echo "== AddressSanitizer + UBSan build and tests"
-cmake -S "$root" -B "$root/build/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELV_SANITIZE=ON -DKELV_BENCH=OFF >/dev/null
+cmake -S "$root" -B "$root/build/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELV_SDL=ON \
+  -DKELV_TESTS=ON -DKELV_BENCH=OFF -DKELV_SANITIZE=ON -DKELV_FUZZ=OFF -DKELV_WERROR=ON >/dev/null
 cmake --build "$root/build/sanitize" -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build/sanitize" --output-on-failure -j"$jobs"
+  ctest --test-dir "$root/build/sanitize" --output-on-failure --no-tests=error -j"$jobs"
 
 echo "== fuzz targets (bounded)"
 cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DKELV_FUZZ=ON -DKELV_SDL=OFF -DKELV_TESTS=ON -DKELV_BENCH=OFF -DKELV_WERROR=OFF >/dev/null
+  -DKELV_SDL=OFF -DKELV_TESTS=ON -DKELV_BENCH=OFF -DKELV_SANITIZE=OFF -DKELV_FUZZ=ON -DKELV_WERROR=OFF >/dev/null
 cmake --build "$root/build/fuzz" -j"$jobs" --target fuzz_seeds $(cd "$root/fuzz" && ls fuzz_*.cpp 2>/dev/null | sed 's/\.cpp$//')
 corpus="$root/build/fuzz/corpus"
 rm -rf "$corpus"
@@ -39,10 +45,21 @@ rm -rf "$corpus"
 # such a folder, so that the flush of every saved file costs nothing.
 fuzz_tmp="${TMPDIR:-/tmp}"
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then fuzz_tmp=/dev/shm; fi
-for target in $(cd "$root/fuzz" && ls fuzz_*.cpp 2>/dev/null | sed 's/\.cpp$//'); do
-  mkdir -p "$corpus/$target"
+# Each target fuzzes for its bounded time on a core of its own, as many side
+# by side as there are cores; their last lines are shown in order after.
+fuzz_target() {
+  mkdir -p "$corpus/$1"
+  TMPDIR="$fuzz_tmp" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" "$root/build/fuzz/fuzz/$1" -max_total_time="${KELV_FUZZ_SECONDS:-30}" \
+    -rss_limit_mb=2048 -print_final_stats=0 "$corpus/$1" >"$corpus/$1.log" 2>&1
+}
+export -f fuzz_target
+export root corpus fuzz_tmp
+targets=$(cd "$root/fuzz" && ls fuzz_*.cpp 2>/dev/null | sed 's/\.cpp$//')
+fuzz_status=0
+printf '%s\n' $targets | xargs -P "$jobs" -I{} bash -c 'fuzz_target {}' || fuzz_status=$?
+for target in $targets; do
   echo "-- $target"
-  TMPDIR="$fuzz_tmp" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" "$root/build/fuzz/fuzz/$target" -max_total_time="${KELV_FUZZ_SECONDS:-30}" \
-    -rss_limit_mb=2048 -print_final_stats=0 "$corpus/$target" 2>&1 | tail -n 3
+  tail -n 3 "$corpus/$target.log"
 done
+if [ $fuzz_status -ne 0 ]; then echo "a fuzz target failed (above)"; exit 1; fi
 echo "all test stages passed"
