@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,26 @@ constexpr int32_t kWalk = kInputForward | kInputWalk;
 constexpr int16_t kNorth = -0x8000, kEast = 0x4000, kSouth = 0, kWest = -0x4000;
 
 const std::string kWalkFile = std::string(KELV_SOURCE_DIR) + "/tools/sample_world/level1_walk.inc";
+
+// The places of the walk, in its order, and where the walk has got to,
+// for the camera's watch.
+enum Place : int32_t {
+  kAtTheStart,
+  kAtTheLever,
+  kAtTheKey,
+  kOnTheLedge,
+  kAtTheBlock,
+  kInTheAlcove,
+  kInTheCourtsWestHalf,
+  kOverTheTrench,
+  kAtTheShells,
+  kWithTheCreature,
+  kInThePool,
+  kAtTheKeyhole,
+  kInTheShrine,
+  kPlaces
+};
+Place place = kAtTheStart;
 
 class PlaythroughTest : public SampleWorldFixture {
  protected:
@@ -251,25 +272,31 @@ class PlaythroughTest : public SampleWorldFixture {
 
   // The lever on the wall she faces at the start opens the door east.
   void PullTheLever() {
+    // At the level's start the camera draws back from right behind her
+    // head.
+    place = kAtTheStart;
     Frames(0, 10);
+    place = kAtTheLever;
     Frame(kInputAction);
     Frames(0, 90);
     const int16_t door = ItemOf(kHallDoor);
     ASSERT_EQ(items[door].current_state, 1) << "the door is open";
   }
-  // North to the slope's row, then up the slope east onto the platform
-  // for the key, and back down.
+  // To the foot of the slope in the key's row, up the slope east onto the
+  // platform for the key, and back down.
   void TakeTheKey() {
-    ASSERT_TRUE(GoTo(kStartX, 1536)) << Where();
-    ASSERT_TRUE(GoTo(5420, 1536)) << Where();
+    place = kAtTheKey;
+    const int32_t row_z = items[ItemOf(kObjKey1)].pose.z;
+    ASSERT_TRUE(GoTo(kSlopeFootX, row_z)) << Where();
+    ApproachAndPickUp(ItemOf(kObjKey1));
     EXPECT_EQ(p_->pose.y, -512) << "up on the platform";
-    PickUp();
     EXPECT_EQ(CountInventoryItem(kObjKeyItem1), 1) << "the key; " << Where();
-    ASSERT_TRUE(GoTo(1536, 1536)) << Where();
+    ASSERT_TRUE(GoTo(kSlopeFootX, row_z)) << Where();
   }
   // South along the west wall to the ledge; climb it for the medi pack and
   // the first secret, and jump down again.
   void TakeTheLedgesMediPack() {
+    place = kOnTheLedge;
     ASSERT_NO_FATAL_FAILURE(ClimbTheLedgeForTheMediPack());
     EXPECT_EQ(save_record.secrets & 1, 1) << "the ledge's secret";
     TurnTo(kNorth);
@@ -279,6 +306,7 @@ class PlaythroughTest : public SampleWorldFixture {
   // East along the row before the alcove to the block; push it east out of
   // the alcove's mouth.
   void MoveTheBlock() {
+    place = kAtTheBlock;
     TurnTo(kEast);
     ASSERT_TRUE(GoUntil(kWalk, 300, [&] { return p_->pose.x >= 3944; })) << Where();
     const int16_t block = ItemOf(kObjPushBlockFirst);
@@ -291,6 +319,7 @@ class PlaythroughTest : public SampleWorldFixture {
   }
   // Into the alcove for the large medi pack and the second secret, and out.
   void TakeTheAlcovesMediPack() {
+    place = kInTheAlcove;
     ASSERT_TRUE(GoTo(4 * 1024 + 512, 4 * 1024 + 400)) << Where();
     ApproachAndPickUp(ItemOf(kObjLargeMedipack));
     EXPECT_EQ(CountInventoryItem(kObjLargeMedipack), 1) << Where();
@@ -300,6 +329,7 @@ class PlaythroughTest : public SampleWorldFixture {
   // East through the door into the court; its west half holds the pistol
   // clips and the shotgun.
   void TakeTheGuns() {
+    place = kInTheCourtsWestHalf;
     ASSERT_TRUE(GoTo(kCourtX + 1536, 3 * 1024 + 512)) << Where();
     ASSERT_EQ(p_->room, kCourt) << Where();
     ApproachAndPickUp(ItemOf(kObjPistolAmmo));
@@ -310,6 +340,7 @@ class PlaythroughTest : public SampleWorldFixture {
   // Back to the middle row for a run-up, and the running jump over the
   // trench.
   void JumpTheTrench() {
+    place = kOverTheTrench;
     ASSERT_TRUE(GoTo(kCourtX + 1400, 3 * 1024 + 512)) << Where();
     TurnTo(kEast);
     ASSERT_TRUE(Until(kInputForward, 400, [&] { return p_->pose.x >= kTrenchWestX - 200; })) << Where();
@@ -322,16 +353,18 @@ class PlaythroughTest : public SampleWorldFixture {
     EXPECT_GE(p_->pose.x, kTrenchEastX) << Where();
   }
   // The shells in the court's far corner: with the shotgun held they go
-  // straight into it.
+  // straight into it. Then on to the pool hall's doorway.
   void TakeTheShells() {
+    place = kAtTheShells;
     const int32_t shots = player.shotgun_ammo.shots;
     ApproachAndPickUp(ItemOf(kObjShotgunAmmo));
     EXPECT_EQ(player.shotgun_ammo.shots, shots + 12) << "the shells; " << Where();
+    ASSERT_TRUE(GoTo(kCourtX + 5 * 1024 + 512, 3 * 1024 + 512)) << Where();
   }
   // Into the pool hall, where the creature wakes and comes for her: the
   // pistols out and fire until it lies still.
   void FightTheCreature() {
-    ASSERT_TRUE(GoTo(kCourtX + 5 * 1024 + 512, 3 * 1024 + 512)) << Where();
+    place = kWithTheCreature;
     ASSERT_TRUE(GoTo(kPoolHallX + 1536, 3 * 1024 + 512)) << Where();
     ASSERT_EQ(p_->room, kPoolHall) << Where();
     Fight(ItemOf(kObjLeaper));
@@ -342,6 +375,7 @@ class PlaythroughTest : public SampleWorldFixture {
   // bottom, over the third secret in its far corner, and up again to climb
   // out at its east edge.
   void SwimForThePuzzlePiece() {
+    place = kInThePool;
     ASSERT_TRUE(GoTo(kPoolHallX + 1800, 3 * 1024 + 512)) << Where();
     TurnTo(kEast);
     ASSERT_TRUE(Until(kInputForward, 120, [&] { return player.water_state == kUnderwater; })) << Where();
@@ -366,6 +400,7 @@ class PlaythroughTest : public SampleWorldFixture {
   }
   // Round the pool to the keyhole beside the shrine's door.
   void GoToTheKeyhole() {
+    place = kAtTheKeyhole;
     ASSERT_TRUE(GoTo(kPoolHallX + 5 * 1024 + 512, 1536)) << Where();
     ASSERT_TRUE(GoTo(kKeyholeStandX, kKeyholeStandZ, kWalk, 32)) << Where();
     TurnTo(kNorth);
@@ -375,6 +410,7 @@ class PlaythroughTest : public SampleWorldFixture {
   // beside the keyhole takes. Esc opens the inventory in the level, Esc
   // closes it again.
   void OpenTheShrine() {
+    place = kAtTheKeyhole;
     const std::vector<KeyStep> use_first = {KeyStep{0, 1, 30}, KeyStep{kKeyEnter, 1, 40}, KeyStep{kKeyEnter, 1, 200}};
     EXPECT_EQ(title_kit::PlayWithMenuKeys(use_first, [&] { Frame(kInputAction); }),
               std::vector<int32_t>{kInventoryKeysMode});
@@ -402,6 +438,7 @@ class PlaythroughTest : public SampleWorldFixture {
   // Into the shrine for the artefact: the camera circles her while she
   // takes it, then gives her back the view; the far wall ends the level.
   void TakeTheArtefact() {
+    place = kInTheShrine;
     ASSERT_TRUE(GoTo(kPoolHallX + 5 * 1024 + 512, 1536)) << Where();
     ASSERT_TRUE(GoTo(kShrineX + 1536, 1536)) << Where();
     ASSERT_EQ(p_->room, kShrine) << Where();
@@ -441,6 +478,7 @@ class PlaythroughTest : public SampleWorldFixture {
   }
 
   static constexpr double kRunFrom = 1100;
+  static constexpr int32_t kSlopeFootX = 2 * 1024 + 512;
   static constexpr int32_t kDemoSeed = int32_t(0xD371F947u);
   Item* p_ = nullptr;
   int32_t ended_ = 0;
@@ -463,30 +501,41 @@ TEST_F(PlaythroughTest, TheRollTurnsHerRound) {
   ASSERT_TRUE(Until(kWalk, 60, [&] { return p_->pose.x < x; })) << Where();
 }
 
-// The camera's nearest approach to her while she is up on the ledge.
-int32_t nearest_on_ledge = 0;
-void WatchTheCameraOnTheLedge() {
-  const Item& she = *player_item;
-  if (she.room != kHall || she.pose.y != -512 || she.pose.z < 5 * 1024) return;
-  const double d = std::hypot(double(camera_state.pos.x - she.pose.x), double(camera_state.pos.z - she.pose.z));
-  nearest_on_ledge = std::min(nearest_on_ledge, int32_t(d));
+// The camera's nearest approach to her at each place of the walk: from its
+// eye to the point it looks at, her chest.
+std::array<int32_t, kPlaces> nearest_camera{};
+void WatchTheCamera() {
+  const CameraState& c = camera_state;
+  const double d = std::sqrt(double(c.pos.x - c.target.x) * (c.pos.x - c.target.x) +
+                             double(c.pos.y + c.view_lift - c.target.y) * (c.pos.y + c.view_lift - c.target.y) +
+                             double(c.pos.z - c.target.z) * (c.pos.z - c.target.z));
+  int32_t& nearest = nearest_camera[size_t(place)];
+  nearest = std::min(nearest, int32_t(d));
 }
 
-TEST_F(PlaythroughTest, TheCameraKeepsItsDistanceOnTheLedge) {
-  // Up on the ledge she picks up the medi pack (the camera swings round to
-  // look at her from the front), turns to go back and steps down: the
-  // camera finds room beside her there, and keeps its distance.
+TEST_F(PlaythroughTest, TheCameraKeepsItsDistanceAllTheWay) {
+  // The whole walk, watched: wherever she goes, picks something up (the
+  // camera swings round to look at her from the front) or turns her back
+  // to a wall, the chase camera finds room round her and keeps its
+  // distance.
   StartLikeTheDemo();
-  nearest_on_ledge = 1 << 30;
-  logic_frame_observer = WatchTheCameraOnTheLedge;
-  ASSERT_NO_FATAL_FAILURE(ClimbTheLedgeForTheMediPack());
-  TurnTo(kNorth);
-  Frames(0, 40);
-  ASSERT_TRUE(Until(kInputForward, 100, [&] { return p_->pose.y == 0 && p_->current_state != kStateFall; }))
-      << "down again; " << Where();
+  nearest_camera.fill(1 << 30);
+  logic_frame_observer = WatchTheCamera;
+  ASSERT_NO_FATAL_FAILURE(WalkToTheKeyhole());
+  ASSERT_NO_FATAL_FAILURE(FinishAtTheShrine());
   logic_frame_observer = nullptr;
-  // Nearer than this her chest fills the picture.
-  EXPECT_GT(nearest_on_ledge, 400) << "the camera came in against her";
+  const struct {
+    Place place;
+    const char* name;
+  } kPlacesWatched[] = {
+      {kAtTheLever, "the lever"}, {kAtTheKey, "the key on the platform"}, {kOnTheLedge, "the ledge"},
+      {kAtTheBlock, "the block"}, {kOverTheTrench, "the trench"},         {kWithTheCreature, "the creature"},
+      {kInThePool, "the pool"},   {kAtTheKeyhole, "the keyhole"},         {kInTheShrine, "the shrine"},
+  };
+  // Nearer than this her chest fills the picture. (At the level's start,
+  // not watched, the camera draws back from right behind her head.)
+  for (const auto& at : kPlacesWatched)
+    EXPECT_GT(nearest_camera[size_t(at.place)], 400) << "the camera came in against her at " << at.name;
 }
 
 TEST_F(PlaythroughTest, VessaPlaysLevelOneToItsEnd) {

@@ -523,10 +523,19 @@ std::vector<CutSceneFrame> ArtefactCameraKeys() {
 // holds the second secret. Returns the lever's item number.
 int16_t BuildHall(LevelPlan& plan) {
   RoomPlan& hall = plan.rooms[size_t(kHall)];
-  SetFloor(hall, 3, 1, -512);   // slope, rising eastwards to the platform
-  plan.SetFloorData(kHall, 3, 1, {level_writer::FloorSlope(2, 0)});
-  SetFloor(hall, 4, 1, -512);
-  SetFloor(hall, 5, 1, -512);
+  // The platform, two sectors deep, and the slope up to it. The key lies
+  // on its southern half, away from its walls: she takes it facing east,
+  // and the camera, swinging round to watch her from the front and back
+  // behind her as she turns to go, has the platform's northern half on one
+  // side of her and the hall's floor on the other. On a platform a sector
+  // deep, or in its corner, it found no room beside her and swept past her
+  // body along the wall.
+  for (int16_t sz : {1, 2}) {
+    SetFloor(hall, 3, sz, -512);   // rising eastwards
+    plan.SetFloorData(kHall, 3, sz, {level_writer::FloorSlope(2, 0)});
+    SetFloor(hall, 4, sz, -512);
+    SetFloor(hall, 5, sz, -512);
+  }
   // The ledge, a climb up from the floor: a nook two sectors wide, its
   // medi pack in the middle near the edge. In a nook a sector wide, or
   // against its back or side walls, the chase camera finds no room round
@@ -538,7 +547,7 @@ int16_t BuildHall(LevelPlan& plan) {
 
   AddFacing(plan, kObjPlayer, kHall, kStartX, 0, kStartZ, kYawWest);
   const int16_t lever = AddFacing(plan, kObjLever, kHall, kStartX + 400, 0, kStartZ, kYawWest);
-  plan.AddItemOnSector(kObjKey1, kHall, 5, 1);   // the key, on the platform
+  plan.AddItemOnSector(kObjKey1, kHall, 4, 2);   // the key, on the platform
   plan.AddItem(kObjSmallMedipack, kHall, 2 * 1024, -512, 5 * 1024 + 256);
   for (int16_t sx : {1, 2})
     plan.SetFloorData(kHall, sx, 5, {Trigger(kTriggerPlain, 0x3e00 | kTriggerOnce, {Act(kActionSecret, 0)})});
