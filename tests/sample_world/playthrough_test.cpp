@@ -1,7 +1,7 @@
 // Level 1 of the sample world played to its end as a player would, by a
 // pilot that steers by what she sees (turn until facing the way, walk until
 // there): the lever and its door, the slope up to the key, the ledge to
-// climb and the block to push for the secrets behind them, the run and the
+// climb and the block to pull for the secrets behind them, the run and the
 // jump over the spiked trench, the guns' pickups, the creature that hunts
 // her, the pool and the puzzle piece at its bottom; then, past what a
 // recorded demo can do, the key and the puzzle piece from the inventory's
@@ -303,7 +303,7 @@ class PlaythroughTest : public SampleWorldFixture {
     ASSERT_TRUE(GoUntil(kInputForward, 100, [&] { return p_->pose.y == 0 && p_->current_state != kStateFall; }))
         << Where();
   }
-  // East along the row before the alcove to the block; push it east out of
+  // East along the row before the alcove to the block; pull it west out of
   // the alcove's mouth.
   void MoveTheBlock() {
     place = kAtTheBlock;
@@ -311,20 +311,22 @@ class PlaythroughTest : public SampleWorldFixture {
     ASSERT_TRUE(GoUntil(kWalk, 300, [&] { return p_->pose.x >= 3944; })) << Where();
     const int16_t block = ItemOf(kObjPushBlockFirst);
     ASSERT_TRUE(Until(kInputAction, 30, [&] { return p_->current_state == kStateGripBlock; })) << Where();
-    ASSERT_TRUE(Until(kInputAction | kInputForward, 60, [&] { return p_->current_state == kStatePushBlock; }))
-        << Where();
-    ASSERT_TRUE(GoUntil(kInputAction, 120, [&] { return p_->current_state != kStatePushBlock; })) << Where();
+    ASSERT_TRUE(Until(kInputAction | kInputBack, 60, [&] { return p_->current_state == kStatePullBlock; })) << Where();
+    ASSERT_TRUE(GoUntil(kInputAction, 120, [&] { return p_->current_state != kStatePullBlock; })) << Where();
     Frames(0, 30);
-    EXPECT_EQ(items[block].pose.x, 5 * 1024 + 512) << "the block moved a sector east";
+    EXPECT_EQ(items[block].pose.x, 3 * 1024 + 512) << "the block moved a sector west";
   }
-  // Into the alcove for the large medi pack and the second secret, and out.
+  // Round the block and into the alcove for the large medi pack and the
+  // second secret, and out.
   void TakeTheAlcovesMediPack() {
     place = kInTheAlcove;
+    ASSERT_TRUE(GoTo(2 * 1024 + 700, 3 * 1024 + 512)) << Where();
+    ASSERT_TRUE(GoTo(4 * 1024 + 512, 3 * 1024 + 512)) << Where();
     ASSERT_TRUE(GoTo(4 * 1024 + 512, 4 * 1024 + 400)) << Where();
     ApproachAndPickUp(ItemOf(kObjLargeMedipack));
     EXPECT_EQ(CountInventoryItem(kObjLargeMedipack), 1) << Where();
     EXPECT_EQ(save_record.secrets & 2, 2) << "the alcove's secret";
-    ASSERT_TRUE(GoTo(3 * 1024 + 512, 3 * 1024 + 512)) << Where();
+    ASSERT_TRUE(GoTo(4 * 1024 + 512, 3 * 1024 + 512)) << Where();
   }
   // East through the door into the court; its west half holds the pistol
   // clips and the shotgun.
@@ -528,9 +530,11 @@ TEST_F(PlaythroughTest, TheCameraKeepsItsDistanceAllTheWay) {
     Place place;
     const char* name;
   } kPlacesWatched[] = {
-      {kAtTheLever, "the lever"}, {kAtTheKey, "the key on the platform"}, {kOnTheLedge, "the ledge"},
-      {kAtTheBlock, "the block"}, {kOverTheTrench, "the trench"},         {kWithTheCreature, "the creature"},
-      {kInThePool, "the pool"},   {kAtTheKeyhole, "the keyhole"},         {kInTheShrine, "the shrine"},
+      {kAtTheLever, "the lever"},         {kAtTheKey, "the key on the platform"},
+      {kOnTheLedge, "the ledge"},         {kAtTheBlock, "the block"},
+      {kInTheAlcove, "the alcove"},       {kOverTheTrench, "the trench"},
+      {kWithTheCreature, "the creature"}, {kInThePool, "the pool"},
+      {kAtTheKeyhole, "the keyhole"},     {kInTheShrine, "the shrine"},
   };
   // Nearer than this her chest fills the picture. (At the level's start,
   // not watched, the camera draws back from right behind her head.)

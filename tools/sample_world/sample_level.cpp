@@ -519,7 +519,7 @@ std::vector<CutSceneFrame> ArtefactCameraKeys() {
 
 // The hall: the start, a lever that opens the door east, a slope up to a
 // platform with the key on it, a ledge to climb with a medi pack and a
-// secret on top, and a block to push from the mouth of an alcove that
+// secret on top, and a block to pull from the mouth of an alcove that
 // holds the second secret. Returns the lever's item number.
 int16_t BuildHall(LevelPlan& plan) {
   RoomPlan& hall = plan.rooms[size_t(kHall)];
@@ -542,8 +542,14 @@ int16_t BuildHall(LevelPlan& plan) {
   // her and comes in against her body.
   SetFloor(hall, 1, 5, -512);
   SetFloor(hall, 2, 5, -512);
-  SetWall(hall, 3, 5);   // the alcove (4, 5) between two walls
-  SetWall(hall, 5, 5);
+  // The alcove, two sectors wide, (4, 5) and (5, 5), behind a mouth a
+  // sector wide at (4, 4) that the block closes; a wall east of the mouth
+  // leaves her the block to pull out west. She takes its medi pack facing
+  // into it, the camera swinging round into its other half; in an alcove
+  // a sector wide it found no room beside her and came in against her
+  // body, there and as she turned to leave.
+  SetWall(hall, 3, 5);
+  SetWall(hall, 5, 4);
 
   AddFacing(plan, kObjPlayer, kHall, kStartX, 0, kStartZ, kYawWest);
   const int16_t lever = AddFacing(plan, kObjLever, kHall, kStartX + 400, 0, kStartZ, kYawWest);
@@ -553,7 +559,8 @@ int16_t BuildHall(LevelPlan& plan) {
     plan.SetFloorData(kHall, sx, 5, {Trigger(kTriggerPlain, 0x3e00 | kTriggerOnce, {Act(kActionSecret, 0)})});
   plan.AddItemOnSector(kObjPushBlockFirst, kHall, 4, 4);   // before the alcove
   plan.AddItemOnSector(kObjLargeMedipack, kHall, 4, 5);    // in it
-  plan.SetFloorData(kHall, 4, 5, {Trigger(kTriggerPlain, 0x3e00 | kTriggerOnce, {Act(kActionSecret, 1)})});
+  for (int16_t sx : {4, 5})
+    plan.SetFloorData(kHall, sx, 5, {Trigger(kTriggerPlain, 0x3e00 | kTriggerOnce, {Act(kActionSecret, 1)})});
   return lever;
 }
 
