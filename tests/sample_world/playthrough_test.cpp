@@ -354,7 +354,7 @@ class PlaythroughTest : public SampleWorldFixture {
     EXPECT_EQ(p_->pose.y, 0) << "over the trench; " << Where();
     EXPECT_GE(p_->pose.x, kTrenchEastX) << Where();
   }
-  // The shells in the court's far corner: with the shotgun held they go
+  // The shells in the court's east half: with the shotgun held they go
   // straight into it. Then on to the pool hall's doorway.
   void TakeTheShells() {
     place = kAtTheShells;
@@ -532,7 +532,8 @@ TEST_F(PlaythroughTest, TheCameraKeepsItsDistanceAllTheWay) {
   } kPlacesWatched[] = {
       {kAtTheLever, "the lever"},         {kAtTheKey, "the key on the platform"},
       {kOnTheLedge, "the ledge"},         {kAtTheBlock, "the block"},
-      {kInTheAlcove, "the alcove"},       {kOverTheTrench, "the trench"},
+      {kInTheAlcove, "the alcove"},       {kInTheCourtsWestHalf, "the court's west half"},
+      {kOverTheTrench, "the trench"},     {kAtTheShells, "the shells"},
       {kWithTheCreature, "the creature"}, {kInThePool, "the pool"},
       {kAtTheKeyhole, "the keyhole"},     {kInTheShrine, "the shrine"},
   };

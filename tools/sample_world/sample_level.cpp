@@ -686,9 +686,12 @@ LevelPlan LevelOne() {
   RoomPlan& court = plan.rooms[size_t(kCourt)];
   for (int16_t sz = 1; sz <= 5; ++sz) SetFloor(court, kTrenchColumn, sz, kTrenchFloor);
   for (int16_t sz = 2; sz <= 4; ++sz) plan.AddItemOnSector(kObjSpikeBed, kCourt, kTrenchColumn, sz);
-  plan.AddItemOnSector(kObjPistolAmmo, kCourt, 1, 5);
+  // The clips and the shells lie a sector in from the court's corners:
+  // taken in a corner, with her back to one wall and the other at her
+  // side, the camera found no room round her and came in against her.
+  plan.AddItemOnSector(kObjPistolAmmo, kCourt, 2, 4);
   plan.AddItemOnSector(kObjShotgunPickup, kCourt, 2, 1);
-  plan.AddItemOnSector(kObjShotgunAmmo, kCourt, 5, 5);
+  plan.AddItemOnSector(kObjShotgunAmmo, kCourt, 4, 4);
 
   // The pool hall: the pool in its middle, a creature that hunts, and the
   // door east into the shrine, which opens to the key and the puzzle piece
