@@ -81,17 +81,18 @@ Place place = kAtTheStart;
 
 class PlaythroughTest : public SampleWorldFixture {
  protected:
-  // The start the title's demo gives level 1: its kit (the pistols), both
-  // random streams seeded as the demo seeds them, the camera reset.
-  void StartLikeTheDemo() {
-    LevelStartInfo& kit = save_record.start[1];
+  // The start the title's demo gives level 1 (or `level`): its kit (the
+  // pistols), both random streams seeded as the demo seeds them, the
+  // camera reset.
+  void StartLikeTheDemo(int32_t level = 1) {
+    LevelStartInfo& kit = save_record.start[level];
     kit.pistol_ammo = 1000;
     kit.hands = 0;
     kit.weapon = kWeaponPistols;
     kit.flags |= kStartAvailable | kStartPistols;
     SeedVisualRandom(kDemoSeed);
     SeedLogicRandom(kDemoSeed);
-    ASSERT_EQ(PrepareLevel(1), 1) << message_buffer;
+    ASSERT_EQ(PrepareLevel(level), 1) << message_buffer;
     SeedVisualRandom(kDemoSeed);
     SeedLogicRandom(kDemoSeed);
     inventory_request = 1;
@@ -253,11 +254,8 @@ class PlaythroughTest : public SampleWorldFixture {
   // walk: what follows needs the inventory's keys, which a demo does not
   // press.
   void WalkToTheKeyhole() {
-    ASSERT_NO_FATAL_FAILURE(PullTheLever());
-    ASSERT_NO_FATAL_FAILURE(TakeTheKey());
-    ASSERT_NO_FATAL_FAILURE(TakeTheLedgesMediPack());
-    ASSERT_NO_FATAL_FAILURE(MoveTheBlock());
-    ASSERT_NO_FATAL_FAILURE(TakeTheAlcovesMediPack());
+    ASSERT_NO_FATAL_FAILURE(WalkTheHall());
+    ASSERT_EQ(items[ItemOf(kHallDoor)].current_state, 1) << "the lever opened the door";
     ASSERT_NO_FATAL_FAILURE(TakeTheGuns());
     ASSERT_NO_FATAL_FAILURE(JumpTheTrench());
     ASSERT_NO_FATAL_FAILURE(TakeTheShells());
@@ -265,12 +263,21 @@ class PlaythroughTest : public SampleWorldFixture {
     ASSERT_NO_FATAL_FAILURE(SwimForThePuzzlePiece());
     ASSERT_NO_FATAL_FAILURE(GoToTheKeyhole());
   }
+  // The hall, level 1's first room and the whole of the training level.
+  void WalkTheHall() {
+    ASSERT_NO_FATAL_FAILURE(PullTheLever());
+    ASSERT_NO_FATAL_FAILURE(TakeTheKey());
+    ASSERT_NO_FATAL_FAILURE(TakeTheLedgesMediPack());
+    ASSERT_NO_FATAL_FAILURE(MoveTheBlock());
+    ASSERT_NO_FATAL_FAILURE(TakeTheAlcovesMediPack());
+  }
   void FinishAtTheShrine() {
     ASSERT_NO_FATAL_FAILURE(OpenTheShrine());
     ASSERT_NO_FATAL_FAILURE(TakeTheArtefact());
   }
 
-  // The lever on the wall she faces at the start opens the door east.
+  // The lever on the wall she faces at the start (in level 1 it opens the
+  // door east).
   void PullTheLever() {
     // At the level's start the camera draws back from right behind her
     // head.
@@ -279,8 +286,6 @@ class PlaythroughTest : public SampleWorldFixture {
     place = kAtTheLever;
     Frame(kInputAction);
     Frames(0, 90);
-    const int16_t door = ItemOf(kHallDoor);
-    ASSERT_EQ(items[door].current_state, 1) << "the door is open";
   }
   // To the foot of the slope in the key's row, up the slope east onto the
   // platform for the key, and back down.
@@ -515,17 +520,10 @@ void WatchTheCamera() {
   nearest = std::min(nearest, int32_t(d));
 }
 
-TEST_F(PlaythroughTest, TheCameraKeepsItsDistanceAllTheWay) {
-  // The whole walk, watched: wherever she goes, picks something up (the
-  // camera swings round to look at her from the front) or turns her back
-  // to a wall, the chase camera finds room round her and keeps its
-  // distance.
-  StartLikeTheDemo();
-  nearest_camera.fill(1 << 30);
-  logic_frame_observer = WatchTheCamera;
-  ASSERT_NO_FATAL_FAILURE(WalkToTheKeyhole());
-  ASSERT_NO_FATAL_FAILURE(FinishAtTheShrine());
-  logic_frame_observer = nullptr;
+// Nearer than this her chest fills the picture. (At the level's start, not
+// watched, the camera draws back from right behind her head.)
+constexpr int32_t kCameraNearest = 400;
+void ExpectTheCameraKeptItsDistance() {
   const struct {
     Place place;
     const char* name;
@@ -537,10 +535,35 @@ TEST_F(PlaythroughTest, TheCameraKeepsItsDistanceAllTheWay) {
       {kWithTheCreature, "the creature"}, {kInThePool, "the pool"},
       {kAtTheKeyhole, "the keyhole"},     {kInTheShrine, "the shrine"},
   };
-  // Nearer than this her chest fills the picture. (At the level's start,
-  // not watched, the camera draws back from right behind her head.)
   for (const auto& at : kPlacesWatched)
-    EXPECT_GT(nearest_camera[size_t(at.place)], 400) << "the camera came in against her at " << at.name;
+    EXPECT_GT(nearest_camera[size_t(at.place)], kCameraNearest) << "the camera came in against her at " << at.name;
+}
+
+TEST_F(PlaythroughTest, TheCameraKeepsItsDistanceAllTheWay) {
+  // The whole walk, watched: wherever she goes, picks something up (the
+  // camera swings round to look at her from the front) or turns her back
+  // to a wall, the chase camera finds room round her and keeps its
+  // distance.
+  StartLikeTheDemo();
+  nearest_camera.fill(1 << 30);
+  logic_frame_observer = WatchTheCamera;
+  ASSERT_NO_FATAL_FAILURE(WalkToTheKeyhole());
+  ASSERT_NO_FATAL_FAILURE(FinishAtTheShrine());
+  logic_frame_observer = nullptr;
+  ExpectTheCameraKeptItsDistance();
+}
+
+TEST_F(PlaythroughTest, TheCameraKeepsItsDistanceInTheTrainingHall) {
+  // The training level is level 1's hall with its end before the east
+  // wall where level 1 has its door: the same walk through it, to its end.
+  StartLikeTheDemo(0);
+  nearest_camera.fill(1 << 30);
+  logic_frame_observer = WatchTheCamera;
+  ASSERT_NO_FATAL_FAILURE(WalkTheHall());
+  ASSERT_TRUE(GoTo(5 * 1024 + 512, 3 * 1024 + 512) || ended_ != 0) << Where();
+  logic_frame_observer = nullptr;
+  EXPECT_NE(ended_, 0) << "the training level ended; " << Where();
+  ExpectTheCameraKeptItsDistance();
 }
 
 TEST_F(PlaythroughTest, VessaPlaysLevelOneToItsEnd) {
