@@ -1,7 +1,7 @@
 // Level 1 of the sample world played to its end as a player would, by a
 // pilot that steers by what she sees (turn until facing the way, walk until
 // there): the lever and its door, the slope up to the key, the ledge to
-// climb and the block to push for the secrets behind them, the run and the
+// climb and the block to pull for the secrets behind them, the run and the
 // jump over the spiked trench, the guns' pickups, the creature that hunts
 // her, the pool and the puzzle piece at its bottom; then, past what a
 // recorded demo can do, the key and the puzzle piece from the inventory's
@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -58,19 +59,40 @@ constexpr int16_t kNorth = -0x8000, kEast = 0x4000, kSouth = 0, kWest = -0x4000;
 
 const std::string kWalkFile = std::string(KELV_SOURCE_DIR) + "/tools/sample_world/level1_walk.inc";
 
+// The places of the walk, in its order, and where the walk has got to,
+// for the camera's watch.
+enum Place : int32_t {
+  kAtTheStart,
+  kAtTheLever,
+  kAtTheKey,
+  kOnTheLedge,
+  kAtTheBlock,
+  kInTheAlcove,
+  kInTheCourtsWestHalf,
+  kOverTheTrench,
+  kAtTheShells,
+  kWithTheCreature,
+  kInThePool,
+  kAtTheKeyhole,
+  kInTheShrine,
+  kPlaces
+};
+Place place = kAtTheStart;
+
 class PlaythroughTest : public SampleWorldFixture {
  protected:
-  // The start the title's demo gives level 1: its kit (the pistols), both
-  // random streams seeded as the demo seeds them, the camera reset.
-  void StartLikeTheDemo() {
-    LevelStartInfo& kit = save_record.start[1];
+  // The start the title's demo gives level 1 (or `level`): its kit (the
+  // pistols), both random streams seeded as the demo seeds them, the
+  // camera reset.
+  void StartLikeTheDemo(int32_t level = 1) {
+    LevelStartInfo& kit = save_record.start[level];
     kit.pistol_ammo = 1000;
     kit.hands = 0;
     kit.weapon = kWeaponPistols;
     kit.flags |= kStartAvailable | kStartPistols;
     SeedVisualRandom(kDemoSeed);
     SeedLogicRandom(kDemoSeed);
-    ASSERT_EQ(PrepareLevel(1), 1) << message_buffer;
+    ASSERT_EQ(PrepareLevel(level), 1) << message_buffer;
     SeedVisualRandom(kDemoSeed);
     SeedLogicRandom(kDemoSeed);
     inventory_request = 1;
@@ -228,6 +250,224 @@ class PlaythroughTest : public SampleWorldFixture {
                   p_->pose.z, p_->room, p_->current_state, p_->pose.yaw, p_->hit_points);
     return text;
   }
+  // The walk, place by place. Up to the keyhole it is the level's recorded
+  // walk: what follows needs the inventory's keys, which a demo does not
+  // press.
+  void WalkToTheKeyhole() {
+    ASSERT_NO_FATAL_FAILURE(WalkTheHall());
+    ASSERT_EQ(items[ItemOf(kHallDoor)].current_state, 1) << "the lever opened the door";
+    ASSERT_NO_FATAL_FAILURE(TakeTheGuns());
+    ASSERT_NO_FATAL_FAILURE(JumpTheTrench());
+    ASSERT_NO_FATAL_FAILURE(TakeTheShells());
+    ASSERT_NO_FATAL_FAILURE(FightTheCreature());
+    ASSERT_NO_FATAL_FAILURE(SwimForThePuzzlePiece());
+    ASSERT_NO_FATAL_FAILURE(GoToTheKeyhole());
+  }
+  // The hall, level 1's first room and the whole of the training level.
+  void WalkTheHall() {
+    ASSERT_NO_FATAL_FAILURE(PullTheLever());
+    ASSERT_NO_FATAL_FAILURE(TakeTheKey());
+    ASSERT_NO_FATAL_FAILURE(TakeTheLedgesMediPack());
+    ASSERT_NO_FATAL_FAILURE(MoveTheBlock());
+    ASSERT_NO_FATAL_FAILURE(TakeTheAlcovesMediPack());
+  }
+  void FinishAtTheShrine() {
+    ASSERT_NO_FATAL_FAILURE(OpenTheShrine());
+    ASSERT_NO_FATAL_FAILURE(TakeTheArtefact());
+  }
+
+  // The lever on the wall she faces at the start (in level 1 it opens the
+  // door east).
+  void PullTheLever() {
+    // At the level's start the camera draws back from right behind her
+    // head.
+    place = kAtTheStart;
+    Frames(0, 10);
+    place = kAtTheLever;
+    Frame(kInputAction);
+    Frames(0, 90);
+  }
+  // To the foot of the slope in the key's row, up the slope east onto the
+  // platform for the key, and back down.
+  void TakeTheKey() {
+    place = kAtTheKey;
+    const int32_t row_z = items[ItemOf(kObjKey1)].pose.z;
+    ASSERT_TRUE(GoTo(kSlopeFootX, row_z)) << Where();
+    ApproachAndPickUp(ItemOf(kObjKey1));
+    EXPECT_EQ(p_->pose.y, -512) << "up on the platform";
+    EXPECT_EQ(CountInventoryItem(kObjKeyItem1), 1) << "the key; " << Where();
+    ASSERT_TRUE(GoTo(kSlopeFootX, row_z)) << Where();
+  }
+  // South along the west wall to the ledge; climb it for the medi pack and
+  // the first secret, and jump down again.
+  void TakeTheLedgesMediPack() {
+    place = kOnTheLedge;
+    ASSERT_NO_FATAL_FAILURE(ClimbTheLedgeForTheMediPack());
+    EXPECT_EQ(save_record.secrets & 1, 1) << "the ledge's secret";
+    TurnTo(kNorth);
+    ASSERT_TRUE(GoUntil(kInputForward, 100, [&] { return p_->pose.y == 0 && p_->current_state != kStateFall; }))
+        << Where();
+  }
+  // East along the row before the alcove to the block; pull it west out of
+  // the alcove's mouth.
+  void MoveTheBlock() {
+    place = kAtTheBlock;
+    TurnTo(kEast);
+    ASSERT_TRUE(GoUntil(kWalk, 300, [&] { return p_->pose.x >= 3944; })) << Where();
+    const int16_t block = ItemOf(kObjPushBlockFirst);
+    ASSERT_TRUE(Until(kInputAction, 30, [&] { return p_->current_state == kStateGripBlock; })) << Where();
+    ASSERT_TRUE(Until(kInputAction | kInputBack, 60, [&] { return p_->current_state == kStatePullBlock; })) << Where();
+    ASSERT_TRUE(GoUntil(kInputAction, 120, [&] { return p_->current_state != kStatePullBlock; })) << Where();
+    Frames(0, 30);
+    EXPECT_EQ(items[block].pose.x, 3 * 1024 + 512) << "the block moved a sector west";
+  }
+  // Round the block and into the alcove for the large medi pack and the
+  // second secret, and out.
+  void TakeTheAlcovesMediPack() {
+    place = kInTheAlcove;
+    ASSERT_TRUE(GoTo(2 * 1024 + 700, 3 * 1024 + 512)) << Where();
+    ASSERT_TRUE(GoTo(4 * 1024 + 512, 3 * 1024 + 512)) << Where();
+    ASSERT_TRUE(GoTo(4 * 1024 + 512, 4 * 1024 + 400)) << Where();
+    ApproachAndPickUp(ItemOf(kObjLargeMedipack));
+    EXPECT_EQ(CountInventoryItem(kObjLargeMedipack), 1) << Where();
+    EXPECT_EQ(save_record.secrets & 2, 2) << "the alcove's secret";
+    ASSERT_TRUE(GoTo(4 * 1024 + 512, 3 * 1024 + 512)) << Where();
+  }
+  // East through the door into the court; its west half holds the pistol
+  // clips and the shotgun.
+  void TakeTheGuns() {
+    place = kInTheCourtsWestHalf;
+    ASSERT_TRUE(GoTo(kCourtX + 1536, 3 * 1024 + 512)) << Where();
+    ASSERT_EQ(p_->room, kCourt) << Where();
+    ApproachAndPickUp(ItemOf(kObjPistolAmmo));
+    EXPECT_EQ(save_record.pickups, 4) << "the pistol clips; " << Where();
+    ApproachAndPickUp(ItemOf(kObjShotgunPickup));
+    EXPECT_EQ(CountInventoryItem(kObjShotgunPickup), 1) << "the shotgun; " << Where();
+  }
+  // Back to the middle row for a run-up, and the running jump over the
+  // trench.
+  void JumpTheTrench() {
+    place = kOverTheTrench;
+    ASSERT_TRUE(GoTo(kCourtX + 1400, 3 * 1024 + 512)) << Where();
+    TurnTo(kEast);
+    ASSERT_TRUE(Until(kInputForward, 400, [&] { return p_->pose.x >= kTrenchWestX - 200; })) << Where();
+    ASSERT_TRUE(Until(kInputForward | kInputJump, 10, [&] { return p_->current_state == kStateForwardJump; }))
+        << Where();
+    ASSERT_TRUE(GoUntil(0, 60, [&] {
+      return p_->current_state != kStateForwardJump && !(p_->status & kStatusFalling);
+    })) << Where();
+    EXPECT_EQ(p_->pose.y, 0) << "over the trench; " << Where();
+    EXPECT_GE(p_->pose.x, kTrenchEastX) << Where();
+  }
+  // The shells in the court's east half: with the shotgun held they go
+  // straight into it. Then on to the pool hall's doorway.
+  void TakeTheShells() {
+    place = kAtTheShells;
+    const int32_t shots = player.shotgun_ammo.shots;
+    ApproachAndPickUp(ItemOf(kObjShotgunAmmo));
+    EXPECT_EQ(player.shotgun_ammo.shots, shots + 12) << "the shells; " << Where();
+    ASSERT_TRUE(GoTo(kCourtX + 5 * 1024 + 512, 3 * 1024 + 512)) << Where();
+  }
+  // Into the pool hall, where the creature wakes and comes for her: the
+  // pistols out and fire until it lies still.
+  void FightTheCreature() {
+    place = kWithTheCreature;
+    ASSERT_TRUE(GoTo(kPoolHallX + 1536, 3 * 1024 + 512)) << Where();
+    ASSERT_EQ(p_->room, kPoolHall) << Where();
+    Fight(ItemOf(kObjLeaper));
+    EXPECT_LE(items[ItemOf(kObjLeaper)].hit_points, 0) << "the creature; " << Where();
+    EXPECT_EQ(save_record.kills, 1);
+  }
+  // Into the pool from its west edge; down to the puzzle piece at its
+  // bottom, over the third secret in its far corner, and up again to climb
+  // out at its east edge.
+  void SwimForThePuzzlePiece() {
+    place = kInThePool;
+    ASSERT_TRUE(GoTo(kPoolHallX + 1800, 3 * 1024 + 512)) << Where();
+    TurnTo(kEast);
+    ASSERT_TRUE(Until(kInputForward, 120, [&] { return player.water_state == kUnderwater; })) << Where();
+    const int16_t piece = ItemOf(kObjPuzzle1);
+    const Item& at = items[piece];
+    ASSERT_TRUE(SwimTo(at.pose.x, at.pose.y - 250, at.pose.z)) << Where();
+    ASSERT_TRUE(Until(0, 120, [&] { return p_->current_state == kStateUnderwaterTread; })) << Where();
+    ASSERT_TRUE(Until(kInputAction, 120, [&] { return p_->current_state == kStatePickUp; })) << Where();
+    Frames(0, 50);
+    EXPECT_EQ(CountInventoryItem(kObjPuzzle1), 1) << "the puzzle piece; " << Where();
+    ASSERT_TRUE(SwimTo(kPoolHallX + 4 * 1024 + 512, 1100, 4 * 1024 + 512, 350)) << Where();
+    Frames(0, 10);
+    EXPECT_EQ(save_record.secrets & 4, 4) << "the pool's secret; " << Where();
+    ASSERT_TRUE(Until(kInputBack, 60, [&] { return p_->pose.pitch > 9000; })) << Where();
+    ASSERT_TRUE(Until(kInputJump, 200, [&] { return player.water_state == kAtSurface; })) << Where();
+    Frames(0, 20);
+    TurnTo(kEast);
+    ASSERT_TRUE(Until(kInputForward | kInputAction, 200, [&] { return p_->current_state == kStateClimbOut; }))
+        << Where();
+    ASSERT_TRUE(GoUntil(0, 100, [&] { return p_->current_state == kStateStand; })) << Where();
+    EXPECT_EQ(p_->pose.y, kPoolHallFloor) << "out of the pool; " << Where();
+  }
+  // Round the pool to the keyhole beside the shrine's door.
+  void GoToTheKeyhole() {
+    place = kAtTheKeyhole;
+    ASSERT_TRUE(GoTo(kPoolHallX + 5 * 1024 + 512, 1536)) << Where();
+    ASSERT_TRUE(GoTo(kKeyholeStandX, kKeyholeStandZ, kWalk, 32)) << Where();
+    TurnTo(kNorth);
+  }
+  // The keyhole opens the keys ring: Enter brings the key forward, Enter
+  // uses it; the door waits for the puzzle piece too, which the puzzle hole
+  // beside the keyhole takes. Esc opens the inventory in the level, Esc
+  // closes it again.
+  void OpenTheShrine() {
+    place = kAtTheKeyhole;
+    const std::vector<KeyStep> use_first = {KeyStep{0, 1, 30}, KeyStep{kKeyEnter, 1, 40}, KeyStep{kKeyEnter, 1, 200}};
+    EXPECT_EQ(title_kit::PlayWithMenuKeys(use_first, [&] { Frame(kInputAction); }),
+              std::vector<int32_t>{kInventoryKeysMode});
+    Frames(0, 90);
+    EXPECT_EQ(CountInventoryItem(kObjKeyItem1), 0) << "the key is used; " << Where();
+    const int16_t shrine_door = ItemOf(kShrineDoor);
+    ASSERT_GE(shrine_door, 0);
+    EXPECT_EQ(items[shrine_door].current_state, 0) << "the door waits for the puzzle piece";
+
+    ASSERT_TRUE(GoTo(kSocketStandX, kSocketStandZ, kWalk, 32)) << Where();
+    TurnTo(kNorth);
+    EXPECT_EQ(title_kit::PlayWithMenuKeys(use_first, [&] { Frame(kInputAction); }),
+              std::vector<int32_t>{kInventoryKeysMode});
+    Frames(0, 90);
+    EXPECT_EQ(CountInventoryItem(kObjPuzzle1), 0) << "the piece is used; " << Where();
+    EXPECT_EQ(items[shrine_door].current_state, 1) << "the shrine's door is open";
+
+    EXPECT_EQ(title_kit::PlayWithMenuKeys({KeyStep{0, 1, 40}, KeyStep{kKeyEsc, 1, 60}},
+                                          [&] {
+                                            Frame(kInputInventory);
+                                            Frame(0);
+                                          }),
+              std::vector<int32_t>{kInventoryInGameMode});
+  }
+  // Into the shrine for the artefact: the camera circles her while she
+  // takes it, then gives her back the view; the far wall ends the level.
+  void TakeTheArtefact() {
+    place = kInTheShrine;
+    ASSERT_TRUE(GoTo(kPoolHallX + 5 * 1024 + 512, 1536)) << Where();
+    ASSERT_TRUE(GoTo(kShrineX + 1536, 1536)) << Where();
+    ASSERT_EQ(p_->room, kShrine) << Where();
+    const int16_t artefact = ItemOf(kObjArtefact);
+    ASSERT_GE(artefact, 0);
+    ASSERT_TRUE(GoTo(items[artefact].pose.x - 1024, items[artefact].pose.z)) << Where();
+    TurnTo(kEast);
+    ASSERT_TRUE(GoUntil(kWalk, 100, [&] { return p_->pose.x >= items[artefact].pose.x - 300; }))
+        << "at the pedestal's foot; " << Where();
+    PickUp();
+    bool circled = false;
+    ASSERT_TRUE(Until(0, 300, [&] {
+      circled = circled || camera_state.type == kCameraCutSceneType;
+      return circled && camera_state.type != kCameraCutSceneType && player.hands == kHandsFree;
+    })) << Where();
+    EXPECT_EQ(CountInventoryItem(kObjArtefact), 1) << "the artefact; " << Where();
+    ASSERT_TRUE(GoTo(kShrineX + 2 * 1024 + 512, 4 * 1024 + 512)) << "round the pedestal; " << Where();
+    ASSERT_TRUE(GoTo(kShrineX + 5 * 1024 + 512, 4 * 1024 + 512, kWalk, 48, 400) || ended_ != 0) << Where();
+    EXPECT_NE(ended_, 0) << "the level ended; " << Where();
+    EXPECT_EQ(save_record.secrets, 7) << "all three secrets";
+  }
+
   // The inputs so far as the level's walk: runs of one input word.
   void WriteWalk() const {
     std::ofstream out(kWalkFile, std::ios::trunc);
@@ -245,6 +485,7 @@ class PlaythroughTest : public SampleWorldFixture {
   }
 
   static constexpr double kRunFrom = 1100;
+  static constexpr int32_t kSlopeFootX = 2 * 1024 + 512;
   static constexpr int32_t kDemoSeed = int32_t(0xD371F947u);
   Item* p_ = nullptr;
   int32_t ended_ = 0;
@@ -267,198 +508,74 @@ TEST_F(PlaythroughTest, TheRollTurnsHerRound) {
   ASSERT_TRUE(Until(kWalk, 60, [&] { return p_->pose.x < x; })) << Where();
 }
 
-// The camera's nearest approach to her while she is up on the ledge.
-int32_t nearest_on_ledge = 0;
-void WatchTheCameraOnTheLedge() {
-  const Item& she = *player_item;
-  if (she.room != kHall || she.pose.y != -512 || she.pose.z < 5 * 1024) return;
-  const double d = std::hypot(double(camera_state.pos.x - she.pose.x), double(camera_state.pos.z - she.pose.z));
-  nearest_on_ledge = std::min(nearest_on_ledge, int32_t(d));
+// The camera's nearest approach to her at each place of the walk: from its
+// eye to the point it looks at, her chest.
+std::array<int32_t, kPlaces> nearest_camera{};
+void WatchTheCamera() {
+  const CameraState& c = camera_state;
+  const double d = std::sqrt(double(c.pos.x - c.target.x) * (c.pos.x - c.target.x) +
+                             double(c.pos.y + c.view_lift - c.target.y) * (c.pos.y + c.view_lift - c.target.y) +
+                             double(c.pos.z - c.target.z) * (c.pos.z - c.target.z));
+  int32_t& nearest = nearest_camera[size_t(place)];
+  nearest = std::min(nearest, int32_t(d));
 }
 
-TEST_F(PlaythroughTest, TheCameraKeepsItsDistanceOnTheLedge) {
-  // Up on the ledge she picks up the medi pack (the camera swings round to
-  // look at her from the front), turns to go back and steps down: the
-  // camera finds room beside her there, and keeps its distance.
+// Nearer than this her chest fills the picture. (At the level's start, not
+// watched, the camera draws back from right behind her head.)
+constexpr int32_t kCameraNearest = 400;
+void ExpectTheCameraKeptItsDistance() {
+  const struct {
+    Place place;
+    const char* name;
+  } kPlacesWatched[] = {
+      {kAtTheLever, "the lever"},         {kAtTheKey, "the key on the platform"},
+      {kOnTheLedge, "the ledge"},         {kAtTheBlock, "the block"},
+      {kInTheAlcove, "the alcove"},       {kInTheCourtsWestHalf, "the court's west half"},
+      {kOverTheTrench, "the trench"},     {kAtTheShells, "the shells"},
+      {kWithTheCreature, "the creature"}, {kInThePool, "the pool"},
+      {kAtTheKeyhole, "the keyhole"},     {kInTheShrine, "the shrine"},
+  };
+  for (const auto& at : kPlacesWatched)
+    EXPECT_GT(nearest_camera[size_t(at.place)], kCameraNearest) << "the camera came in against her at " << at.name;
+}
+
+TEST_F(PlaythroughTest, TheCameraKeepsItsDistanceAllTheWay) {
+  // The whole walk, watched: wherever she goes, picks something up (the
+  // camera swings round to look at her from the front) or turns her back
+  // to a wall, the chase camera finds room round her and keeps its
+  // distance.
   StartLikeTheDemo();
-  nearest_on_ledge = 1 << 30;
-  logic_frame_observer = WatchTheCameraOnTheLedge;
-  ASSERT_NO_FATAL_FAILURE(ClimbTheLedgeForTheMediPack());
-  TurnTo(kNorth);
-  Frames(0, 40);
-  ASSERT_TRUE(Until(kInputForward, 100, [&] { return p_->pose.y == 0 && p_->current_state != kStateFall; }))
-      << "down again; " << Where();
+  nearest_camera.fill(1 << 30);
+  logic_frame_observer = WatchTheCamera;
+  ASSERT_NO_FATAL_FAILURE(WalkToTheKeyhole());
+  ASSERT_NO_FATAL_FAILURE(FinishAtTheShrine());
   logic_frame_observer = nullptr;
-  // Nearer than this her chest fills the picture.
-  EXPECT_GT(nearest_on_ledge, 400) << "the camera came in against her";
+  ExpectTheCameraKeptItsDistance();
+}
+
+TEST_F(PlaythroughTest, TheCameraKeepsItsDistanceInTheTrainingHall) {
+  // The training level is level 1's hall with its end before the east
+  // wall where level 1 has its door: the same walk through it, to its end.
+  StartLikeTheDemo(0);
+  nearest_camera.fill(1 << 30);
+  logic_frame_observer = WatchTheCamera;
+  ASSERT_NO_FATAL_FAILURE(WalkTheHall());
+  ASSERT_TRUE(GoTo(5 * 1024 + 512, 3 * 1024 + 512) || ended_ != 0) << Where();
+  logic_frame_observer = nullptr;
+  EXPECT_NE(ended_, 0) << "the training level ended; " << Where();
+  ExpectTheCameraKeptItsDistance();
 }
 
 TEST_F(PlaythroughTest, VessaPlaysLevelOneToItsEnd) {
   StartLikeTheDemo();
-
-  // The lever on the wall she faces at the start opens the door east.
-  Frames(0, 10);
-  Frame(kInputAction);
-  Frames(0, 90);
-  const int16_t door = ItemOf(kHallDoor);
-  ASSERT_EQ(items[door].current_state, 1) << "the door is open";
-
-  // North to the slope's row, then up the slope east onto the platform
-  // for the key.
-  ASSERT_TRUE(GoTo(kStartX, 1536)) << Where();
-  ASSERT_TRUE(GoTo(5420, 1536)) << Where();
-  EXPECT_EQ(p_->pose.y, -512) << "up on the platform";
-  PickUp();
-  EXPECT_EQ(CountInventoryItem(kObjKeyItem1), 1) << "the key; " << Where();
-
-  // Back down the slope and south along the west wall to the ledge; climb
-  // it for the medi pack and the first secret, and jump down again.
-  ASSERT_TRUE(GoTo(1536, 1536)) << Where();
-  ASSERT_NO_FATAL_FAILURE(ClimbTheLedgeForTheMediPack());
-  EXPECT_EQ(save_record.secrets & 1, 1) << "the ledge's secret";
-  TurnTo(kNorth);
-  ASSERT_TRUE(GoUntil(kInputForward, 100, [&] { return p_->pose.y == 0 && p_->current_state != kStateFall; }))
-      << Where();
-
-  // East along the row before the alcove to the block; push it east out of
-  // the alcove's mouth, then in for the large medi pack and the second
-  // secret.
-  TurnTo(kEast);
-  ASSERT_TRUE(GoUntil(kWalk, 300, [&] { return p_->pose.x >= 3944; })) << Where();
-  const int16_t block = ItemOf(kObjPushBlockFirst);
-  ASSERT_TRUE(Until(kInputAction, 30, [&] { return p_->current_state == kStateGripBlock; })) << Where();
-  ASSERT_TRUE(Until(kInputAction | kInputForward, 60, [&] { return p_->current_state == kStatePushBlock; })) << Where();
-  ASSERT_TRUE(GoUntil(kInputAction, 120, [&] { return p_->current_state != kStatePushBlock; })) << Where();
-  Frames(0, 30);
-  EXPECT_EQ(items[block].pose.x, 5 * 1024 + 512) << "the block moved a sector east";
-  ASSERT_TRUE(GoTo(4 * 1024 + 512, 4 * 1024 + 400)) << Where();
-  ApproachAndPickUp(ItemOf(kObjLargeMedipack));
-  EXPECT_EQ(CountInventoryItem(kObjLargeMedipack), 1) << Where();
-  EXPECT_EQ(save_record.secrets & 2, 2) << "the alcove's secret";
-
-  // Out of the alcove, east through the door into the court; its west
-  // half holds the pistol clips and the shotgun.
-  ASSERT_TRUE(GoTo(3 * 1024 + 512, 3 * 1024 + 512)) << Where();
-  ASSERT_TRUE(GoTo(kCourtX + 1536, 3 * 1024 + 512)) << Where();
-  ASSERT_EQ(p_->room, kCourt) << Where();
-  ApproachAndPickUp(ItemOf(kObjPistolAmmo));
-  EXPECT_EQ(save_record.pickups, 4) << "the pistol clips; " << Where();
-  ApproachAndPickUp(ItemOf(kObjShotgunPickup));
-  EXPECT_EQ(CountInventoryItem(kObjShotgunPickup), 1) << "the shotgun; " << Where();
-
-  // Back to the middle row for a run-up, and the running jump over the
-  // trench.
-  ASSERT_TRUE(GoTo(kCourtX + 1400, 3 * 1024 + 512)) << Where();
-  TurnTo(kEast);
-  ASSERT_TRUE(Until(kInputForward, 400, [&] { return p_->pose.x >= kTrenchWestX - 200; })) << Where();
-  ASSERT_TRUE(Until(kInputForward | kInputJump, 10, [&] { return p_->current_state == kStateForwardJump; })) << Where();
-  ASSERT_TRUE(GoUntil(0, 60, [&] { return p_->current_state != kStateForwardJump && !(p_->status & kStatusFalling); }))
-      << Where();
-  EXPECT_EQ(p_->pose.y, 0) << "over the trench; " << Where();
-  EXPECT_GE(p_->pose.x, kTrenchEastX) << Where();
-
-  // The shells in the court's far corner: with the shotgun held they go
-  // straight into it.
-  const int32_t shots = player.shotgun_ammo.shots;
-  ApproachAndPickUp(ItemOf(kObjShotgunAmmo));
-  EXPECT_EQ(player.shotgun_ammo.shots, shots + 12) << "the shells; " << Where();
-
-  // Into the pool hall, where the creature wakes and comes for her: the
-  // pistols out and fire until it lies still.
-  ASSERT_TRUE(GoTo(kCourtX + 5 * 1024 + 512, 3 * 1024 + 512)) << Where();
-  ASSERT_TRUE(GoTo(kPoolHallX + 1536, 3 * 1024 + 512)) << Where();
-  ASSERT_EQ(p_->room, kPoolHall) << Where();
-  Fight(ItemOf(kObjLeaper));
-  EXPECT_LE(items[ItemOf(kObjLeaper)].hit_points, 0) << "the creature; " << Where();
-  EXPECT_EQ(save_record.kills, 1);
-
-  // Into the pool from its west edge; down to the puzzle piece at its
-  // bottom, over the third secret in its far corner, and up again to climb
-  // out at its east edge.
-  ASSERT_TRUE(GoTo(kPoolHallX + 1800, 3 * 1024 + 512)) << Where();
-  TurnTo(kEast);
-  ASSERT_TRUE(Until(kInputForward, 120, [&] { return player.water_state == kUnderwater; })) << Where();
-  const int16_t piece = ItemOf(kObjPuzzle1);
-  const Item& at = items[piece];
-  ASSERT_TRUE(SwimTo(at.pose.x, at.pose.y - 250, at.pose.z)) << Where();
-  ASSERT_TRUE(Until(0, 120, [&] { return p_->current_state == kStateUnderwaterTread; })) << Where();
-  ASSERT_TRUE(Until(kInputAction, 120, [&] { return p_->current_state == kStatePickUp; })) << Where();
-  Frames(0, 50);
-  EXPECT_EQ(CountInventoryItem(kObjPuzzle1), 1) << "the puzzle piece; " << Where();
-  ASSERT_TRUE(SwimTo(kPoolHallX + 4 * 1024 + 512, 1100, 4 * 1024 + 512, 350)) << Where();
-  Frames(0, 10);
-  EXPECT_EQ(save_record.secrets & 4, 4) << "the pool's secret; " << Where();
-  ASSERT_TRUE(Until(kInputBack, 60, [&] { return p_->pose.pitch > 9000; })) << Where();
-  ASSERT_TRUE(Until(kInputJump, 200, [&] { return player.water_state == kAtSurface; })) << Where();
-  Frames(0, 20);
-  TurnTo(kEast);
-  ASSERT_TRUE(Until(kInputForward | kInputAction, 200, [&] { return p_->current_state == kStateClimbOut; })) << Where();
-  ASSERT_TRUE(GoUntil(0, 100, [&] { return p_->current_state == kStateStand; })) << Where();
-  EXPECT_EQ(p_->pose.y, kPoolHallFloor) << "out of the pool; " << Where();
-
-  // Round the pool to the keyhole beside the shrine's door. Here the
-  // recorded walk ends: what follows needs the inventory's keys, which a
-  // demo does not press.
-  ASSERT_TRUE(GoTo(kPoolHallX + 5 * 1024 + 512, 1536)) << Where();
-  ASSERT_TRUE(GoTo(kKeyholeStandX, kKeyholeStandZ, kWalk, 32)) << Where();
-  TurnTo(kNorth);
+  ASSERT_NO_FATAL_FAILURE(WalkToTheKeyhole());
   if (std::getenv("KELV_RECORD_WALK") != nullptr) WriteWalk();
   // The level's recorded walk is this walk so far.
   const std::vector<int32_t> recorded = sample_world::WalkRecording();
   EXPECT_TRUE(recorded.size() == inputs_.size() + kDemoHeaderWords + 1 &&
               std::equal(inputs_.begin(), inputs_.end(), recorded.begin() + kDemoHeaderWords))
       << "the level's recorded walk is not the pilot's: write it anew (KELV_RECORD_WALK=1)";
-
-  // The keyhole opens the keys ring: Enter brings the key forward, Enter
-  // uses it. The door waits for the puzzle piece too.
-  const std::vector<KeyStep> use_first = {KeyStep{0, 1, 30}, KeyStep{kKeyEnter, 1, 40}, KeyStep{kKeyEnter, 1, 200}};
-  EXPECT_EQ(title_kit::PlayWithMenuKeys(use_first, [&] { Frame(kInputAction); }),
-            std::vector<int32_t>{kInventoryKeysMode});
-  Frames(0, 90);
-  EXPECT_EQ(CountInventoryItem(kObjKeyItem1), 0) << "the key is used; " << Where();
-  const int16_t shrine_door = ItemOf(kShrineDoor);
-  ASSERT_GE(shrine_door, 0);
-  EXPECT_EQ(items[shrine_door].current_state, 0) << "the door waits for the puzzle piece";
-
-  // The puzzle hole beside the keyhole takes the piece; the door opens.
-  ASSERT_TRUE(GoTo(kSocketStandX, kSocketStandZ, kWalk, 32)) << Where();
-  TurnTo(kNorth);
-  EXPECT_EQ(title_kit::PlayWithMenuKeys(use_first, [&] { Frame(kInputAction); }),
-            std::vector<int32_t>{kInventoryKeysMode});
-  Frames(0, 90);
-  EXPECT_EQ(CountInventoryItem(kObjPuzzle1), 0) << "the piece is used; " << Where();
-  EXPECT_EQ(items[shrine_door].current_state, 1) << "the shrine's door is open";
-
-  // Esc opens the inventory in the level, Esc closes it again.
-  EXPECT_EQ(title_kit::PlayWithMenuKeys({KeyStep{0, 1, 40}, KeyStep{kKeyEsc, 1, 60}},
-                                        [&] {
-                                          Frame(kInputInventory);
-                                          Frame(0);
-                                        }),
-            std::vector<int32_t>{kInventoryInGameMode});
-
-  // Into the shrine for the artefact: the camera circles her while she
-  // takes it, then gives her back the view; the far wall ends the level.
-  ASSERT_TRUE(GoTo(kPoolHallX + 5 * 1024 + 512, 1536)) << Where();
-  ASSERT_TRUE(GoTo(kShrineX + 1536, 1536)) << Where();
-  ASSERT_EQ(p_->room, kShrine) << Where();
-  const int16_t artefact = ItemOf(kObjArtefact);
-  ASSERT_GE(artefact, 0);
-  ASSERT_TRUE(GoTo(items[artefact].pose.x - 1024, items[artefact].pose.z)) << Where();
-  TurnTo(kEast);
-  ASSERT_TRUE(GoUntil(kWalk, 100, [&] { return p_->pose.x >= items[artefact].pose.x - 300; }))
-      << "at the pedestal's foot; " << Where();
-  PickUp();
-  bool circled = false;
-  ASSERT_TRUE(Until(0, 300, [&] {
-    circled = circled || camera_state.type == kCameraCutSceneType;
-    return circled && camera_state.type != kCameraCutSceneType && player.hands == kHandsFree;
-  })) << Where();
-  EXPECT_EQ(CountInventoryItem(kObjArtefact), 1) << "the artefact; " << Where();
-  ASSERT_TRUE(GoTo(kShrineX + 2 * 1024 + 512, 4 * 1024 + 512)) << "round the pedestal; " << Where();
-  ASSERT_TRUE(GoTo(kShrineX + 5 * 1024 + 512, 4 * 1024 + 512, kWalk, 48, 400) || ended_ != 0) << Where();
-  EXPECT_NE(ended_, 0) << "the level ended; " << Where();
-  EXPECT_EQ(save_record.secrets, 7) << "all three secrets";
+  ASSERT_NO_FATAL_FAILURE(FinishAtTheShrine());
 }
 
 }   // namespace

@@ -519,32 +519,48 @@ std::vector<CutSceneFrame> ArtefactCameraKeys() {
 
 // The hall: the start, a lever that opens the door east, a slope up to a
 // platform with the key on it, a ledge to climb with a medi pack and a
-// secret on top, and a block to push from the mouth of an alcove that
+// secret on top, and a block to pull from the mouth of an alcove that
 // holds the second secret. Returns the lever's item number.
 int16_t BuildHall(LevelPlan& plan) {
   RoomPlan& hall = plan.rooms[size_t(kHall)];
-  SetFloor(hall, 3, 1, -512);   // slope, rising eastwards to the platform
-  plan.SetFloorData(kHall, 3, 1, {level_writer::FloorSlope(2, 0)});
-  SetFloor(hall, 4, 1, -512);
-  SetFloor(hall, 5, 1, -512);
+  // The platform, two sectors deep, and the slope up to it. The key lies
+  // on its southern half, away from its walls: she takes it facing east,
+  // and the camera, swinging round to watch her from the front and back
+  // behind her as she turns to go, has the platform's northern half on one
+  // side of her and the hall's floor on the other. On a platform a sector
+  // deep, or in its corner, it found no room beside her and swept past her
+  // body along the wall.
+  for (int16_t sz : {1, 2}) {
+    SetFloor(hall, 3, sz, -512);   // rising eastwards
+    plan.SetFloorData(kHall, 3, sz, {level_writer::FloorSlope(2, 0)});
+    SetFloor(hall, 4, sz, -512);
+    SetFloor(hall, 5, sz, -512);
+  }
   // The ledge, a climb up from the floor: a nook two sectors wide, its
   // medi pack in the middle near the edge. In a nook a sector wide, or
   // against its back or side walls, the chase camera finds no room round
   // her and comes in against her body.
   SetFloor(hall, 1, 5, -512);
   SetFloor(hall, 2, 5, -512);
-  SetWall(hall, 3, 5);   // the alcove (4, 5) between two walls
-  SetWall(hall, 5, 5);
+  // The alcove, two sectors wide, (4, 5) and (5, 5), behind a mouth a
+  // sector wide at (4, 4) that the block closes; a wall east of the mouth
+  // leaves her the block to pull out west. She takes its medi pack facing
+  // into it, the camera swinging round into its other half; in an alcove
+  // a sector wide it found no room beside her and came in against her
+  // body, there and as she turned to leave.
+  SetWall(hall, 3, 5);
+  SetWall(hall, 5, 4);
 
   AddFacing(plan, kObjPlayer, kHall, kStartX, 0, kStartZ, kYawWest);
   const int16_t lever = AddFacing(plan, kObjLever, kHall, kStartX + 400, 0, kStartZ, kYawWest);
-  plan.AddItemOnSector(kObjKey1, kHall, 5, 1);   // the key, on the platform
+  plan.AddItemOnSector(kObjKey1, kHall, 4, 2);   // the key, on the platform
   plan.AddItem(kObjSmallMedipack, kHall, 2 * 1024, -512, 5 * 1024 + 256);
   for (int16_t sx : {1, 2})
     plan.SetFloorData(kHall, sx, 5, {Trigger(kTriggerPlain, 0x3e00 | kTriggerOnce, {Act(kActionSecret, 0)})});
   plan.AddItemOnSector(kObjPushBlockFirst, kHall, 4, 4);   // before the alcove
   plan.AddItemOnSector(kObjLargeMedipack, kHall, 4, 5);    // in it
-  plan.SetFloorData(kHall, 4, 5, {Trigger(kTriggerPlain, 0x3e00 | kTriggerOnce, {Act(kActionSecret, 1)})});
+  for (int16_t sx : {4, 5})
+    plan.SetFloorData(kHall, sx, 5, {Trigger(kTriggerPlain, 0x3e00 | kTriggerOnce, {Act(kActionSecret, 1)})});
   return lever;
 }
 
@@ -670,9 +686,12 @@ LevelPlan LevelOne() {
   RoomPlan& court = plan.rooms[size_t(kCourt)];
   for (int16_t sz = 1; sz <= 5; ++sz) SetFloor(court, kTrenchColumn, sz, kTrenchFloor);
   for (int16_t sz = 2; sz <= 4; ++sz) plan.AddItemOnSector(kObjSpikeBed, kCourt, kTrenchColumn, sz);
-  plan.AddItemOnSector(kObjPistolAmmo, kCourt, 1, 5);
+  // The clips and the shells lie a sector in from the court's corners:
+  // taken in a corner, with her back to one wall and the other at her
+  // side, the camera found no room round her and came in against her.
+  plan.AddItemOnSector(kObjPistolAmmo, kCourt, 2, 4);
   plan.AddItemOnSector(kObjShotgunPickup, kCourt, 2, 1);
-  plan.AddItemOnSector(kObjShotgunAmmo, kCourt, 5, 5);
+  plan.AddItemOnSector(kObjShotgunAmmo, kCourt, 4, 4);
 
   // The pool hall: the pool in its middle, a creature that hunts, and the
   // door east into the shrine, which opens to the key and the puzzle piece

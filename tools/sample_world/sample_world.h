@@ -53,7 +53,7 @@ constexpr int32_t kSocketStandX = kPoolHallX + 3 * 1024 + 512, kSocketStandZ = 1
 }   // namespace level_one
 
 // Level 1: a hall with a lever and its door, a slope up to a key, a ledge to
-// climb and a block to push, each with a secret behind it; a court with a
+// climb and a block to pull, each with a secret behind it; a court with a
 // trench to jump over spikes and the guns' pickups; a pool hall with a
 // creature that hunts and a pool to swim, a puzzle piece and a secret at
 // its bottom; a door that opens to the key and the puzzle piece, and a
