@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -319,6 +321,26 @@ TEST_F(LevelOneTest, TheMetersReadAsHealthAndAirInEveryLevelThatShowsThem) {
     }
     EXPECT_EQ(grey_health, 0) << "level " << level << ": the health bar is not red";
     EXPECT_EQ(grey_air, 0) << "level " << level << ": the air bar is not blue";
+  }
+}
+
+// The meters' palette entries hold their red and blue in every level, so
+// nothing else a player sees may draw with them: no model that stands in a
+// level or a cut-scene, and no item on the rings.
+TEST_F(LevelOneTest, NothingButTheMetersDrawsInTheMetersColours) {
+  std::set<int16_t> meter_entries = {kMeterLightColour};
+  meter_entries.insert(std::begin(kHealthMeterFill), std::end(kHealthMeterFill));
+  meter_entries.insert(std::begin(kAirMeterFill), std::end(kAirMeterFill));
+  for (int32_t level = 0; level <= kLastCutSceneLevel; ++level) {
+    ASSERT_EQ(LoadLevelByNumber(level), 1) << level << ": " << message_buffer;
+    std::set<int16_t> shown;
+    for (int32_t i = 0; i < level_item_count; ++i) shown.insert(items[i].object);
+    if (level < kFirstCutSceneLevel) shown.insert(std::begin(kRingObjects), std::end(kRingObjects));
+    for (int16_t object : shown) {
+      if (object_types[object].mesh_count <= 0) continue;   // sprites
+      for (int16_t c : FlatColoursOfModel(object))
+        EXPECT_EQ(meter_entries.count(c), 0u) << "level " << level << ": object " << object << " draws in " << c;
+    }
   }
 }
 

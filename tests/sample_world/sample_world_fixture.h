@@ -1,7 +1,12 @@
 // A clean machine with the game pool allocated, the 60 Hz tick running and
 // the sample world written into the test's data folder.
 #pragma once
+#include <cstdint>
+#include <set>
+
 #include "kernel/world/game_pool.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_types.h"
 #include "platform/machine/timer_service.h"
 #include "platform/platform.h"
 #include "tests/support/machine_fixture.h"
@@ -16,3 +21,20 @@ class SampleWorldFixture : public MachineTest {
     sample_world::WriteSampleWorld(dir_.path());
   }
 };
+
+// The flat colours (palette indices) of `object`'s meshes in the loaded level.
+inline std::set<int16_t> FlatColoursOfModel(int16_t object) {
+  std::set<int16_t> colours;
+  const ObjectType& t = object_types[object];
+  for (int32_t m = 0; m < t.mesh_count; ++m) {
+    const int16_t* w = mesh_pointers[t.first_mesh + m];
+    w += 6 + 3 * w[5];                        // header, vertices
+    w += 1 + (w[0] > 0 ? 3 * w[0] : -w[0]);   // normals or shades
+    w += 1 + 5 * w[0];                        // textured quads
+    w += 1 + 4 * w[0];                        // textured triangles
+    for (int32_t q = 0; q < w[0]; ++q) colours.insert(w[1 + 5 * q + 4]);
+    w += 1 + 5 * w[0];
+    for (int32_t tri = 0; tri < w[0]; ++tri) colours.insert(w[1 + 4 * tri + 3]);
+  }
+  return colours;
+}

@@ -383,10 +383,12 @@ void PoseHerArm(LevelPlan& plan, int16_t state, const std::function<double(doubl
 
 // ---- The cut-scene's actors ----
 
-// Vessa in the player kit's colours, and the stranger's.
-constexpr int16_t kShorts = 40, kSkin = 41, kFace = 42, kBoots = 43, kTop = 44, kArmSkin = 45, kHands = 46, kHair = 47,
+// Vessa in the player kit's colours, and the stranger's. Her legs take the
+// arms' skin and his hat a near black: the kit's 41 and 32 are the air
+// bar's entries (render/meters.h), blue in every level.
+constexpr int16_t kShorts = 40, kSkin = 45, kFace = 42, kBoots = 43, kTop = 44, kArmSkin = 45, kHands = 46, kHair = 47,
                   kGun = 33;
-constexpr int16_t kCoat = 60, kTrousers = 35, kHat = 32, kBand = 48, kStaff = 172, kBeard = 36;
+constexpr int16_t kCoat = 60, kTrousers = 35, kHat = 33, kBand = 48, kStaff = 172, kBeard = 36;
 
 std::vector<FlatBox> Arm(int16_t sleeve, int16_t hand, int16_t length) {
   return {{-25, 0, -25, 25, int16_t(length * 5 / 12), 25, sleeve},

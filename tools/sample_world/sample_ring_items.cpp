@@ -25,10 +25,10 @@ struct Box {
 // The tones as palette indices. The pictures' palette (the title level's,
 // sample_world.cpp): 0..31 a gold ramp, dark to bright, 32..127 the sky,
 // blue to amber. The levels' palette (sample_world_art.cpp): 192..223 sand
-// to gold, 128..159 water, 32..63 single colours (52 orange, 48 red, 41
-// skin).
+// to gold, 128..159 water, 32..63 single colours (52 orange, 48 red, 45
+// skin; not 41, one of the air bar's entries).
 constexpr int16_t kPictureTones[kToneCount] = {6, 14, 22, 30, 40, 110, 110, 32, 104};
-constexpr int16_t kLevelTones[kToneCount] = {198, 206, 214, 222, 150, 52, 48, 138, 41};
+constexpr int16_t kLevelTones[kToneCount] = {198, 206, 214, 222, 150, 52, 48, 138, 45};
 
 // The compass (and any round instrument): a disc of three boxes with a
 // needle across its face.
