@@ -14,8 +14,8 @@
 #include "platform/host/headless/headless.h"
 #include "platform/machine/files.h"
 #include "tests/install/install_fixture.h"
+#include "tests/support/install_writer.h"
 #include "tools/sample_world/sample_font.h"
-#include "tools/sample_world/sample_install_source.h"
 #include "tools/sample_world/sample_world.h"
 
 namespace {
@@ -48,7 +48,7 @@ TEST_F(SampleSourceTest, TheInstallerInstallsFromTheSampleWorld) {
   for (int i = 0; i < 6; ++i) {
     const std::string copied = ReadFile(dir + "/" + installed[i]);
     EXPECT_FALSE(copied.empty()) << installed[i];
-    EXPECT_EQ(copied, ReadFile(World() + "/" + sample_world::kInstallProgramFiles[i])) << installed[i];
+    EXPECT_EQ(copied, ReadFile(World() + "/" + install_writer::kProgramFiles[i])) << installed[i];
   }
   const std::string pif = ReadFile(dir + "/Kelv.pif");
   ASSERT_EQ(pif.size(), ReadFile(World() + "/Kelv.pif").size());

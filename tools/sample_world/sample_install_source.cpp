@@ -5,14 +5,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "tests/support/install_writer.h"
 #include "tests/support/pcx_writer.h"
 #include "tools/sample_world/sample_font.h"
 #include "tools/sample_world/sample_world.h"
 
 namespace sample_world {
-
-const char* const kInstallProgramFiles[6] = {"kelv.exe",   "kelv.sp",      "hmidet.386",
-                                             "hmidrv.386", "installk.exe", "dos4gw.exe"};
 
 namespace {
 
@@ -96,8 +94,7 @@ std::array<uint8_t, 768> InstallPalette() {
   return palette;
 }
 
-}   // namespace
-
+// The backdrop's 640 x 480 pixels, row after row.
 std::vector<uint8_t> InstallBackdrop() {
   std::vector<uint8_t> pixels(size_t(kWidth * kHeight));
   for (int32_t y = 0; y < kHeight; ++y) {
@@ -130,13 +127,15 @@ std::vector<uint8_t> InstallBackdrop() {
   return pixels;
 }
 
+}   // namespace
+
 void WriteInstallSource(const std::string& root) {
   pcx_writer::PcxPlan picture = pcx_writer::Sized(kWidth, kHeight);
   picture.pixels = InstallBackdrop();
   const std::array<uint8_t, 768> palette = InstallPalette();
   picture.palette.assign(palette.begin(), palette.end());
   pcx_writer::WriteFile(root, "data/install.pcx", picture);
-  for (const char* name : kInstallProgramFiles) {
+  for (const char* name : install_writer::kProgramFiles) {
     std::string text = std::string("Kelvarn sample world: a stand-in for ") + name + ", which the installer copies";
     if (std::strcmp(name, "installk.exe") == 0) text += " (as setup.exe)";
     WriteBytes(root, name, text + ".\r\n");

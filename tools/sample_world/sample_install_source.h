@@ -12,17 +12,9 @@
 // The title level it takes its font and test sound from is the sample
 // world's own data/title.qlv.
 #pragma once
-#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace sample_world {
-
-// The files the installer copies by their plain names.
-extern const char* const kInstallProgramFiles[6];
-
-// The backdrop's 640 x 480 pixels, row after row.
-std::vector<uint8_t> InstallBackdrop();
 
 // Writes the source's files below `root`.
 void WriteInstallSource(const std::string& root);
