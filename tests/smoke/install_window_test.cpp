@@ -31,8 +31,7 @@ struct Shot {
 };
 
 bool Take(Shot* shot) {
-  SDL_Window* window = nullptr;
-  for (uint32_t id = 1; id < 16 && window == nullptr; ++id) window = SDL_GetWindowFromID(id);
+  SDL_Window* window = ProgramWindow();
   return window != nullptr && X11WindowScreenshot(window, &shot->width, &shot->height, &shot->pixels);
 }
 

@@ -47,37 +47,14 @@ struct Shot {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;   // 0xRRGGBB
   int64_t screen_lit = 0;         // the monitor's lit pixels as the shot was taken
-  int64_t Lit() const {
-    int64_t n = 0;
-    for (uint32_t p : pixels) n += p != 0;
-    return n;
-  }
+  int64_t Lit() const { return Box().lit; }
   // The sum of the three channels over the shot.
   int64_t Light() const {
     int64_t sum = 0;
     for (uint32_t p : pixels) sum += (p >> 16) + ((p >> 8) & 0xFF) + (p & 0xFF);
     return sum;
   }
-  // The box round the lit pixels (-1 each when none is lit), and how many
-  // of the rows inside it are wholly black.
-  struct LitBox {
-    int left = -1, top = -1, right = -1, bottom = -1, black_rows = 0;
-  };
-  LitBox Box() const {
-    LitBox box;
-    std::vector<bool> row_lit(size_t(height), false);
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) {
-        if (pixels[size_t(y) * size_t(width) + size_t(x)] == 0) continue;
-        row_lit[size_t(y)] = true;
-        if (box.left < 0 || x < box.left) box.left = x;
-        box.right = std::max(box.right, x);
-        if (box.top < 0) box.top = y;
-        box.bottom = y;
-      }
-    for (int y = box.top; y >= 0 && y <= box.bottom; ++y) box.black_rows += row_lit[size_t(y)] ? 0 : 1;
-    return box;
-  }
+  LitBox Box() const { return FindLitBox(pixels, width, height); }
 };
 
 // What the tick hook watches and takes: the fades of a phase in turn.
@@ -276,7 +253,7 @@ TEST_P(PathsWindow, PicturesOutsideTheFrameLoopShowInTheRealWindow) {
   EXPECT_GT(movie->Lit(), movie->width * movie->height / 20) << "the movie's picture is not in the window";
   EXPECT_EQ(movie->screen_lit, 640 * 232) << "the movie's lines on the screen";
   const FitRect fit = FitFourByThree(movie->width, movie->height);
-  const Shot::LitBox box = movie->Box();
+  const LitBox box = movie->Box();
   EXPECT_NEAR(box.left, fit.x, 1) << "the movie's left edge";
   EXPECT_NEAR(box.right, fit.x + fit.w - 1, 1) << "the movie's right edge";
   EXPECT_NEAR(box.top, fit.y + fit.h * 16 / 480, 2) << "the movie's first line";

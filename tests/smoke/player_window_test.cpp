@@ -45,24 +45,7 @@ struct Shot {
   std::vector<uint32_t> pixels;   // 0xRRGGBB
 };
 
-SDL_Window* ProgramWindow() {
-  for (uint32_t id = 1; id < 16; ++id)
-    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
-  return nullptr;
-}
-
-bool TakeShot(Shot* shot) {
-  SDL_Window* window = ProgramWindow();
-  if (window == nullptr) return false;
-  if (X11WindowScreenshot(window, &shot->width, &shot->height, &shot->pixels)) return true;
-  SDL_Renderer* renderer = SDL_GetRenderer(window);
-  if (renderer == nullptr || SDL_GetRendererOutputSize(renderer, &shot->width, &shot->height) != 0) return false;
-  shot->pixels.resize(size_t(shot->width) * size_t(shot->height));
-  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels.data(), shot->width * 4) != 0)
-    return false;
-  for (uint32_t& p : shot->pixels) p &= 0xFFFFFF;
-  return true;
-}
+bool TakeShot(Shot* shot) { return ProgramWindowShot(&shot->width, &shot->height, &shot->pixels); }
 
 // The screenshot as a palette PNG: the game shows at most 256 colours.
 void WriteShotPng(const Shot& shot, const std::string& path) {

@@ -120,28 +120,13 @@ TEST(FullScreenKeyFilter, AltEnterIsTheHostsWholePressAndEverythingElsePasses) {
 
 // --- the real window ---
 
-SDL_Window* ProgramWindow() {
-  for (uint32_t id = 1; id < 16; ++id)
-    if (SDL_Window* w = SDL_GetWindowFromID(id))
-      if ((SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN) == 0) return w;
-  return nullptr;
-}
-
 struct Shot {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;   // 0xRRGGBB
   uint32_t At(int x, int y) const { return pixels[size_t(y) * width + x] & 0xFFFFFF; }
 };
 
-bool Take(Shot* shot) {
-  SDL_Window* window = ProgramWindow();
-  if (window == nullptr) return false;
-  if (X11WindowScreenshot(window, &shot->width, &shot->height, &shot->pixels)) return true;
-  SDL_Renderer* renderer = SDL_GetRenderer(window);
-  if (renderer == nullptr || SDL_GetRendererOutputSize(renderer, &shot->width, &shot->height) != 0) return false;
-  shot->pixels.resize(size_t(shot->width) * shot->height);
-  return SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels.data(), shot->width * 4) == 0;
-}
+bool Take(Shot* shot) { return ProgramWindowShot(&shot->width, &shot->height, &shot->pixels); }
 
 void Keep(const Shot& shot, const std::string& name) {
   WriteScreenshotPpm(shot.width, shot.height, shot.pixels, name.c_str());

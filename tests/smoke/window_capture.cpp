@@ -8,13 +8,13 @@
 // Prints "WIDTH HEIGHT LIT LEFT TOP RIGHT BOTTOM BLACK_ROWS" (the box
 // -1 -1 -1 -1 and 0 black rows when nothing is lit); exits 1 when there is
 // no display or no such window.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "tests/smoke/window_pixels.h"
+#include "tests/smoke/x11_image.h"
 
 namespace {
 
@@ -38,13 +38,6 @@ Window find_window(Display* display, Window parent, const char* title, int depth
   }
   if (children != nullptr) XFree(children);
   return found;
-}
-
-uint32_t channel(unsigned long pixel, unsigned long mask) {
-  if (mask == 0) return 0;
-  int shift = 0;
-  while (((mask >> shift) & 1) == 0) ++shift;
-  return uint32_t(((pixel & mask) >> shift) * 255 / (mask >> shift));
 }
 
 }   // namespace
@@ -72,39 +65,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int width = attributes.width, height = attributes.height;
-  std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
-  long lit = 0;
-  int left = -1, top = -1, right = -1, bottom = -1;
-  std::vector<bool> row_lit(size_t(height), false);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const unsigned long p = XGetPixel(image, x, y);
-      uint8_t* out = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
-      out[0] = uint8_t(channel(p, image->red_mask));
-      out[1] = uint8_t(channel(p, image->green_mask));
-      out[2] = uint8_t(channel(p, image->blue_mask));
-      if (out[0] == 0 && out[1] == 0 && out[2] == 0) continue;
-      ++lit;
-      row_lit[size_t(y)] = true;
-      if (left < 0 || x < left) left = x;
-      if (x > right) right = x;
-      if (top < 0) top = y;
-      bottom = y;
-    }
+  std::vector<uint32_t> pixels;
+  X11ImagePixels(image, width, height, &pixels);
   XDestroyImage(image);
-  int black_rows = 0;
-  for (int y = top; y >= 0 && y <= bottom; ++y) black_rows += row_lit[size_t(y)] ? 0 : 1;
   XCloseDisplay(display);
-  if (argc > 2) {
-    std::FILE* f = std::fopen(argv[2], "wb");
-    if (f == nullptr) {
-      std::fprintf(stderr, "window_capture: cannot write %s\n", argv[2]);
-      return 1;
-    }
-    std::fprintf(f, "P6\n%d %d\n255\n", width, height);
-    std::fwrite(rgb.data(), 1, rgb.size(), f);
-    std::fclose(f);
+  if (argc > 2 && !WriteScreenshotPpm(width, height, pixels, argv[2])) {
+    std::fprintf(stderr, "window_capture: cannot write %s\n", argv[2]);
+    return 1;
   }
-  std::printf("%d %d %ld %d %d %d %d %d\n", width, height, lit, left, top, right, bottom, black_rows);
+  const LitBox box = FindLitBox(pixels, width, height);
+  std::printf("%d %d %lld %d %d %d %d %d\n", width, height, static_cast<long long>(box.lit), box.left, box.top,
+              box.right, box.bottom, box.black_rows);
   return 0;
 }

@@ -31,12 +31,6 @@ struct Screenshot {
   }
 };
 
-SDL_Window* ProgramWindow() {
-  for (uint32_t id = 1; id < 16; ++id)
-    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
-  return nullptr;
-}
-
 bool TakeScreenshot(Screenshot* shot) {
   SDL_Window* window = ProgramWindow();
   if (window == nullptr) return false;

@@ -1,24 +1,14 @@
 #include "tests/smoke/window_screenshot_x11.h"
 
-#include <cstdio>
-
-void WriteScreenshotPpm(int width, int height, const std::vector<uint32_t>& pixels, const char* path) {
-  std::FILE* f = std::fopen(path, "wb");
-  if (f == nullptr) return;
-  std::fprintf(f, "P6\n%d %d\n255\n", width, height);
-  for (uint32_t p : pixels) {
-    const unsigned char rgb[3] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
-    std::fwrite(rgb, 1, 3, f);
-  }
-  std::fclose(f);
+SDL_Window* ProgramWindow() {
+  for (uint32_t id = 1; id < 16; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id))
+      if ((SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN) == 0) return w;
+  return nullptr;
 }
 
 bool ProgramWindowShot(int* width, int* height, std::vector<uint32_t>* pixels) {
-  SDL_Window* window = nullptr;
-  for (uint32_t id = 1; id < 16 && window == nullptr; ++id) {
-    SDL_Window* w = SDL_GetWindowFromID(id);
-    if (w != nullptr && (SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN) == 0) window = w;
-  }
+  SDL_Window* window = ProgramWindow();
   if (window == nullptr) return false;
   if (X11WindowScreenshot(window, width, height, pixels)) return true;
   SDL_Renderer* renderer = SDL_GetRenderer(window);
@@ -31,20 +21,8 @@ bool ProgramWindowShot(int* width, int* height, std::vector<uint32_t>* pixels) {
 
 #ifdef KELV_HAVE_X11
 #include <SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
-namespace {
-
-uint32_t channel(unsigned long pixel, unsigned long mask) {
-  if (mask == 0) return 0;
-  int shift = 0;
-  while (((mask >> shift) & 1) == 0) ++shift;
-  const unsigned long max = mask >> shift;
-  return uint32_t(((pixel & mask) >> shift) * 255 / max);
-}
-
-}   // namespace
+#include "tests/smoke/x11_image.h"
 
 bool X11WindowScreenshot(SDL_Window* window, int* width, int* height, std::vector<uint32_t>* pixels) {
   SDL_SysWMinfo info;
@@ -59,13 +37,7 @@ bool X11WindowScreenshot(SDL_Window* window, int* width, int* height, std::vecto
   if (image == nullptr) return false;
   *width = attributes.width;
   *height = attributes.height;
-  pixels->resize(size_t(*width) * size_t(*height));
-  for (int y = 0; y < *height; ++y)
-    for (int x = 0; x < *width; ++x) {
-      const unsigned long p = XGetPixel(image, x, y);
-      (*pixels)[size_t(y) * size_t(*width) + size_t(x)] =
-          (channel(p, image->red_mask) << 16) | (channel(p, image->green_mask) << 8) | channel(p, image->blue_mask);
-    }
+  X11ImagePixels(image, *width, *height, pixels);
   XDestroyImage(image);
   return true;
 }

@@ -6,16 +6,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/smoke/window_pixels.h"
+
 // Pixels as 0xRRGGBB; false when the window is not on an X display (or the
 // test was built without X).
 bool X11WindowScreenshot(SDL_Window* window, int* width, int* height, std::vector<uint32_t>* pixels);
 
-// The program's window (the first shown one) as 0xRRGGBB pixels: from the X
-// server where it can, else read back from its renderer; false without one.
+// The program's window: the first shown one (the board's context lives on
+// a hidden window of its own); null without one.
+SDL_Window* ProgramWindow();
+// Its picture as 0xRRGGBB pixels: from the X server where it can, else read
+// back from its renderer; false without a window.
 bool ProgramWindowShot(int* width, int* height, std::vector<uint32_t>* pixels);
-
-// Writes 0xRRGGBB pixels as a binary PPM (for looking at a screenshot).
-void WriteScreenshotPpm(int width, int height, const std::vector<uint32_t>& pixels, const char* path);
 
 // The top-level windows of the X display as they come and go, watched from
 // a connection of the test's own: X11WatchWindows starts (false without
