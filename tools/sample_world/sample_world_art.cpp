@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "render/meters.h"
 
@@ -42,28 +43,21 @@ constexpr Rgb kSingles[32] = {
 constexpr double kMeterLineLight[5] = {0.8, 1.0, 0.8, 0.6, 0.4};
 constexpr Rgb kHealthRed = {63, 12, 9}, kAirBlue = {26, 44, 63}, kLitEdge = {36, 44, 60};
 
-bool IsMeterEntry(int32_t i) {
-  if (i == kMeterLightColour) return true;
-  for (int32_t line = 0; line < 5; ++line)
-    if (i == kHealthMeterFill[line] || i == kAirMeterFill[line]) return true;
-  return false;
-}
-
-Rgb MeterEntry(int32_t i) {
+// The meters' colour of entry `i`; none when the meters do not use it.
+std::optional<Rgb> MeterEntry(int32_t i) {
   if (i == kMeterLightColour) return kLitEdge;
   for (int32_t line = 0; line < 5; ++line) {
-    const Rgb& c = i == kHealthMeterFill[line] ? kHealthRed : kAirBlue;
-    if (i == kHealthMeterFill[line] || i == kAirMeterFill[line]) {
-      const double light = kMeterLineLight[line];
-      return {int32_t(c.r * light), int32_t(c.g * light), int32_t(c.b * light)};
-    }
+    const Rgb* c = i == kHealthMeterFill[line] ? &kHealthRed : i == kAirMeterFill[line] ? &kAirBlue : nullptr;
+    if (c == nullptr) continue;
+    const double light = kMeterLineLight[line];
+    return Rgb{int32_t(c->r * light), int32_t(c->g * light), int32_t(c->b * light)};
   }
-  return {0, 0, 0};
+  return std::nullopt;
 }
 
 Rgb PaletteEntry(int32_t i) {
   if (i == 0) return {0, 0, 0};
-  if (IsMeterEntry(i)) return MeterEntry(i);
+  if (const std::optional<Rgb> meter = MeterEntry(i)) return *meter;
   if (i / 32 == 1) return kSingles[i - 32];
   const Rgb& top = kRamps[i / 32];
   const int32_t level = i % 32 + 1;
@@ -81,7 +75,7 @@ uint32_t Noise(uint32_t x, uint32_t y, uint32_t seed) {
 // one up.
 uint8_t RampColour(int32_t ramp, int32_t level) {
   int32_t i = ramp * 32 + std::clamp(level, 0, 31);
-  while (IsMeterEntry(i)) ++i;
+  while (MeterEntry(i)) ++i;
   return uint8_t(i);
 }
 
