@@ -68,7 +68,9 @@ int32_t IsActionDown(int32_t action);
 int32_t ModifierPartner(int32_t code);
 
 // Rebuilds input_bits; handles F1-F6, waiting (idling the machine) until a
-// handled function key is released.
+// handled function key is released. A read with no machine poll since the
+// last read idles the machine first, so a loop that waits on the input word
+// lets the keyboard's interrupts arrive.
 void ReadInput();
 
 // The game's part of the input word, above this layer, which the game sets

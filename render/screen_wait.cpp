@@ -5,7 +5,8 @@
 
 void S_WaitFrames(int32_t ticks) {
   // A key still held from the screen before must not cut this wait short.
-  for (ReadInput(); input_bits != 0; ReadInput()) MachineIdle();
+  do ReadInput();
+  while (input_bits != 0);
   for (int32_t i = 0; i < ticks; ++i) {
     ReadInput();
     if (key_block != nullptr && key_block->held_count != 0) break;

@@ -7,7 +7,6 @@
 #include "kernel/world/game_pool.h"
 #include "kernel/world/system.h"
 #include "platform/input.h"
-#include "platform/machine/machine.h"
 #include "platform/platform.h"
 
 char message_buffer[128] = {};
@@ -18,10 +17,7 @@ const char* const kBuildTime = "15:28:02";
 void S_ExitWithMessage(const char* message) {
   // Wait until the confirm key or button is let go, so it does not reach
   // whatever runs next.
-  while (input_bits & kInputSelect) {
-    MachineIdle();
-    ReadInput();
-  }
+  while (input_bits & kInputSelect) ReadInput();
   if (game_pool != nullptr) game_pool_release();
   if (!software_only_build && board_shutdown_routine) board_shutdown_routine();
   char banner[256];

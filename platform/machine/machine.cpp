@@ -18,6 +18,7 @@ constexpr int64_t kIdleStepNs = 1000000;   // the longest single idle step: 1 ms
 MachineQuitHandler quit_handler = nullptr;
 volatile std::sig_atomic_t quit_requested = 0;
 bool in_poll = false;
+uint64_t poll_count = 0;
 
 // The window shows what the screen holds whenever that has changed, however
 // it was written (frame copies, a movie's writes through the bank window, a
@@ -52,6 +53,7 @@ void MachineToProgramStart() {
   quit_handler = nullptr;
   quit_requested = 0;
   in_poll = false;
+  poll_count = 0;
   presented = Presented{};
 }
 
@@ -79,12 +81,15 @@ void MachinePoll() {
   SoundKitPoll();
   present_changed_screen();
   in_poll = false;
+  ++poll_count;
   if (quit_requested) {
     quit_requested = 0;
     if (quit_handler) quit_handler();
     MachineExit(0);
   }
 }
+
+uint64_t MachinePollCount() { return poll_count; }
 
 void MachineFrameShown() {
   HostFrameShown();
