@@ -237,21 +237,7 @@ TEST_F(PickupsBlocksTest, TheTallBlockSlidesASectorOnItsTriggerAndBackWhenItEnds
   LevelPlan plan = KitRooms(4, 6);
   plan.rooms[0].At(1, 2).ceiling = -12;   // room for a block 2048 tall
   plan.rooms[0].At(1, 3).ceiling = -12;
-  // Rest at 0 and 1; each slide 8 frames of 128 units, deactivating at its end.
-  const int16_t rest0 = plan.AddModel(kObjTallBlock, 1, 2, 0);
-  const int32_t offset = plan.anims[size_t(rest0)].frame_offset;
-  plan.anims[size_t(rest0)].last_frame = 0;
-  const int16_t rest1 = plan.AddAnimation(1, 1, offset);
-  const int16_t out = plan.AddAnimation(8, 1, offset);
-  const int16_t back = plan.AddAnimation(8, 0, offset);
-  plan.anims[size_t(out)].speed = 128 * 65536;
-  plan.anims[size_t(out)].next_anim = rest1;
-  plan.anims[size_t(back)].speed = -128 * 65536;
-  plan.anims[size_t(back)].next_anim = rest0;
-  plan.AddCommands(out, 1, {kAnimDeactivate});
-  plan.AddCommands(back, 1, {kAnimDeactivate});
-  plan.AddStateChange(rest0, 1, {0, 1, out, 0});
-  plan.AddStateChange(rest1, 0, {0, 1, back, 0});
+  action_kit::AddTallBlock(plan);   // each slide 8 frames of 128 units
   const int16_t n = plan.AddItemOnSector(kObjTallBlock, 0, 1, 2);
   Start(plan, 2560, 1536, 0);
   Item* block = &items[n];
