@@ -261,4 +261,21 @@ TEST_F(PickupsBlocksTest, TheTallBlockSlidesASectorOnItsTriggerAndBackWhenItEnds
   EXPECT_EQ(SectorOf(0, 1, 2)->floor, -8);
 }
 
+TEST_F(PickupsBlocksTest, ATallBlockTurnedAboutInItsSlideFinishesItAndGivesBackNoFloorTwice) {
+  LevelPlan plan = KitRooms(4, 6);
+  for (int16_t sz = 1; sz <= 4; ++sz) plan.rooms[0].At(1, sz).ceiling = -12;
+  action_kit::AddTallBlock(plan);
+  const int16_t n = plan.AddItemOnSector(kObjTallBlock, 0, 1, 2);
+  Start(plan, 2560, 1536, 0);
+  Item* block = &items[n];
+  ActivateItem(n);
+  SetItemStatus(block, kItemActive);
+  block->flags |= kItemCodeBits;
+  for (int f = 0; f < 3; ++f) TallBlockControl(n);
+  block->flags &= uint16_t(~kItemCodeBits);   // off while it slides out
+  for (int f = 0; f < 4 * action_kit::kTallSlideFrames; ++f) TallBlockControl(n);
+  EXPECT_EQ(block->pose.z, 2 * 1024 + 512);   // out and back again
+  for (int16_t sz = 1; sz <= 4; ++sz) EXPECT_EQ(SectorOf(0, 1, sz)->floor, sz == 2 ? -8 : 0) << sz;
+}
+
 }   // namespace
