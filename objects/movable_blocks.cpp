@@ -52,6 +52,13 @@ bool square_free(const Item* block, int32_t x, int32_t z, int32_t headroom) {
   return s->ceiling * 256 <= y - headroom;
 }
 
+// The floor under the block, as it stands on it.
+int32_t floor_under(const Item* item) {
+  int16_t room = item->room;
+  const Sector* sector = FindSector(item->pose.x, item->pose.y, item->pose.z, &room);
+  return GetHeight(sector, item->pose.x, item->pose.y, item->pose.z);
+}
+
 }   // namespace
 
 int32_t IsBlockSettled(const Item* block, int32_t height) {
@@ -81,9 +88,10 @@ int32_t CanPullBlock(const Item* block, int32_t height, int32_t quadrant) {
                          (quadrant + 2) & 3);
 }
 
+// A hidden block raises no floor until it is shown.
 void InitPushBlock(int16_t item_number) {
   Item* item = &items[item_number];
-  if (GetItemStatus(*item) != kItemInvisible) ShiftSectorFloor(item, -kBlockHeight);
+  if (const int32_t held = BlockFloorHeld(*item)) ShiftSectorFloor(item, -held);
 }
 
 void PushBlockCollision(int16_t item_number, Item* p, CollisionProbe*) {
@@ -142,10 +150,15 @@ void PushBlockCollision(int16_t item_number, Item* p, CollisionProbe*) {
 void PushBlockControl(int16_t item_number) {
   Item* item = &items[item_number];
   if (item->flags & kItemOneShot) {
-    ShiftSectorFloor(item, kBlockHeight);
+    // Only a floor raised under it is given back: a hidden block that the
+    // once-only trigger took before it ever showed raised none.
+    if (floor_under(item) < item->pose.y) ShiftSectorFloor(item, kBlockHeight);
     DestroyItem(item_number);
     return;
   }
+  // A hidden block that a trigger has just shown, standing on a floor it
+  // never raised: it raises it now, as any block at rest holds its floor.
+  if (BlockFloorHeld(*item) && floor_under(item) == item->pose.y) ShiftSectorFloor(item, -kBlockHeight);
   AdvanceItemAnimation(item);
 
   int16_t room = item->room;
@@ -180,14 +193,20 @@ void PushBlockControl(int16_t item_number) {
   }
 }
 
-void InitTallBlock(int16_t item_number) { ShiftSectorFloor(&items[item_number], -kTallBlockHeight); }
+void InitTallBlock(int16_t item_number) {
+  Item* item = &items[item_number];
+  if (const int32_t held = BlockFloorHeld(*item)) ShiftSectorFloor(item, -held);
+}
 
 void TallBlockControl(int16_t item_number) {
   Item* item = &items[item_number];
   const int32_t on = IsItemTriggered(item);
   if ((on && item->current_state == 0) || (!on && item->current_state == 1)) {
+    // Turned about in the middle of a slide it holds no floor to give back:
+    // it finishes the slide, raises the floor where it stops and turns then.
+    const int32_t held = BlockFloorHeld(*item);
     item->goal_state = int16_t(on ? 1 : 0);
-    ShiftSectorFloor(item, kTallBlockHeight);
+    if (held) ShiftSectorFloor(item, held);
   }
   AdvanceItemAnimation(item);
   RelinkItemToItsRoom(item_number);

@@ -16,7 +16,6 @@
 #include "kernel/world/sectors.h"
 #include "objects/creature_slots.h"
 #include "objects/effect_objects.h"
-#include "objects/movable_blocks.h"
 #include "objects/pickups.h"
 #include "objects/player.h"
 #include "objects/statues_mummy.h"
@@ -141,11 +140,11 @@ void restore_dead_enemy(int16_t n) {
 void read_item(int16_t n) {
   Item& item = items[n];
   const ObjectType& type = object_types[item.object];
-  const bool push_block = type.control == PushBlockControl;
-  const bool tall_block = type.control == TallBlockControl;
-  // The floor under a block's level-start position is given back first.
-  if (push_block) ShiftSectorFloor(&item, 1024);
-  if (tall_block) ShiftSectorFloor(&item, 2048);
+  // A block gives back the floor it raised when the level started (none
+  // when it started hidden) and, once restored, raises the floor it holds
+  // in its saved state (none while it moves, falls or is hidden): the
+  // floors come out as the saved game had them.
+  if (const int32_t held = BlockFloorHeld(item)) ShiftSectorFloor(&item, held);
 
   if (type.flags & kObjSavePosition) {
     const int32_t x = get32(), y = get32(), z = get32();
@@ -208,8 +207,7 @@ void read_item(int16_t n) {
     }
     if (type.collision == CollectibleCollision && status == kItemDeactivated) UnlinkItemFromRoom(n);
   }
-  if (push_block && GetItemStatus(item) == kItemInactive) ShiftSectorFloor(&item, -1024);
-  if (tall_block && item.current_state != 2) ShiftSectorFloor(&item, -2048);
+  if (const int32_t held = BlockFloorHeld(item)) ShiftSectorFloor(&item, -held);
   restore_dead_enemy(n);
 }
 

@@ -27,22 +27,15 @@ void FlipMapToProgramStart() {
 
 namespace {
 
-constexpr int16_t kFirstPushBlock = 48, kLastPushBlock = 51, kTallBlock = 52;
 constexpr int32_t kMusicPlayedOnce = 0x100;
 
-// The floor height a block adds under itself: 1024 for a push block, 2048
-// for the tall block, 0 for anything else.
-int32_t block_height(const Item& item) {
-  if (item.object >= kFirstPushBlock && item.object <= kLastPushBlock) return 1024;
-  if (item.object == kTallBlock) return 2048;
-  return 0;
-}
-
+// Takes off (sign 1) or puts back (sign -1) the floor every block in the
+// room holds; a hidden, moving or falling block holds none.
 void shift_room_blocks(int16_t room, int32_t sign) {
   int32_t guard = 0;
   for (int16_t i = rooms[room].first_item; i >= 0 && i < kItemTableSize && guard < kItemTableSize;
        i = items[i].next_item, ++guard) {
-    const int32_t height = block_height(items[i]);
+    const int32_t height = BlockFloorHeld(items[i]);
     if (height) ShiftSectorFloor(&items[i], sign * height);
   }
 }

@@ -57,6 +57,14 @@ void RunScriptedFrameCommand(Item* item, const AnimCommand& c) {
     scripted_effect_routines[c.args[1]](item);
 }
 
+int32_t AnimationDeactivatesAtEnd(int32_t anim) {
+  if (!anim_ok(anim)) return 0;
+  bool deactivates = false;
+  ForEachAnimCommand(anim_records[anim],
+                     [&deactivates](const AnimCommand& c) { deactivates |= c.op == kAnimDeactivate; });
+  return deactivates;
+}
+
 int32_t ApplyStateChange(Item* item, int32_t anim) {
   if (item->current_state == item->goal_state || !anim_ok(anim)) return 0;
   const AnimRecord& record = anim_records[anim];

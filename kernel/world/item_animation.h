@@ -51,6 +51,10 @@ void ForEachAnimCommand(const AnimRecord& anim, F on) {
   }
 }
 
+// 1 when animation `anim` deactivates its item at its end: a move that comes
+// to an end (a block's push or slide) rather than a pose the item rests in.
+int32_t AnimationDeactivatesAtEnd(int32_t anim);
+
 // The scripted effect a frame command names, run when the item is on its frame.
 void RunScriptedFrameCommand(Item* item, const AnimCommand& command);
 

@@ -3,8 +3,10 @@
 #include "kernel/world/sectors.h"
 
 #include "kernel/world/floor_data.h"
+#include "kernel/world/item_animation.h"
 #include "kernel/world/items.h"
 #include "kernel/world/level.h"
+#include "kernel/world/object_ids.h"
 
 namespace {
 
@@ -101,4 +103,24 @@ void ShiftSectorFloor(Item* item, int32_t delta) {
   if (!(box.overlap_index & kBoxBlockable)) return;
   if (delta < 0) box.overlap_index |= kBoxBlocked;
   else box.overlap_index &= uint16_t(~kBoxBlocked);
+}
+
+int32_t BlockFloorHeld(const Item& item) {
+  constexpr int32_t kPushBlockHeight = 1024, kTallBlockHeight = 2048;
+  const bool push = item.object >= kObjPushBlockFirst && item.object <= kObjPushBlockLast;
+  const bool tall = item.object == kObjTallBlock;
+  if ((!push && !tall) || (item.flags & kItemKilled)) return 0;
+  // A move (a push, a pull, a slide) gives the floor back when it starts and
+  // ends by deactivating the block; the goal differs from the state only
+  // when a move has been asked for and not yet begun.
+  const bool moving = item.goal_state != item.current_state || AnimationDeactivatesAtEnd(item.anim);
+  if (tall) return moving ? 0 : kTallBlockHeight;
+  switch (GetItemStatus(item)) {
+    case kItemInactive:
+      return kPushBlockHeight;
+    case kItemActive:   // woken by a trigger, or on its way
+      return (item.status & kStatusFalling) || moving ? 0 : kPushBlockHeight;
+    default:   // hidden, or done with
+      return 0;
+  }
 }

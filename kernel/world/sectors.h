@@ -20,3 +20,12 @@ int16_t FindWaterSurface(int32_t x, int32_t y, int32_t z, int16_t room);
 // blocked bit in step (the flip map and the savegame call it too).
 struct Item;
 void ShiftSectorFloor(Item* item, int32_t delta);
+
+// The floor height a movable block keeps raised under itself in its present
+// state, in world units: its height while it rests where it stands (a push
+// block visible, neither moving nor falling; a tall block not sliding), 0
+// while it moves, falls or is hidden or gone, and for any other item. Every
+// give-back and raise of a block's floor outside its own move (the level's
+// start, the flip map, a savegame) goes by it, so none gives back what was
+// never raised.
+int32_t BlockFloorHeld(const Item& item);

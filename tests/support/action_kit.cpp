@@ -123,4 +123,21 @@ void AddActionKit(LevelPlan& plan) {
   plan.AddModel(kObjReceptacle, 1, 1, 0);          // the receptacle
 }
 
+void AddTallBlock(LevelPlan& plan) {
+  const int16_t rest0 = plan.AddModel(kObjTallBlock, 1, 2, 0);
+  const int32_t offset = plan.anims[size_t(rest0)].frame_offset;
+  plan.anims[size_t(rest0)].last_frame = 0;
+  const int16_t rest1 = plan.AddAnimation(1, 1, offset);
+  const int16_t out = plan.AddAnimation(kTallSlideFrames, 1, offset);
+  const int16_t back = plan.AddAnimation(kTallSlideFrames, 0, offset);
+  plan.anims[size_t(out)].speed = kTallSlideSpeed * 65536;
+  plan.anims[size_t(out)].next_anim = rest1;
+  plan.anims[size_t(back)].speed = -kTallSlideSpeed * 65536;
+  plan.anims[size_t(back)].next_anim = rest0;
+  plan.AddCommands(out, 1, {kAnimDeactivate});
+  plan.AddCommands(back, 1, {kAnimDeactivate});
+  plan.AddStateChange(rest0, 1, {0, 1, out, 0});
+  plan.AddStateChange(rest1, 0, {0, 1, back, 0});
+}
+
 }   // namespace action_kit

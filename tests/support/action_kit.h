@@ -34,4 +34,12 @@ constexpr int16_t kBlockSpeed = 32;
 // the objects' first animations are their models' own.
 void AddActionKit(level_writer::LevelPlan& plan);
 
+// The tall block (object 52), which the action kit leaves out: at rest in
+// state 0 and in state 1, and a slide of kTallSlideFrames frames of
+// kTallSlideSpeed units from each to the other (state 1 out, state 0 back),
+// deactivating at its end.
+constexpr int16_t kTallSlideFrames = 8;
+constexpr int16_t kTallSlideSpeed = 128;
+void AddTallBlock(level_writer::LevelPlan& plan);
+
 }   // namespace action_kit

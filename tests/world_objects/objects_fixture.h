@@ -1,14 +1,18 @@
 // Writer-made levels for the world's objects: small rooms, models with a
-// closed (state 0) and an open (state 1) animation, and helpers that count
-// the sound requests and spawned effects an object made.
+// closed (state 0) and an open (state 1) animation, logic frames of the game
+// loop under a given input, and helpers that count the sound requests and
+// spawned effects an object made.
 #pragma once
 #include <gtest/gtest.h>
 
+#include "kernel/game/logic.h"
 #include "kernel/world/effects.h"
 #include "kernel/world/items.h"
+#include "kernel/world/level.h"
 #include "kernel/world/object_ids.h"
 #include "kernel/world/sound_effects.h"
 #include "objects/player.h"
+#include "platform/little_endian.h"
 #include "tests/support/action_kit.h"
 #include "tests/support/player_kit.h"
 #include "tests/world/world_fixture.h"
@@ -44,6 +48,28 @@ class ObjectsTest : public WorldTest {
       for (size_t j = 0; j < states.size(); ++j)
         if (i != j) plan.AddStateChange(int16_t(first + i), states[j], {0, int16_t(frames - 1), int16_t(first + j), 0});
     return first;
+  }
+  // One logic frame of the game loop under `input` (fed through the demo
+  // input, which replaces the keys).
+  static void Frame(int32_t input) {
+    StoreU32(demo_buffer, uint32_t(input));
+    demo_byte_count = 4;
+    demo_read_index = 0;
+    logic_accumulator = -0x10000;
+    ASSERT_EQ(RunGameFrames(2, 1), 0);
+  }
+  static void Frames(int32_t input, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) Frame(input);
+  }
+  // Frames under `input` while `busy` holds (at most `limit`).
+  template <class F>
+  static int32_t FramesWhile(int32_t input, F busy, int32_t limit = 300) {
+    int32_t n = 0;
+    while (busy() && n < limit) {
+      Frame(input);
+      ++n;
+    }
+    return n;
   }
   // How many requests to play `effect` the sound manager got since `from`.
   static int32_t SoundsPlayed(int32_t effect, int32_t from = 0) {

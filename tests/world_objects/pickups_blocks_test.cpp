@@ -237,21 +237,7 @@ TEST_F(PickupsBlocksTest, TheTallBlockSlidesASectorOnItsTriggerAndBackWhenItEnds
   LevelPlan plan = KitRooms(4, 6);
   plan.rooms[0].At(1, 2).ceiling = -12;   // room for a block 2048 tall
   plan.rooms[0].At(1, 3).ceiling = -12;
-  // Rest at 0 and 1; each slide 8 frames of 128 units, deactivating at its end.
-  const int16_t rest0 = plan.AddModel(kObjTallBlock, 1, 2, 0);
-  const int32_t offset = plan.anims[size_t(rest0)].frame_offset;
-  plan.anims[size_t(rest0)].last_frame = 0;
-  const int16_t rest1 = plan.AddAnimation(1, 1, offset);
-  const int16_t out = plan.AddAnimation(8, 1, offset);
-  const int16_t back = plan.AddAnimation(8, 0, offset);
-  plan.anims[size_t(out)].speed = 128 * 65536;
-  plan.anims[size_t(out)].next_anim = rest1;
-  plan.anims[size_t(back)].speed = -128 * 65536;
-  plan.anims[size_t(back)].next_anim = rest0;
-  plan.AddCommands(out, 1, {kAnimDeactivate});
-  plan.AddCommands(back, 1, {kAnimDeactivate});
-  plan.AddStateChange(rest0, 1, {0, 1, out, 0});
-  plan.AddStateChange(rest1, 0, {0, 1, back, 0});
+  action_kit::AddTallBlock(plan);   // each slide 8 frames of 128 units
   const int16_t n = plan.AddItemOnSector(kObjTallBlock, 0, 1, 2);
   Start(plan, 2560, 1536, 0);
   Item* block = &items[n];
@@ -273,6 +259,23 @@ TEST_F(PickupsBlocksTest, TheTallBlockSlidesASectorOnItsTriggerAndBackWhenItEnds
   for (int f = 0; f < 9 && SectorOf(0, 1, 2)->floor == 0; ++f) TallBlockControl(n);
   EXPECT_EQ(block->pose.z, 2 * 1024 + 512);
   EXPECT_EQ(SectorOf(0, 1, 2)->floor, -8);
+}
+
+TEST_F(PickupsBlocksTest, ATallBlockTurnedAboutInItsSlideFinishesItAndGivesBackNoFloorTwice) {
+  LevelPlan plan = KitRooms(4, 6);
+  for (int16_t sz = 1; sz <= 4; ++sz) plan.rooms[0].At(1, sz).ceiling = -12;
+  action_kit::AddTallBlock(plan);
+  const int16_t n = plan.AddItemOnSector(kObjTallBlock, 0, 1, 2);
+  Start(plan, 2560, 1536, 0);
+  Item* block = &items[n];
+  ActivateItem(n);
+  SetItemStatus(block, kItemActive);
+  block->flags |= kItemCodeBits;
+  for (int f = 0; f < 3; ++f) TallBlockControl(n);
+  block->flags &= uint16_t(~kItemCodeBits);   // off while it slides out
+  for (int f = 0; f < 4 * action_kit::kTallSlideFrames; ++f) TallBlockControl(n);
+  EXPECT_EQ(block->pose.z, 2 * 1024 + 512);   // out and back again
+  for (int16_t sz = 1; sz <= 4; ++sz) EXPECT_EQ(SectorOf(0, 1, sz)->floor, sz == 2 ? -8 : 0) << sz;
 }
 
 }   // namespace

@@ -48,27 +48,6 @@ class ScenarioTest : public ObjectsTest {
     plan.items[size_t(door)].yaw = -0x4000;
     return door;
   }
-  // One logic frame of the game loop under `input`.
-  static void Frame(int32_t input) {
-    StoreU32(demo_buffer, uint32_t(input));
-    demo_byte_count = 4;
-    demo_read_index = 0;
-    logic_accumulator = -0x10000;
-    ASSERT_EQ(RunGameFrames(2, 1), 0);
-  }
-  static void Frames(int32_t input, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) Frame(input);
-  }
-  // Frames under `input` while `busy` holds (at most `limit`).
-  template <class F>
-  static int32_t FramesWhile(int32_t input, F busy, int32_t limit = 300) {
-    int32_t n = 0;
-    while (busy() && n < limit) {
-      Frame(input);
-      ++n;
-    }
-    return n;
-  }
   static const Sector* PortalCell() { return SectorOf(0, 3, 1); }
 };
 
