@@ -276,8 +276,9 @@ void NoteShownScreen() {
   if (shown_screens.empty() || shown_screens.back() != screen) shown_screens.push_back(screen);
 }
 
-// What cannot be made is said on the screen, nothing is saved, and the end
-// is no "Finished": a caller must not take the settings for saved.
+// What cannot be made is said on the screen, no settings are saved and no
+// installation recorded, and the end is no "Finished": a caller must not
+// take the settings for saved.
 TEST_F(InstallRunTest, WhatCannotBeCreatedIsShownAndTheEndIsNoSuccess) {
   namespace fs = std::filesystem;
   const std::vector<uint16_t> kSaveWhenInstalled = {kKeyDown, kKeyEnter, kKeyDown, kKeyDown,
@@ -324,10 +325,47 @@ TEST_F(InstallRunTest, WhatCannotBeCreatedIsShownAndTheEndIsNoSuccess) {
       EXPECT_FALSE(name.ends_with("hmiset.cfg") && kind != "dir") << name << ": settings saved";
       EXPECT_FALSE(name.ends_with(".new")) << name;
     }
-    if (c.blocked == "drives/drive_c/KELVARN") {
+    if (!c.installed) {
       EXPECT_FALSE(fs::exists(DriveC() + "/KELVPATH.BAT")) << "no installation";
     }
   }
+}
+
+// A setup that fails after the copy leaves no installation behind: the
+// program files stay in the install directory, but without C:\KELVPATH.BAT
+// the next run offers "Install" again, which then completes it.
+TEST_F(InstallRunTest, AFailedSetupIsOfferedAsAnInstallAgain) {
+  namespace fs = std::filesystem;
+  const std::string dir = DriveC() + "/KELVARN";
+  fs::create_directories(dir + "/hmiset.cfg");   // a folder where the settings go
+  const HeadlessExit failed =
+      Run("install", kToSoundScreen + kNoCardAndSave + std::vector<uint16_t>{kKeyLeft, kKeyLeft, kKeyEnter});
+  ASSERT_EQ(failed.code, kSetupFailedExitCode) << failed.error_text;
+  ExpectInstalledFiles(dir);
+  EXPECT_FALSE(fs::exists(DriveC() + "/KELVPATH.BAT")) << "the failed setup looks installed";
+
+  AllModulesToProgramStart();
+  SetupToProgramStart();
+  MachineSetDataRoot(Source());
+  MachineSetDriveRoot(Drives());
+  shown_screens.clear();
+  HeadlessOnPresent(NoteShownScreen);
+  const HeadlessExit again = Run("install", {kKeyDown, kKeyEnter});   // "Exit"
+  HeadlessOnPresent(nullptr);
+  EXPECT_EQ(again.code, 0) << again.error_text;
+  EXPECT_EQ(setup_mode, kSetupNotInstalled);
+  ASSERT_FALSE(shown_screens.empty());
+  EXPECT_EQ(shown_screens.front(), "Kelvarn Setup|Install|Exit");
+
+  fs::remove(dir + "/hmiset.cfg");
+  AllModulesToProgramStart();
+  SetupToProgramStart();
+  MachineSetDataRoot(Source());
+  MachineSetDriveRoot(Drives());
+  const HeadlessExit installed = Run("install", kToSoundScreen + kNoCardAndSave);
+  EXPECT_EQ(installed.code, 1) << installed.error_text;
+  EXPECT_EQ(ReadFile(dir + "/hmiset.cfg"), kNoCardConfig);
+  EXPECT_EQ(ReadFile(DriveC() + "/KELVPATH.BAT"), "C:\\KELVARN\\KELV.EXE");
 }
 
 // A copy that ends half-way (here on a full disk) leaves the file as it was:
