@@ -118,10 +118,15 @@ int32_t InstallGame() {
   progress_percent(75);
   CopySourceFile("dos4gw.exe", "dos4gw.exe", buffer.get());
   progress(setup_texts[kTextCompleted]);
-  buffer.reset();
-
-  if (FilePtr bat = open_file(kKelvPathFile, "wb")) std::fprintf(bat.get(), "%s\\KELV.EXE", path);
   return 1;
+}
+
+int32_t WriteInstallPath() {
+  char text[256];
+  const int32_t n = std::snprintf(text, sizeof text, "%s\\KELV.EXE", install_path);
+  // KEPT: a record that cannot be created is not reported; the game runs
+  // from its directory without it, and the next run offers "Install".
+  return MachineReplaceFile(kKelvPathFile, text, size_t(n)) ? 1 : 0;
 }
 
 std::string SoundConfigText() {

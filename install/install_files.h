@@ -14,8 +14,14 @@ constexpr int32_t kPifDirectoryOffset = 0x65, kPifDirectorySize = 64;
 // current folder (the installation source), else an entered drive path.
 extern char current_directory[200];
 
+// Creates the install directory and copies the program files into it; 0
+// when the directory cannot be entered or the copy buffer allocated.
 int32_t InstallGame();
 int32_t WriteSoundConfig();
+// Writes "C:\KELVPATH.BAT" naming the installed program, which makes later
+// runs offer "Start Game": written last, when the rest of the setup is in
+// place. 0 when it cannot be written (nothing is then).
+int32_t WriteInstallPath();
 int32_t ReadInstallPath();
 // The text of "hmiset.cfg" for the current card and settings.
 std::string SoundConfigText();

@@ -210,8 +210,12 @@ int32_t fail(const char* what, const std::string& path) {
   return change_screen(kStateFailed, -1);
 }
 
-int32_t save_settings() {
+// The sound settings, and with `installed` the record of the installation
+// after them: a setup that fails leaves nothing that a later run would take
+// for an installation.
+int32_t save_settings(bool installed = false) {
   if (!WriteSoundConfig()) return fail(kUnableToCreate, CurrentPath("hmiset.cfg"));
+  if (installed) WriteInstallPath();
   return change_screen(kStateFinished, -1);
 }
 
@@ -532,8 +536,9 @@ int32_t UpdateSetupMenu(int32_t state) {
     case kStateInstalling:
       // Without the directory nothing is installed, and settings written
       // elsewhere would be settings nobody looks for.
-      if (setup_mode != kSetupSoundOnly && !InstallGame()) return fail(kUnableToInstall, install_path);
-      return save_settings();
+      if (setup_mode == kSetupSoundOnly) return save_settings();
+      if (!InstallGame()) return fail(kUnableToInstall, install_path);
+      return save_settings(true);
     case kStateFailed:
       if (select || esc) return change_screen(kStateFailedEnd, -1);
       return state;

@@ -23,9 +23,18 @@ cmake --build "$root/build/release" --target "$target" -j"$(nproc)"
 marker=./data/title.qlv
 [ "$program" = install ] && marker=./data/install.pcx
 if [ -z "$(find . -maxdepth 2 -ipath "$marker" -print -quit 2>/dev/null)" ]; then
-  cmake --build "$root/build/release" --target make_sample_world -j"$(nproc)" >/dev/null
   world="$root/build/sample-world"
   generator="$root/build/release/tools/make_sample_world"
+  reason="No game data in this folder"
+  [ "$program" = install ] && reason="No installation source in this folder"
+  # The writer's first build takes a while and says nothing: say what is
+  # going on before it, when it (or the world) is still to be made.
+  if [ ! -x "$generator" ] || [ ! -f "$world/.written" ] ||
+    [ -n "$(find "$root/tools" "$root/tests/support" -newer "$generator" -print -quit)" ]; then
+    echo "$reason: building the sample world's writer and writing the world into $world" \
+      "(about half a minute the first time)"
+  fi
+  cmake --build "$root/build/release" --target make_sample_world -j"$(nproc)" >/dev/null
   if [ ! -f "$world/.written" ] || [ "$generator" -nt "$world/.written" ]; then
     # Written whole beside it first; savegames and settings the game left
     # in the old world stay. Its data and movie folders are replaced whole,
@@ -41,9 +50,9 @@ if [ -z "$(find . -maxdepth 2 -ipath "$marker" -print -quit 2>/dev/null)" ]; the
     touch "$world/.written"
   fi
   if [ "$program" = install ]; then
-    echo "No installation source in this folder: installing from the sample world in $world"
+    echo "$reason: installing from the sample world in $world"
   else
-    echo "No game data in this folder: playing the sample world in $world"
+    echo "$reason: playing the sample world in $world"
   fi
   cd "$world"
 fi

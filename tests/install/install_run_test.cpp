@@ -37,6 +37,8 @@ const std::vector<uint16_t> kToSoundScreen = {kKeyEnter, kKeyEnter};
 const std::vector<uint16_t> kDetectAndSave = {kKeyEnter, kKeyDown, kKeyDown, kKeyDown, kKeyEnter, kKeyEnter};
 // From "Auto Detect": "Manually Select Card", "No Sound Card", Continue, Save Settings.
 const std::vector<uint16_t> kNoCardAndSave = {kKeyDown, kKeyEnter, kKeyEnter, kKeyEnter, kKeyEnter};
+// Past a "Setup Failed" screen: keys it ignores, then one it ends on.
+const std::vector<uint16_t> kPastTheFailure = {kKeyLeft, kKeyLeft, kKeyEnter};
 
 std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint16_t>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -45,8 +47,36 @@ std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint1
 
 std::string AsString(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
+// The texts of the screens the installer showed (slots 1 and up), one entry
+// per change.
+std::vector<std::string> shown_screens;
+
+void NoteShownScreen() {
+  if (setup_strings[1] == nullptr) return;
+  std::string screen;
+  for (int32_t slot = 1; slot < kSetupStringCount && setup_strings[slot] != nullptr; ++slot)
+    screen += std::string(slot > 1 ? "|" : "") + setup_strings[slot]->text;
+  if (shown_screens.empty() || shown_screens.back() != screen) shown_screens.push_back(screen);
+}
+
 class InstallRunTest : public InstallTest {
  protected:
+  // The machine as the program's next start finds it: every module at its
+  // start, the installation source and the drive folders as before.
+  void Restart() {
+    AllModulesToProgramStart();
+    SetupToProgramStart();
+    MachineSetDataRoot(Source());
+    MachineSetDriveRoot(Drives());
+  }
+  // Run, noting in shown_screens the screens it showed.
+  HeadlessExit RunNotingScreens(const char* name, const std::vector<uint16_t>& keys) {
+    shown_screens.clear();
+    HeadlessOnPresent(NoteShownScreen);
+    const HeadlessExit e = Run(name, keys);
+    HeadlessOnPresent(nullptr);
+    return e;
+  }
   void ExpectInstalledFiles(const std::string& dir) {
     const int32_t sizes[6] = {1048576 + 5000, 3000, 700, 900, 2500, 4096};
     const char* installed[6] = {"kelv.exe", "kelv.sp", "hmidet.386", "hmidrv.386", "setup.exe", "dos4gw.exe"};
@@ -84,8 +114,7 @@ TEST_F(InstallRunTest, AWholeInstallationWithTheDetectedCard) {
   EXPECT_FALSE(std::filesystem::exists(Source() + "/hmiset.cfg"));
 
   // A second start finds the installation and offers "Start Game" first.
-  AllModulesToProgramStart();
-  SetupToProgramStart();
+  Restart();
   const HeadlessExit again = Run("install", {kKeyEnter});
   EXPECT_EQ(again.code, 1) << again.error_text;
   EXPECT_EQ(setup_mode, kSetupInstalled);
@@ -122,10 +151,7 @@ TEST_F(InstallRunTest, AProgramInformationPathOutOfTheCurrentFolderIsNotWritten)
     SCOPED_TRACE(c.windir);
     fs::remove_all(DriveC());
     fs::remove(Source() + "/WINDOWS/PIF/Kelv.pif");
-    AllModulesToProgramStart();
-    SetupToProgramStart();
-    MachineSetDataRoot(Source());
-    MachineSetDriveRoot(Drives());
+    Restart();
     setenv("windir", c.windir, 1);
     const HeadlessExit e = Run("install", kToSoundScreen + kNoCardAndSave);
     EXPECT_TRUE(fs::is_empty(Outside() + "/PIF"));
@@ -244,9 +270,7 @@ TEST_F(InstallRunTest, BadKelvPathFilesCountAsNotInstalled) {
     SCOPED_TRACE(text);
     WriteFile(DriveC() + "/KELVPATH.BAT", text);
     const auto before = Tree();
-    AllModulesToProgramStart();
-    SetupToProgramStart();
-    MachineSetDataRoot(Source());
+    Restart();
     const HeadlessExit e = Run("install", {kKeyDown, kKeyEnter});   // "Exit" of the not-installed menu
     EXPECT_EQ(e.code, 0) << e.error_text;
     EXPECT_EQ(setup_mode, kSetupNotInstalled);
@@ -264,20 +288,9 @@ TEST_F(InstallRunTest, ADamagedTitleLevelIsFatal) {
   EXPECT_EQ(Tree(), before);
 }
 
-// The texts of the screens the installer showed (slots 1 and up), one entry
-// per change.
-std::vector<std::string> shown_screens;
-
-void NoteShownScreen() {
-  if (setup_strings[1] == nullptr) return;
-  std::string screen;
-  for (int32_t slot = 1; slot < kSetupStringCount && setup_strings[slot] != nullptr; ++slot)
-    screen += std::string(slot > 1 ? "|" : "") + setup_strings[slot]->text;
-  if (shown_screens.empty() || shown_screens.back() != screen) shown_screens.push_back(screen);
-}
-
-// What cannot be made is said on the screen, nothing is saved, and the end
-// is no "Finished": a caller must not take the settings for saved.
+// What cannot be made is said on the screen, no settings are saved and no
+// installation recorded, and the end is no "Finished": a caller must not
+// take the settings for saved.
 TEST_F(InstallRunTest, WhatCannotBeCreatedIsShownAndTheEndIsNoSuccess) {
   namespace fs = std::filesystem;
   const std::vector<uint16_t> kSaveWhenInstalled = {kKeyDown, kKeyEnter, kKeyDown, kKeyDown,
@@ -307,15 +320,10 @@ TEST_F(InstallRunTest, WhatCannotBeCreatedIsShownAndTheEndIsNoSuccess) {
     if (c.blocked.ends_with("hmiset.cfg")) fs::create_directories(blocked);
     else WriteFile(blocked, "a file");
     if (c.installed) WriteFile(DriveC() + "/KELVPATH.BAT", "C:\\KELVARN\\KELV.EXE");
-    AllModulesToProgramStart();
-    SetupToProgramStart();
-    MachineSetDataRoot(Source());
-    MachineSetDriveRoot(Drives());
-    shown_screens.clear();
-    HeadlessOnPresent(NoteShownScreen);
+    Restart();
     // The failure screen waits for a key, like every other; the keys before
     // it (which it ignores) give the copy's progress frames their time.
-    const HeadlessExit e = Run(c.program, c.keys + std::vector<uint16_t>{kKeyLeft, kKeyLeft, kKeyEnter});
+    const HeadlessExit e = RunNotingScreens(c.program, c.keys + kPastTheFailure);
     EXPECT_EQ(e.code, kSetupFailedExitCode) << e.error_text;
     EXPECT_TRUE(e.error_text.empty()) << e.error_text;
     ASSERT_FALSE(shown_screens.empty());
@@ -324,10 +332,37 @@ TEST_F(InstallRunTest, WhatCannotBeCreatedIsShownAndTheEndIsNoSuccess) {
       EXPECT_FALSE(name.ends_with("hmiset.cfg") && kind != "dir") << name << ": settings saved";
       EXPECT_FALSE(name.ends_with(".new")) << name;
     }
-    if (c.blocked == "drives/drive_c/KELVARN") {
+    if (!c.installed) {
       EXPECT_FALSE(fs::exists(DriveC() + "/KELVPATH.BAT")) << "no installation";
     }
   }
+}
+
+// A setup that fails after the copy leaves no installation behind: the
+// program files stay in the install directory, but without C:\KELVPATH.BAT
+// the next run offers "Install" again, which then completes it.
+TEST_F(InstallRunTest, AFailedSetupIsOfferedAsAnInstallAgain) {
+  namespace fs = std::filesystem;
+  const std::string dir = DriveC() + "/KELVARN";
+  fs::create_directories(dir + "/hmiset.cfg");   // a folder where the settings go
+  const HeadlessExit failed = Run("install", kToSoundScreen + kNoCardAndSave + kPastTheFailure);
+  ASSERT_EQ(failed.code, kSetupFailedExitCode) << failed.error_text;
+  ExpectInstalledFiles(dir);
+  EXPECT_FALSE(fs::exists(DriveC() + "/KELVPATH.BAT")) << "the failed setup looks installed";
+
+  Restart();
+  const HeadlessExit again = RunNotingScreens("install", {kKeyDown, kKeyEnter});   // "Exit"
+  EXPECT_EQ(again.code, 0) << again.error_text;
+  EXPECT_EQ(setup_mode, kSetupNotInstalled);
+  ASSERT_FALSE(shown_screens.empty());
+  EXPECT_EQ(shown_screens.front(), "Kelvarn Setup|Install|Exit");
+
+  fs::remove(dir + "/hmiset.cfg");
+  Restart();
+  const HeadlessExit installed = Run("install", kToSoundScreen + kNoCardAndSave);
+  EXPECT_EQ(installed.code, 1) << installed.error_text;
+  EXPECT_EQ(ReadFile(dir + "/hmiset.cfg"), kNoCardConfig);
+  EXPECT_EQ(ReadFile(DriveC() + "/KELVPATH.BAT"), "C:\\KELVARN\\KELV.EXE");
 }
 
 // A copy that ends half-way (here on a full disk) leaves the file as it was:

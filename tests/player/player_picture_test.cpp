@@ -39,7 +39,7 @@ TEST_F(PlayerPictureTest, DrawnPistolsAimedWithAMuzzleFlash) {
   S_FlushDrawList();
 
   const uint64_t hash = FrameHash(screen);
-  constexpr uint64_t kExpected = 0x7ea7252033f574d3ull;
+  constexpr uint64_t kExpected = 0xc42c57c6bcb5cfb2ull;
   if (hash != kExpected) {
     const std::string path = SaveFramePng(screen, "player_pistols_flash");
     ADD_FAILURE() << "frame hash 0x" << std::hex << hash << "; frame written to " << path;

@@ -2,13 +2,15 @@
 // and the cut-scene's actors are figures of coloured parts that stand on
 // their legs (and the creature lies down when it dies), the passport opens
 // on a page for each page the front end shows, and the lever's handle
-// swings through each throw while Vessa pulls it.
+// swings through each throw while Vessa pulls it, her raised arm as solid
+// as the rest of her from every side.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "frontend/inventory.h"
@@ -82,7 +84,7 @@ std::set<int16_t> ColoursOfModel(int16_t object) {
 // `yaw`, on a black screen, the eye 1800 units from its middle along
 // `from` (x, z), at its middle's height.
 Silhouette DrawFigure(TestScreen& screen, int16_t object, int16_t anim, int16_t frame, int16_t yaw,
-                      std::array<int32_t, 2> from) {
+                      std::array<int32_t, 2> from, void (*draw)(Item*) = DrawItemModel) {
   Item item{};
   item.object = object;
   item.anim = anim;
@@ -99,7 +101,7 @@ Silhouette DrawFigure(TestScreen& screen, int16_t object, int16_t anim, int16_t 
   screen.Fill(0);
   SetViewLookAt(cx + from[0] * 1800, my, cz + from[1] * 1800, cx, my, cz, 0);
   S_ResetDrawList();
-  DrawItemModel(&item);
+  draw(&item);
   S_FlushDrawList();
   return Measure(screen);
 }
@@ -279,6 +281,37 @@ TEST_F(FiguresTest, TheLeversHandleSwingsThroughEachThrowInStepWithHerPull) {
     int16_t half = a.first_frame;
     while (half < a.last_frame && (HandleAt(lever, anim, half).y - start.y) * w.down < travel / 2) ++half;
     EXPECT_GE(HerArmRaise(w.her_pull, int16_t(half - a.first_frame)), 45) << w.what;
+  }
+}
+
+TEST_F(FiguresTest, VessaIsSolidFromEverySideWhileSheRaisesHerArm) {
+  // A solid figure covers nearly as much of the screen from one side as
+  // from the other; one with faces wound inward shows through from the
+  // side they are on. She stands, then raises her right arm to the lever.
+  ASSERT_EQ(LoadLevelByNumber(1), 1) << message_buffer;
+  constexpr int16_t kPull = 41;
+  const AnimRecord& pull = anim_records[kPull];
+  int16_t raised = 0;
+  for (int16_t f = 0; f <= pull.last_frame - pull.first_frame; ++f)
+    if (HerArmRaise(kPull, f) > HerArmRaise(kPull, raised)) raised = f;
+  ASSERT_GE(HerArmRaise(kPull, raised), 90);
+  struct Side {
+    const char* what;
+    std::array<int32_t, 2> from, opposite;
+  };
+  const Side sides[] = {{"right", {-1, 0}, {1, 0}}, {"behind", {0, -1}, {0, 1}}};
+  for (int16_t f : {int16_t(0), raised}) {
+    const int16_t frame = int16_t(pull.first_frame + f);
+    for (const Side& side : sides) {
+      const Silhouette other = DrawFigure(screen_, kObjPlayer, kPull, frame, 0, side.opposite, DrawPlayerModel);
+      const Silhouette seen = DrawFigure(screen_, kObjPlayer, kPull, frame, 0, side.from, DrawPlayerModel);
+      ASSERT_GT(other.pixels, 500) << side.what << ", frame " << f << ": she is not drawn";
+      if (std::abs(seen.pixels - other.pixels) > other.pixels / 8) {
+        const std::string png = SaveFramePng(screen_, "vessa_pull_" + std::to_string(f) + "_" + side.what);
+        ADD_FAILURE() << "frame " << f << ": seen from " << side.what << " she covers " << seen.pixels
+                      << " pixels, from the opposite side " << other.pixels << "; see " << png;
+      }
+    }
   }
 }
 

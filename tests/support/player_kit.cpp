@@ -153,23 +153,32 @@ constexpr Entry kEntries[] = {
 // ---- Model ----
 
 // A box mesh from (x0, y0, z0) to (x1, y1, z1) in flat colour `colour`.
+// The drawing shows a face whose corners wind one way on the screen, so
+// each face is wound to show from outside the box: seen from there,
+// (c1 - c0) x (c3 - c0) points into it.
 int16_t add_box_mesh(LevelPlan& plan, int16_t x0, int16_t y0, int16_t z0, int16_t x1, int16_t y1, int16_t z1,
                      int16_t colour) {
   plan.mesh_pointers.push_back(int32_t(plan.mesh_words.size() * 2));
   const int16_t cx = int16_t((x0 + x1) / 2), cy = int16_t((y0 + y1) / 2), cz = int16_t((z0 + z1) / 2);
   const int16_t r = int16_t(std::max({x1 - x0, y1 - y0, z1 - z0}) * 7 / 10);
+  // clang-format off
   const std::vector<int16_t> words = {
-      cx, cy, cz,     r,  0,   // sphere, flags
-      8,                       // vertices
-      x0, y0, z0,     x1, y0,     z0, x1, y0,     z1,   x0,     y0,   z1,   x0,     y1,   z0,     x1,   y1,
-      z0, x1, y1,     z1, x0,     y1, z1, -8,     4096, 4096,   4096, 4096, 4096,   4096, 4096,   4096,   // vertex
-                                                                                                          // shades
-      0,  0,   // textured quads, triangles
-      6,       // flat quads
-      0,  1,  2,      3,  colour, 4,  5,  6,      7,    colour, 0,    1,    5,      4,    colour, 2,    3,
-      7,  6,  colour, 0,  3,      7,  4,  colour, 1,    2,      6,    5,    colour,
-      0,   // flat triangles
+      cx, cy, cz, r, 0,                                   // sphere, flags
+      8,                                                  // vertices
+      x0, y0, z0,  x1, y0, z0,  x1, y0, z1,  x0, y0, z1,  // 0-3 at the top (up is -y)
+      x0, y1, z0,  x1, y1, z0,  x1, y1, z1,  x0, y1, z1,  // 4-7 at the bottom
+      -8, 4096, 4096, 4096, 4096, 4096, 4096, 4096, 4096, // vertex shades
+      0, 0,                                               // textured quads, triangles
+      6,                                                  // flat quads:
+      0, 3, 2, 1, colour,                                 //   top
+      4, 5, 6, 7, colour,                                 //   bottom
+      0, 1, 5, 4, colour,                                 //   -z
+      2, 3, 7, 6, colour,                                 //   +z
+      0, 4, 7, 3, colour,                                 //   -x
+      1, 2, 6, 5, colour,                                 //   +x
+      0,                                                  // flat triangles
   };
+  // clang-format on
   plan.mesh_words.insert(plan.mesh_words.end(), words.begin(), words.end());
   return int16_t(plan.mesh_pointers.size() - 1);
 }
