@@ -17,6 +17,7 @@ constexpr int64_t kIdleStepNs = 1000000;   // the longest single idle step: 1 ms
 
 MachineQuitHandler quit_handler = nullptr;
 volatile std::sig_atomic_t quit_requested = 0;
+bool quitting = false;   // the quit handler is at work: the program is on its way out
 bool in_poll = false;
 
 // The window shows what the screen holds whenever that has changed, however
@@ -51,6 +52,7 @@ void MachineToProgramStart() {
   CdDriveToProgramStart();
   quit_handler = nullptr;
   quit_requested = 0;
+  quitting = false;
   in_poll = false;
   presented = Presented{};
 }
@@ -81,6 +83,10 @@ void MachinePoll() {
   in_poll = false;
   if (quit_requested) {
     quit_requested = 0;
+    // The way out may poll (a fade, a wait for a key's release); a second
+    // close or signal meanwhile must not start it again from inside itself.
+    if (quitting) return;
+    quitting = true;
     if (quit_handler) quit_handler();
     MachineExit(0);
   }
