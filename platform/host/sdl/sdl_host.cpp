@@ -327,6 +327,12 @@ void HostPollEvents() {
           controller_button(ev.cbutton.button, ev.type == SDL_CONTROLLERBUTTONDOWN);
         break;
       case SDL_WINDOWEVENT:
+        // The window manager's close request. SDL makes it a quit only when
+        // the closed window is the last one, and the board's hidden window
+        // may be there too.
+        if (ev.window.event == SDL_WINDOWEVENT_CLOSE && host.window != nullptr &&
+            ev.window.windowID == SDL_GetWindowID(host.window))
+          MachineRequestQuit();
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) KbcReleaseAll(now);
         if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           show_texture();
