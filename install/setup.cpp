@@ -730,8 +730,24 @@ void EndSetup(int32_t state) {
   MachineExit(state == kStateQuit ? 0 : state == kStateFailedEnd ? kSetupFailedExitCode : 1);
 }
 
+namespace {
+
+// Closing the window or SIGINT/SIGTERM ends the installer as "Exit" does.
+// While it starts, the screen is not up yet, nor the tick that a fade waits
+// on: the platform is put back as far as it was started.
+void quit_while_starting() {
+  if (game_pool != nullptr) game_pool_release();
+  ShutdownPlatform();
+  MachineExit(0);
+}
+void quit_from_host() { EndSetup(kStateQuit); }
+
+}   // namespace
+
 void SetupMain(const char* argv0) {
+  MachineSetQuitHandler(quit_while_starting);
   int32_t state = StartSetup(argv0);
+  MachineSetQuitHandler(quit_from_host);
   while (state >= 0) state = RunSetupFrame(state);
   EndSetup(state);
 }

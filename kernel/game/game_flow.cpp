@@ -52,8 +52,12 @@ int32_t movie_before_level(int32_t level) {
   }
 }
 
-// Closing the window or SIGINT/SIGTERM ends the program as the exit request does.
+// Closing the window or SIGINT/SIGTERM ends the program as the exit request
+// does. Until the settings file has been read the settings in memory are
+// only the defaults: writing them then would replace the player's own, so
+// a quit that early ends without writing.
 void quit_from_host() { DispatchRequest(kRequestExit); }
+void quit_before_settings() { S_ExitWithMessage(""); }
 
 // The passport's answer after the inventory closed: load a slot, start a new
 // game, or go back to the title (-1). A slot that cannot be read is refused
@@ -89,7 +93,7 @@ void GameFlowToProgramStart() {
 }
 
 void KelvMain(int, char**) {
-  MachineSetQuitHandler(quit_from_host);
+  MachineSetQuitHandler(quit_before_settings);
   last_demo_level = 1;
   sound_enabled = 1;
   display_high_res = 0;
@@ -100,6 +104,7 @@ void KelvMain(int, char**) {
   ResetAllStartInfo();
   S_ScanSaveSlots(&save_record, kSaveRecordSize);
   S_ReadSettings();
+  MachineSetQuitHandler(quit_from_host);
   display_high_res = 0;
   S_SetDisplay(1, 1.0);
   S_LoadPcxScreen("data\\ostrelpc");

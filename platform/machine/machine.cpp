@@ -17,6 +17,7 @@ constexpr int64_t kIdleStepNs = 1000000;   // the longest single idle step: 1 ms
 
 MachineQuitHandler quit_handler = nullptr;
 volatile std::sig_atomic_t quit_requested = 0;
+bool quitting = false;   // the quit handler is at work: the program is on its way out
 bool in_poll = false;
 uint64_t poll_count = 0;
 
@@ -52,6 +53,7 @@ void MachineToProgramStart() {
   CdDriveToProgramStart();
   quit_handler = nullptr;
   quit_requested = 0;
+  quitting = false;
   in_poll = false;
   poll_count = 0;
   presented = Presented{};
@@ -84,6 +86,10 @@ void MachinePoll() {
   ++poll_count;
   if (quit_requested) {
     quit_requested = 0;
+    // The way out may poll (a fade, a wait for a key's release); a second
+    // close or signal meanwhile must not start it again from inside itself.
+    if (quitting) return;
+    quitting = true;
     if (quit_handler) quit_handler();
     MachineExit(0);
   }

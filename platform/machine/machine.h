@@ -32,7 +32,9 @@ int64_t MachineNowNs();
 void MachineFrameShown();
 
 // Called from MachinePoll when the user closed the window or the process got
-// SIGINT/SIGTERM. The program installs its normal-exit path here.
+// SIGINT/SIGTERM. The program installs its normal-exit path here (none: the
+// poll ends the program with exit code 0). It runs once: requests that come
+// while it is at work are dropped.
 using MachineQuitHandler = void (*)();
 void MachineSetQuitHandler(MachineQuitHandler handler);
 void MachineRequestQuit();   // backends and signal handlers call this

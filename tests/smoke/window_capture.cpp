@@ -10,51 +10,22 @@
 // no display or no such window.
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "tests/smoke/window_pixels.h"
+#include "tests/smoke/x11_find_window.h"
 #include "tests/smoke/x11_image.h"
-
-namespace {
-
-// The first mapped child of the root whose name is `title` (a window
-// manager's frame holds the program's window one level down).
-Window find_window(Display* display, Window parent, const char* title, int depth) {
-  Window root = 0, up = 0;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
-  Window found = 0;
-  for (unsigned int i = count; i-- > 0 && found == 0;) {   // the top of the stack first
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
-    char* name = nullptr;
-    if (XFetchName(display, children[i], &name) && name != nullptr) {
-      if (std::strcmp(name, title) == 0) found = children[i];
-      XFree(name);
-    }
-    if (found == 0 && depth > 0) found = find_window(display, children[i], title, depth - 1);
-  }
-  if (children != nullptr) XFree(children);
-  return found;
-}
-
-}   // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: window_capture TITLE [OUT.ppm]\n");
     return 2;
   }
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) {
-    std::fprintf(stderr, "window_capture: no X display\n");
-    return 1;
-  }
-  const Window window = find_window(display, DefaultRootWindow(display), argv[1], 1);
+  Display* display = nullptr;
+  const Window window = X11OpenToolWindow("window_capture", argv[1], &display);
+  if (window == 0) return 1;
   XWindowAttributes attributes;
-  if (window == 0 || !XGetWindowAttributes(display, window, &attributes)) {
+  if (!XGetWindowAttributes(display, window, &attributes)) {
     std::fprintf(stderr, "window_capture: no window \"%s\" on the display\n", argv[1]);
     return 1;
   }

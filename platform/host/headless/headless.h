@@ -47,6 +47,11 @@ void HeadlessUnplugJoystick();
 
 void HeadlessSetLocalTime(const MachineTimeOfDay& t);
 
+// The window's close button pressed at a virtual time: the first poll from
+// then on asks the machine to quit, as the SDL host does on the window
+// manager's close request (a time already past: at the next poll).
+void HeadlessCloseWindowAt(int64_t at_ns);
+
 // Everything written to the error stream.
 const std::string& HeadlessErrorText();
 

@@ -34,6 +34,7 @@ struct HeadlessState {
   std::vector<int16_t> audio;
   MachineTimeOfDay local_time;
   void (*on_present)() = nullptr;
+  int64_t close_at_ns = -1;   // when the window's close button is pressed (-1: never)
 };
 
 HeadlessState& state() {
@@ -101,6 +102,7 @@ void HeadlessSetJoystick(int32_t ax, int32_t ay, int32_t bx, int32_t by, uint8_t
 void HeadlessUnplugJoystick() { GamePortUnplugJoystick(); }
 
 void HeadlessSetLocalTime(const MachineTimeOfDay& t) { state().local_time = t; }
+void HeadlessCloseWindowAt(int64_t at_ns) { state().close_at_ns = at_ns; }
 const std::string& HeadlessErrorText() { return state().error_text; }
 const std::vector<HeadlessFrame>& HeadlessFrames() { return state().frames; }
 void HeadlessKeepLastPicture(bool keep) { state().keep_picture = keep; }
@@ -132,7 +134,12 @@ uint64_t HeadlessHashPixels(const uint32_t* pixels, size_t count) {
 void HostStartup(const char*) {}
 int64_t HostNowNs() { return state().now_ns; }
 void HostIdleUntil(int64_t deadline_ns) { move_clock_to(deadline_ns); }
-void HostPollEvents() {}
+void HostPollEvents() {
+  HeadlessState& s = state();
+  if (s.close_at_ns < 0 || s.now_ns < s.close_at_ns) return;
+  s.close_at_ns = -1;
+  MachineRequestQuit();
+}
 
 // A finished frame is presented in the same moment as it is noted (see
 // MachineFrameShown): the window then takes the frame's scan-out instead

@@ -50,6 +50,28 @@ SdlHost host;
 
 void on_signal(int) { MachineRequestQuit(); }
 
+constexpr char kNoDisplayMessage[] =
+    "No display to open a window on: DISPLAY is not set, or its display does not answer.\n"
+    "Set DISPLAY to a running display, or SDL_VIDEODRIVER=dummy to run without a window.\n";
+
+// Whether SDL's video driver `driver` shows nothing (the fallback it takes
+// when no display answers, and the drivers for tests) while `requested`,
+// SDL_VIDEODRIVER's comma-separated names, does not ask for it.
+bool no_display_to_show_on(const char* driver, const char* requested) {
+  if (driver == nullptr) return true;
+  if (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0 &&
+      SDL_strcasecmp(driver, "evdev") != 0)
+    return false;
+  const size_t length = SDL_strlen(driver);
+  for (const char* name = requested; name != nullptr && *name != 0;) {
+    const char* end = SDL_strchr(name, ',');
+    const size_t name_length = end != nullptr ? size_t(end - name) : SDL_strlen(name);
+    if (name_length == length && SDL_strncasecmp(name, driver, length) == 0) return false;
+    name = end != nullptr ? end + 1 : nullptr;
+  }
+  return true;
+}
+
 // SDL's renderer may make its own GL context current while it draws or
 // handles window events; the board's drawing must find its own again.
 void restore_board_context() {
@@ -191,6 +213,14 @@ void HostStartup(const char* window_title) {
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
     std::exit(1);
   }
+  // With no display to reach SDL falls back to a video driver that shows
+  // nothing: the program would run on unseen, for ever. Only a person who
+  // asked for such a driver gets it.
+  if (no_display_to_show_on(SDL_GetCurrentVideoDriver(), SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
+    std::fputs(kNoDisplayMessage, stderr);
+    SDL_Quit();
+    std::exit(1);
+  }
   SDL_InitSubSystem(SDL_INIT_AUDIO);   // no sound is not a failure
   // The sound card answers the detection only when there is audio output.
   SoundKitInstallCard(SDL_WasInit(SDL_INIT_AUDIO) != 0 && SDL_GetNumAudioDevices(0) != 0);
@@ -297,6 +327,12 @@ void HostPollEvents() {
           controller_button(ev.cbutton.button, ev.type == SDL_CONTROLLERBUTTONDOWN);
         break;
       case SDL_WINDOWEVENT:
+        // The window manager's close request. SDL makes it a quit only when
+        // the closed window is the last one, and the board's hidden window
+        // may be there too.
+        if (ev.window.event == SDL_WINDOWEVENT_CLOSE && host.window != nullptr &&
+            ev.window.windowID == SDL_GetWindowID(host.window))
+          MachineRequestQuit();
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) KbcReleaseAll(now);
         if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           show_texture();
