@@ -2,6 +2,6 @@
 #include "platform/machine/host.h"
 
 int main(int, char** argv) {
-  HostStartup("Kelvarn Setup");
+  HostStartup("Kelvarn Setup", kSetupFatalExitCode);
   SetupMain(argv[0]);
 }

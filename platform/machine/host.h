@@ -6,8 +6,10 @@
 #include <cstdint>
 
 // Starts the host (window, audio, signal handling). Programs call it once
-// before anything else; the headless backend needs no start.
-void HostStartup(const char* window_title);
+// before anything else; the headless backend needs no start. A host that
+// cannot start (no display to show its window on) ends the program with
+// `failure_code`, the program's own code for a fatal end.
+void HostStartup(const char* window_title, int failure_code = 1);
 
 // Puts the host's own state and the machine under it back to program start
 // (the programs' start, every test's start). The headless backend also

@@ -6,10 +6,13 @@
 # what to set, beside data it would otherwise run on for ever. Asked for by
 # name (SDL_VIDEODRIVER), the driver that shows nothing is let through: in
 # an empty folder the program then goes on to its own fatal end (no data).
-#   no_display.sh PROGRAM DATA_WRITER
+# The exit code must be the program's own for a fatal end, when given (the
+# installer's: its 1 would tell its caller it finished).
+#   no_display.sh PROGRAM DATA_WRITER [FATAL_EXIT_CODE]
 set -u
 program="$1"
 writer="$2"
+fatal_code="${3:-}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/data" "$work/empty"
@@ -29,8 +32,8 @@ for display in unset ":$nobody"; do
   code=$?
   if [ "$code" -eq 137 ]; then
     echo "DISPLAY $display: still running after 60 seconds"; failed=1
-  elif [ "$code" -eq 0 ]; then
-    echo "DISPLAY $display: ended with exit code 0"; failed=1
+  elif [ "$code" -eq 0 ] || { [ -n "$fatal_code" ] && [ "$code" -ne "$fatal_code" ]; }; then
+    echo "DISPLAY $display: ended with exit code $code, expected ${fatal_code:-non-zero}"; failed=1
   elif ! grep -q "^No display to open a window on" "$work/stderr" || ! grep -q "SDL_VIDEODRIVER=dummy" "$work/stderr"; then
     echo "DISPLAY $display: exit code $code without the message:"; cat "$work/stderr"; failed=1
   else

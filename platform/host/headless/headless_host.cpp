@@ -131,7 +131,7 @@ uint64_t HeadlessHashPixels(const uint32_t* pixels, size_t count) {
 
 // --- the host seam ---
 
-void HostStartup(const char*) {}
+void HostStartup(const char*, int) {}
 int64_t HostNowNs() { return state().now_ns; }
 void HostIdleUntil(int64_t deadline_ns) { move_clock_to(deadline_ns); }
 void HostPollEvents() {

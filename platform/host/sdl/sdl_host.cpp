@@ -203,7 +203,7 @@ void HostToProgramStart() {
   if (host.started) SoundKitInstallCard(SDL_WasInit(SDL_INIT_AUDIO) != 0 && SDL_GetNumAudioDevices(0) != 0);
 }
 
-void HostStartup(const char* window_title) {
+void HostStartup(const char* window_title, int failure_code) {
   if (host.started) return;
   host.started = true;
   // Power on: every device of the machine in its start state, the video card
@@ -211,7 +211,7 @@ void HostStartup(const char* window_title) {
   MachineToProgramStart();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
-    std::exit(1);
+    std::exit(failure_code);
   }
   // With no display to reach SDL falls back to a video driver that shows
   // nothing: the program would run on unseen, for ever. Only a person who
@@ -219,7 +219,7 @@ void HostStartup(const char* window_title) {
   if (no_display_to_show_on(SDL_GetCurrentVideoDriver(), SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
     std::fputs(kNoDisplayMessage, stderr);
     SDL_Quit();
-    std::exit(1);
+    std::exit(failure_code);
   }
   SDL_InitSubSystem(SDL_INIT_AUDIO);   // no sound is not a failure
   // The sound card answers the detection only when there is audio output.
@@ -244,7 +244,7 @@ void HostStartup(const char* window_title) {
         SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, start.w, start.h, flags);
   if (host.window == nullptr) {
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
-    std::exit(1);
+    std::exit(failure_code);
   }
   host.renderer = SDL_CreateRenderer(host.window, -1, 0);
   if (host.renderer == nullptr) host.renderer = SDL_CreateRenderer(host.window, -1, SDL_RENDERER_SOFTWARE);
