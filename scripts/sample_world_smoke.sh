@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # A smoke run of the game on the sample world in a real window: writes the
 # world into a fresh folder, starts the program under a virtual X display,
-# takes pictures of its window through the start (the start-up picture, the
-# opening movie, the title), picks New Game from the title's passport with
+# follows its window picture by picture through the start (the start-up
+# picture, the opening movie, the title), picks New Game from the title's passport with
 # the keyboard and walks Vessa forward in level 1. Passes when the window
 # showed the opening movie while it played, never black in between, and the
 # program is still running at the end with nothing on its error stream.
-# The pictures stay in the run's folder (start-NN.ppm, screenshot.ppm).
+# The pictures stay in the run's folder (start-N.ppm, one for each
+# different picture, and screenshot.ppm).
 #   sample_world_smoke.sh BUILD_DIR [PROGRAM]   (PROGRAM: kelv or kelvsw)
 set -u
 build="$(cd "$1" && pwd)"
@@ -25,6 +26,10 @@ cat >"$work/drive.sh" <<'INNER'
 # Runs inside the virtual display: the program, its pictures, the keys.
 cd "$1"
 capture="$3"
+# A session of its own, as a desktop gives every program: a library that
+# looks for a Wayland display finds none there, quietly.
+export XDG_RUNTIME_DIR="$1/runtime"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 SDL_AUDIODRIVER=dummy "$2" 2>stderr &
 pid=$!
 # Where the window shows what: none lit is black; the opening movie (320x240
@@ -33,35 +38,37 @@ pid=$!
 # bottom, with every second line black; those black lines anywhere else
 # are the movie misplaced; anything else is a full picture (the start-up
 # picture, the title).
+#   classify WIDTH HEIGHT LIT LEFT TOP RIGHT BOTTOM BLACK_ROWS   (sets kind)
 classify() {
-  awk '{
-    w = $1; h = $2; lit = $3; l = $4; t = $5; r = $6; b = $7; gaps = $8
-    if (lit == 0) { print "black"; exit }
-    fw = w; fh = int(w * 3 / 4); if (w * 3 > h * 4) { fh = h; fw = int(h * 4 / 3) }
-    fx = int((w - fw) / 2); fy = int((h - fh) / 2); tol = 3
-    top = fy + int(fh * 16 / 480); bottom = fy + int(fh * 478 / 480)
-    if (gaps * 4 < b - t + 1)
-      print "full"
-    else if (l <= fx + tol && r >= fx + fw - 1 - tol && t >= top - tol && t <= top + tol && b >= bottom - tol)
-      print "movie"
-    else
-      print "misplaced"
-  }'
+  local w=$1 h=$2 lit=$3 l=$4 t=$5 r=$6 b=$7 gaps=$8 fw fh fx fy top bottom tol=3
+  if [ "$lit" -eq 0 ]; then kind=black; return; fi
+  fw=$w; fh=$((w * 3 / 4))
+  if [ $((w * 3)) -gt $((h * 4)) ]; then fh=$h; fw=$((h * 4 / 3)); fi
+  fx=$(((w - fw) / 2)); fy=$(((h - fh) / 2))
+  top=$((fy + fh * 16 / 480)); bottom=$((fy + fh * 478 / 480))
+  if [ $((gaps * 4)) -lt $((b - t + 1)) ]; then
+    kind=full
+  elif [ "$l" -le $((fx + tol)) ] && [ "$r" -ge $((fx + fw - 1 - tol)) ] && [ "$t" -ge $((top - tol)) ] &&
+    [ "$t" -le $((top + tol)) ] && [ "$b" -ge $((bottom - tol)) ]; then
+    kind=movie
+  else
+    kind=misplaced
+  fi
 }
 if [ -n "$capture" ]; then
-  # Pictures every fifth of a second until the title follows the movie
-  # (at most 15 seconds).
+  # Every picture the window shows from the start until the title follows
+  # the movie, one after another (a minute at most: only a stuck program
+  # takes that long), each line kept in start.log with its kind.
   : >start.log
   seen_movie=0
-  for n in $(seq -w 1 75); do
-    if line="$("$capture" Kelvarn "start-$n.ppm" 2>/dev/null)"; then
-      kind="$(echo "$line" | classify)"
-      echo "$n $kind $line" >>start.log
-      [ "$kind" = movie ] && seen_movie=1
-      [ "$kind" = full ] && [ "$seen_movie" = 1 ] && break
-    fi
-    sleep 0.2
-  done
+  while read -r n rest; do
+    # shellcheck disable=SC2086
+    classify $rest
+    echo "$n $kind $rest" >>start.log
+    [ "$kind" = movie ] && seen_movie=1
+    [ "$kind" = full ] && [ "$seen_movie" = 1 ] && break
+  done < <("$capture" --watch 60 Kelvarn start)
+  wait $!   # the watch ends at its next picture, its reader gone
   sleep 1
 else
   sleep 5
@@ -100,7 +107,7 @@ if [ -n "$capture" ]; then
     cat start.log; exit 1
   fi
   # And it moved: the ring rises through the movie.
-  distinct="$(grep ' movie ' start.log | while read -r n _; do cksum <"start-$n.ppm"; done | sort -u | wc -l)"
+  distinct="$(grep ' movie ' start.log | cut -d' ' -f1 | sort -u | while read -r n; do cksum <"start-$n.ppm"; done | sort -u | wc -l)"
   if [ "$distinct" -lt 2 ]; then
     echo "the window showed the opening movie standing still: one picture in $movies captures"; exit 1
   fi

@@ -61,6 +61,8 @@ void MachineToProgramStart() {
 
 int64_t MachineNowNs() { return HostNowNs(); }
 
+uint32_t MachineShownGeneration() { return presented.generation; }
+
 void MachineSetQuitHandler(MachineQuitHandler handler) { quit_handler = handler; }
 
 void MachineRequestQuit() { quit_requested = 1; }

@@ -25,6 +25,12 @@ void MachineIdle();
 // Machine time in nanoseconds.
 int64_t MachineNowNs();
 
+// The screen's change count (VideoScreenGeneration) when the window was
+// last given the screen: the window shows a change once this has reached
+// the count that change made, and the screen as it is when the two are
+// equal. Tests in the real window wait on it.
+uint32_t MachineShownGeneration();
+
 // The program finished a frame: a frame copy, the board's swap, a gamma or
 // output switch. The host notes it (HostFrameShown) and the window shows it
 // at once, unless it showed a picture in this 60 Hz tick already (then the

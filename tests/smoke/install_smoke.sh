@@ -22,6 +22,21 @@ fi
 "$writer" >/dev/null || exit 1
 timeout 60 "$program" 2>"$work/stderr" &
 pid=$!
+# Asked to quit (through timeout, which passes the request on) once the
+# program listens for it, a handler on SIGTERM set as its host starts,
+# however long its start takes on a busy machine; and two seconds later,
+# when its menus wait for keys (on a busy machine they may not be up yet:
+# the request ends the program the same way).
+listening() {
+  local child caught
+  child="$(cat "/proc/$pid/task/$pid/children" 2>/dev/null)"
+  child="${child%% *}"
+  [ -n "$child" ] || return 1
+  [ "$(readlink "/proc/$child/exe")" = "$(readlink -f "$program")" ] || return 1
+  caught="$(awk '/^SigCgt:/ { print $2 }' "/proc/$child/status" 2>/dev/null)"
+  [ -n "$caught" ] && [ $(((16#$caught >> 14) & 1)) -eq 1 ]
+}
+until listening || ! kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
 sleep 2
 kill -TERM "$pid"
 wait "$pid"

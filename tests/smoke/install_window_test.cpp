@@ -30,7 +30,10 @@ struct Shot {
   std::vector<uint32_t> pixels;
 };
 
+// The window once it shows the frame drawn last (the machine presents it
+// at its next poll in a new 60 Hz tick, when a frame came in this one).
 bool Take(Shot* shot) {
+  IdleUntilShown();
   SDL_Window* window = ProgramWindow();
   return window != nullptr && X11WindowScreenshot(window, &shot->width, &shot->height, &shot->pixels);
 }

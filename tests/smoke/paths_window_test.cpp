@@ -3,10 +3,11 @@
 // a level's statistics screen and the closing pictures with their fades.
 // None of them is a game frame; the window must show each all the same.
 // Shots are taken from the X server (else from the renderer) in the middle
-// of every fade in, once it has ended, and a second into the movie; they
-// are kept as PNGs for a person to look at. Once through the accelerator
-// board (where a GL context opens) and once in software only, each in its
-// own process.
+// of every fade in, once it has ended, and a second into the movie, each as
+// soon as the window shows the screen of that moment (never by the clock,
+// which a busy machine stretches); they are kept as PNGs for a person to
+// look at. Once through the accelerator board (where a GL context opens)
+// and once in software only, each in its own process.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -57,6 +58,13 @@ struct Shot {
   LitBox Box() const { return FindLitBox(pixels, width, height); }
 };
 
+// A shot asked for at a tick, and the screen's change count then: it is
+// taken once the window shows that screen or a later one.
+struct Wanted {
+  std::string name;
+  uint32_t generation = 0;
+};
+
 // What the tick hook watches and takes: the fades of a phase in turn.
 struct Watch {
   const char* phase = "";
@@ -68,8 +76,7 @@ struct Watch {
   int32_t end_shot_at = -1, key_down_at = -1;
   bool key_held = false;
   int32_t movie_shot_at = -1;
-  std::vector<std::string> wanted;   // shots asked for, taken at the next calm tick
-  uint32_t last_tick_ms = 0;
+  std::vector<Wanted> wanted;
   std::vector<Shot> shots;
 };
 Watch watch;
@@ -82,6 +89,35 @@ void TakeShot(const std::string& name) {
   if (MonitorScanOut(&screen))
     for (uint32_t p : screen.pixels) shot.screen_lit += (p & 0xFFFFFF) != 0;
   watch.shots.push_back(std::move(shot));
+}
+
+// The screen as it is after this tick's events, to be shot once the window
+// shows it: the machine presents a changed screen after the ticks that were
+// due, and ticks that came due while the program was held up run one after
+// another with no present between them.
+void Want(const std::string& name) { watch.wanted.push_back({name, VideoScreenGeneration()}); }
+
+void TakeShownShots() {
+  const uint32_t shown = MachineShownGeneration();
+  for (auto w = watch.wanted.begin(); w != watch.wanted.end();) {
+    if (int32_t(shown - w->generation) < 0) {
+      ++w;
+      continue;
+    }
+    TakeShot(w->name);
+    w = watch.wanted.erase(w);
+  }
+}
+
+// Half way through a fade the window is made to show the screen as this
+// tick left it, the machine presenting it as after a finished frame (at
+// most once in a 60 Hz tick of machine time, so perhaps a moment later):
+// a machine held up past the rest of the fade would otherwise present
+// nothing until it ended. What the machine presents by itself, the fade's
+// end and the movie, is waited for instead.
+void ShowThisTick() {
+  const uint32_t now = VideoScreenGeneration();
+  for (MachineFrameShown(); int32_t(MachineShownGeneration() - now) < 0; MachineFrameShown()) SDL_Delay(1);
 }
 
 const Shot* FindShot(const std::string& name) {
@@ -111,21 +147,11 @@ void ReleaseKey() {
 }
 
 // Every tick: a fade in is shot half way and once it has ended; then, where
-// the phase waits for it, Enter is pressed, which ends a statistics screen
-// or a closing picture's wait, and let go when the next fade shows that the
-// game saw it.
+// the phase waits for it, Enter is pressed (once those shots are in), which
+// ends a statistics screen or a closing picture's wait, and let go when the
+// next fade shows that the game saw it.
 void OnTick() {
   const int32_t now = tick_count;
-  // Ticks that were due while the program was busy come one after another
-  // in one poll, with no present between them: a shot waits for a tick
-  // that comes on its own, when the window has caught up.
-  const uint32_t ms = SDL_GetTicks();
-  const bool calm = ms - watch.last_tick_ms >= 8;
-  watch.last_tick_ms = ms;
-  if (calm) {
-    for (const std::string& name : watch.wanted) TakeShot(name);
-    watch.wanted.clear();
-  }
   // A fade starts, or a new one takes over a running one (the board's
   // fade out leaves the palette's own running).
   if (fade_active && (watch.fade_start < 0 || fade_value > watch.fade_value)) {
@@ -135,7 +161,10 @@ void OnTick() {
     if (watch.fade_in) ++watch.fades;
   }
   const std::string name = std::string(watch.phase) + "_" + std::to_string(watch.fades);
-  if (watch.fade_start >= 0 && watch.fade_in && now == watch.fade_start + 30) watch.wanted.push_back(name + "_mid");
+  if (watch.fade_start >= 0 && watch.fade_in && now == watch.fade_start + 30) {
+    ShowThisTick();
+    Want(name + "_mid");
+  }
   if (!fade_active && watch.fade_start >= 0) {
     if (watch.fade_in) {
       watch.end_shot_at = now + 6;
@@ -144,15 +173,18 @@ void OnTick() {
     watch.fade_start = -1;
   }
   watch.fade_value = fade_value;
-  if (now == watch.end_shot_at) watch.wanted.push_back(name + "_end");
-  if (now == watch.key_down_at) {
+  if (now == watch.end_shot_at) Want(name + "_end");
+  if (now == watch.movie_shot_at) Want(watch.phase);
+  TakeShownShots();
+  if (watch.key_down_at >= 0 && now >= watch.key_down_at && watch.wanted.empty()) {
     PushKey(SDL_SCANCODE_RETURN, true);
     watch.key_held = true;
+    watch.key_down_at = -1;
   }
-  if (now == watch.movie_shot_at) watch.wanted.push_back(watch.phase);
 }
 
-// A phase of its own: nothing of the one before is pending.
+// A phase of its own: nothing of the one before is pending (the level's
+// fade in is not looked at, and may still be ending as its statistics start).
 void StartPhase(const char* phase, bool press_keys) {
   watch.phase = phase;
   watch.press_keys = press_keys;
@@ -163,9 +195,10 @@ void StartPhase(const char* phase, bool press_keys) {
   watch.end_shot_at = watch.key_down_at = watch.movie_shot_at = -1;
 }
 
+// Lets `ticks` ticks pass, and the shots asked for meanwhile be taken.
 void WaitTicks(int32_t ticks) {
   const int32_t end = tick_count + ticks;
-  while (tick_count < end) MachineIdle();
+  IdleUntil([end] { return tick_count >= end && watch.wanted.empty(); });
 }
 
 // The parameter is software_only_build.

@@ -45,7 +45,12 @@ struct Shot {
   std::vector<uint32_t> pixels;   // 0xRRGGBB
 };
 
-bool TakeShot(Shot* shot) { return ProgramWindowShot(&shot->width, &shot->height, &shot->pixels); }
+// The window once it shows the frame drawn last (the machine presents it
+// at its next poll in a new 60 Hz tick, when a frame came in this one).
+bool TakeShot(Shot* shot) {
+  IdleUntilShown();
+  return ProgramWindowShot(&shot->width, &shot->height, &shot->pixels);
+}
 
 // The screenshot as a palette PNG: the game shows at most 256 colours.
 void WriteShotPng(const Shot& shot, const std::string& path) {

@@ -134,22 +134,15 @@ void Keep(const Shot& shot, const std::string& name) {
     WriteScreenshotPpm(shot.width, shot.height, shot.pixels, (std::string(dir) + "/" + name).c_str());
 }
 
-// Lets the window settle: events polled, the picture presented again.
-void Settle() {
-  for (int i = 0; i < 20; ++i) {
-    HostPollEvents();
-    HostPresent();
-    SDL_Delay(10);
-  }
-}
-
-// Lets machine time pass in the real window, polling as a program does,
-// without presenting anything itself.
-void PollFor(int ms) {
-  for (int t = 0; t < ms; t += 5) {
-    MachinePoll();
-    SDL_Delay(5);
-  }
+// Lets the window settle at a new size: the machine polled (host events
+// among it) until the renderer draws at `width` x `height`, the X server's
+// answer to the new size having come, then the picture presented again.
+void SettleAt(int width, int height) {
+  IdleUntil([=] {
+    int w = 0, h = 0;
+    return SDL_GetRendererOutputSize(SDL_GetRenderer(ProgramWindow()), &w, &h) == 0 && w == width && h == height;
+  });
+  HostPresent();
 }
 
 // Start-up opens one window, and it stays: not closed and opened again for
@@ -165,9 +158,9 @@ TEST(SdlWindowStart, StartUpOpensOneWindowThatStays) {
   if (HostGlContextOpen()) HostGlContextClose();
   BiosSetVideoMode(0x13);
   MachineFrameShown();
-  PollFor(50);
+  EXPECT_TRUE(IdleUntilShown());
   ASSERT_EQ(VesaSetMode(0x110), kVesaOk);
-  PollFor(50);
+  EXPECT_TRUE(IdleUntilShown());
   SDL_Window* window = ProgramWindow();
   ASSERT_NE(window, nullptr);
   const unsigned long id = X11WindowId(window);
@@ -240,7 +233,7 @@ TEST_F(SdlWindowTest, ThePictureKeepsFourByThreeInAWideAndATallWindow) {
   } cases[] = {{"window_wide.ppm", 1000, 500}, {"window_tall.ppm", 600, 700}};
   for (const Case& c : cases) {
     SDL_SetWindowSize(window, c.width, c.height);
-    Settle();
+    SettleAt(c.width, c.height);
     Shot shot;
     ASSERT_TRUE(Take(&shot));
     Keep(shot, c.name);
@@ -258,7 +251,7 @@ TEST_F(SdlWindowTest, WritesThroughTheBankWindowReachTheWindowWithoutAFrameCopy)
   ASSERT_NE(window, nullptr);
   SDL_SetWindowSize(window, 640, 480);
   ASSERT_EQ(VesaSetMode(0x110), kVesaOk);
-  PollFor(100);   // the mode's black screen is shown
+  ASSERT_TRUE(IdleUntilShown());   // the mode's black screen
   // The whole screen red (RGB555), one 64 KB bank after another.
   for (uint16_t bank = 0; bank * kVesaWindowSize < 640u * 480u * 2u; ++bank) {
     ASSERT_EQ(VesaSetBank(0, bank), kVesaOk);
@@ -268,7 +261,7 @@ TEST_F(SdlWindowTest, WritesThroughTheBankWindowReachTheWindowWithoutAFrameCopy)
       w[i + 1] = 0x7C;
     }
   }
-  PollFor(100);
+  EXPECT_TRUE(IdleUntilShown()) << "the machine never showed the writes";
   Shot shot;
   ASSERT_TRUE(Take(&shot));
   Keep(shot, "window_bank_writes.ppm");
@@ -285,7 +278,7 @@ TEST_F(SdlWindowTest, TheBoardsPictureKeepsFourByThreeToo) {
   BoardClear(0xFFFFFF, 255, 0xFFFF);
   BoardSwap(1);   // shows the board's front buffer
   SDL_SetWindowSize(window, 1000, 500);
-  Settle();
+  SettleAt(1000, 500);
   Shot shot;
   ASSERT_TRUE(Take(&shot));
   Keep(shot, "window_wide_board.ppm");
@@ -335,14 +328,14 @@ TEST_F(SdlWindowTest, AltEnterTogglesFullScreenAndTheGameNeverSeesThatEnter) {
   // Alt reaches the game (it may be one of its keys); the Enter does not.
   EXPECT_EQ(DeliveredBytes(), (std::vector<uint8_t>{0x38, 0xB8}));
   EXPECT_TRUE(FullScreen()) << "Alt+Enter did not switch to full screen";
-  Settle();
   // SDL sizes its output to the desktop; the X window follows only where a
   // window manager runs, so the picture itself is looked at in the real
   // program (the window keeps its 4:3 picture at any size, as above).
-  int out_w = 0, out_h = 0;
-  ASSERT_EQ(SDL_GetRendererOutputSize(SDL_GetRenderer(ProgramWindow()), &out_w, &out_h), 0);
   SDL_DisplayMode desktop{};
   ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+  SettleAt(desktop.w, desktop.h);
+  int out_w = 0, out_h = 0;
+  ASSERT_EQ(SDL_GetRendererOutputSize(SDL_GetRenderer(ProgramWindow()), &out_w, &out_h), 0);
   EXPECT_EQ(out_w, desktop.w);
   EXPECT_EQ(out_h, desktop.h);
 

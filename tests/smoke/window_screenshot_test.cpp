@@ -65,18 +65,6 @@ constexpr int kFirstBarColour = 16, kFloorColour = 200;
 const uint8_t kBarRgb[kBars][3] = {{63, 0, 0},  {0, 63, 0},  {0, 0, 63},   {63, 63, 0},
                                    {63, 0, 63}, {0, 63, 63}, {63, 63, 63}, {40, 20, 10}};
 
-// Lets real time pass with the machine running (the host refreshes on its
-// own when the palette changed) until `check` holds or about two seconds went.
-template <class F>
-bool IdleUntil(F check) {
-  const int64_t end = MachineNowNs() + 2000000000LL;
-  while (MachineNowNs() < end) {
-    if (check()) return true;
-    for (int i = 0; i < 20; ++i) MachineIdle();
-  }
-  return check();
-}
-
 TEST(WindowScreenshot, ShowsTheFrameBufferThroughThePalette) {
   HostStartup("Kelvarn");
   DisplaySurface surface;

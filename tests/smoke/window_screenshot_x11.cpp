@@ -1,5 +1,12 @@
 #include "tests/smoke/window_screenshot_x11.h"
 
+#include "platform/machine/video.h"
+
+bool IdleUntilShown() {
+  const uint32_t now = VideoScreenGeneration();
+  return IdleUntil([now] { return int32_t(MachineShownGeneration() - now) >= 0; });
+}
+
 SDL_Window* ProgramWindow() {
   for (uint32_t id = 1; id < 16; ++id)
     if (SDL_Window* w = SDL_GetWindowFromID(id))
@@ -64,6 +71,12 @@ std::vector<X11WindowLife> X11WatchedWindows() {
     lives.back().id = id;
     return lives.back();
   };
+  // Everything the program asked of the server done first: the windows it
+  // made or closed are then all in the watcher's queue.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_Window* window = ProgramWindow())
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) XSync(info.info.x11.display, False);
   XSync(watcher, False);
   while (XPending(watcher) > 0) {
     XEvent ev;

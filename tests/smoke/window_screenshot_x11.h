@@ -1,12 +1,36 @@
 // A screenshot of an SDL window taken from the X server, in its own file
-// because the X headers' macros clash with the test framework's names.
+// because the X headers' macros clash with the test framework's names; and
+// the waits of the tests that run in the real window, which wait on what the
+// program did, never on the clock alone, which a busy machine stretches.
 #pragma once
 #include <SDL.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "platform/machine/machine.h"
 #include "tests/smoke/window_pixels.h"
+
+// Only a stuck program keeps a real-time test waiting this long for what it
+// waits on (machine time, which is real time on this host).
+constexpr int64_t kStuckNs = 30000000000LL;
+
+// Lets the machine run, as a program's busy-wait does, until `done()` holds;
+// false when it still does not after kStuckNs.
+template <class Done>
+bool IdleUntil(Done done) {
+  const int64_t give_up = MachineNowNs() + kStuckNs;
+  while (!done()) {
+    if (MachineNowNs() > give_up) return done();
+    MachineIdle();
+  }
+  return true;
+}
+
+// Lets the machine run until the window shows the screen as it is now (the
+// machine presents a changed screen at its next poll in a new 60 Hz tick);
+// false when it never does.
+bool IdleUntilShown();
 
 // Pixels as 0xRRGGBB; false when the window is not on an X display (or the
 // test was built without X).

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/host/sdl/sdl_host.h"
 #include "platform/host/sdl/sdl_keymap.h"
 #include "platform/host/sdl/window_fit.h"
 #include "platform/machine/audio_ring.h"
@@ -34,6 +35,10 @@ struct SdlHost {
   SDL_AudioDeviceID audio = 0;
   int audio_rate = 0;
   AudioRing audio_ring;   // shared with the audio thread under the device lock
+  // What the device did since it opened (SdlHostAudio), under the same lock.
+  int64_t audio_taken = 0;             // frames the card took
+  int64_t audio_written = 0;           // frames written into the ring
+  int64_t audio_dropped_before = 0;    // the ring's drop count when it opened
   AudioClockFollower audio_follower;   // the main thread's alone
   uint64_t counter_start = 0;
   uint64_t counter_rate = 1;
@@ -111,6 +116,7 @@ void ensure_started() {
 // gives silence without queueing any.
 void audio_callback(void*, Uint8* stream, int bytes) {
   host.audio_ring.Read(reinterpret_cast<int16_t*>(stream), bytes / 4);
+  host.audio_taken += bytes / 4;
 }
 
 void open_audio(int rate) {
@@ -118,6 +124,9 @@ void open_audio(int rate) {
   if (host.audio != 0) SDL_CloseAudioDevice(host.audio);
   host.audio_ring.ConfigureForRate(rate);
   host.audio_follower.Configure(rate, host.audio_ring.StartFrames());
+  host.audio_taken = 0;
+  host.audio_written = 0;
+  host.audio_dropped_before = host.audio_ring.DroppedFrames();
   SDL_AudioSpec want{};
   want.freq = rate;
   want.format = AUDIO_S16SYS;
@@ -419,7 +428,20 @@ void HostQueueAudio(const int16_t* samples, int frames, int rate) {
   const int32_t converted = host.audio_follower.Follow(samples, frames, playing, level);
   SDL_LockAudioDevice(host.audio);
   host.audio_ring.Write(host.audio_follower.Output(), converted);
+  host.audio_written += converted;
   SDL_UnlockAudioDevice(host.audio);
+}
+
+SdlAudioRecord SdlHostAudio() {
+  SdlAudioRecord record;
+  if (host.audio == 0) return record;
+  SDL_LockAudioDevice(host.audio);
+  record.taken = host.audio_taken;
+  record.written = host.audio_written;
+  record.depth = host.audio_ring.Depth();
+  record.dropped = host.audio_ring.DroppedFrames() - host.audio_dropped_before;
+  SDL_UnlockAudioDevice(host.audio);
+  return record;
 }
 
 MachineTimeOfDay HostLocalTime() {
