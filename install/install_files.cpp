@@ -124,6 +124,7 @@ int32_t InstallGame() {
 int32_t WriteInstallPath() {
   char text[256];
   const int32_t n = std::snprintf(text, sizeof text, "%s\\KELV.EXE", install_path);
+  if (n < 0 || size_t(n) >= sizeof text) return 0;
   // KEPT: a record that cannot be created is not reported; the game runs
   // from its directory without it, and the next run offers "Install".
   return MachineReplaceFile(kKelvPathFile, text, size_t(n)) ? 1 : 0;
