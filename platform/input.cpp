@@ -19,9 +19,6 @@ constexpr int32_t kActionBits[kKeyActionCount] = {
     kInputForward, kInputBack,   kInputLeft, kInputRight, kInputStepLeft, kInputStepRight, kInputWalk,
     kInputJump,    kInputAction, kInputDraw, kInputLook,  kInputRoll,     kInputInventory};
 
-// The machine's poll count at the last read of the input (see ReadInput).
-uint64_t polls_at_last_read = 0;
-
 bool key_down(int32_t code) { return key_block != nullptr && code >= 0 && code < 256 && key_block->keys[code] != 0; }
 
 // Left and right Ctrl, Shift and Alt stand in for each other; 0 for any
@@ -70,7 +67,6 @@ void InputToProgramStart() {
     key_conflicts[i] = 0;
   }
   input_bits = 0;
-  polls_at_last_read = 0;
 }
 
 int32_t ModifierPartner(int32_t code) { return modifier_partner(code); }
@@ -96,15 +92,9 @@ int32_t IsActionDown(int32_t action) {
   return partner != 0 && key_down(partner) ? 1 : 0;
 }
 
+void WaitForInput() { MachineIdle(); }
+
 void ReadInput() {
-  // A loop that waits for a key to go down or up reads the input again and
-  // again. On the old machine the keyboard's interrupts reached the key
-  // table by themselves meanwhile; here they arrive only when the machine
-  // runs. So a read with no poll since the last read is such a wait, and
-  // lets the machine run first: every wait on input ends, and a frame, which
-  // polls between its reads anyway, reads exactly as before.
-  if (MachinePollCount() == polls_at_last_read) MachineIdle();
-  polls_at_last_read = MachinePollCount();
   ReadJoystick();
   int32_t bits = 0;
   if (stick_a_x < -8) bits |= kInputLeft;

@@ -67,11 +67,19 @@ int32_t IsActionDown(int32_t action);
 // The other key of a left/right modifier pair (Ctrl, Shift, Alt), else 0.
 int32_t ModifierPartner(int32_t code);
 
-// Rebuilds input_bits; handles F1-F6, waiting (idling the machine) until a
-// handled function key is released. A read with no machine poll since the
-// last read idles the machine first, so a loop that waits on the input word
-// lets the keyboard's interrupts arrive.
+// Rebuilds input_bits from the key table as it stands; handles F1-F6,
+// waiting (WaitForInput) until a handled function key is released. Nothing
+// else in it lets time pass: a frame reads its input once per logic frame,
+// and all the logic frames of one picture run at one moment.
 void ReadInput();
+
+// The one way a loop waits on the player: lets the machine run up to its
+// next event (a keyboard byte, a timer tick), as the keyboard's and the
+// timer's interrupts arrived by themselves while the old program spun on the
+// key table. Every loop that reads the input or the key table until a key
+// goes down or up calls it between its reads; without it such a loop would
+// spin for ever on a key table that nothing fills.
+void WaitForInput();
 
 // The game's part of the input word, above this layer, which the game sets
 // at program start. in_cut_scene_routine answers whether a cut-scene holds

@@ -20,8 +20,11 @@ int32_t AskSaveGame(int32_t dim) {
   AddTextOutline(yes, 1, 4, nullptr, 0);
   // Every input is released first, so the key that opened the dialog does
   // not answer it.
-  do ReadInput();
-  while (input_bits != 0);
+  ReadInput();
+  while (input_bits != 0) {
+    WaitForInput();
+    ReadInput();
+  }
   int32_t latch = 0;
   int32_t answer = -1;
   while (answer < 0) {

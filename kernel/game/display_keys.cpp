@@ -6,7 +6,6 @@
 #include "kernel/world/camera.h"
 #include "kernel/world/settings.h"
 #include "platform/input.h"
-#include "platform/machine/machine.h"
 #include "platform/platform.h"
 #include "render/display.h"
 #include "render/insert.h"
@@ -19,7 +18,7 @@ bool key_down(int32_t code) { return key_block != nullptr && code >= 0 && code <
 
 // The function keys act once per press: nothing goes on until the key is let go.
 void wait_for_release(uint8_t code) {
-  while (key_down(code)) MachineIdle();
+  while (key_down(code)) WaitForInput();
 }
 
 // F1-F4 of the software renderer; true when one of them was handled.

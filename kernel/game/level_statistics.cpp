@@ -63,8 +63,11 @@ void ShowLevelStatistics(int32_t level) {
   else std::snprintf(text, sizeof text, "%s %d:%d%d", "TIME TAKEN", int(minutes), int(s / 10), int(s % 10));
   add_centred(70, text);
 
-  do ReadInput();
-  while (input_bits & kInputSelect);
+  ReadInput();
+  while (input_bits & kInputSelect) {
+    WaitForInput();
+    ReadInput();
+  }
   do {
     S_ResetDrawList();
     S_DrawBackground();

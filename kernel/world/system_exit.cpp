@@ -17,7 +17,10 @@ const char* const kBuildTime = "15:28:02";
 void S_ExitWithMessage(const char* message) {
   // Wait until the confirm key or button is let go, so it does not reach
   // whatever runs next.
-  while (input_bits & kInputSelect) ReadInput();
+  while (input_bits & kInputSelect) {
+    WaitForInput();
+    ReadInput();
+  }
   if (game_pool != nullptr) game_pool_release();
   if (!software_only_build && board_shutdown_routine) board_shutdown_routine();
   char banner[256];

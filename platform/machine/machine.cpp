@@ -19,7 +19,6 @@ MachineQuitHandler quit_handler = nullptr;
 volatile std::sig_atomic_t quit_requested = 0;
 bool quitting = false;   // the quit handler is at work: the program is on its way out
 bool in_poll = false;
-uint64_t poll_count = 0;
 
 // The window shows what the screen holds whenever that has changed, however
 // it was written (frame copies, a movie's writes through the bank window, a
@@ -55,7 +54,6 @@ void MachineToProgramStart() {
   quit_requested = 0;
   quitting = false;
   in_poll = false;
-  poll_count = 0;
   presented = Presented{};
 }
 
@@ -85,7 +83,6 @@ void MachinePoll() {
   SoundKitPoll();
   present_changed_screen();
   in_poll = false;
-  ++poll_count;
   if (quit_requested) {
     quit_requested = 0;
     // The way out may poll (a fade, a wait for a key's release); a second
@@ -96,8 +93,6 @@ void MachinePoll() {
     MachineExit(0);
   }
 }
-
-uint64_t MachinePollCount() { return poll_count; }
 
 void MachineFrameShown() {
   HostFrameShown();

@@ -13,11 +13,6 @@ void MachineToProgramStart();
 // VideoScreenGeneration).
 void MachinePoll();
 
-// How many polls have run to their end since program start. A reader of
-// what the interrupts leave behind (the key table) compares it with its last
-// read's to tell whether anything could have arrived in between.
-uint64_t MachinePollCount();
-
 // The body of every busy-wait: lets time pass up to the next thing that is
 // due (at most about a millisecond on a real clock), then polls.
 void MachineIdle();
