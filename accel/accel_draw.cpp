@@ -186,6 +186,9 @@ int32_t AccelClipNear(int32_t count, const AccelNearVertex* in, BoardVertex* out
 
 int32_t AccelSwapBuffers() {
   BoardSwap(1);
+  // The ticks that came while the frame was made and shown count, as on the
+  // software path.
+  MachinePoll();
   int32_t ticks = tick_count - last_frame_tick;
   last_frame_tick = tick_count;
   while (ticks < 2) {

@@ -38,6 +38,10 @@ int64_t PerspectiveDivisor(int64_t view_z) { return std::max<int64_t>(view_z / s
 
 int32_t S_PresentFrame() {
   if (accel_enabled) return AccelSwapBuffers();
+  // The ticks that came while the frame was made reach the count before it
+  // is read, as the timer's interrupts did by themselves: a frame that took
+  // three ticks counts three, and the logic keeps up with the clock.
+  MachinePoll();
   int32_t elapsed = tick_count - last_frame_tick;
   last_frame_tick = tick_count;
   // Each change of the counter counts one tick, however far it moved: a

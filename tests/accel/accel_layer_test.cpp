@@ -15,6 +15,7 @@
 #include "kernel/world/system.h"
 #include "movie/movie_glue.h"
 #include "platform/host/headless/headless.h"
+#include "platform/machine/machine.h"
 #include "platform/machine/timer_service.h"
 #include "platform/machine/video.h"
 #include "platform/palette.h"
@@ -147,6 +148,13 @@ TEST_F(AccelLayerTest, SwapPacesFramesToTwoTicksAndLeavesTheWaterAlone) {
   EXPECT_EQ(AccelSwapBuffers(), 5);   // a slow frame is shown at once
   EXPECT_EQ(tick_count - start, 7);
   EXPECT_EQ(last_frame_tick, tick_count);
+  // A frame whose making took three ticks, while nothing was delivered,
+  // counts all three and is shown at once.
+  HeadlessWork(3 * kNsPerTick);
+  const int64_t made = MachineNowNs();
+  EXPECT_EQ(AccelSwapBuffers(), 3);
+  EXPECT_EQ(MachineNowNs(), made);
+  EXPECT_EQ(tick_count - start, 10);
   EXPECT_EQ(water_phase, 7);   // the water moves in S_AdvanceAnimations only
   EXPECT_EQ(BoardCountersNow().last_swap_interval, 1);
 }

@@ -22,6 +22,7 @@ TEST_F(FramePresentTest, AFrameLastsAtLeastTwoTicksAndReportsWhatItTook) {
     int32_t tick_step;          // how far the counter moves at each change
     int32_t waited;             // ticks S_PresentFrame waits
     int32_t reported;
+    int32_t worked = 0;   // ticks the frame's making took with nothing delivered meanwhile
   } cases[] = {
       {"ready at once", 0, 1, 2, 2},
       {"one tick in", 1, 1, 1, 2},
@@ -30,6 +31,11 @@ TEST_F(FramePresentTest, AFrameLastsAtLeastTwoTicksAndReportsWhatItTook) {
       {"long stall", 25, 1, 0, 25},
       // Each change counts once, however far the counter moved.
       {"counter jumps by 3", 0, 3, 2, 2},
+      // The ticks that fell due while the frame was made count, each one,
+      // as the timer's interrupts counted them while it was made.
+      {"made in a tick", 0, 1, 1, 2, 1},
+      {"made in three ticks", 0, 1, 0, 3, 3},
+      {"made in twelve ticks", 0, 1, 0, 12, 12},
   };
   for (const auto& c : cases) {
     AllModulesToProgramStart();
@@ -39,6 +45,7 @@ TEST_F(FramePresentTest, AFrameLastsAtLeastTwoTicksAndReportsWhatItTook) {
     tick_hook = [] { tick_count = tick_count + extra; };
     HeadlessAdvance(30 * kNsPerTick + kNsPerTick / 2);   // between two ticks
     last_frame_tick = tick_count - c.ticks_since_last;
+    HeadlessWork(c.worked * kNsPerTick);
     const int64_t start = MachineNowNs();
     EXPECT_EQ(S_PresentFrame(), c.reported) << c.what;
     EXPECT_EQ((MachineNowNs() - start + kNsPerTick / 2) / kNsPerTick, c.waited) << c.what;

@@ -28,6 +28,10 @@ void HeadlessToProgramStart();
 // Runs the machine up to `ns` more nanoseconds of virtual time, delivering
 // every keyboard byte and timer event due on the way, in order.
 void HeadlessAdvance(int64_t ns);
+// Lets `ns` of virtual time go by as the program's own work, with nothing
+// delivered: what falls due meanwhile arrives at the program's next poll or
+// idle, as on a real clock while a slow frame is drawn.
+void HeadlessWork(int64_t ns);
 void HeadlessSetWatchdog(int64_t limit_ns);
 // Runs `hook` after each frame the program finished (a frame copy, the
 // board's swap, gamma or output switch) has been noted in HeadlessFrames

@@ -86,6 +86,8 @@ void HeadlessAdvance(int64_t ns) {
   MachinePoll();
 }
 
+void HeadlessWork(int64_t ns) { move_clock_to(state().now_ns + ns); }
+
 void HeadlessSetWatchdog(int64_t limit_ns) { state().watchdog_ns = limit_ns; }
 void HeadlessOnPresent(void (*hook)()) { state().on_present = hook; }
 void HeadlessKeyDown(uint16_t code, int64_t at_ns) { KbcKeyDown(code, at_ns); }
