@@ -54,6 +54,8 @@ constexpr uint16_t kStaticDrawn = 0x2;
 constexpr int32_t kLeftThighMesh = 1, kRightThighMesh = 4, kTorsoMesh = 7, kRightHandMesh = 10, kLeftHandMesh = 13;
 constexpr int16_t kKitSkinColour = 41, kSkinColour = 45, kTopColour = 44, kHandColour = 46;
 constexpr int16_t kStockColour = 40, kHolsterColour = 40, kGunColour = 33;
+// Her push and pull (the player kit's animations in those states).
+constexpr int16_t kPushAnim = 37, kPullAnim = 38;
 constexpr int16_t kWallFloor = -127;
 constexpr int16_t kRoomSize = 7;   // sectors a side, the outer ring walls
 constexpr int32_t kCeiling = -3072;
@@ -602,6 +604,27 @@ void TurnTheRoll(LevelPlan& plan) {
   plan.AddCommands(kRollAnim, 1, {kAnimScripted, roll.last_frame, kScriptedTurnAround});
 }
 
+// A push or a pull leaves her on her spot while the block slides its sector,
+// and moves her the sector only as it ends: pulled, the block slid through
+// her and hid her for the whole move. Her key frames carry her with it
+// instead, her root and her bounds (which the camera aims at as she moves
+// a block) stepping along her facing as the block does, up to the sector
+// that the move's end gives her.
+void CarryHerWithTheBlock(LevelPlan& plan) {
+  constexpr int32_t kFrameWords = 10 + 2 * kPlayerBodyMeshCount;
+  constexpr int32_t kBoundsZMin = 4, kBoundsZMax = 5, kRootZ = 8;   // words of a key frame
+  for (const auto& [anim, way] : {std::pair{kPushAnim, 1}, std::pair{kPullAnim, -1}}) {
+    const level_writer::AnimPlan& a = plan.anims[size_t(anim)];
+    const int32_t keys = (a.last_frame - a.first_frame) / a.interval + 2;
+    for (int32_t k = 0; k < keys; ++k) {
+      const int32_t step =
+          way * action_kit::kBlockSpeed * std::min<int32_t>(k * a.interval, action_kit::kBlockMoveFrames);
+      int16_t* key = &plan.frames[size_t(a.frame_offset / 2 + k * kFrameWords)];
+      for (int32_t word : {kBoundsZMin, kBoundsZMax, kRootZ}) key[word] = int16_t(key[word] + step);
+    }
+  }
+}
+
 // The palette, the surfaces' textures and the font on its page.
 Surfaces PaintLevel(LevelPlan& plan) {
   PaintPalette(plan);
@@ -616,6 +639,7 @@ LevelPlan BaseLevel(Surfaces* tex) {
   player_kit::AddPlayerKit(plan);
   TurnTheRoll(plan);
   action_kit::AddActionKit(plan);
+  CarryHerWithTheBlock(plan);
   trap_kit::AddTrapModel(plan, kObjSpikeBed);
   // What the front end draws inside a level: the rings' items and the
   // font of the captions and the statistics.
