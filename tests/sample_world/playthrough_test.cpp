@@ -586,9 +586,12 @@ TEST_F(PlaythroughTest, VessaPlaysLevelOneToItsEnd) {
 
 // Her view while she moves the block before the alcove, watched every logic
 // frame from the grip to her letting go: the camera's eye in the hall's open
-// space and clear of her, and her figure a sizeable part of the picture it
-// shows (the picture drawn with her and without her). Hidden inside the
-// block as it slides, or with the eye in her body, she vanishes from view.
+// space and clear of her, her figure a sizeable part of the picture it shows
+// (the picture drawn with her and without her), and the block, which is
+// never between the eye and her, hiding next to nothing of her (her
+// figure drawn with the block and without it). Hidden inside the block as
+// it slides, or with the eye in her body, she vanishes from view; the block
+// drawn over her, she is cut in part.
 struct BlockWatch {
   bool on = false;
   int32_t frames = 0;
@@ -597,8 +600,12 @@ struct BlockWatch {
   double least_share = 1;      // of the picture that is her
   int32_t least_share_frame = 0;
   std::vector<uint8_t> least_share_picture;
+  double least_seen = 1;   // of her figure, what the block leaves in view
+  int32_t least_seen_frame = 0;
+  std::vector<uint8_t> least_seen_picture;
 };
 BlockWatch block_watch;
+Item* watched_block = nullptr;
 TestScreen watch_screen(320, 200);
 
 void WatchHerWhileSheMovesTheBlock() {
@@ -623,28 +630,45 @@ void WatchHerWhileSheMovesTheBlock() {
     DrawVisibleRooms(room);
     S_FlushDrawList();
   };
-  draw();
-  const std::vector<uint8_t> with_her = screen.pixels;
-  // She is drawn apart from the rooms' items, and not at all without her item.
-  Item* const she = player_item;
-  player_item = nullptr;
-  draw();
-  player_item = she;
-  int32_t hers = 0;
-  for (size_t i = 0; i < with_her.size(); ++i) hers += with_her[i] != screen.pixels[i];
-  const double share = double(hers) / double(with_her.size());
+  // The pixels that are hers: the picture with her and without her. She is
+  // drawn apart from the rooms' items, and not at all without her item.
+  auto hers = [&](std::vector<uint8_t>* with_her) {
+    draw();
+    *with_her = screen.pixels;
+    Item* const she = player_item;
+    player_item = nullptr;
+    draw();
+    player_item = she;
+    int32_t n = 0;
+    for (size_t i = 0; i < with_her->size(); ++i) n += (*with_her)[i] != screen.pixels[i];
+    return n;
+  };
+  std::vector<uint8_t> with_her, without_the_block;
+  const int32_t seen = hers(&with_her);
+  const uint16_t status = watched_block->status;
+  SetItemStatus(watched_block, kItemInvisible);
+  const int32_t whole = hers(&without_the_block);
+  watched_block->status = status;
+  const double share = double(seen) / double(with_her.size());
   if (share < w.least_share) {
     w.least_share = share;
     w.least_share_frame = w.frames;
     w.least_share_picture = with_her;
   }
+  const double seen_of_her = whole == 0 ? 1 : double(seen) / double(whole);
+  if (seen_of_her < w.least_seen) {
+    w.least_seen = seen_of_her;
+    w.least_seen_frame = w.frames;
+    w.least_seen_picture = with_her;
+  }
 }
 
 TEST_F(PlaythroughTest, SheStaysInViewWhileSheMovesTheBlock) {
   // Nearer than this her chest fills the picture; with less of the picture
-  // than this hers, she is lost in it.
+  // than this hers, she is lost in it; the block may hide a sliver of her
+  // where her outline and its faces' edges meet.
   constexpr int32_t kNearest = 400;
-  constexpr double kLeastShare = 0.01;
+  constexpr double kLeastShare = 0.01, kLeastSeen = 0.9;
   constexpr int32_t kMouthZ = 4 * 1024 + 512;   // the block's row, and its column west of the mouth
   constexpr int32_t kOutX = 3 * 1024 + 512;
   enum Move { kPull, kPush };
@@ -668,6 +692,7 @@ TEST_F(PlaythroughTest, SheStaysInViewWhileSheMovesTheBlock) {
     UseScreen(watch_screen);
     const int16_t block = ItemOf(kObjPushBlockFirst);
     ASSERT_GE(block, 0);
+    watched_block = &items[block];
     ASSERT_TRUE(GoTo(move.from_x, move.from_z)) << Where();
     TurnTo(move.facing);
     // Up to the block (the grip puts her 100 short of its face, at 3996).
@@ -699,6 +724,12 @@ TEST_F(PlaythroughTest, SheStaysInViewWhileSheMovesTheBlock) {
       watch_screen.pixels = w.least_share_picture;
       ADD_FAILURE() << "at frame " << w.least_share_frame << " of " << w.frames << " she is " << w.least_share * 100
                     << "% of the picture, which is in " << SaveFramePng(watch_screen, "block_move_least_of_her");
+    }
+    if (w.least_seen < kLeastSeen) {
+      watch_screen.pixels = w.least_seen_picture;
+      ADD_FAILURE() << "at frame " << w.least_seen_frame << " of " << w.frames << " the block hides "
+                    << (1 - w.least_seen) * 100 << "% of her; the picture is in "
+                    << SaveFramePng(watch_screen, "block_move_block_over_her");
     }
   }
 }
