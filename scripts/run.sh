@@ -5,15 +5,18 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-# The same settings as the test command's release build, which shares the
-# folder: every one named, so that neither command inherits the other's.
-cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELV_SDL=ON \
-  -DKELV_TESTS=ON -DKELV_BENCH=ON -DKELV_SANITIZE=OFF -DKELV_FUZZ=OFF -DKELV_WERROR=ON >/dev/null
 # KELV_PROGRAM picks kelv (the default), kelvsw or install (whose CMake
 # target is install_program: CMake reserves the name).
 program="${KELV_PROGRAM:-kelv}"
 target="$program"
 [ "$program" = install ] && target=install_program
+# The configure says nothing, and on a fresh clone it takes some ten
+# seconds: say what is going on before it.
+echo "Configuring and building $program in $root/build/release"
+# The same settings as the test command's release build, which shares the
+# folder: every one named, so that neither command inherits the other's.
+cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELV_SDL=ON \
+  -DKELV_TESTS=ON -DKELV_BENCH=ON -DKELV_SANITIZE=OFF -DKELV_FUZZ=OFF -DKELV_WERROR=ON >/dev/null
 cmake --build "$root/build/release" --target "$target" -j"$(nproc)"
 # Without game data here, the game plays the sample world: a small world of
 # our own, written once into the build folder (again when its generator is

@@ -32,10 +32,12 @@
 #include "kernel/world/game_flow_state.h"
 #include "kernel/world/game_pool.h"
 #include "kernel/world/items.h"
+#include "kernel/world/key_frames.h"
 #include "kernel/world/level.h"
 #include "kernel/world/object_ids.h"
 #include "kernel/world/random.h"
 #include "kernel/world/savegame.h"
+#include "kernel/world/sectors.h"
 #include "kernel/world/system.h"
 #include "objects/player.h"
 #include "platform/host/headless/headless.h"
@@ -43,7 +45,11 @@
 #include "platform/little_endian.h"
 #include "platform/machine/timer_service.h"
 #include "platform/platform.h"
+#include "render/draw_list.h"
+#include "render/geometry/matrix.h"
+#include "render/room_draw.h"
 #include "tests/sample_world/sample_world_fixture.h"
+#include "tests/support/render_fixture.h"
 #include "tests/support/title_kit.h"
 #include "tools/sample_world/sample_world.h"
 
@@ -576,6 +582,156 @@ TEST_F(PlaythroughTest, VessaPlaysLevelOneToItsEnd) {
               std::equal(inputs_.begin(), inputs_.end(), recorded.begin() + kDemoHeaderWords))
       << "the level's recorded walk is not the pilot's: write it anew (KELV_RECORD_WALK=1)";
   ASSERT_NO_FATAL_FAILURE(FinishAtTheShrine());
+}
+
+// Her view while she moves the block before the alcove, watched every logic
+// frame from the grip to her letting go: the camera's eye in the hall's open
+// space and clear of her, her figure a sizeable part of the picture it shows
+// (the picture drawn with her and without her), and the block, which is
+// never between the eye and her, hiding next to nothing of her (her
+// figure drawn with the block and without it). Hidden inside the block as
+// it slides, or with the eye in her body, she vanishes from view; the block
+// drawn over her, she is cut in part.
+struct BlockWatch {
+  bool on = false;
+  int32_t frames = 0;
+  int32_t nearest = 1 << 30;   // from the eye to the point it looks at, her chest
+  int32_t left_the_hall = 0;   // the first frame the eye was not in the hall's open space
+  double least_share = 1;      // of the picture that is her
+  int32_t least_share_frame = 0;
+  std::vector<uint8_t> least_share_picture;
+  double least_seen = 1;   // of her figure, what the block leaves in view
+  int32_t least_seen_frame = 0;
+  std::vector<uint8_t> least_seen_picture;
+};
+BlockWatch block_watch;
+Item* watched_block = nullptr;
+TestScreen watch_screen(320, 200);
+
+void WatchHerWhileSheMovesTheBlock() {
+  BlockWatch& w = block_watch;
+  if (!w.on) return;
+  ++w.frames;
+  const CameraState& c = camera_state;
+  const int32_t eye[3] = {c.pos.x, c.pos.y + c.view_lift, c.pos.z};
+  const double d = std::sqrt(double(eye[0] - c.target.x) * (eye[0] - c.target.x) +
+                             double(eye[1] - c.target.y) * (eye[1] - c.target.y) +
+                             double(eye[2] - c.target.z) * (eye[2] - c.target.z));
+  w.nearest = std::min(w.nearest, int32_t(d));
+  int16_t room = c.pos.room;
+  FindSector(eye[0], eye[1], eye[2], &room);
+  if (w.left_the_hall == 0 && (room != kHall || IsCameraPointBlocked(eye[0], eye[1], eye[2], room)))
+    w.left_the_hall = w.frames;
+  TestScreen& screen = watch_screen;
+  auto draw = [&] {
+    SetViewLookAt(eye[0], eye[1], eye[2], c.target.x, c.target.y, c.target.z, 0);
+    screen.Fill(0);
+    S_ResetDrawList();
+    DrawVisibleRooms(room);
+    S_FlushDrawList();
+  };
+  // The pixels that are hers: the picture with her and without her. She is
+  // drawn apart from the rooms' items, and not at all without her item.
+  auto hers = [&](std::vector<uint8_t>* with_her) {
+    draw();
+    *with_her = screen.pixels;
+    Item* const she = player_item;
+    player_item = nullptr;
+    draw();
+    player_item = she;
+    int32_t n = 0;
+    for (size_t i = 0; i < with_her->size(); ++i) n += (*with_her)[i] != screen.pixels[i];
+    return n;
+  };
+  std::vector<uint8_t> with_her, without_the_block;
+  const int32_t seen = hers(&with_her);
+  const uint16_t status = watched_block->status;
+  SetItemStatus(watched_block, kItemInvisible);
+  const int32_t whole = hers(&without_the_block);
+  watched_block->status = status;
+  const double share = double(seen) / double(with_her.size());
+  if (share < w.least_share) {
+    w.least_share = share;
+    w.least_share_frame = w.frames;
+    w.least_share_picture = with_her;
+  }
+  const double seen_of_her = whole == 0 ? 1 : double(seen) / double(whole);
+  if (seen_of_her < w.least_seen) {
+    w.least_seen = seen_of_her;
+    w.least_seen_frame = w.frames;
+    w.least_seen_picture = with_her;
+  }
+}
+
+TEST_F(PlaythroughTest, SheStaysInViewWhileSheMovesTheBlock) {
+  // Nearer than this her chest fills the picture; with less of the picture
+  // than this hers, she is lost in it; the block may hide a sliver of her
+  // where her outline and its faces' edges meet.
+  constexpr int32_t kNearest = 400;
+  constexpr double kLeastShare = 0.01, kLeastSeen = 0.9;
+  constexpr int32_t kMouthZ = 4 * 1024 + 512;   // the block's row, and its column west of the mouth
+  constexpr int32_t kOutX = 3 * 1024 + 512;
+  enum Move { kPull, kPush };
+  const struct Case {
+    const char* name;
+    Move move;
+    int16_t facing;
+    int32_t from_x, from_z;     // where she walks to before she goes up to the block
+    bool pulled_out_first;      // the block pulled out of the mouth before, unwatched
+    int32_t block_x, block_z;   // where the move leaves the block
+  } kCases[] = {
+      {"pulled out of the mouth", kPull, kEast, 3 * 1024 + 300, kMouthZ, false, kOutX, kMouthZ},
+      {"pulled, gripped on the alcove's side", kPull, kEast, 3 * 1024 + 300, kMouthZ + 200, false, kOutX, kMouthZ},
+      {"pulled, gripped on the platform's side", kPull, kEast, 3 * 1024 + 300, kMouthZ - 200, false, kOutX, kMouthZ},
+      {"pushed back into the mouth", kPush, kEast, 3 * 1024 + 300, kMouthZ, true, 4 * 1024 + 512, kMouthZ},
+      {"pushed into the alcove", kPush, kSouth, 4 * 1024 + 512, 3 * 1024 + 300, false, 4 * 1024 + 512, 5 * 1024 + 512},
+  };
+  for (const Case& move : kCases) {
+    SCOPED_TRACE(move.name);
+    StartLikeTheDemo();
+    UseScreen(watch_screen);
+    const int16_t block = ItemOf(kObjPushBlockFirst);
+    ASSERT_GE(block, 0);
+    watched_block = &items[block];
+    ASSERT_TRUE(GoTo(move.from_x, move.from_z)) << Where();
+    TurnTo(move.facing);
+    // Up to the block (the grip puts her 100 short of its face, at 3996).
+    ASSERT_TRUE(GoUntil(kWalk, 300, [&] { return (move.facing == kEast ? p_->pose.x : p_->pose.z) >= 3944; }))
+        << Where();
+    auto grip_and_move = [&](int32_t input, int32_t state) {
+      ASSERT_TRUE(Until(kInputAction, 30, [&] { return p_->current_state == kStateGripBlock; })) << Where();
+      ASSERT_TRUE(Until(kInputAction | input, 60, [&] { return p_->current_state == state; })) << Where();
+      ASSERT_TRUE(Until(kInputAction, 120, [&] { return p_->current_state != state; })) << Where();
+      Settle(60);
+    };
+    if (move.pulled_out_first) {
+      ASSERT_NO_FATAL_FAILURE(grip_and_move(kInputBack, kStatePullBlock));
+    }
+    block_watch = BlockWatch{};
+    block_watch.on = true;
+    logic_frame_observer = WatchHerWhileSheMovesTheBlock;
+    ASSERT_NO_FATAL_FAILURE(move.move == kPull ? grip_and_move(kInputBack, kStatePullBlock)
+                                               : grip_and_move(kInputForward, kStatePushBlock));
+    logic_frame_observer = nullptr;
+    const BlockWatch& w = block_watch;
+    EXPECT_EQ(player.hands, kHandsFree) << "she let go; " << Where();
+    EXPECT_EQ(items[block].pose.x, move.block_x) << "the block moved a sector";
+    EXPECT_EQ(items[block].pose.z, move.block_z) << "the block moved a sector";
+    EXPECT_GT(w.nearest, kNearest) << "the camera came in against her";
+    EXPECT_EQ(w.left_the_hall, 0) << "the eye left the hall's open space at frame " << w.left_the_hall << " of "
+                                  << w.frames;
+    if (w.least_share < kLeastShare) {
+      watch_screen.pixels = w.least_share_picture;
+      ADD_FAILURE() << "at frame " << w.least_share_frame << " of " << w.frames << " she is " << w.least_share * 100
+                    << "% of the picture, which is in " << SaveFramePng(watch_screen, "block_move_least_of_her");
+    }
+    if (w.least_seen < kLeastSeen) {
+      watch_screen.pixels = w.least_seen_picture;
+      ADD_FAILURE() << "at frame " << w.least_seen_frame << " of " << w.frames << " the block hides "
+                    << (1 - w.least_seen) * 100 << "% of her; the picture is in "
+                    << SaveFramePng(watch_screen, "block_move_block_over_her");
+    }
+  }
 }
 
 }   // namespace

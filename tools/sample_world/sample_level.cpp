@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -54,6 +55,8 @@ constexpr uint16_t kStaticDrawn = 0x2;
 constexpr int32_t kLeftThighMesh = 1, kRightThighMesh = 4, kTorsoMesh = 7, kRightHandMesh = 10, kLeftHandMesh = 13;
 constexpr int16_t kKitSkinColour = 41, kSkinColour = 45, kTopColour = 44, kHandColour = 46;
 constexpr int16_t kStockColour = 40, kHolsterColour = 40, kGunColour = 33;
+// Her push and pull (the player kit's animations in those states).
+constexpr int16_t kPushAnim = 37, kPullAnim = 38;
 constexpr int16_t kWallFloor = -127;
 constexpr int16_t kRoomSize = 7;   // sectors a side, the outer ring walls
 constexpr int32_t kCeiling = -3072;
@@ -245,16 +248,41 @@ level_writer::ModelPlan& ModelOf(LevelPlan& plan, int32_t object) {
 
 // One box of a scenery model: corners (x0, y0, z0) to (x1, y1, z1); a face
 // takes the object texture `texture`, or the flat colour `colour` when the
-// texture is -1.
+// texture is -1. Each face is `split` x `split` quads, each with its own
+// part of the texture.
 struct Block {
   int16_t x0, y0, z0, x1, y1, z1;
   int16_t texture, colour;
+  int16_t split = 1;
 };
+
+// Part (i, j) of `split` x `split` of the object texture `texture`, a
+// rectangle on its page: i counts along its first edge (corner 0 to 1), j
+// along its last (corner 0 to 3). Its corners are in the texture's order;
+// a part already in the plan is used again.
+int16_t PartOfTexture(LevelPlan& plan, int16_t texture, int32_t i, int32_t j, int32_t split) {
+  ObjectTexture part = plan.object_textures[size_t(texture)];
+  const auto& c = part.corners;
+  // A texel position is in the high byte; the rectangle's far edge is its
+  // last texel.
+  const int32_t u0 = c[0].u >> 8, u1 = c[1].u >> 8, v0 = c[0].v >> 8, v1 = c[3].v >> 8;
+  auto at = [split](int32_t from, int32_t to, int32_t n) {
+    const int32_t step = (to - from + (to > from ? 1 : -1)) / split;
+    return std::array<int32_t, 2>{from + n * step, from + (n + 1) * step - (to > from ? 1 : -1)};
+  };
+  const std::array<int32_t, 2> u = at(u0, u1, i), v = at(v0, v1, j);
+  const int32_t corner_u[4] = {u[0], u[1], u[1], u[0]}, corner_v[4] = {v[0], v[0], v[1], v[1]};
+  for (size_t k = 0; k < 4; ++k) part.corners[k] = {uint16_t(corner_u[k] << 8), uint16_t(corner_v[k] << 8)};
+  for (size_t n = 0; n < plan.object_textures.size(); ++n)
+    if (std::memcmp(&plan.object_textures[n], &part, sizeof part) == 0) return int16_t(n);
+  plan.object_textures.push_back(part);
+  return int16_t(plan.object_textures.size() - 1);
+}
 
 // A mesh of blocks seen from outside, each face with its own four corners
 // and a shade by its facing (the top brightest, as the rooms' floors and
-// walls), so the texture of each face spans it whole. Returns its mesh
-// pointer index.
+// walls), so the texture of each face (or each part of a split face) spans
+// it whole. Returns its mesh pointer index.
 int16_t AddBlocksMesh(LevelPlan& plan, const std::vector<Block>& blocks) {
   ObjectMeshBuilder mesh;
   int32_t lo[3] = {1 << 20, 1 << 20, 1 << 20}, hi[3] = {-(1 << 20), -(1 << 20), -(1 << 20)};
@@ -265,26 +293,39 @@ int16_t AddBlocksMesh(LevelPlan& plan, const std::vector<Block>& blocks) {
     for (int32_t axis = 0; axis < 3; ++axis) {
       for (int32_t side = 0; side < 2; ++side) {
         const int32_t u = (axis + 1) % 3, v = (axis + 2) % 3;
-        std::array<V3, 4> p{};
-        const int32_t corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (int32_t c = 0; c < 4; ++c) {
-          int32_t q[3];
-          q[axis] = box[side][axis];
-          q[u] = box[corners[c][0]][u];
-          q[v] = box[corners[c][1]][v];
-          p[size_t(c)] = V3{q[0], q[1], q[2]};
-        }
         V3 into{0, 0, 0};
         (axis == 0 ? into.x : axis == 1 ? into.y : into.z) = side == 0 ? 1 : -1;
-        if (!WindsTowardTheEye(p, into)) Mirror(p);
         const int16_t shade = int16_t(axis == 1 ? (side == 0 ? 3600 : 6000) : axis == 0 ? 4400 : 5000);
-        int16_t v4[4];
-        for (size_t c = 0; c < 4; ++c) {
-          v4[c] = int16_t(mesh.AddVertex(int16_t(p[c].x), int16_t(p[c].y), int16_t(p[c].z)));
-          mesh.shades.push_back(shade);
+        for (int32_t su = 0; su < b.split; ++su) {
+          for (int32_t sv = 0; sv < b.split; ++sv) {
+            // The part's corners, su and sv parts along the face's u and v.
+            std::array<V3, 4> p{};
+            const int32_t corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (int32_t c = 0; c < 4; ++c) {
+              int32_t q[3];
+              q[axis] = box[side][axis];
+              q[u] = box[0][u] + (box[1][u] - box[0][u]) * (su + corners[c][0]) / b.split;
+              q[v] = box[0][v] + (box[1][v] - box[0][v]) * (sv + corners[c][1]) / b.split;
+              p[size_t(c)] = V3{q[0], q[1], q[2]};
+            }
+            // Mirrored, the texture's first edge runs the other way along u.
+            const bool mirrored = !WindsTowardTheEye(p, into);
+            if (mirrored) Mirror(p);
+            int16_t v4[4];
+            for (size_t c = 0; c < 4; ++c) {
+              v4[c] = int16_t(mesh.AddVertex(int16_t(p[c].x), int16_t(p[c].y), int16_t(p[c].z)));
+              mesh.shades.push_back(shade);
+            }
+            if (b.texture < 0) {
+              mesh.AddFlatQuad(v4[0], v4[1], v4[2], v4[3], b.colour);
+            } else {
+              const int16_t texture =
+                  b.split == 1 ? b.texture
+                               : PartOfTexture(plan, b.texture, mirrored ? b.split - 1 - su : su, sv, b.split);
+              mesh.AddTexturedQuad(v4[0], v4[1], v4[2], v4[3], texture);
+            }
+          }
         }
-        if (b.texture >= 0) mesh.AddTexturedQuad(v4[0], v4[1], v4[2], v4[3], b.texture);
-        else mesh.AddFlatQuad(v4[0], v4[1], v4[2], v4[3], b.colour);
       }
     }
   }
@@ -484,7 +525,11 @@ void ShapeScenery(LevelPlan& plan, const Surfaces& tex) {
   AddSwingingDoor(plan, kHallDoor, panel, panel_box, Hinge::kLowEnd);
   AddSwingingDoor(plan, kShrineDoor, panel, panel_box, Hinge::kHighEnd);
 
-  const int16_t block = AddBlocksMesh(plan, {Block{-512, -1024, -512, 512, 0, 512, tex.floor_a, 0}});
+  // The block's faces in sixteenths: the software renderer draws faces far
+  // to near, each at its corners' mean depth, and she stands just before a
+  // face as she moves the block. A face a sector wide, whose middle lies
+  // nearer the camera behind her than she does, was drawn over her.
+  const int16_t block = AddBlocksMesh(plan, {Block{-512, -1024, -512, 512, 0, 512, tex.floor_a, 0, 4}});
   Reshape(plan, kObjPushBlockFirst, block, {-512, -1024, -512, 512, 0, 512});
   HoldStill(plan, kObjPushBlockFirst);
 
@@ -602,6 +647,27 @@ void TurnTheRoll(LevelPlan& plan) {
   plan.AddCommands(kRollAnim, 1, {kAnimScripted, roll.last_frame, kScriptedTurnAround});
 }
 
+// A push or a pull leaves her on her spot while the block slides its sector,
+// and moves her the sector only as it ends: pulled, the block slid through
+// her and hid her for the whole move. Her key frames carry her with it
+// instead, her root and her bounds (which the camera aims at as she moves
+// a block) stepping along her facing as the block does, up to the sector
+// that the move's end gives her.
+void CarryHerWithTheBlock(LevelPlan& plan) {
+  constexpr int32_t kFrameWords = 10 + 2 * kPlayerBodyMeshCount;
+  constexpr int32_t kBoundsZMin = 4, kBoundsZMax = 5, kRootZ = 8;   // words of a key frame
+  for (const auto& [anim, way] : {std::pair{kPushAnim, 1}, std::pair{kPullAnim, -1}}) {
+    const level_writer::AnimPlan& a = plan.anims[size_t(anim)];
+    const int32_t keys = (a.last_frame - a.first_frame) / a.interval + 2;
+    for (int32_t k = 0; k < keys; ++k) {
+      const int32_t step =
+          way * action_kit::kBlockSpeed * std::min<int32_t>(k * a.interval, action_kit::kBlockMoveFrames);
+      int16_t* key = &plan.frames[size_t(a.frame_offset / 2 + k * kFrameWords)];
+      for (int32_t word : {kBoundsZMin, kBoundsZMax, kRootZ}) key[word] = int16_t(key[word] + step);
+    }
+  }
+}
+
 // The palette, the surfaces' textures and the font on its page.
 Surfaces PaintLevel(LevelPlan& plan) {
   PaintPalette(plan);
@@ -616,6 +682,7 @@ LevelPlan BaseLevel(Surfaces* tex) {
   player_kit::AddPlayerKit(plan);
   TurnTheRoll(plan);
   action_kit::AddActionKit(plan);
+  CarryHerWithTheBlock(plan);
   trap_kit::AddTrapModel(plan, kObjSpikeBed);
   // What the front end draws inside a level: the rings' items and the
   // font of the captions and the statistics.
