@@ -28,11 +28,13 @@ cd "$work"
 "$writer" >/dev/null || exit 1
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy KELV_DRIVE_ROOT="$work/drives"
-# Under the leak checker: SDL unloads the X and GL libraries it opened when
-# the program ends, and what they kept is then reported as leaks of unknown
-# modules, which no suppression can name. The exit path's own memory is
-# checked by the headless tests that close the window in every phase.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# Under AddressSanitizer the leak check runs in full, as in
+# window_screenshot.sh (see there for the thread-local blocks). It lists
+# the suppressions it used on the error stream, where the program's message
+# is read, so not here; a leak still ends the run with its report and exit
+# code 1.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 title=Kelvarn
 [ "$kind" = install ] && title="Kelvarn Setup"
 timeout -s KILL 300 "$program" 2>"$work/stderr" &

@@ -9,11 +9,14 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 export SDL_AUDIODRIVER=dummy
-# Under the leak checker: the GL driver is unloaded when the window closes,
-# and glibc leaves its thread-local block in the thread's table; the checker
-# walks into that stale block at exit and crashes now and then. Thread-local
-# blocks are not scanned here; every headless test still checks leaks fully.
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}use_tls=0"
+# Under AddressSanitizer the leak check runs in full. Only its record of the
+# thread-local blocks that loaded libraries allocate as they run is off: the
+# sanitizer takes a block that starts 16 bytes into a page for one with a
+# header before it, which is its own allocation header, and its leak scan at
+# exit then walks a wild range and crashes (about one run in four with the
+# GL driver's threads). The blocks are allocations of the dynamic loader,
+# which the scan takes as reachable and walks all the same.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0"
 if command -v xvfb-run >/dev/null 2>&1; then
   xvfb-run -a -s "-screen 0 1280x1024x24" timeout 120 "$program" "$@" | tee "$work/log"
 else

@@ -10,6 +10,22 @@
 #include <cstdlib>
 #include <ctime>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KELV_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KELV_LEAK_CHECKER 1
+#endif
+#endif
+#ifdef KELV_LEAK_CHECKER
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+#endif
+
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/host/sdl/sdl_keymap.h"
 #include "platform/host/sdl/window_fit.h"
@@ -75,6 +91,32 @@ bool no_display_to_show_on(const char* driver, const char* requested) {
     name = end != nullptr ? end + 1 : nullptr;
   }
   return true;
+}
+
+// Under the leak checker the GL driver stays loaded until the process ends.
+// SDL_Quit closes the X display, and the GL library then unloads the DRI
+// driver (*_dri.so) it loaded for that display: the driver's globals, which
+// hold what it allocated, go with it, and the leak scan at exit would find
+// that memory reachable from nowhere, in frames of a module no longer
+// there. Held open, the driver keeps its memory reachable and its frames
+// named. Called wherever a GL context may have loaded a driver; one already
+// held is only held again.
+void keep_gl_driver_loaded() {
+#ifdef KELV_LEAK_CHECKER
+  // The list first: a library is not opened while the loader's list is walked.
+  std::vector<std::string> drivers;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* found) {
+        constexpr char kSuffix[] = "_dri.so";
+        constexpr size_t kSuffixLength = sizeof kSuffix - 1;
+        const size_t length = std::strlen(info->dlpi_name);
+        if (length > kSuffixLength && std::strcmp(info->dlpi_name + length - kSuffixLength, kSuffix) == 0)
+          static_cast<std::vector<std::string>*>(found)->push_back(info->dlpi_name);
+        return 0;
+      },
+      &drivers);
+  for (const std::string& driver : drivers) dlopen(driver.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
 }
 
 // SDL's renderer may make its own GL context current while it draws or
@@ -257,6 +299,7 @@ void HostStartup(const char* window_title, int failure_code) {
   }
   host.renderer = SDL_CreateRenderer(host.window, -1, 0);
   if (host.renderer == nullptr) host.renderer = SDL_CreateRenderer(host.window, -1, SDL_RENDERER_SOFTWARE);
+  keep_gl_driver_loaded();
   show_texture();
   SDL_ShowWindow(host.window);
   // The window manager's frame (title bar, borders) is known only once it
@@ -403,6 +446,7 @@ bool HostGlContextOpen() {
     host.gl_window = SDL_CreateWindow("Kelvarn board", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64,
                                       SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (host.gl_window != nullptr) host.gl_context = SDL_GL_CreateContext(host.gl_window);
+    keep_gl_driver_loaded();
     if (host.gl_context == nullptr && host.gl_window != nullptr) {
       SDL_DestroyWindow(host.gl_window);
       host.gl_window = nullptr;
