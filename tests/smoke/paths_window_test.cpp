@@ -73,6 +73,7 @@ struct Watch {
   int32_t fade_value = 0;    // where it stood last tick: a new fade starts higher
   bool fade_in = false;      // towards a lit palette
   int32_t fades = 0;
+  bool mid_due = false;   // half way through a fade in: shot once the screen holds a picture
   int32_t end_shot_at = -1, key_down_at = -1;
   bool key_held = false;
   int32_t movie_shot_at = -1;
@@ -120,6 +121,15 @@ void ShowThisTick() {
   for (MachineFrameShown(); int32_t(MachineShownGeneration() - now) < 0; MachineFrameShown()) SDL_Delay(1);
 }
 
+// Whether the machine's screen shows anything at all.
+bool ScreenLit() {
+  ScanOut screen;
+  if (!MonitorScanOut(&screen)) return false;
+  for (uint32_t p : screen.pixels)
+    if ((p & 0xFFFFFF) != 0) return true;
+  return false;
+}
+
 const Shot* FindShot(const std::string& name) {
   for (const Shot& s : watch.shots)
     if (s.name == name) return &s;
@@ -161,7 +171,15 @@ void OnTick() {
     if (watch.fade_in) ++watch.fades;
   }
   const std::string name = std::string(watch.phase) + "_" + std::to_string(watch.fades);
-  if (watch.fade_start >= 0 && watch.fade_in && now == watch.fade_start + 30) {
+  if (watch.fade_start >= 0 && watch.fade_in && now == watch.fade_start + 30) watch.mid_due = true;
+  // The statistics draw their first frame after their fade has begun: a
+  // machine held up before that frame runs the ticks it owes one after
+  // another, half way included, while the screen is still empty. What is
+  // looked at is whether the window follows the screen, so the half-way
+  // shot waits for the screen to hold the picture (the start-up and closing
+  // pictures hold theirs before their fades begin).
+  if (watch.mid_due && ScreenLit()) {
+    watch.mid_due = false;
     ShowThisTick();
     Want(name + "_mid");
   }
@@ -176,7 +194,7 @@ void OnTick() {
   if (now == watch.end_shot_at) Want(name + "_end");
   if (now == watch.movie_shot_at) Want(watch.phase);
   TakeShownShots();
-  if (watch.key_down_at >= 0 && now >= watch.key_down_at && watch.wanted.empty()) {
+  if (watch.key_down_at >= 0 && now >= watch.key_down_at && watch.wanted.empty() && !watch.mid_due) {
     PushKey(SDL_SCANCODE_RETURN, true);
     watch.key_held = true;
     watch.key_down_at = -1;
@@ -192,13 +210,14 @@ void StartPhase(const char* phase, bool press_keys) {
   watch.fade_start = -1;
   ReleaseKey();
   watch.wanted.clear();
+  watch.mid_due = false;
   watch.end_shot_at = watch.key_down_at = watch.movie_shot_at = -1;
 }
 
 // Lets `ticks` ticks pass, and the shots asked for meanwhile be taken.
 void WaitTicks(int32_t ticks) {
   const int32_t end = tick_count + ticks;
-  IdleUntil([end] { return tick_count >= end && watch.wanted.empty(); });
+  IdleUntil([end] { return tick_count >= end && watch.wanted.empty() && !watch.mid_due; });
 }
 
 // The parameter is software_only_build.
