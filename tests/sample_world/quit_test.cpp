@@ -23,29 +23,9 @@
 #include "tests/support/title_kit.h"
 #include "tools/sample_world/sample_world.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define KELV_LEAK_CHECKER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/lsan_interface.h>
-#define KELV_LEAK_CHECKER 1
-#endif
-#endif
-
 namespace {
 
 namespace tk = title_kit;
-
-// The headless exit unwinds the stack, which the real one does not: the
-// movie player's buffers, held in its frame until the movie ends, are lost
-// only here, and the leak checker is told to pass over what that run takes.
-struct UnwoundMovie {
-#ifdef KELV_LEAK_CHECKER
-  UnwoundMovie() { __lsan_disable(); }
-  ~UnwoundMovie() { __lsan_enable(); }
-#endif
-};
 
 const std::string kNormalEnd = std::string("\n\nKelvarn ") + kBuildDate + " " + kBuildTime + " \n \n\n";
 
@@ -146,13 +126,7 @@ TEST_P(SampleQuitTest, ClosingTheWindowEndsThroughTheExitRequest) {
       break;
   }
   const std::string stored = dir_.Read("settings.dat");
-  HeadlessExit e{-1, ""};
-  if (phase == Phase::kOpeningMovie) {
-    [[maybe_unused]] const UnwoundMovie unwound;
-    e = Run(steps);
-  } else {
-    e = Run(steps);
-  }
+  const HeadlessExit e = Run(steps);
   EXPECT_EQ(e.code, 0);
   EXPECT_EQ(e.error_text, kNormalEnd);
   switch (phase) {
