@@ -27,11 +27,16 @@ failed=0
 # The ceiling only ends a program that ran on; one that ends by itself is
 # done at once, however busy the machine.
 run() { timeout -s KILL 60 "$@" 2>"$work/stderr"; }
+# The sanitizer build's reports end the program with 1 too, the game's own
+# code for a fatal end: they are looked for in what it wrote.
+sanitizer_report() { grep -q "^==[0-9]*==ERROR: \|runtime error: " "$work/stderr"; }
 for display in unset ":$nobody"; do
   if [ "$display" = unset ]; then (unset DISPLAY; run "$program"); else DISPLAY="$display" run "$program"; fi
   code=$?
   if [ "$code" -eq 137 ]; then
     echo "DISPLAY $display: still running after 60 seconds"; failed=1
+  elif sanitizer_report; then
+    echo "DISPLAY $display: a sanitizer's report:"; cat "$work/stderr"; failed=1
   elif [ "$code" -eq 0 ] || { [ -n "$fatal_code" ] && [ "$code" -ne "$fatal_code" ]; }; then
     echo "DISPLAY $display: ended with exit code $code, expected ${fatal_code:-non-zero}"; failed=1
   elif ! grep -q "^No display to open a window on" "$work/stderr" || ! grep -q "SDL_VIDEODRIVER=dummy" "$work/stderr"; then
@@ -43,7 +48,8 @@ done
 cd "$work/empty"
 (unset DISPLAY; SDL_VIDEODRIVER=offscreen run "$program")
 code=$?
-if [ "$code" -eq 137 ] || [ "$code" -eq 0 ] || grep -q "^No display" "$work/stderr" || [ ! -s "$work/stderr" ]; then
+if [ "$code" -eq 137 ] || [ "$code" -eq 0 ] || grep -q "^No display" "$work/stderr" || [ ! -s "$work/stderr" ] ||
+  sanitizer_report; then
   echo "SDL_VIDEODRIVER=offscreen: exit code $code, expected the missing data's fatal end:"; cat "$work/stderr"; failed=1
 else
   echo "SDL_VIDEODRIVER=offscreen: let through, exit code $code on the missing data"

@@ -22,6 +22,11 @@ if [ "$expected" = waits ]; then
 fi
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 "$program" 2>"$work/stderr"
 code=$?
+# The sanitizer build's reports end the program with 1 too, the game's own
+# code for a fatal end: they are looked for in what it wrote.
+if grep -q "^==[0-9]*==ERROR: \|runtime error: " "$work/stderr"; then
+  echo "a sanitizer's report:"; cat "$work/stderr"; exit 1
+fi
 banner="Kelvarn Nov 21 1996 15:28:02 "
 if ! grep -qF "$banner" "$work/stderr"; then
   # The platform layer's own fatal messages (a missing file) come after its

@@ -98,7 +98,9 @@ bool no_display_to_show_on(const char* driver, const char* requested) {
 // driver (*_dri.so) it loaded for that display: the driver's globals, which
 // hold what it allocated, go with it, and the leak scan at exit would find
 // that memory reachable from nowhere, in frames of a module no longer
-// there. Held open, the driver keeps its memory reachable and its frames
+// there. The same holds for the GL vendor's EGL and GLX libraries
+// (libEGL_mesa, libGLX_mesa), which SDL's offscreen video driver unloads
+// at SDL_Quit. Held open, they keep their memory reachable and their frames
 // named. Called wherever a GL context may have loaded a driver; one already
 // held is only held again.
 void keep_gl_driver_loaded() {
@@ -109,9 +111,12 @@ void keep_gl_driver_loaded() {
       [](dl_phdr_info* info, size_t, void* found) {
         constexpr char kSuffix[] = "_dri.so";
         constexpr size_t kSuffixLength = sizeof kSuffix - 1;
-        const size_t length = std::strlen(info->dlpi_name);
-        if (length > kSuffixLength && std::strcmp(info->dlpi_name + length - kSuffixLength, kSuffix) == 0)
-          static_cast<std::vector<std::string>*>(found)->push_back(info->dlpi_name);
+        const char* slash = std::strrchr(info->dlpi_name, '/');
+        const char* name = slash != nullptr ? slash + 1 : info->dlpi_name;
+        const size_t length = std::strlen(name);
+        const bool driver = length > kSuffixLength && std::strcmp(name + length - kSuffixLength, kSuffix) == 0;
+        const bool vendor = std::strncmp(name, "libEGL_", 7) == 0 || std::strncmp(name, "libGLX_", 7) == 0;
+        if (driver || vendor) static_cast<std::vector<std::string>*>(found)->push_back(info->dlpi_name);
         return 0;
       },
       &drivers);
