@@ -30,7 +30,13 @@ echo "== AddressSanitizer + UBSan build and tests"
 cmake -S "$root" -B "$root/build/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELV_SDL=ON \
   -DKELV_TESTS=ON -DKELV_BENCH=OFF -DKELV_SANITIZE=ON -DKELV_FUZZ=OFF -DKELV_WERROR=ON >/dev/null
 cmake --build "$root/build/sanitize" -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
+# The leak check runs in every test. The sanitizer's record of the
+# thread-local blocks that loaded libraries allocate is off: it takes a
+# block that starts 16 bytes into a page for one with a header before it
+# (its own allocation header), and the leak scan at exit then walks a wild
+# range and crashes now and then where the GL driver's threads run. The
+# blocks are the dynamic loader's allocations, which the scan walks anyway.
+ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build/sanitize" --output-on-failure --no-tests=error -j"$jobs"
 
