@@ -90,68 +90,66 @@ int32_t S_PlayMovie(int32_t movie, int32_t double_size) {
     return result;
   }
   FmvStartClock(GetSoundDriverHandle(), GetSoundDriverSettings());
-  {
-    OpenMovie open;
-    MovieStream*& stream = open.stream;
-    MovieCodec*& codec = open.codec;
-    MovieAudio*& audio = open.audio;
-    // A movie that cannot be opened (missing, damaged, another format) is
-    // passed over: ending the program here would lose the running game.
-    record.error = FmvOpenMovie(&stream, nullptr, 0, BuildDataPath(fmv_file_names[movie]), kRingBytes);
+  OpenMovie open;   // closed as the play is left
+  MovieStream*& stream = open.stream;
+  MovieCodec*& codec = open.codec;
+  MovieAudio*& audio = open.audio;
+  // A movie that cannot be opened (missing, damaged, another format) is
+  // passed over: ending the program here would lose the running game.
+  record.error = FmvOpenMovie(&stream, nullptr, 0, BuildDataPath(fmv_file_names[movie]), kRingBytes);
+  if (record.error == kRplOk) {
+    const MovieHeader& h = stream->header;
+    const int32_t y = double_size ? (480 - 2 * h.height) >> 1 : 0;
+    const int32_t flags = double_size ? kFmvGameFlags : kFmvGameFlags & ~kFmvDoubleSize;
+    record.error = FmvOpenCodec(&codec, h.width, h.height, 0, y, 0, 0, 640, 480, 0, flags);
+    if (record.error == kRplOk && sound_enabled && GetSoundDriverSettings() != -1 && SoundPlayable(h)) {
+      record.error =
+          FmvOpenAudio(&audio, kSoundBufferBytes, 1, 1, kSoundPiece, h.sound_channels, h.sound_rate, h.sound_precision);
+    }
     if (record.error == kRplOk) {
-      const MovieHeader& h = stream->header;
-      const int32_t y = double_size ? (480 - 2 * h.height) >> 1 : 0;
-      const int32_t flags = double_size ? kFmvGameFlags : kFmvGameFlags & ~kFmvDoubleSize;
-      record.error = FmvOpenCodec(&codec, h.width, h.height, 0, y, 0, 0, 640, 480, 0, flags);
-      if (record.error == kRplOk && sound_enabled && GetSoundDriverSettings() != -1 && SoundPlayable(h)) {
-        record.error = FmvOpenAudio(&audio, kSoundBufferBytes, 1, 1, kSoundPiece, h.sound_channels, h.sound_rate,
-                                    h.sound_precision);
+      FmvPreload(stream, codec, audio);
+      record.error = FmvOpenDisplay();
+    }
+    if (record.error == kRplOk) record.error = FmvSetupOutput(codec, 0);
+    if (record.error == kRplOk) {
+      const int32_t total = RplGetFrameCount(stream);
+      FmvResumeClock(stream);
+      if (audio != nullptr && FmvStartAudio(audio) != kRplOk) {
+        // No voice for the sound: the clock alone paces a silent movie.
+        FmvCloseAudio(audio);
+        audio = nullptr;
       }
-      if (record.error == kRplOk) {
-        FmvPreload(stream, codec, audio);
-        record.error = FmvOpenDisplay();
-      }
-      if (record.error == kRplOk) record.error = FmvSetupOutput(codec, 0);
-      if (record.error == kRplOk) {
-        const int32_t total = RplGetFrameCount(stream);
-        FmvResumeClock(stream);
-        if (audio != nullptr && FmvStartAudio(audio) != kRplOk) {
-          // No voice for the sound: the clock alone paces a silent movie.
-          FmvCloseAudio(audio);
-          audio = nullptr;
+      // The movie is over once every frame has been shown for its time and
+      // all of its sound has been heard; the longer of the two, and a
+      // second more, bounds the wait whatever the sound does.
+      const float fps = stream->header.frame_rate;
+      const int32_t end_by = MovieTicks(stream, audio) + kFmvClockRate;
+      for (;;) {
+        const int32_t before = stream->frames_decoded;
+        const RplError step = FmvPlayStep(stream, codec, audio, nullptr, 0, 0, nullptr, 0);
+        const bool all_frames = stream->frames_decoded >= total;
+        // The end of the picture and of the sound are the ends looked for;
+        // anything else (a damaged frame's end among them) ends the movie.
+        const bool expected_end = (step == kRplPastLastFrame && all_frames) || step == kRplSoundPastEnd;
+        if (step != kRplOk && !expected_end) {
+          record.error = step;
+          break;
         }
-        // The movie is over once every frame has been shown for its time and
-        // all of its sound has been heard; the longer of the two, and a
-        // second more, bounds the wait whatever the sound does.
-        const float fps = stream->header.frame_rate;
-        const int32_t end_by = MovieTicks(stream, audio) + kFmvClockRate;
-        for (;;) {
-          const int32_t before = stream->frames_decoded;
-          const RplError step = FmvPlayStep(stream, codec, audio, nullptr, 0, 0, nullptr, 0);
-          const bool all_frames = stream->frames_decoded >= total;
-          // The end of the picture and of the sound are the ends looked for;
-          // anything else (a damaged frame's end among them) ends the movie.
-          const bool expected_end = (step == kRplPastLastFrame && all_frames) || step == kRplSoundPastEnd;
-          if (step != kRplOk && !expected_end) {
-            record.error = step;
-            break;
-          }
-          if (EscapeHeld()) {
-            result = 0;
-            break;
-          }
-          const int32_t now = FmvGetMovieTime(stream);
-          const bool shown = all_frames && float(total) <= float(now) * fps * 0.005f;
-          if ((shown && !FmvSoundPlaying(audio)) || now > end_by) break;
-          // The picture is ahead of the clock: let machine time pass.
-          if (stream->frames_decoded == before) {
-            MachineIdle();
-          } else {
-            MachinePoll();
-          }
+        if (EscapeHeld()) {
+          result = 0;
+          break;
         }
-        record.frames_decoded = stream->frames_decoded;
+        const int32_t now = FmvGetMovieTime(stream);
+        const bool shown = all_frames && float(total) <= float(now) * fps * 0.005f;
+        if ((shown && !FmvSoundPlaying(audio)) || now > end_by) break;
+        // The picture is ahead of the clock: let machine time pass.
+        if (stream->frames_decoded == before) {
+          MachineIdle();
+        } else {
+          MachinePoll();
+        }
       }
+      record.frames_decoded = stream->frames_decoded;
     }
   }
   record.result = result;
