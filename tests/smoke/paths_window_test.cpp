@@ -82,13 +82,20 @@ struct Watch {
 };
 Watch watch;
 
+// How many of the machine's screen pixels are not black.
+int64_t ScreenLitPixels() {
+  int64_t lit = 0;
+  ScanOut screen;
+  if (MonitorScanOut(&screen))
+    for (uint32_t p : screen.pixels) lit += (p & 0xFFFFFF) != 0;
+  return lit;
+}
+
 void TakeShot(const std::string& name) {
   Shot shot;
   shot.name = name;
   if (!ProgramWindowShot(&shot.width, &shot.height, &shot.pixels)) return;
-  ScanOut screen;
-  if (MonitorScanOut(&screen))
-    for (uint32_t p : screen.pixels) shot.screen_lit += (p & 0xFFFFFF) != 0;
+  shot.screen_lit = ScreenLitPixels();
   watch.shots.push_back(std::move(shot));
 }
 
@@ -119,15 +126,6 @@ void TakeShownShots() {
 void ShowThisTick() {
   const uint32_t now = VideoScreenGeneration();
   for (MachineFrameShown(); int32_t(MachineShownGeneration() - now) < 0; MachineFrameShown()) SDL_Delay(1);
-}
-
-// Whether the machine's screen shows anything at all.
-bool ScreenLit() {
-  ScanOut screen;
-  if (!MonitorScanOut(&screen)) return false;
-  for (uint32_t p : screen.pixels)
-    if ((p & 0xFFFFFF) != 0) return true;
-  return false;
 }
 
 const Shot* FindShot(const std::string& name) {
@@ -178,7 +176,7 @@ void OnTick() {
   // looked at is whether the window follows the screen, so the half-way
   // shot waits for the screen to hold the picture (the start-up and closing
   // pictures hold theirs before their fades begin).
-  if (watch.mid_due && ScreenLit()) {
+  if (watch.mid_due && ScreenLitPixels() > 0) {
     watch.mid_due = false;
     ShowThisTick();
     Want(name + "_mid");
