@@ -194,6 +194,20 @@ class LevelOnePilot : public SampleWorldFixture {
                   p_->pose.z, p_->room, p_->current_state, p_->pose.yaw, p_->hit_points);
     return text;
   }
+  // Holds `input` until she no longer moves (the wall or the thing before
+  // her stops her), then lets her come to a stand. False when she still
+  // moved after `limit` frames.
+  bool WalkUntilStopped(int32_t input = kWalk, int32_t limit = 300) {
+    int32_t still = 0;
+    for (int32_t n = 0; n < limit && ended_ == 0 && still < 3; ++n) {
+      const int32_t x = p_->pose.x, z = p_->pose.z;
+      Frame(input);
+      still = p_->pose.x == x && p_->pose.z == z ? still + 1 : 0;
+    }
+    Settle();
+    return still >= 3;
+  }
+
   static constexpr double kRunFrom = 1100;
   static constexpr int32_t kDemoSeed = int32_t(0xD371F947u);
   Item* p_ = nullptr;

@@ -125,13 +125,14 @@ class PlaythroughTest : public LevelOnePilot {
   }
 
   // The lever on the wall she faces at the start (in level 1 it opens the
-  // door east).
+  // door east): she walks up to it until the wall stops her, and pulls it.
   void PullTheLever() {
     // At the level's start the camera draws back from right behind her
     // head.
     place = kAtTheStart;
     Frames(0, 10);
     place = kAtTheLever;
+    ASSERT_TRUE(WalkUntilStopped()) << Where();
     Frame(kInputAction);
     Frames(0, 90);
   }
@@ -257,8 +258,9 @@ class PlaythroughTest : public LevelOnePilot {
   void GoToTheKeyhole() {
     place = kAtTheKeyhole;
     ASSERT_TRUE(GoTo(kPoolHallX + 5 * 1024 + 512, 1536)) << Where();
-    ASSERT_TRUE(GoTo(kKeyholeStandX, kKeyholeStandZ, kWalk, 32)) << Where();
+    ASSERT_TRUE(GoTo(kKeyholeX, kKeyholeZ, kWalk, 32)) << Where();
     TurnTo(kNorth);
+    ASSERT_TRUE(WalkUntilStopped()) << "up to the wall; " << Where();
   }
   // The keyhole opens the keys ring: Enter brings the key forward, Enter
   // uses it; the door waits for the puzzle piece too, which the puzzle hole
@@ -275,8 +277,9 @@ class PlaythroughTest : public LevelOnePilot {
     ASSERT_GE(shrine_door, 0);
     EXPECT_EQ(items[shrine_door].current_state, 0) << "the door waits for the puzzle piece";
 
-    ASSERT_TRUE(GoTo(kSocketStandX, kSocketStandZ, kWalk, 32)) << Where();
+    ASSERT_TRUE(GoTo(kSocketX, kSocketZ, kWalk, 32)) << Where();
     TurnTo(kNorth);
+    ASSERT_TRUE(WalkUntilStopped()) << "up to the wall; " << Where();
     EXPECT_EQ(title_kit::PlayWithMenuKeys(use_first, [&] { Frame(kInputAction); }),
               std::vector<int32_t>{kInventoryKeysMode});
     Frames(0, 90);

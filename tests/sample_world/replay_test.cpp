@@ -183,20 +183,23 @@ TEST_F(ReplayTest, TheRecordedWalkThroughLevelOneReplaysFrameByFrame) {
     EXPECT_EQ(CountInventoryItem(object), 1) << object;
   const Item& she = items[player.item_number];
   EXPECT_EQ(she.room, sample_world::level_one::kPoolHall) << "at the keyhole";
-  EXPECT_LT(std::abs(she.pose.x - sample_world::level_one::kKeyholeStandX), 64);
-  EXPECT_LT(std::abs(she.pose.z - sample_world::level_one::kKeyholeStandZ), 64);
+  // Against the wall before it, in its reach: 312 to 512 ahead of it, facing north.
+  EXPECT_LT(std::abs(she.pose.x - sample_world::level_one::kKeyholeX), 64);
+  EXPECT_GE(sample_world::level_one::kKeyholeZ - she.pose.z, 312);
+  EXPECT_LE(sample_world::level_one::kKeyholeZ - she.pose.z, 512);
 }
 
 TEST_F(ReplayTest, OneChangedInputWordPartsTheReplayAtItsOwnFrame) {
   const Stored stored = ReadStored();
   ASSERT_FALSE(stored.frames.empty()) << "no stored list at " << kStoredList;
   sample_world::WriteSampleWorld(dir_.path());
-  // Frame 10 pulls the lever; without that word she stands still there.
+  // Frame 10 starts her walk up to the lever; without that word she stands
+  // still a frame longer.
   // The walk is cut short a little after it: only its start is compared.
   constexpr int32_t kChanged = 10;
   level_writer::LevelPlan plan = sample_world::LevelOne();
   const size_t at = size_t(kDemoHeaderWords + kChanged) * 4;
-  ASSERT_EQ(LoadI32(plan.demo.data() + at), kInputAction);
+  ASSERT_EQ(LoadI32(plan.demo.data() + at), kInputForward | kInputWalk);
   StoreU32(plan.demo.data() + at, 0);
   StoreU32(plan.demo.data() + at + 40 * 4, uint32_t(-1));
   level_writer::WriteLevelBytes(dir_.path(), 1, sample_world::LevelBytes(plan));

@@ -325,18 +325,18 @@ constexpr int16_t kHandleSwingFrom = 14, kHandleSwingTo = 28;
 constexpr int16_t kPlateColour = 34, kHubColour = 33, kShaftColour = 52, kGripColour = 48;
 // The handle's tilt from straight up toward her: off (up) and on (down).
 constexpr double kHandleOff = 30, kHandleOn = 150;
-// The lever's plate is on the wall 780 units ahead of its origin (she pulls
-// it from 312 to 512 units in front of the origin), before her right arm;
-// the handle's pivot stands out from it at her shoulders' height.
+// The lever's plate is on the wall half a sector ahead of its origin (she
+// pulls it from 312 to 512 units in front of the origin), before her right
+// arm; the handle's pivot stands out from it at her shoulders' height.
 constexpr int16_t kLeverX = -150;
 const Figure& LeverFigure() {
   static const Figure figure = {
       {0,
        {},
-       {{kLeverX - 70, -830, 760, kLeverX + 70, -610, 782, kPlateColour},
-        {kLeverX - 16, -800, 750, kLeverX + 16, -640, 760, kHubColour}}},
+       {{kLeverX - 70, -830, 492, kLeverX + 70, -610, 512, kPlateColour},
+        {kLeverX - 16, -800, 482, kLeverX + 16, -640, 492, kHubColour}}},
       {0,
-       {kLeverX, -720, 730},
+       {kLeverX, -720, 462},
        {{-30, -26, -26, 30, 26, 26, kHubColour},
         {-11, -210, -11, 11, 0, 11, kShaftColour},
         {-24, -252, -24, 24, -206, 24, kGripColour}}},

@@ -340,18 +340,6 @@ int16_t AddBlocksMesh(LevelPlan& plan, const std::vector<Block>& blocks) {
   return int16_t(plan.mesh_pointers.size() - 1);
 }
 
-// Levers, keyholes and puzzle holes are worked from 312 to 512 units in
-// front of their origin, facing the way they face: their meshes are drawn
-// that far ahead, on the wall she faces, instead of at the origin behind her.
-constexpr int16_t kWallOffset = 780;   // the wall's distance from the origin
-void MountOnWall(LevelPlan& plan, int32_t object, int16_t colour, int16_t height) {
-  const level_writer::ModelPlan& m = ModelOf(plan, object);
-  const int16_t mesh = AddBlocksMesh(
-      plan, {Block{-60, int16_t(-700 - height), kWallOffset - 60, 60, -700, kWallOffset + 10, -1, colour}});
-  for (int16_t i = 0; i < m.mesh_count; ++i)
-    plan.mesh_pointers[size_t(m.first_mesh + i)] = plan.mesh_pointers[size_t(mesh)];
-}
-
 // Points every mesh of `object`'s model at `mesh`, and sets the bounds of
 // its key frames (x, y, z min and max) to `bounds`.
 void Reshape(LevelPlan& plan, int32_t object, int16_t mesh, const std::array<int16_t, 6>& bounds) {
@@ -366,6 +354,18 @@ void Reshape(LevelPlan& plan, int32_t object, int16_t mesh, const std::array<int
     const int16_t order[6] = {bounds[0], bounds[3], bounds[1], bounds[4], bounds[2], bounds[5]};
     for (size_t k = 0; k < 6; ++k) plan.frames[at + k] = order[k];
   }
+}
+
+// Levers, keyholes and puzzle holes stand at the centre of the sector
+// before their wall and face it: the wall's face is half a sector ahead of
+// their origin. Their meshes and bounds lie on that face, shallow, so that
+// she stands against them where she stops against the wall.
+constexpr int16_t kWallFace = 512;
+// A plate `depth` deep on the wall, `height` high with its foot 700 above
+// the floor, as the model of `object` at rest.
+void MountOnWall(LevelPlan& plan, int32_t object, int16_t colour, int16_t height, int16_t depth) {
+  const Block plate{-60, int16_t(-700 - height), int16_t(kWallFace - depth), 60, -700, kWallFace, -1, colour};
+  Reshape(plan, object, AddBlocksMesh(plan, {plate}), {plate.x0, plate.y0, plate.z0, plate.x1, plate.y1, plate.z1});
 }
 
 // Gives every flat face of mesh `mesh` that has colour `from` colour `to`.
@@ -543,9 +543,9 @@ void ShapeScenery(LevelPlan& plan, const Surfaces& tex) {
   DressTheGuns(plan);
 
   ShapeLever(plan);
-  MountOnWall(plan, kObjKeyhole1, 51, 120);        // a gold plate
-  MountOnWall(plan, kObjSocket1, 33, 200);         // a dark recess
-  MountOnWall(plan, kObjFilledSocket1, 50, 200);   // the blue piece in it
+  MountOnWall(plan, kObjKeyhole1, 51, 120, 24);        // a gold plate
+  MountOnWall(plan, kObjSocket1, 33, 200, 6);          // a dark recess
+  MountOnWall(plan, kObjFilledSocket1, 50, 200, 30);   // the blue piece in it
 }
 
 // The in-level cut-scene of the artefact: the camera circles her three
@@ -597,7 +597,7 @@ int16_t BuildHall(LevelPlan& plan) {
   SetWall(hall, 5, 4);
 
   AddFacing(plan, kObjPlayer, kHall, kStartX, 0, kStartZ, kYawWest);
-  const int16_t lever = AddFacing(plan, kObjLever, kHall, kStartX + 400, 0, kStartZ, kYawWest);
+  const int16_t lever = AddFacing(plan, kObjLever, kHall, kLeverX, 0, kLeverZ, kYawWest);
   plan.AddItemOnSector(kObjKey1, kHall, 4, 2);   // the key, on the platform
   plan.AddItem(kObjSmallMedipack, kHall, 2 * 1024, -512, 5 * 1024 + 256);
   for (int16_t sx : {1, 2})
@@ -780,15 +780,13 @@ LevelPlan LevelOne() {
   plan.SetFloorData(kPool, 4, 4, {Trigger(kTriggerPlain, 0x3e00 | kTriggerOnce, {Act(kActionSecret, 2)})});
   const int16_t shrine_door =
       AddFacing(plan, kShrineDoor, kPoolHall, kPoolHallX + 5 * 1024 + 952, kPoolHallFloor, 1024 + 6, kYawWest);
-  const int16_t keyhole =
-      AddFacing(plan, kObjKeyhole1, kPoolHall, kKeyholeStandX, kPoolHallFloor, kKeyholeStandZ + 400, kYawNorth);
+  const int16_t keyhole = AddFacing(plan, kObjKeyhole1, kPoolHall, kKeyholeX, kPoolHallFloor, kKeyholeZ, kYawNorth);
   plan.SetFloorData(kPoolHall, 4, 1,
                     {Trigger(kTriggerKey, 0x0600, {Act(kActionObject, keyhole), Act(kActionObject, shrine_door)})});
   // The puzzle hole beside the keyhole on the same wall: the door, hung
   // on its jamb away from that wall, swings open into the aisle east of the
   // pool, clear of both.
-  const int16_t socket =
-      AddFacing(plan, kObjSocket1, kPoolHall, kSocketStandX, kPoolHallFloor, kSocketStandZ + 400, kYawNorth);
+  const int16_t socket = AddFacing(plan, kObjSocket1, kPoolHall, kSocketX, kPoolHallFloor, kSocketZ, kYawNorth);
   plan.SetFloorData(kPoolHall, 3, 1,
                     {Trigger(kTriggerKey, 0x3800, {Act(kActionObject, socket), Act(kActionObject, shrine_door)})});
 

@@ -46,10 +46,16 @@ constexpr int32_t kStartX = 1024 + 400, kStartZ = 3 * 1024 + 512;
 // The doors' objects: the hall's door to the court, and the pool hall's to
 // the shrine, which swings the other way.
 constexpr int16_t kHallDoor = kObjDoorwayFirst, kShrineDoor = kObjDoorwayFirst + 1;
-// Where she stands to use the keyhole and the puzzle hole, side by side on
-// the north wall before the shrine's door (both facing north).
-constexpr int32_t kKeyholeStandX = kPoolHallX + 4 * 1024 + 512, kKeyholeStandZ = 1024 + 400;
-constexpr int32_t kSocketStandX = kPoolHallX + 3 * 1024 + 512, kSocketStandZ = 1024 + 400;
+// The things worked from a wall: each stands at the centre of the sector
+// before its wall, facing the wall, whose face is then half a sector ahead.
+// She works one from 312 to 512 units ahead of that centre, from touching
+// the wall to about a step back from it: where she stops as she walks up
+// to it. The lever is on the hall's west wall, before her at the start;
+// the keyhole and the puzzle hole are side by side on the pool hall's north
+// wall, west of the shrine's door.
+constexpr int32_t kLeverX = 1024 + 512, kLeverZ = 3 * 1024 + 512;
+constexpr int32_t kKeyholeX = kPoolHallX + 4 * 1024 + 512, kKeyholeZ = 1024 + 512;
+constexpr int32_t kSocketX = kPoolHallX + 3 * 1024 + 512, kSocketZ = 1024 + 512;
 }   // namespace level_one
 
 // Level 1: a hall with a lever and its door, a slope up to a key, a ledge to
