@@ -1,8 +1,9 @@
 // The rooms' meshes of every level the sample world writes (level 1, the
 // training level and the cut-scene), as the renderers draw them: faces that
-// meet, meet along whole edges.
+// meet, meet along whole edges, and together they close the room.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -72,16 +73,82 @@ std::map<std::pair<P3, P3>, int32_t> EdgeUses(const Mesh& m) {
   return uses;
 }
 
-TEST(RoomMeshTest, NoEdgeIsSharedByMoreThanTwoFaces) {
-  // A face that stands up out of the surface, as a riser at the foot of a
-  // slope rising to the slope's top, shares its foot with both floors
-  // there: it hides the slope behind a step that is not there.
+P3 Sub(const P3& a, const P3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+int64_t Dot(const P3& a, const P3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+P3 Cross(const P3& a, const P3& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+// True when p lies on the segment a..b, strictly between its ends.
+bool StrictlyInside(const P3& p, const P3& a, const P3& b) {
+  const P3 ab = Sub(b, a), ap = Sub(p, a);
+  if (Cross(ab, ap) != P3{0, 0, 0}) return false;
+  const int64_t t = Dot(ap, ab);
+  return t > 0 && t < Dot(ab, ab);
+}
+
+TEST(RoomMeshTest, FacesThatMeetShareTheirEdgesWhole) {
+  // A corner of one face inside another face's edge (a T) is put on its own
+  // whole pixel by the accelerator, off the line along which the other
+  // face's edge is drawn: the pixels between show the black behind, a
+  // dotted seam down the wall.
   for (const Level& level : EveryLevel()) {
     for (size_t r = 0; r < level.plan.rooms.size(); ++r) {
-      for (const auto& [edge, count] : EdgeUses(MeshOf(level.plan.rooms[r]))) {
-        EXPECT_LE(count, 2) << level.name << ", room " << r << ": the edge " << Text(edge.first) << ".."
-                            << Text(edge.second) << " is shared by " << count << " faces";
+      const Mesh m = MeshOf(level.plan.rooms[r]);
+      int32_t found = 0;
+      for (const std::vector<int16_t>& face : m.faces) {
+        for (size_t e = 0; e < face.size(); ++e) {
+          const P3& a = m.vertices[size_t(face[e])];
+          const P3& b = m.vertices[size_t(face[(e + 1) % face.size()])];
+          for (const P3& p : m.vertices) {
+            if (!StrictlyInside(p, a, b)) continue;
+            if (++found <= 5)
+              ADD_FAILURE() << level.name << ", room " << r << ": the corner " << Text(p) << " lies inside the edge "
+                            << Text(a) << ".." << Text(b);
+          }
+        }
       }
+      EXPECT_EQ(found, 0) << level.name << ", room " << r;
+    }
+  }
+}
+
+// True when p lies on the portal's quad (its corners in the room's units),
+// an upright or level rectangle.
+bool OnPortal(const P3& p, const Portal& portal) {
+  for (int32_t axis = 0; axis < 3; ++axis) {
+    int64_t lo = 1 << 30, hi = -(1 << 30);
+    for (const auto& c : portal.corners) {
+      const int64_t v = axis == 0 ? c.x : axis == 1 ? c.y : c.z;
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+    if (p[size_t(axis)] < lo || p[size_t(axis)] > hi) return false;
+  }
+  return true;
+}
+
+TEST(RoomMeshTest, EachRoomIsClosedSaveItsPortals) {
+  // Every edge joins exactly two faces, but where the room opens into the
+  // next through a portal: the surfaces cover the room's whole bound, with
+  // no face missing, none standing out of it (a riser at a slope's foot
+  // rising to the slope's top shared its foot with both floors) and none
+  // meeting another along a part of an edge.
+  for (const Level& level : EveryLevel()) {
+    for (size_t r = 0; r < level.plan.rooms.size(); ++r) {
+      const level_writer::RoomPlan& room = level.plan.rooms[r];
+      int32_t open = 0;
+      for (const auto& [edge, count] : EdgeUses(MeshOf(room))) {
+        if (count == 2) continue;
+        bool at_portal = false;
+        for (const Portal& portal : room.portals)
+          at_portal = at_portal || (count == 1 && OnPortal(edge.first, portal) && OnPortal(edge.second, portal));
+        if (at_portal) continue;
+        if (++open <= 5)
+          ADD_FAILURE() << level.name << ", room " << r << ": the edge " << Text(edge.first) << ".."
+                        << Text(edge.second) << " is shared by " << count << " faces";
+      }
+      EXPECT_EQ(open, 0) << level.name << ", room " << r;
     }
   }
 }

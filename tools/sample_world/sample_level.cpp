@@ -161,6 +161,7 @@ struct Face {
   std::array<Texel, 4> uv;
   int16_t shade, texture;
   bool wall;
+  size_t whole = 0;   // a part of a wall: the wall it was cut from
 };
 
 // A floor or ceiling quad seen from the side away from `into`, its
@@ -276,9 +277,90 @@ std::vector<Face> RoomFaces(const LevelPlan& plan, const RoomPlan& room, const S
   return faces;
 }
 
+// The texel a wall shows at height y of its end `end` (0: p[0] up to p[3],
+// 1: p[1] up to p[2]), for a part of the wall that lies above that height
+// or below it. Texels are counted whole from the end's bottom as
+// PartOfTexture counts them: a part above starts on the texel nearest its
+// share of the height, a part below ends on the one before.
+Texel TexelAt(const Face& wall, size_t end, int32_t y, bool above) {
+  const size_t bottom = end == 0 ? 0 : 1, top = end == 0 ? 3 : 2;
+  const int32_t height = wall.p[bottom].y - wall.p[top].y;
+  auto along = [&](int32_t from, int32_t to) {
+    if (from == to || height == 0) return from;
+    const int32_t count = std::abs(to - from) + 1, way = to > from ? 1 : -1;
+    const int64_t share = int64_t(wall.p[bottom].y - y) * count;   // texels below y, x height
+    const int32_t k = int32_t((2 * share + height) / (2 * int64_t(height)));
+    return from + way * std::clamp(above ? k : k - 1, 0, count - 1);
+  };
+  return {along(wall.uv[bottom].u, wall.uv[top].u), along(wall.uv[bottom].v, wall.uv[top].v)};
+}
+
+// The part of a wall between the heights high and low (high above), with
+// the texels its corners show of the wall's texture.
+Face PartOfWall(const Face& wall, int32_t high, int32_t low) {
+  Face part = wall;
+  for (const auto& [bottom, top, end] : {std::array<size_t, 3>{0, 3, 0}, std::array<size_t, 3>{1, 2, 1}}) {
+    const int32_t b = std::min(wall.p[bottom].y, low), t = std::max(wall.p[top].y, high);
+    part.p[bottom].y = b;
+    part.p[top].y = t;
+    if (b != wall.p[bottom].y) part.uv[bottom] = TexelAt(wall, end, b, true);
+    if (t != wall.p[top].y) part.uv[top] = TexelAt(wall, end, t, false);
+  }
+  return part;
+}
+
+// Splits the walls so that faces meet along whole edges: a corner of any
+// face that lies inside the upright edge of a wall (a riser's top against
+// the wall beside it, a storey of a wall beside a raised floor) cuts that
+// wall across at its height. The accelerator puts each corner on its own
+// whole pixel, so the wall's edge passed beside the corner, and the row of
+// pixels between them showed what lay behind. A cut leaves corners on the
+// wall's other edge, which cut the walls there in turn. Each part keeps the
+// part of the texture it showed: the bricks stay where they were.
+std::vector<Face> ShareEdgesWhole(std::vector<Face> faces) {
+  for (size_t i = 0; i < faces.size(); ++i) faces[i].whole = i;
+  const std::vector<Face> wholes = faces;
+  for (bool cut = true; cut;) {
+    cut = false;
+    std::vector<V3> corners;
+    for (const Face& f : faces) corners.insert(corners.end(), f.p.begin(), f.p.end());
+    std::vector<Face> parts;
+    for (const Face& f : faces) {
+      std::vector<int32_t> cuts;
+      if (f.wall) {
+        for (const V3& c : corners)
+          for (const auto& [bottom, top] : {std::pair<size_t, size_t>{0, 3}, std::pair<size_t, size_t>{1, 2}})
+            if (c.x == f.p[bottom].x && c.z == f.p[bottom].z && c.y > f.p[top].y && c.y < f.p[bottom].y)
+              cuts.push_back(c.y);
+      }
+      std::sort(cuts.begin(), cuts.end());
+      cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+      if (cuts.empty()) {
+        parts.push_back(f);
+        continue;
+      }
+      // A cut runs straight across: it must meet both upright edges.
+      const int32_t high = std::max(f.p[2].y, f.p[3].y), low = std::min(f.p[0].y, f.p[1].y);
+      if (cuts.front() < high || cuts.back() > low)
+        throw std::logic_error("ShareEdgesWhole: a corner inside a wall would cut across its sloping edge");
+      // Each part is taken from the whole wall, so its texels are counted
+      // once, however many times the wall is cut.
+      int32_t y = std::min(f.p[2].y, f.p[3].y);
+      for (const int32_t c : cuts) {
+        parts.push_back(PartOfWall(wholes[f.whole], y, c));
+        y = c;
+      }
+      parts.push_back(PartOfWall(wholes[f.whole], y, std::max(f.p[0].y, f.p[1].y)));
+      cut = true;
+    }
+    faces = std::move(parts);
+  }
+  return faces;
+}
+
 std::vector<int16_t> RoomSurfaces(LevelPlan& plan, const RoomPlan& room, const Surfaces& tex) {
   RoomMeshBuilder mesh;
-  for (const Face& f : RoomFaces(plan, room, tex)) WriteFace(plan, mesh, f);
+  for (const Face& f : ShareEdgesWhole(RoomFaces(plan, room, tex))) WriteFace(plan, mesh, f);
   return mesh.Words();
 }
 
