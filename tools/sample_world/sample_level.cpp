@@ -108,15 +108,6 @@ void Mirror(std::array<V3, 4>& p) {
   std::swap(p[2], p[3]);
 }
 
-// A room's quad seen from the side away from `into`.
-void AddFace(RoomMeshBuilder& mesh, std::array<V3, 4> p, V3 into, int16_t shade, int16_t texture) {
-  if (!WindsTowardTheEye(p, into)) Mirror(p);
-  std::array<int16_t, 4> v{};
-  for (size_t i = 0; i < 4; ++i)
-    v[i] = int16_t(mesh.AddVertex(int16_t(p[i].x), int16_t(p[i].y), int16_t(p[i].z), shade));
-  mesh.AddQuad(v[0], v[1], v[2], v[3], texture);
-}
-
 // The room a sector opens into sideways, or -1.
 int32_t PortalRoomOf(const LevelPlan& plan, const RoomPlan& room, int32_t sx, int32_t sz) {
   if (sx < 0 || sz < 0 || sx >= room.x_size || sz >= room.z_size) return -1;
@@ -134,13 +125,87 @@ int32_t FloorBeyond(const LevelPlan& plan, const RoomPlan& room, int32_t to, int
   return std::min({g[0], g[1], g[2], g[3]});
 }
 
-// Floor, ceiling and wall quads of a room from its sectors: a wall face
+// A texel of a texture page, in whole texels.
+struct Texel {
+  int32_t u, v;
+  bool operator==(const Texel&) const = default;
+};
+
+std::array<Texel, 4> TexelsOf(const ObjectTexture& t) {
+  std::array<Texel, 4> uv{};
+  for (size_t k = 0; k < 4; ++k) uv[k] = {t.corners[k].u >> 8, t.corners[k].v >> 8};
+  return uv;
+}
+
+// Object texture `texture` with its corners at `uv`: itself where they are
+// its own, else a copy with those corners (one already in the plan is used
+// again).
+int16_t TextureWithCorners(LevelPlan& plan, int16_t texture, const std::array<Texel, 4>& uv) {
+  ObjectTexture t = plan.object_textures[size_t(texture)];
+  for (size_t k = 0; k < 4; ++k) t.corners[k] = {uint16_t(uv[k].u << 8), uint16_t(uv[k].v << 8)};
+  if (std::memcmp(&t, &plan.object_textures[size_t(texture)], sizeof t) == 0) return texture;
+  for (size_t n = 0; n < plan.object_textures.size(); ++n)
+    if (std::memcmp(&plan.object_textures[n], &t, sizeof t) == 0) return int16_t(n);
+  plan.object_textures.push_back(t);
+  return int16_t(plan.object_textures.size() - 1);
+}
+
+bool operator==(const V3& a, const V3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// A face of a room before it is written: its corners, wound toward the eye,
+// and the texel of its texture each shows. A wall's corners are its bottom
+// and its top at one end (p[0], p[3]) and at the other (p[1], p[2]); a wall
+// whose end has no height is a triangle.
+struct Face {
+  std::array<V3, 4> p;
+  std::array<Texel, 4> uv;
+  int16_t shade, texture;
+  bool wall;
+  size_t whole = 0;   // a part of a wall: the wall it was cut from
+};
+
+// A floor or ceiling quad seen from the side away from `into`, its
+// texture's first edge along p[0]..p[1].
+Face FlatFace(const LevelPlan& plan, std::array<V3, 4> p, V3 into, int16_t shade, int16_t texture) {
+  if (!WindsTowardTheEye(p, into)) Mirror(p);
+  return {p, TexelsOf(plan.object_textures[size_t(texture)]), shade, texture, false};
+}
+
+// A wall along the edge e0..e1 (their y unused), from `low` (its bottom at
+// e0 and e1) up to `high`, seen from the side away from `into`; its
+// texture's first edge runs along the bottom, so its bricks stay level.
+Face WallFace(const LevelPlan& plan, V3 e0, V3 e1, std::array<int32_t, 2> low, std::array<int32_t, 2> high, V3 into,
+              int16_t shade, int16_t texture) {
+  std::array<V3, 4> p = {V3{e0.x, low[0], e0.z}, V3{e1.x, low[1], e1.z}, V3{e1.x, high[1], e1.z},
+                         V3{e0.x, high[0], e0.z}};
+  // The way it winds, taken on its plane: an end of no height turns no way.
+  const std::array<V3, 4> plane = {V3{e0.x, 0, e0.z}, V3{e1.x, 0, e1.z}, V3{e1.x, -1, e1.z}, V3{e0.x, -1, e0.z}};
+  if (!WindsTowardTheEye(plane, into)) Mirror(p);
+  return {p, TexelsOf(plan.object_textures[size_t(texture)]), shade, texture, true};
+}
+
+// Writes a face into the room's mesh: a quad, or a triangle where a wall's
+// end has no height (its texture's three corners there).
+void WriteFace(LevelPlan& plan, RoomMeshBuilder& mesh, const Face& f) {
+  std::array<int16_t, 4> v{};
+  for (size_t i = 0; i < 4; ++i)
+    v[i] = int16_t(mesh.AddVertex(int16_t(f.p[i].x), int16_t(f.p[i].y), int16_t(f.p[i].z), f.shade));
+  if (f.wall && (f.p[1] == f.p[2] || f.p[0] == f.p[3])) {
+    const std::array<size_t, 4> k = f.p[1] == f.p[2] ? std::array<size_t, 4>{0, 1, 3, 2} : std::array<size_t, 4>{0, 1, 2, 3};
+    const std::array<Texel, 4> uv = {f.uv[k[0]], f.uv[k[1]], f.uv[k[2]], f.uv[k[3]]};
+    mesh.AddTri(v[k[0]], v[k[1]], v[k[2]], TextureWithCorners(plan, f.texture, uv));
+    return;
+  }
+  mesh.AddQuad(v[0], v[1], v[2], v[3], TextureWithCorners(plan, f.texture, f.uv));
+}
+
+// Floor, ceiling and wall faces of a room from its sectors: a wall face
 // wherever an open sector meets a wall sector, and a riser wherever it meets
 // a higher floor, its own or, through a doorway, the next room's. Each face is modelled once: a
 // room open to the one below it stops its faces at the opening. Walls go up
 // in storeys of a sector's height, so that their bricks keep their shape.
-std::vector<int16_t> RoomSurfaces(const LevelPlan& plan, const RoomPlan& room, const Surfaces& tex) {
-  RoomMeshBuilder mesh;
+std::vector<Face> RoomFaces(const LevelPlan& plan, const RoomPlan& room, const Surfaces& tex) {
+  std::vector<Face> faces;
   const int32_t ceiling = room.ceiling_top;
   for (int32_t sx = 0; sx < room.x_size; ++sx) {
     for (int32_t sz = 0; sz < room.z_size; ++sz) {
@@ -150,56 +215,152 @@ std::vector<int16_t> RoomSurfaces(const LevelPlan& plan, const RoomPlan& room, c
       const std::array<int32_t, 4> f = FloorCorners(plan, room, sx, sz);
       const int16_t floor_texture = (room.flags & kRoomWater) ? tex.pool : ((sx + sz) & 1 ? tex.floor_a : tex.floor_b);
       if (s.room_below == kNoRoom)
-        AddFace(mesh, {V3{x0, f[0], z0}, V3{x1, f[1], z0}, V3{x1, f[2], z1}, V3{x0, f[3], z1}}, V3{0, 1, 0}, 4096,
-                floor_texture);
+        faces.push_back(FlatFace(plan, {V3{x0, f[0], z0}, V3{x1, f[1], z0}, V3{x1, f[2], z1}, V3{x0, f[3], z1}},
+                                 V3{0, 1, 0}, 4096, floor_texture));
       if (s.room_above == kNoRoom)
-        AddFace(mesh, {V3{x0, ceiling, z0}, V3{x1, ceiling, z0}, V3{x1, ceiling, z1}, V3{x0, ceiling, z1}},
-                V3{0, -1, 0}, 5600, tex.ceiling);
+        faces.push_back(FlatFace(plan,
+                                 {V3{x0, ceiling, z0}, V3{x1, ceiling, z0}, V3{x1, ceiling, z1}, V3{x0, ceiling, z1}},
+                                 V3{0, -1, 0}, 5600, tex.ceiling));
       // The four sides: neighbour offset, the edge's two corners (indices
-      // into f), and the edge's end points.
+      // into f), the neighbour's corners there, and the edge's end points.
       struct Side {
         int32_t dx, dz;
-        int c0, c1;
+        int c0, c1, n0, n1;
         V3 e0, e1;
       };
-      const Side sides[4] = {{-1, 0, 0, 3, {x0, 0, z0}, {x0, 0, z1}},
-                             {1, 0, 1, 2, {x1, 0, z0}, {x1, 0, z1}},
-                             {0, -1, 0, 1, {x0, 0, z0}, {x1, 0, z0}},
-                             {0, 1, 3, 2, {x0, 0, z1}, {x1, 0, z1}}};
+      const Side sides[4] = {{-1, 0, 0, 3, 1, 2, {x0, 0, z0}, {x0, 0, z1}},
+                             {1, 0, 1, 2, 0, 3, {x1, 0, z0}, {x1, 0, z1}},
+                             {0, -1, 0, 1, 3, 2, {x0, 0, z0}, {x1, 0, z0}},
+                             {0, 1, 3, 2, 0, 1, {x0, 0, z1}, {x1, 0, z1}}};
       for (const Side& side : sides) {
         const int32_t nx = sx + side.dx, nz = sz + side.dz;
         const V3 into{side.dx, 0, side.dz};
         const int16_t shade = int16_t(side.dx != 0 ? 4400 : 5000);
+        const int16_t texture = (room.flags & kRoomWater) ? tex.pool : tex.wall;
+        const int32_t low = std::min(f[side.c0], f[side.c1]);
         int32_t top;
         if (const int32_t beyond = PortalRoomOf(plan, room, nx, nz); beyond >= 0) {
           // A doorway: only the riser of a step up into the room beyond.
           top = FloorBeyond(plan, room, beyond, nx, nz);
-          if (top >= std::min(f[side.c0], f[side.c1])) continue;
+          if (top >= low) continue;
         } else if (Solid(room, nx, nz)) {
           top = ceiling;
         } else {
           const std::array<int32_t, 4> g = FloorCorners(plan, room, nx, nz);
           const Sector& n = room.sectors[size_t(nx * room.z_size + nz)];
           if (n.room_below != kNoRoom) continue;
-          top = std::min({g[0], g[1], g[2], g[3]});
-          if (top >= std::min(f[side.c0], f[side.c1])) continue;
+          const int32_t t0 = g[size_t(side.n0)], t1 = g[size_t(side.n1)];
+          if (t0 != t1) {
+            // A sloping floor beside this one: the riser rises from this
+            // floor's edge to the slope's, where the slope is the higher.
+            if (t0 >= f[side.c0] && t1 >= f[side.c1]) continue;
+            if (t0 > f[side.c0] || t1 > f[side.c1])
+              throw std::logic_error("RoomFaces: a sloping floor crosses the floor beside it");
+            faces.push_back(
+                WallFace(plan, side.e0, side.e1, {f[side.c0], f[side.c1]}, {t0, t1}, into, shade, texture));
+            continue;
+          }
+          top = t0;
+          if (top >= low) continue;
         }
         // Over an opening into the room below the face ends at the
         // opening: the room below draws its own walls under it. The lowest
         // storey follows the floor.
-        const int16_t texture = (room.flags & kRoomWater) ? tex.pool : tex.wall;
-        const int32_t low = std::min(f[side.c0], f[side.c1]);
         for (int32_t y = top; y < low; y += 1024) {
           const bool last = y + 1024 >= low;
           const int32_t b0 = last ? f[side.c0] : y + 1024, b1 = last ? f[side.c1] : y + 1024;
-          AddFace(mesh,
-                  {V3{side.e0.x, b0, side.e0.z}, V3{side.e1.x, b1, side.e1.z}, V3{side.e1.x, y, side.e1.z},
-                   V3{side.e0.x, y, side.e0.z}},
-                  into, shade, texture);
+          faces.push_back(WallFace(plan, side.e0, side.e1, {b0, b1}, {y, y}, into, shade, texture));
         }
       }
     }
   }
+  return faces;
+}
+
+// The texel a wall shows at height y of its end `end` (0: p[0] up to p[3],
+// 1: p[1] up to p[2]), for a part of the wall that lies above that height
+// or below it. Texels are counted whole from the end's bottom as
+// PartOfTexture counts them: a part above starts on the texel nearest its
+// share of the height, a part below ends on the one before.
+Texel TexelAt(const Face& wall, size_t end, int32_t y, bool above) {
+  const size_t bottom = end == 0 ? 0 : 1, top = end == 0 ? 3 : 2;
+  const int32_t height = wall.p[bottom].y - wall.p[top].y;
+  auto along = [&](int32_t from, int32_t to) {
+    if (from == to || height == 0) return from;
+    const int32_t count = std::abs(to - from) + 1, way = to > from ? 1 : -1;
+    const int64_t share = int64_t(wall.p[bottom].y - y) * count;   // texels below y, x height
+    const int32_t k = int32_t((2 * share + height) / (2 * int64_t(height)));
+    return from + way * std::clamp(above ? k : k - 1, 0, count - 1);
+  };
+  return {along(wall.uv[bottom].u, wall.uv[top].u), along(wall.uv[bottom].v, wall.uv[top].v)};
+}
+
+// The part of a wall between the heights high and low (high above), with
+// the texels its corners show of the wall's texture.
+Face PartOfWall(const Face& wall, int32_t high, int32_t low) {
+  Face part = wall;
+  for (const auto& [bottom, top, end] : {std::array<size_t, 3>{0, 3, 0}, std::array<size_t, 3>{1, 2, 1}}) {
+    const int32_t b = std::min(wall.p[bottom].y, low), t = std::max(wall.p[top].y, high);
+    part.p[bottom].y = b;
+    part.p[top].y = t;
+    if (b != wall.p[bottom].y) part.uv[bottom] = TexelAt(wall, end, b, true);
+    if (t != wall.p[top].y) part.uv[top] = TexelAt(wall, end, t, false);
+  }
+  return part;
+}
+
+// Splits the walls so that faces meet along whole edges: a corner of any
+// face that lies inside the upright edge of a wall (a riser's top against
+// the wall beside it, a storey of a wall beside a raised floor) cuts that
+// wall across at its height. The accelerator puts each corner on its own
+// whole pixel, so the wall's edge passed beside the corner, and the row of
+// pixels between them showed what lay behind. A cut leaves corners on the
+// wall's other edge, which cut the walls there in turn. Each part keeps the
+// part of the texture it showed: the bricks stay where they were.
+std::vector<Face> ShareEdgesWhole(std::vector<Face> faces) {
+  for (size_t i = 0; i < faces.size(); ++i) faces[i].whole = i;
+  const std::vector<Face> wholes = faces;
+  for (bool cut = true; cut;) {
+    cut = false;
+    std::vector<V3> corners;
+    for (const Face& f : faces) corners.insert(corners.end(), f.p.begin(), f.p.end());
+    std::vector<Face> parts;
+    for (const Face& f : faces) {
+      std::vector<int32_t> cuts;
+      if (f.wall) {
+        for (const V3& c : corners)
+          for (const auto& [bottom, top] : {std::pair<size_t, size_t>{0, 3}, std::pair<size_t, size_t>{1, 2}})
+            if (c.x == f.p[bottom].x && c.z == f.p[bottom].z && c.y > f.p[top].y && c.y < f.p[bottom].y)
+              cuts.push_back(c.y);
+      }
+      std::sort(cuts.begin(), cuts.end());
+      cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+      if (cuts.empty()) {
+        parts.push_back(f);
+        continue;
+      }
+      // A cut runs straight across: it must meet both upright edges.
+      const int32_t high = std::max(f.p[2].y, f.p[3].y), low = std::min(f.p[0].y, f.p[1].y);
+      if (cuts.front() < high || cuts.back() > low)
+        throw std::logic_error("ShareEdgesWhole: a corner inside a wall would cut across its sloping edge");
+      // Each part is taken from the whole wall, so its texels are counted
+      // once, however many times the wall is cut.
+      int32_t y = std::min(f.p[2].y, f.p[3].y);
+      for (const int32_t c : cuts) {
+        parts.push_back(PartOfWall(wholes[f.whole], y, c));
+        y = c;
+      }
+      parts.push_back(PartOfWall(wholes[f.whole], y, std::max(f.p[0].y, f.p[1].y)));
+      cut = true;
+    }
+    faces = std::move(parts);
+  }
+  return faces;
+}
+
+std::vector<int16_t> RoomSurfaces(LevelPlan& plan, const RoomPlan& room, const Surfaces& tex) {
+  RoomMeshBuilder mesh;
+  for (const Face& f : ShareEdgesWhole(RoomFaces(plan, room, tex))) WriteFace(plan, mesh, f);
   return mesh.Words();
 }
 
