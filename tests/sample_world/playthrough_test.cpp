@@ -46,9 +46,11 @@
 #include "platform/machine/timer_service.h"
 #include "platform/platform.h"
 #include "render/draw_list.h"
+#include "render/geometry/maths.h"
 #include "render/geometry/matrix.h"
 #include "render/room_draw.h"
 #include "tests/sample_world/pilot.h"
+#include "tests/sample_world/posed_parts.h"
 #include "tests/support/render_fixture.h"
 #include "tests/support/title_kit.h"
 #include "tools/sample_world/sample_world.h"
@@ -443,6 +445,14 @@ struct BlockWatch {
   double least_seen = 1;   // of her figure, what the block leaves in view
   int32_t least_seen_frame = 0;
   std::vector<uint8_t> least_seen_picture;
+  double least_hands_seen = 1;   // of her hands on its face, what the block leaves in view
+  int32_t least_hands_seen_frame = 0;
+  std::vector<uint8_t> least_hands_seen_picture;
+  // Her hands' fronts against the block's face while she pushes or pulls:
+  // the furthest into it, and the furthest short of it.
+  double deepest_hand = -1e9, furthest_hand = -1e9;
+  int32_t deepest_hand_frame = 0, furthest_hand_frame = 0;
+  double least_block = 1;   // of the picture that is the block
 };
 BlockWatch block_watch;
 Item* watched_block = nullptr;
@@ -458,6 +468,20 @@ void WatchHerWhileSheMovesTheBlock() {
                              double(eye[1] - c.target.y) * (eye[1] - c.target.y) +
                              double(eye[2] - c.target.z) * (eye[2] - c.target.z));
   w.nearest = std::min(w.nearest, int32_t(d));
+  if (player_item->current_state == kStatePushBlock || player_item->current_state == kStatePullBlock) {
+    // The block's face ahead of her, along her facing, and her hands'
+    // fronts (in her frame, which faces +z).
+    const double facing_x = Sine(player_item->pose.yaw) / 16384.0, facing_z = Cosine(player_item->pose.yaw) / 16384.0;
+    const double face = (watched_block->pose.x - player_item->pose.x) * facing_x +
+                        (watched_block->pose.z - player_item->pose.z) * facing_z - 512;
+    for (int32_t hand : {10, 13}) {
+      double front = -1e9;
+      for (const posed::Vec& v : posed::PosedPoints(*player_item, hand, posed::MeshVertices(kObjPlayer, hand)))
+        front = std::max(front, v.z);
+      if (front - face > w.deepest_hand) w.deepest_hand = front - face, w.deepest_hand_frame = w.frames;
+      if (face - front > w.furthest_hand) w.furthest_hand = face - front, w.furthest_hand_frame = w.frames;
+    }
+  }
   int16_t room = c.pos.room;
   FindSector(eye[0], eye[1], eye[2], &room);
   if (w.left_the_hall == 0 && (room != kHall || IsCameraPointBlocked(eye[0], eye[1], eye[2], room)))
@@ -483,12 +507,40 @@ void WatchHerWhileSheMovesTheBlock() {
     for (size_t i = 0; i < with_her->size(); ++i) n += (*with_her)[i] != screen.pixels[i];
     return n;
   };
+  // The pixels that are her hands': the picture with them and without
+  // them (her hands' meshes, for a moment, meshes of no faces).
+  auto her_hands = [&](const std::vector<uint8_t>& with_them) {
+    constexpr int32_t kRightHandMesh = 10, kLeftHandMesh = 13;
+    static int16_t no_faces[12] = {};
+    int16_t* const hands[2] = {player.body_meshes[kRightHandMesh], player.body_meshes[kLeftHandMesh]};
+    player.body_meshes[kRightHandMesh] = player.body_meshes[kLeftHandMesh] = no_faces;
+    draw();
+    player.body_meshes[kRightHandMesh] = hands[0];
+    player.body_meshes[kLeftHandMesh] = hands[1];
+    int32_t n = 0;
+    for (size_t i = 0; i < with_them.size(); ++i) n += with_them[i] != screen.pixels[i];
+    return n;
+  };
   std::vector<uint8_t> with_her, without_the_block;
   const int32_t seen = hers(&with_her);
+  const int32_t hands_seen = her_hands(with_her);
   const uint16_t status = watched_block->status;
   SetItemStatus(watched_block, kItemInvisible);
   const int32_t whole = hers(&without_the_block);
+  const int32_t hands_whole = her_hands(without_the_block);
   watched_block->status = status;
+  int32_t block = 0;
+  for (size_t i = 0; i < with_her.size(); ++i) block += with_her[i] != without_the_block[i];
+  w.least_block = std::min(w.least_block, double(block) / double(with_her.size()));
+  // Where her hands show at all (her body may hide them from the eye), the
+  // block hides none of them: they are on its near face.
+  constexpr int32_t kHandsInView = 12;
+  const double hands_seen_of_them = hands_whole < kHandsInView ? 1 : double(hands_seen) / double(hands_whole);
+  if (hands_seen_of_them < w.least_hands_seen) {
+    w.least_hands_seen = hands_seen_of_them;
+    w.least_hands_seen_frame = w.frames;
+    w.least_hands_seen_picture = with_her;
+  }
   const double share = double(seen) / double(with_her.size());
   if (share < w.least_share) {
     w.least_share = share;
@@ -508,7 +560,14 @@ TEST_F(PlaythroughTest, SheStaysInViewWhileSheMovesTheBlock) {
   // than this hers, she is lost in it; the block may hide a sliver of her
   // where her outline and its faces' edges meet.
   constexpr int32_t kNearest = 400;
-  constexpr double kLeastShare = 0.01, kLeastSeen = 0.9;
+  constexpr double kLeastShare = 0.01, kLeastSeen = 0.9, kLeastHandsSeen = 0.8;
+  // Her hands' fronts are this near the block's face while she moves it,
+  // and never further into it than this; of her hands on its face, the
+  // block drawn over them hides no more than a sliver where their edges
+  // meet its squares.
+  constexpr double kHandsShort = 28, kHandsInside = 2;
+  // The block before her is a good part of the picture.
+  constexpr double kLeastBlock = 0.05;
   constexpr int32_t kMouthZ = 4 * 1024 + 512;   // the block's row, and its column west of the mouth
   constexpr int32_t kOutX = 3 * 1024 + 512;
   enum Move { kPull, kPush };
@@ -558,6 +617,9 @@ TEST_F(PlaythroughTest, SheStaysInViewWhileSheMovesTheBlock) {
     EXPECT_EQ(items[block].pose.x, move.block_x) << "the block moved a sector";
     EXPECT_EQ(items[block].pose.z, move.block_z) << "the block moved a sector";
     EXPECT_GT(w.nearest, kNearest) << "the camera came in against her";
+    EXPECT_GT(w.least_block, kLeastBlock) << "the block is not drawn";
+    EXPECT_LE(w.deepest_hand, kHandsInside) << "her hand is in the block at frame " << w.deepest_hand_frame;
+    EXPECT_LE(w.furthest_hand, kHandsShort) << "her hand is off the block's face at frame " << w.furthest_hand_frame;
     EXPECT_EQ(w.left_the_hall, 0) << "the eye left the hall's open space at frame " << w.left_the_hall << " of "
                                   << w.frames;
     if (w.least_share < kLeastShare) {
@@ -570,6 +632,12 @@ TEST_F(PlaythroughTest, SheStaysInViewWhileSheMovesTheBlock) {
       ADD_FAILURE() << "at frame " << w.least_seen_frame << " of " << w.frames << " the block hides "
                     << (1 - w.least_seen) * 100 << "% of her; the picture is in "
                     << SaveFramePng(watch_screen, "block_move_block_over_her");
+    }
+    if (w.least_hands_seen < kLeastHandsSeen) {
+      watch_screen.pixels = w.least_hands_seen_picture;
+      ADD_FAILURE() << "at frame " << w.least_hands_seen_frame << " of " << w.frames << " the block hides "
+                    << (1 - w.least_hands_seen) * 100 << "% of her hands on it; the picture is in "
+                    << SaveFramePng(watch_screen, "block_move_block_over_her_hands");
     }
   }
 }

@@ -7,6 +7,7 @@
 
 #include "kernel/world/object_ids.h"
 #include "kernel/world/player_record.h"
+#include "tests/support/action_kit.h"
 #include "tests/support/creature_kit.h"
 #include "tests/support/player_kit.h"
 
@@ -315,6 +316,310 @@ Stance LeaperStance(int16_t state, int32_t offset, double t) {
   }
 }
 
+// ---- Vessa's poses ----
+
+// The player kit's figure as the drawing hangs it: the hips at the root;
+// each leg's thigh, shin and foot from the hips; the torso from the hips;
+// each arm's upper part, forearm and hand, and the head, from the torso.
+namespace her {
+enum Mesh : int32_t {
+  kHips,
+  kLeftThigh,
+  kLeftShin,
+  kLeftFoot,
+  kRightThigh,
+  kRightShin,
+  kRightFoot,
+  kTorso,
+  kRightUpperArm,
+  kRightForearm,
+  kRightHand,
+  kLeftUpperArm,
+  kLeftForearm,
+  kLeftHand,
+  kHead,
+};
+constexpr int32_t kParent[kPlayerBodyMeshCount] = {-1, 0, 1, 2, 0, 4, 5, 0, 7, 8, 9, 7, 11, 12, 7};
+// Her stand: the root's height, and how far her soles are below it (the
+// kit's foot boxes, 40 deep from the ankle, reach 40 past the heel and 80
+// to the toes).
+constexpr int32_t kStandRootY = -450;
+constexpr double kFootBox[6] = {-30, 0, -40, 30, 40, 80};
+// A hand is 40 thick and 60 long from the wrist; its middle is half way.
+constexpr double kHandHalf = 20, kHandLength = 60;
+// Words of a key frame: the root's height, the first packed rotation.
+constexpr int32_t kFrameWords = 10 + 2 * kPlayerBodyMeshCount, kRootYWord = 7, kTurnsWord = 10;
+}   // namespace her
+
+// A point or a direction in her frame (she faces +z; up is -y).
+struct V3d {
+  double x = 0, y = 0, z = 0;
+};
+V3d operator+(V3d a, V3d b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+V3d operator-(V3d a, V3d b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+V3d operator*(double s, V3d a) { return {s * a.x, s * a.y, s * a.z}; }
+double Dot(V3d a, V3d b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+V3d Cross(V3d a, V3d b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double Length(V3d a) { return std::sqrt(Dot(a, a)); }
+V3d Unit(V3d a) { return (1 / Length(a)) * a; }
+V3d Lerp(V3d a, V3d b, double t) { return a + t * (b - a); }
+V3d Origin(const Frame3& f) { return {f.m[0][3], f.m[1][3], f.m[2][3]}; }
+V3d Axis(const Frame3& f, int32_t c) { return {f.m[0][c], f.m[1][c], f.m[2][c]}; }
+V3d At(const Frame3& f, V3d p) { return Origin(f) + p.x * Axis(f, 0) + p.y * Axis(f, 1) + p.z * Axis(f, 2); }
+double Degrees(double radians) { return radians * 180 / kPi; }
+
+// Her bones from the plan: each mesh's joint offset from its parent's.
+using HerBones = std::array<Point3, kPlayerBodyMeshCount>;
+HerBones BonesOfHer(const LevelPlan& plan) {
+  for (const level_writer::ModelPlan& m : plan.models) {
+    if (m.object != kObjPlayer) continue;
+    HerBones bones{};
+    for (size_t i = 1; i < bones.size(); ++i) {
+      const int32_t* b = &plan.bones[size_t(m.bone_index) + 4 * (i - 1)];
+      bones[i] = {b[1], b[2], b[3]};
+    }
+    return bones;
+  }
+  throw std::logic_error("the plan has no player model");
+}
+
+// One key frame of hers: the root's height and every mesh's turn.
+struct HerPose {
+  int32_t root_y = her::kStandRootY;
+  std::array<Turn, kPlayerBodyMeshCount> turns{};
+};
+
+// Every mesh's frame in hers (the root's offset across and along left out).
+std::array<Frame3, kPlayerBodyMeshCount> Posed(const HerBones& bones, const HerPose& pose) {
+  std::array<Frame3, kPlayerBodyMeshCount> f{};
+  f[0].Translate({0, pose.root_y, 0});
+  f[0].Turn3(pose.turns[0]);
+  for (size_t i = 1; i < f.size(); ++i) {
+    f[i] = f[size_t(her::kParent[i])];
+    f[i].Translate(bones[i]);
+    f[i].Turn3(pose.turns[i]);
+  }
+  return f;
+}
+
+// The turn that lays a part hung from `parent`'s frame along `along` (its
+// +y, down the limb) with its +z side toward `front`.
+Turn Orient(const Frame3& parent, V3d along, V3d front) {
+  const V3d y = Unit(along);
+  V3d z = front - Dot(front, y) * y;
+  if (Length(z) < 1e-6) z = Cross(Axis(parent, 0), y);
+  z = Unit(z);
+  const V3d d[3] = {Cross(y, z), y, z};
+  // The turn's matrix in the parent's frame: y, then x, then z turned.
+  double r[3][3];
+  for (int32_t i = 0; i < 3; ++i)
+    for (int32_t j = 0; j < 3; ++j) r[i][j] = Dot(Axis(parent, i), d[j]);
+  const double cos_x = std::hypot(r[1][0], r[1][1]);
+  Turn t;
+  t.x = Degrees(std::atan2(-r[1][2], cos_x));
+  if (cos_x > 1e-6) {
+    t.y = Degrees(std::atan2(r[0][2], r[2][2]));
+    t.z = Degrees(std::atan2(r[1][0], r[1][1]));
+  } else {
+    t.y = Degrees(std::atan2(-r[2][0], r[0][0]));
+  }
+  return t;
+}
+
+// Turns the arm whose upper part is mesh `upper` so that its wrist comes
+// to `wrist` (or as near as the arm reaches), its elbow bent toward `pole`,
+// and its hand lies along `along` with its +z side toward `front`. Each
+// part keeps the side it showed in `before` turned the way it was, so
+// that the key frames' blend between them turns no part about itself.
+void Reach(const HerBones& bones, HerPose& pose, const HerPose& before, int32_t upper, V3d wrist, V3d pole, V3d along,
+           V3d front) {
+  const size_t u = size_t(upper);
+  const std::array<Frame3, kPlayerBodyMeshCount> was = Posed(bones, before);
+  Frame3 at = Posed(bones, pose)[size_t(her::kParent[u])];
+  at.Translate(bones[u]);
+  const V3d shoulder = Origin(at);
+  const double a = bones[u + 1].y, b = bones[u + 2].y;
+  const V3d to = wrist - shoulder;
+  const double reach = std::clamp(Length(to), std::abs(a - b) + 1, a + b - 1);
+  const V3d n = Unit(to);
+  const double cos_a = (a * a + reach * reach - b * b) / (2 * a * reach);
+  const V3d bend = Unit(pole - Dot(pole, n) * n);
+  const V3d elbow = shoulder + a * (cos_a * n + std::sqrt(1 - cos_a * cos_a) * bend);
+  pose.turns[u] = Orient(at, elbow - shoulder, Axis(was[u], 2));
+  at.Turn3(pose.turns[u]);
+  at.Translate(bones[u + 1]);
+  pose.turns[u + 1] = Orient(at, shoulder + reach * n - Origin(at), Axis(was[u + 1], 2));
+  at.Turn3(pose.turns[u + 1]);
+  at.Translate(bones[u + 2]);
+  pose.turns[u + 2] = Orient(at, along, front);
+}
+
+// Where her shoulder (the joint of upper arm `upper`) is in a pose.
+V3d Shoulder(const HerBones& bones, const HerPose& pose, int32_t upper) {
+  Frame3 at = Posed(bones, pose)[size_t(her::kParent[upper])];
+  at.Translate(bones[size_t(upper)]);
+  return Origin(at);
+}
+
+// How she holds her body, apart from her arms (degrees; positive x turns
+// swing what hangs below a joint forward): her hips tilted by `lean`
+// (positive leans her back), her torso by `bend` more and her head by
+// `nod` more; each leg's thigh (left, right) swung `thigh` forward from
+// her hips and its shin `knee` back from it, the foot flat.
+struct Body {
+  double lean = 0, bend = 0, nod = 0;
+  double thigh[2] = {}, knee[2] = {};
+};
+
+Body Mix(const Body& a, const Body& b, double t) {
+  auto mix = [t](double x, double y) { return x + (y - x) * t; };
+  Body m{mix(a.lean, b.lean), mix(a.bend, b.bend), mix(a.nod, b.nod), {}, {}};
+  for (int32_t side = 0; side < 2; ++side)
+    m.thigh[side] = mix(a.thigh[side], b.thigh[side]), m.knee[side] = mix(a.knee[side], b.knee[side]);
+  return m;
+}
+
+// How far below the root her lower sole is in a pose.
+double SoleDepth(const HerBones& bones, const HerPose& pose) {
+  const std::array<Frame3, kPlayerBodyMeshCount> f = Posed(bones, pose);
+  double deepest = -1e9;
+  for (int32_t foot : {her::kLeftFoot, her::kRightFoot})
+    for (int32_t c = 0; c < 8; ++c) {
+      const double* b = her::kFootBox;
+      const V3d corner{c & 1 ? b[3] : b[0], c & 2 ? b[4] : b[1], c & 4 ? b[5] : b[2]};
+      deepest = std::max(deepest, At(f[size_t(foot)], corner).y - pose.root_y);
+    }
+  return deepest;
+}
+
+// Her pose with `body`, her arms hanging, her lower sole where her stand
+// has it.
+HerPose PoseBody(const HerBones& bones, const Body& body) {
+  HerPose p;
+  p.turns[her::kHips].x = body.lean;
+  p.turns[her::kTorso].x = body.bend;
+  p.turns[her::kHead].x = body.nod;
+  for (int32_t side = 0; side < 2; ++side) {
+    const size_t thigh = size_t(side == 0 ? her::kLeftThigh : her::kRightThigh);
+    p.turns[thigh].x = body.thigh[side];
+    p.turns[thigh + 1].x = -body.knee[side];
+    p.turns[thigh + 2].x = -(body.lean + body.thigh[side] - body.knee[side]);
+  }
+  const double stand = SoleDepth(bones, HerPose{});
+  p.root_y = int32_t(std::lround(her::kStandRootY + stand - SoleDepth(bones, p)));
+  return p;
+}
+
+// The animation that the player kit has in `state`.
+int16_t PlayerAnimOf(int16_t state) {
+  for (const player_kit::KitAnim& a : player_kit::KitAnims())
+    if (a.state == state) return a.number;
+  throw std::logic_error("the player kit has no animation in state " + std::to_string(state));
+}
+
+// Gives her animation `anim` the pose `pose`(frame, the key before) at
+// each of its key frames: their root heights and turns; their bounds and
+// root offsets across and along stay as they are. `before` is the pose she
+// comes from (her stand unless given); returns the last key's.
+HerPose PoseHer(LevelPlan& plan, int16_t anim, const std::function<HerPose(double, const HerPose&)>& pose,
+                HerPose before = {}) {
+  const level_writer::AnimPlan& a = plan.anims[size_t(anim)];
+  const int32_t keys = (a.last_frame - a.first_frame) / a.interval + 2;
+  for (int32_t k = 0; k < keys; ++k) {
+    const HerPose p = pose(double(k * a.interval), before);
+    const size_t at = size_t(a.frame_offset / 2 + k * her::kFrameWords);
+    plan.frames[at + her::kRootYWord] = int16_t(p.root_y);
+    for (size_t i = 0; i < p.turns.size(); ++i) {
+      const uint32_t packed = Packed(p.turns[i]);
+      plan.frames[at + her::kTurnsWord + 2 * i] = int16_t(packed & 0xffff);
+      plan.frames[at + her::kTurnsWord + 2 * i + 1] = int16_t(packed >> 16);
+    }
+    before = p;
+  }
+  return before;
+}
+
+// ---- Her hands on the block ----
+
+// The grip puts her this far before the block's face; her hands rest on it
+// a few units short of it (a renderer that sorts faces by depth draws a
+// hand that touches a face behind it).
+constexpr double kBlockFace = 100, kHandsOffTheFace = 8;
+// The frames of the grip in which she reaches from her stand to the block;
+// she holds it from then on (the push or the pull starts from frame 11 of
+// the grip).
+constexpr double kGripReach = 10;
+// Her stance: holding the block, leaning into a push (the face before her
+// leaves her shoulders little room to come forward: her legs brace behind
+// her) and back from a pull.
+constexpr Body kHoldBody{0, -1, 1, {-3, -3}, {10, 10}};
+constexpr Body kPushBody{-4, -3, 7, {-10, -10}, {26, 26}};
+constexpr Body kPullBody{7, 12, -12, {-18, -18}, {22, 22}};
+// A move steps her along with the block: four steps in its 32 frames.
+constexpr double kStepFrames = 16, kStepSwing = 16, kStepLift = 24;
+
+// Her arms, `s` of the way from hanging at her sides (0) to her hands flat
+// on the block's face (1): her hands come up turning palm forward, and
+// only near the end forward onto the face, so that no hand passes into it.
+void HandsToTheBlock(const HerBones& bones, HerPose& pose, const HerPose& before, double s, double face = kBlockFace) {
+  for (int32_t upper : {her::kRightUpperArm, her::kLeftUpperArm}) {
+    const V3d shoulder = Shoulder(bones, pose, upper);
+    const double out = shoulder.x < 0 ? -1 : 1;
+    const double arm = bones[size_t(upper + 1)].y + bones[size_t(upper + 2)].y;
+    const V3d hanging = shoulder + V3d{0, arm, 0};
+    const V3d on_face{shoulder.x - 10 * out, shoulder.y + 60, face - her::kHandHalf - kHandsOffTheFace};
+    const V3d wrist{hanging.x + (on_face.x - hanging.x) * s, hanging.y + (on_face.y - hanging.y) * s,
+                    hanging.z + (on_face.z - hanging.z) * s * s * s};
+    const double turn = kPi * s;   // the hand, from hanging down to pointing up
+    Reach(bones, pose, before, upper, wrist, {0.6 * out, 1, -0.3}, {0, std::cos(turn), std::sin(turn)},
+          {0, -std::sin(turn), std::cos(turn)});
+  }
+}
+
+// Where the block's face is ahead of her root at `frame` of a move (`way`
+// +1 a push, -1 a pull): the block slides its first step in the frame she
+// starts the move, and her root, as her key frames carry it, a step behind
+// it until the block stops.
+double FaceInMove(double frame, int32_t way) {
+  const double steps = action_kit::kBlockMoveFrames, step = action_kit::kBlockSpeed;
+  return kBlockFace + way * step * (std::min(frame + 1, steps) - std::min(frame, steps));
+}
+// Where her hands meet the face at each of `keys` key frames `interval`
+// apart of a move: at the face where the key frame stands, but between
+// key frames their blend must keep out of the block too. As the block
+// stops a step ahead of her root, a pair of key frames that the face
+// comes toward her between is drawn back as far as the blend between them
+// goes into it, the two alike.
+std::vector<double> FacesAtKeys(int32_t keys, int32_t way, int32_t interval) {
+  std::vector<double> at;
+  for (int32_t k = 0; k < keys; ++k) at.push_back(FaceInMove(k * interval, way));
+  for (int32_t k = 0; k + 1 < keys; ++k) {
+    for (int32_t f = 1; f < interval; ++f) {
+      const double t = double(f) / interval;
+      const double over = at[size_t(k)] * (1 - t) + at[size_t(k + 1)] * t - FaceInMove(k * interval + f, way);
+      if (over > 0) at[size_t(k)] -= over, at[size_t(k + 1)] -= over;
+    }
+  }
+  return at;
+}
+
+// Her body through a move of the block (`way` +1 a push, -1 a pull) at
+// `frame`: she leans into it as it starts to slide and steps with it.
+Body MovingBody(double frame, int32_t way) {
+  const double moving = action_kit::kBlockMoveFrames;
+  const double lean = Between(frame, 0, 6, 0, 1) - Between(frame, moving, moving + 8, 0, 1);
+  Body b = Mix(kHoldBody, way > 0 ? kPushBody : kPullBody, lean);
+  const double stride = Between(frame, 0, 4, 0, 1) - Between(frame, moving - 4, moving, 0, 1);
+  const double phase = 2 * kPi * frame / kStepFrames;
+  for (int32_t side = 0; side < 2; ++side) {
+    const double sign = side == 0 ? 1 : -1;   // the left leg steps first
+    b.thigh[side] += sign * stride * kStepSwing * std::sin(phase);
+    // The leg that swings along her way lifts its foot.
+    b.knee[side] += stride * kStepLift * std::max(0.0, sign * way * std::cos(phase));
+  }
+  return b;
+}
+
 // ---- The lever ----
 
 // Frames of the lever's throws, and the frames within them (and within her
@@ -323,63 +628,87 @@ constexpr int16_t kLeverThrowFrames = 30;
 constexpr int16_t kHandleSwingFrom = 14, kHandleSwingTo = 28;
 
 constexpr int16_t kPlateColour = 34, kHubColour = 33, kShaftColour = 52, kGripColour = 48;
-// The handle's tilt from straight up toward her: off (up) and on (down).
-constexpr double kHandleOff = 30, kHandleOn = 150;
-// The lever's plate is on the wall half a sector ahead of its origin (she
-// pulls it from 312 to 512 units in front of the origin), before her right
-// arm; the handle's pivot stands out from it at her shoulders' height.
-constexpr int16_t kLeverX = -150;
+// Levers, keyholes and puzzle holes stand at the centre of the sector
+// before their wall, facing it: the wall's face is half a sector ahead of
+// their origin, and she stops against the wall her radius off it.
+constexpr double kWallFace = 512, kHerRadius = 100, kHerStand = kWallFace - kHerRadius;
+// The lever's handle turns on a hub that stands out from a plate on the
+// wall before her right shoulder, and swings across the wall's face (not
+// out from it, where she stands): up and out to her right when off, down
+// and out when on. Its grip is at her right hand's reach from where she
+// stands, out beside her body.
+constexpr int16_t kLeverX = -170, kPivotY = -720, kPivotZ = 466;
+constexpr int16_t kGripFrom = 150, kGripTo = 200;   // along the handle from the hub
+// The handle's swing out from straight up: off and on.
+constexpr double kHandleOff = 25, kHandleOn = 155;
 const Figure& LeverFigure() {
   static const Figure figure = {
       {0,
        {},
-       {{kLeverX - 70, -830, 492, kLeverX + 70, -610, 512, kPlateColour},
-        {kLeverX - 16, -800, 482, kLeverX + 16, -640, 492, kHubColour}}},
+       {{kLeverX - 60, -800, 492, kLeverX + 60, -640, 512, kPlateColour},
+        {kLeverX - 14, kPivotY - 14, kPivotZ + 10, kLeverX + 14, kPivotY + 14, 492, kHubColour}}},
       {0,
-       {kLeverX, -720, 462},
-       {{-30, -26, -26, 30, 26, 26, kHubColour},
-        {-11, -210, -11, 11, 0, 11, kShaftColour},
-        {-24, -252, -24, 24, -206, 24, kGripColour}}},
+       {kLeverX, kPivotY, kPivotZ},
+       {{-26, -26, -18, 26, 26, 12, kHubColour},
+        {-10, -kGripFrom - 5, -10, 10, 0, 10, kShaftColour},
+        {-22, -kGripTo, -22, 22, -kGripFrom, 22, kGripColour}}},
   };
   return figure;
 }
 
-Pose LeverPose(double handle) {
+// The handle swung `swing` degrees out from straight up (a turn that lays
+// its +x, toward her left, down: the handle goes out to her right).
+Pose LeverPose(double swing) {
   Pose p;
-  p.turns = {Turn{}, Turn{handle, 0, 0}};
+  p.turns = {Turn{}, Turn{0, 0, -swing}};
   return p;
 }
 
-// Her right arm through a pull: raised to `reach` degrees by the time the
-// handle starts, moved with it to `to`, and let down after.
-double ArmThroughPull(double frame, double reach, double to) {
-  if (frame < kHandleSwingFrom) return Between(frame, 0, kHandleSwingFrom - 2, 0, reach);
-  if (frame < kHandleSwingTo) return Between(frame, kHandleSwingFrom, kHandleSwingTo, reach, to);
-  return Between(frame, kHandleSwingTo, kHandleSwingTo + 12, to, 0);
+// The middle of the handle's grip, swung `swing` degrees, in her frame as
+// she stands against the wall before the lever.
+V3d GripAt(double swing) {
+  const double r = (kGripFrom + kGripTo) / 2.0, a = swing * kPi / 180;
+  return {kLeverX - r * std::sin(a), kPivotY - r * std::cos(a), kPivotZ - kHerStand};
 }
 
-// Her animation in `state` (the kit's one such).
-int16_t PlayerAnimOf(int16_t state) {
-  for (const player_kit::KitAnim& a : player_kit::KitAnims())
-    if (a.state == state) return a.number;
-  throw std::logic_error("the player kit has no animation in state " + std::to_string(state));
+// The handle's swing at `frame` of a throw from `from` to `to`.
+double SwingAt(double frame, double from, double to) {
+  return Between(frame, kHandleSwingFrom, kHandleSwingTo, from, to);
 }
 
-// The right upper arm's key-frame words of her animation in `state`,
-// raised by `arm`(frame) degrees.
-void PoseHerArm(LevelPlan& plan, int16_t state, const std::function<double(double)>& arm) {
-  const int16_t anim = PlayerAnimOf(state);
-  constexpr int32_t kRightUpperArm = 8;
-  constexpr int32_t kFrameWords = 10 + 2 * kPlayerBodyMeshCount;
-  const level_writer::AnimPlan& a = plan.anims[size_t(anim)];
-  const int32_t keys = (a.last_frame - a.first_frame) / a.interval + 2;
-  for (int32_t k = 0; k < keys; ++k) {
-    const size_t at = size_t(a.frame_offset / 2 + k * kFrameWords + 10 + 2 * kRightUpperArm);
-    const uint32_t packed = Packed(Turn{arm(double(k * a.interval)), 0, 0});
-    plan.frames[at] = int16_t(packed & 0xffff);
-    plan.frames[at + 1] = int16_t(packed >> 16);
-  }
+// Her right hand's middle at `frame` of her pull from `from` to `to`: up
+// from her side to the grip, with it through the throw, and down again.
+// It holds the grip on its near side, between it and her.
+constexpr double kHoldShort = 16;
+V3d RightHandInPull(const V3d& hanging, double frame, double from, double to) {
+  const V3d held = GripAt(SwingAt(frame, from, to)) + V3d{0, 0, -kHoldShort};
+  if (frame < kHandleSwingFrom) return Lerp(hanging, held, Between(frame, 0, kHandleSwingFrom - 2, 0, 1));
+  if (frame <= kHandleSwingTo) return held;
+  return Lerp(held, hanging, Between(frame, kHandleSwingTo, kHandleSwingTo + 12, 0, 1));
 }
+
+// Her right hand's middle at `target`, the hand along her arm's line from
+// the shoulder, the elbow down.
+void RightHandAt(const HerBones& bones, HerPose& pose, const HerPose& before, V3d target) {
+  const V3d shoulder = Shoulder(bones, pose, her::kRightUpperArm);
+  const V3d along = Unit(target - shoulder);
+  const std::array<Frame3, kPlayerBodyMeshCount> was = Posed(bones, before);
+  Reach(bones, pose, before, her::kRightUpperArm, target - (her::kHandLength / 2) * along, {-0.3, 1, -0.3}, along,
+        Axis(was[her::kRightHand], 2));
+}
+
+// ---- The keyhole and the puzzle hole ----
+
+// She works each from her stand this far from its origin; its plate's
+// face (the key's hole, the piece's recess) is in the middle of it across,
+// at this height.
+struct Hole {
+  double stand, face, height;
+};
+constexpr Hole kKeyhole{362, 488, -760}, kPuzzleHole{327, 506, -800};
+// Her right hand up to the plate, fingers first, a few units short of its
+// face; turned a quarter (the key) while there; and down again.
+constexpr double kHoleReach = 14, kHoleLetGo = 26, kHoleTurnFrom = 16, kHoleTurnTo = 22;
 
 // ---- The cut-scene's actors ----
 
@@ -550,11 +879,9 @@ void ShapeLever(LevelPlan& plan) {
   const int16_t rest_off = model.first_anim, rest_on = int16_t(rest_off + 1);
   const int16_t throw_on = int16_t(rest_off + 2), throw_off = int16_t(rest_off + 3);
   for (int16_t a : {throw_on, throw_off}) plan.anims[size_t(a)].last_frame = kLeverThrowFrames - 1;
-  auto hold = [](double handle) { return [handle](double) { return LeverPose(handle); }; };
+  auto hold = [](double swing) { return [swing](double) { return LeverPose(swing); }; };
   auto swing = [](double from, double to) {
-    return [from, to](double t) {
-      return LeverPose(Between(t * kLeverThrowFrames, kHandleSwingFrom, kHandleSwingTo, from, to));
-    };
+    return [from, to](double t) { return LeverPose(SwingAt(t * kLeverThrowFrames, from, to)); };
   };
   SetAnimPoses(plan, rest_off, figure, KeyPoses(1, 1, hold(kHandleOff)), 1);
   SetAnimPoses(plan, rest_on, figure, KeyPoses(1, 1, hold(kHandleOn)), 1);
@@ -562,10 +889,99 @@ void ShapeLever(LevelPlan& plan) {
   SetAnimPoses(plan, throw_off, figure, KeyPoses(kLeverThrowFrames, 2, swing(kHandleOn, kHandleOff)), 2);
   model.frame_offset = plan.anims[size_t(rest_off)].frame_offset;
   // Her pull: she reaches up to the handle and pulls it down to switch the
-  // lever on, or reaches to it low and pushes it up to switch it off.
-  constexpr double kHigh = 130, kLow = 55;
-  PoseHerArm(plan, kStateSwitchOn, [](double f) { return ArmThroughPull(f, kHigh, kLow); });
-  PoseHerArm(plan, kStateSwitchOff, [](double f) { return ArmThroughPull(f, kLow, kHigh); });
+  // lever on, or reaches down to it and pushes it up to switch it off, her
+  // hand on its grip all the way, and lets go.
+  const HerBones bones = BonesOfHer(plan);
+  const struct {
+    int16_t state;
+    double from, to;
+  } pulls[] = {{kStateSwitchOn, kHandleOff, kHandleOn}, {kStateSwitchOff, kHandleOn, kHandleOff}};
+  for (const auto& pull : pulls) {
+    PoseHer(plan, PlayerAnimOf(pull.state), [&bones, &pull](double frame, const HerPose& before) {
+      if (frame >= kHandleSwingTo + 12) return HerPose{};
+      HerPose p;
+      const V3d shoulder = Shoulder(bones, p, her::kRightUpperArm);
+      const double arm = bones[her::kRightForearm].y + bones[her::kRightHand].y + her::kHandLength / 2;
+      RightHandAt(bones, p, before, RightHandInPull(shoulder + V3d{0, arm, 0}, frame, pull.from, pull.to));
+      return p;
+    });
+  }
+}
+
+void ShapeHerHandsOnTheBlock(LevelPlan& plan) {
+  const HerBones bones = BonesOfHer(plan);
+  const int16_t grip = PlayerAnimOf(kStateGripBlock), push = PlayerAnimOf(kStatePushBlock),
+                pull = PlayerAnimOf(kStatePullBlock);
+  // The grip: from her stand to her hands on the block's face. It loops on
+  // from its hold's first frame, not from her stand.
+  const HerPose holding = PoseHer(plan, grip, [&bones](double frame, const HerPose& before) {
+    const double s = Between(frame, 0, kGripReach, 0, 1);
+    HerPose p = PoseBody(bones, Mix(Body{}, kHoldBody, s));
+    HandsToTheBlock(bones, p, before, s);
+    return p;
+  });
+  level_writer::AnimPlan& g = plan.anims[size_t(grip)];
+  g.next_frame = int16_t(g.first_frame + kGripReach);
+  // The push and the pull, from the hold and back to it.
+  for (const auto& [anim, way] : {std::pair{push, 1}, std::pair{pull, -1}}) {
+    const level_writer::AnimPlan& a = plan.anims[size_t(anim)];
+    const int32_t interval = a.interval;
+    const std::vector<double> faces = FacesAtKeys((a.last_frame - a.first_frame) / interval + 2, way, interval);
+    PoseHer(
+        plan, anim,
+        [&bones, &faces, way = way, interval](double frame, const HerPose& before) {
+          HerPose p = PoseBody(bones, MovingBody(frame, way));
+          HandsToTheBlock(bones, p, before, 1, faces[size_t(std::lround(frame / interval))]);
+          return p;
+        },
+        holding);
+  }
+  // Letting go, which the kit gave the grip's first key frames: from the
+  // hold back to her stand, on key frames of its own.
+  level_writer::AnimPlan& release = plan.anims[size_t(plan.anims[size_t(push)].next_anim)];
+  const auto shared = plan.frames.begin() + release.frame_offset / 2;
+  const std::vector<int16_t> first(shared, shared + her::kFrameWords);
+  release.frame_offset = int32_t(plan.frames.size() * 2);
+  const int32_t frames = release.last_frame - release.first_frame;
+  for (int32_t k = 0; k < frames / release.interval + 2; ++k)
+    plan.frames.insert(plan.frames.end(), first.begin(), first.end());
+  PoseHer(
+      plan, int16_t(&release - plan.anims.data()),
+      [&bones, frames](double frame, const HerPose& before) {
+        // Evenly over its frames: the last key frame is its last frame's.
+        const double s = 1 - frame / frames;
+        if (s <= 0) return HerPose{};
+        HerPose p = PoseBody(bones, Mix(Body{}, kHoldBody, s));
+        HandsToTheBlock(bones, p, before, s);
+        return p;
+      },
+      holding);
+}
+
+void ShapeHerUseOfHoles(LevelPlan& plan) {
+  const HerBones bones = BonesOfHer(plan);
+  const struct {
+    int16_t state;
+    Hole hole;
+  } uses[] = {{kStateUseKey, kKeyhole}, {kStateUsePuzzle, kPuzzleHole}};
+  for (const auto& use : uses) {
+    PoseHer(plan, PlayerAnimOf(use.state), [&bones, &use](double frame, const HerPose& before) {
+      const double s = Between(frame, 0, kHoleReach, 0, 1) - Between(frame, kHoleLetGo, kHoleLetGo + 12, 0, 1);
+      if (s <= 0 && frame > 0) return HerPose{};
+      HerPose p;
+      const V3d shoulder = Shoulder(bones, p, her::kRightUpperArm);
+      const double arm = bones[her::kRightForearm].y + bones[her::kRightHand].y;
+      // Fingers first into the hole, the last few frames of the reach.
+      const double in =
+          Between(frame, kHoleReach - 2, kHoleReach + 4, 0, 1) - Between(frame, kHoleLetGo - 4, kHoleLetGo, 0, 1);
+      const V3d tip{-20, use.hole.height, use.hole.face - use.hole.stand - 24 + 20 * in};
+      const double turn = kPi / 2 * s;   // the hand, from hanging down to pointing ahead
+      const V3d along{0, std::cos(turn), std::sin(turn)};
+      const V3d wrist = Lerp(shoulder + V3d{0, arm, 0}, tip - her::kHandLength * V3d{0, 0, 1}, s);
+      Reach(bones, p, before, her::kRightUpperArm, wrist, {-0.3, 1, -0.3}, along, {0, -std::sin(turn), std::cos(turn)});
+      return p;
+    });
+  }
 }
 
 void ShapeActors(LevelPlan& plan) {

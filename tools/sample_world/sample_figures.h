@@ -66,9 +66,20 @@ void ShapeCreature(level_writer::LevelPlan& plan);
 // their speed alone, whose moves run longer than the key frames it has.
 void HoldStill(level_writer::LevelPlan& plan, int32_t object);
 // The lever on the wall: a plate and a handle up when off, down when on,
-// swinging through its throws; Vessa's pull reaches for it, pulls it down
-// (or pushes it up) and lets go, in step with the handle.
+// swinging through its throws across the wall's face; Vessa's pull (from
+// where she stops against the wall before it) reaches for its grip, pulls
+// it down (or pushes it up) with her hand on it, and lets go, in step with
+// the handle.
 void ShapeLever(level_writer::LevelPlan& plan);
+// Vessa's grip, push, pull and letting go of a block: her hands come up
+// from her sides onto its face, she leans into a push and back from a
+// pull, stepping with it, and lets go. Only her turns and her hips' height
+// change: her bounds and root offsets stay as they carry her. The grip
+// loops on from its hold.
+void ShapeHerHandsOnTheBlock(level_writer::LevelPlan& plan);
+// Vessa's use of a keyhole and of a puzzle hole: her right hand up to the
+// plate on the wall, fingers first, and down again.
+void ShapeHerUseOfHoles(level_writer::LevelPlan& plan);
 // The cut-scene's actors (objects 77, 78 and 80) and the pistols' arms that
 // scenes 17 and 19 lend actor 77 (object 1), and camera keys that circle
 // them.

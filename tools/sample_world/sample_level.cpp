@@ -15,6 +15,7 @@
 #include "kernel/world/player_record.h"
 #include "kernel/world/triggers.h"
 #include "platform/input.h"
+#include "render/geometry/projection.h"
 #include "tests/support/action_kit.h"
 #include "tests/support/creature_kit.h"
 #include "tests/support/cutscene_kit.h"
@@ -409,12 +410,14 @@ level_writer::ModelPlan& ModelOf(LevelPlan& plan, int32_t object) {
 
 // One box of a scenery model: corners (x0, y0, z0) to (x1, y1, z1); a face
 // takes the object texture `texture`, or the flat colour `colour` when the
-// texture is -1. Each face is `split` x `split` quads, each with its own
-// part of the texture.
+// texture is -1. Each face is `split` x `split` quads (the top and the
+// bottom `level_split` x `level_split`, when given), each with its own part
+// of the texture.
 struct Block {
   int16_t x0, y0, z0, x1, y1, z1;
   int16_t texture, colour;
   int16_t split = 1;
+  int16_t level_split = 0;   // the top's and bottom's, when not `split`
 };
 
 // Part (i, j) of `split` x `split` of the object texture `texture`, a
@@ -457,32 +460,42 @@ int16_t AddBlocksMesh(LevelPlan& plan, const std::vector<Block>& blocks) {
         V3 into{0, 0, 0};
         (axis == 0 ? into.x : axis == 1 ? into.y : into.z) = side == 0 ? 1 : -1;
         const int16_t shade = int16_t(axis == 1 ? (side == 0 ? 3600 : 6000) : axis == 0 ? 4400 : 5000);
-        for (int32_t su = 0; su < b.split; ++su) {
-          for (int32_t sv = 0; sv < b.split; ++sv) {
+        // The face's grid of corners, each a vertex that the parts beside
+        // it share: a mesh has room for so many vertices.
+        const int32_t split = axis == 1 && b.level_split ? b.level_split : b.split;
+        const int32_t n = split + 1;
+        std::vector<V3> at(size_t(n * n));
+        std::vector<int16_t> index(size_t(n * n));
+        for (int32_t i = 0; i < n; ++i) {
+          for (int32_t j = 0; j < n; ++j) {
+            int32_t q[3];
+            q[axis] = box[side][axis];
+            q[u] = box[0][u] + (box[1][u] - box[0][u]) * i / split;
+            q[v] = box[0][v] + (box[1][v] - box[0][v]) * j / split;
+            at[size_t(i * n + j)] = V3{q[0], q[1], q[2]};
+            index[size_t(i * n + j)] = int16_t(mesh.AddVertex(int16_t(q[0]), int16_t(q[1]), int16_t(q[2])));
+            mesh.shades.push_back(shade);
+          }
+        }
+        for (int32_t su = 0; su < split; ++su) {
+          for (int32_t sv = 0; sv < split; ++sv) {
             // The part's corners, su and sv parts along the face's u and v.
             std::array<V3, 4> p{};
+            std::array<int16_t, 4> v4{};
             const int32_t corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-            for (int32_t c = 0; c < 4; ++c) {
-              int32_t q[3];
-              q[axis] = box[side][axis];
-              q[u] = box[0][u] + (box[1][u] - box[0][u]) * (su + corners[c][0]) / b.split;
-              q[v] = box[0][v] + (box[1][v] - box[0][v]) * (sv + corners[c][1]) / b.split;
-              p[size_t(c)] = V3{q[0], q[1], q[2]};
+            for (size_t c = 0; c < 4; ++c) {
+              const size_t k = size_t((su + corners[c][0]) * n + sv + corners[c][1]);
+              p[c] = at[k];
+              v4[c] = index[k];
             }
             // Mirrored, the texture's first edge runs the other way along u.
             const bool mirrored = !WindsTowardTheEye(p, into);
-            if (mirrored) Mirror(p);
-            int16_t v4[4];
-            for (size_t c = 0; c < 4; ++c) {
-              v4[c] = int16_t(mesh.AddVertex(int16_t(p[c].x), int16_t(p[c].y), int16_t(p[c].z)));
-              mesh.shades.push_back(shade);
-            }
+            if (mirrored) std::swap(v4[0], v4[1]), std::swap(v4[2], v4[3]);
             if (b.texture < 0) {
               mesh.AddFlatQuad(v4[0], v4[1], v4[2], v4[3], b.colour);
             } else {
               const int16_t texture =
-                  b.split == 1 ? b.texture
-                               : PartOfTexture(plan, b.texture, mirrored ? b.split - 1 - su : su, sv, b.split);
+                  split == 1 ? b.texture : PartOfTexture(plan, b.texture, mirrored ? split - 1 - su : su, sv, split);
               mesh.AddTexturedQuad(v4[0], v4[1], v4[2], v4[3], texture);
             }
           }
@@ -491,6 +504,8 @@ int16_t AddBlocksMesh(LevelPlan& plan, const std::vector<Block>& blocks) {
     }
   }
   std::vector<int16_t> words = mesh.Words();
+  // The renderers project at most this many vertices of a mesh.
+  if (words[5] > kMaxProjectedVertices) throw std::logic_error("AddBlocksMesh: more vertices than a mesh may have");
   // The bounding sphere round the blocks' middle.
   int32_t r2 = 0;
   for (int32_t k = 0; k < 3; ++k) r2 += (hi[k] - lo[k]) * (hi[k] - lo[k]) / 4;
@@ -686,11 +701,15 @@ void ShapeScenery(LevelPlan& plan, const Surfaces& tex) {
   AddSwingingDoor(plan, kHallDoor, panel, panel_box, Hinge::kLowEnd);
   AddSwingingDoor(plan, kShrineDoor, panel, panel_box, Hinge::kHighEnd);
 
-  // The block's faces in sixteenths: the software renderer draws faces far
-  // to near, each at its corners' mean depth, and she stands just before a
-  // face as she moves the block. A face a sector wide, whose middle lies
-  // nearer the camera behind her than she does, was drawn over her.
-  const int16_t block = AddBlocksMesh(plan, {Block{-512, -1024, -512, 512, 0, 512, tex.floor_a, 0, 4}});
+  // The block's sides in small squares, 16 to a side (its top and bottom,
+  // which she never stands against, in 4): the software renderer draws
+  // faces far to near, each at its corners' mean depth, and she stands just
+  // before a side as she moves the block, her hands on it. A side a sector
+  // wide, whose middle lies nearer the camera behind her than she does, was
+  // drawn over her; squares a quarter of a sector wide were still drawn over
+  // her hands, a few units before them, whenever the camera looked at the
+  // side aslant.
+  const int16_t block = AddBlocksMesh(plan, {Block{-512, -1024, -512, 512, 0, 512, tex.floor_a, 0, 16, 4}});
   Reshape(plan, kObjPushBlockFirst, block, {-512, -1024, -512, 512, 0, 512});
   HoldStill(plan, kObjPushBlockFirst);
 
@@ -707,6 +726,7 @@ void ShapeScenery(LevelPlan& plan, const Surfaces& tex) {
   MountOnWall(plan, kObjKeyhole1, 51, 120, 24);        // a gold plate
   MountOnWall(plan, kObjSocket1, 33, 200, 6);          // a dark recess
   MountOnWall(plan, kObjFilledSocket1, 50, 200, 30);   // the blue piece in it
+  ShapeHerUseOfHoles(plan);
 }
 
 // The in-level cut-scene of the artefact: the camera circles her three
@@ -844,6 +864,7 @@ LevelPlan BaseLevel(Surfaces* tex) {
   TurnTheRoll(plan);
   action_kit::AddActionKit(plan);
   CarryHerWithTheBlock(plan);
+  ShapeHerHandsOnTheBlock(plan);
   trap_kit::AddTrapModel(plan, kObjSpikeBed);
   // What the front end draws inside a level: the rings' items and the
   // font of the captions and the statistics.
