@@ -12,11 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "accel/accel.h"
+#include "accel/accel_textures.h"
 #include "frontend/inventory.h"
 #include "frontend/text.h"
 #include "kernel/game/camera.h"
 #include "kernel/game/cutscene.h"
 #include "kernel/game/level_prepare.h"
+#include "kernel/game/program_start.h"
 #include "kernel/world/game_flow_state.h"
 #include "kernel/world/game_pool.h"
 #include "kernel/world/item_animation.h"
@@ -25,17 +28,22 @@
 #include "kernel/world/level.h"
 #include "kernel/world/object_ids.h"
 #include "kernel/world/object_types.h"
+#include "kernel/world/player_record.h"
 #include "kernel/world/system.h"
+#include "platform/machine/board.h"
 #include "platform/machine/timer_service.h"
 #include "platform/palette.h"
 #include "platform/platform.h"
 #include "render/draw_list.h"
 #include "render/geometry/matrix.h"
+#include "render/geometry/projection.h"
 #include "render/geometry/room_list.h"
 #include "render/geometry/view_window.h"
+#include "render/geometry/water.h"
 #include "render/meters.h"
 #include "render/room_draw.h"
 #include "tests/sample_world/sample_world_fixture.h"
+#include "tests/support/accel_scene.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/render_fixture.h"
 #include "tests/support/title_kit.h"
@@ -106,6 +114,157 @@ TEST_F(LevelOneTest, TheStepUpThroughADoorwayIsSeen) {
       BlackShare(kCourtRoom, {kPoolHallX - 240, -600, 3584}, {kPoolHallX + 2260, -300, 3584}, {0.4, 0.6, 0.5, 0.8});
   EXPECT_TRUE(Listed(kPoolHallRoom));
   EXPECT_LT(black, 0.02) << "a black gap under the doorway";
+}
+
+// The pool seen from the hall: views of its edge from each side, from a
+// corner and from high up, none along the plane of a wall.
+struct PoolView {
+  std::array<int32_t, 3> eye, target;
+};
+constexpr PoolView kPoolViews[] = {
+    {{kPoolHallX + 3584, -1100, 1300}, {kPoolHallX + 3584, 0, 5120}},
+    {{kPoolHallX + 1300, -1300, 1300}, {kPoolHallX + 5120, 0, 5120}},
+    {{kPoolHallX + 5800, -900, 3000}, {kPoolHallX + 2048, 0, 3584}},
+    {{kPoolHallX + 3584, -1800, 5800}, {kPoolHallX + 3584, 0, 2600}},
+};
+// The opening in the pool hall's floor: sectors 2..4 by 2..4, at height 0.
+constexpr int32_t kWaterLine[2] = {2 * 1024, 5 * 1024};
+
+// The water line (the opening's outline) on the screen as the view sets it,
+// the water standing still.
+std::array<std::array<double, 2>, 4> WaterLineOnScreen() {
+  const int16_t a = int16_t(kWaterLine[0]), b = int16_t(kWaterLine[1]);
+  const int16_t corners[] = {4, a, 0, a, 0, b, 0, a, 0, b, 0, b, 0, a, 0, b, 0};
+  const int32_t ripple = water_ripple;
+  water_ripple = 0;
+  MatrixPush();
+  MatrixTranslateWorld(kPoolHallX, 0, 0);
+  ProjectRoomVertices(corners);
+  MatrixPop();
+  water_ripple = ripple;
+  std::array<std::array<double, 2>, 4> line{};
+  for (size_t c = 0; c < 4; ++c) {
+    EXPECT_EQ(projected_vertices[c].clip & kClipNear, 0) << "a corner of the pool lies behind the eye";
+    line[c] = {double(projected_vertices[c].screen_x), double(projected_vertices[c].screen_y)};
+  }
+  return line;
+}
+
+// How far the centre of pixel (x, y) lies from the outline.
+double FromWaterLine(int32_t x, int32_t y, const std::array<std::array<double, 2>, 4>& line) {
+  double best = 1e30;
+  for (size_t c = 0; c < 4; ++c) {
+    const auto& p = line[c];
+    const auto& q = line[(c + 1) % 4];
+    const double dx = q[0] - p[0], dy = q[1] - p[1], len2 = dx * dx + dy * dy;
+    const double t = len2 > 0 ? std::clamp(((x - p[0]) * dx + (y - p[1]) * dy) / len2, 0.0, 1.0) : 0.0;
+    best = std::min(best, std::hypot(x - (p[0] + t * dx), y - (p[1] + t * dy)));
+  }
+  return best;
+}
+
+// The farthest from the water line, in pixels, that a pixel left black
+// around the pool lies; -1 when none is. Only the pool and a margin round
+// it are looked at (not the window's last column and row, which the
+// software rasteriser leaves to the clear).
+template <typename IsBlack>
+double FarthestBlackFromWaterLine(int32_t width, int32_t height, IsBlack is_black) {
+  const std::array<std::array<double, 2>, 4> line = WaterLineOnScreen();
+  double lo[2] = {1e30, 1e30}, hi[2] = {-1e30, -1e30};
+  for (const auto& p : line)
+    for (size_t k = 0; k < 2; ++k) lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
+  constexpr int32_t kMargin = 12;
+  const int32_t x0 = std::max(0, int32_t(lo[0]) - kMargin), x1 = std::min(width - 2, int32_t(hi[0]) + kMargin);
+  const int32_t y0 = std::max(0, int32_t(lo[1]) - kMargin), y1 = std::min(height - 2, int32_t(hi[1]) + kMargin);
+  double farthest = -1;
+  for (int32_t y = y0; y <= y1; ++y)
+    for (int32_t x = x0; x <= x1; ++x)
+      if (is_black(x, y)) farthest = std::max(farthest, FromWaterLine(x, y, line));
+  return farthest;
+}
+
+TEST_F(LevelOneTest, ThePoolsEdgeOpensNoWiderThanTheWaterRipples) {
+  // The hall's faces end on the water line (the risers' feet) and the
+  // pool's begin on it (its walls' tops), corner on corner. Seen from the
+  // hall, the pool is a water room seen from outside the water, which
+  // ripples: each of its corners wanders up to two pixels across the screen
+  // while the hall's stay where they are, so the walls' tops part from the
+  // risers' feet by up to that much and the cleared view shows between them,
+  // a thin dark seam that runs along the water line and moves with the
+  // ripple. Still water leaves no pixel black round the pool; rippling
+  // water none farther from the water line than the ripple reaches. Both
+  // on the software path and on the accelerator, through every step of the
+  // ripple.
+  ASSERT_EQ(LoadLevelByNumber(1), 1) << message_buffer;
+  BuildRippleTables();
+  // The rooms alone: the pool hall's and the pool's items out of sight,
+  // and no player model.
+  for (int32_t n = 0; n < level_item_count; ++n)
+    if (items[n].room == kPoolHallRoom || items[n].room == kPoolRoom) SetItemStatus(&items[n], kItemInvisible);
+  Item* const player = player_item;
+  player_item = nullptr;
+  // A pixel's two-pixel move in x and in y puts it 2.83 pixels off the line;
+  // the edges are filled to whole pixels.
+  constexpr double kRippleReach = 3.5;
+  int32_t ripple[32];
+  std::copy(ripple_table, ripple_table + 32, ripple);
+
+  // Draws each view at each step of the ripple (and once with the water
+  // still), measuring with `farthest` after `draw`.
+  auto each_view = [&](const char* path, auto draw, auto farthest) {
+    for (const PoolView& view : kPoolViews) {
+      for (const bool still : {true, false}) {
+        if (still) std::fill(ripple_table, ripple_table + 32, 0);
+        else std::copy(ripple, ripple + 32, ripple_table);
+        for (int32_t phase = 0; phase < (still ? 1 : 32); ++phase) {
+          water_phase = phase;
+          draw(view);
+          const double far = farthest();
+          if (still)
+            EXPECT_LT(far, 0) << path << ", still water seen from " << view.eye[0] << ", " << view.eye[1] << ", "
+                              << view.eye[2] << ": a pixel " << far << " from the water line is black";
+          else
+            EXPECT_LE(far, kRippleReach) << path << ", ripple step " << phase << " seen from " << view.eye[0] << ", "
+                                         << view.eye[1] << ", " << view.eye[2] << ": a pixel " << far
+                                         << " from the water line is black";
+        }
+      }
+    }
+  };
+
+  each_view(
+      "software", [this](const PoolView& v) { Draw(kPoolHallRoom, v.eye, v.target); },
+      [this] {
+        return FarthestBlackFromWaterLine(screen_.width, screen_.height,
+                                          [this](int32_t x, int32_t y) { return screen_.At(x, y) == 0; });
+      });
+
+  if (OpenBoardForTest() != 0) {
+    AccelLoadPalette();
+    AccelLoadLevelTextures(texture_page_count);
+    TestScreen board_screen(kBoardWidth, kBoardHeight, 0);
+    std::vector<uint32_t> front(size_t(kBoardWidth) * kBoardHeight);
+    each_view(
+        "accelerator",
+        [&](const PoolView& v) {
+          UseScreen(board_screen);
+          SetViewLookAt(v.eye[0], v.eye[1], v.eye[2], v.target[0], v.target[1], v.target[2], 0);
+          camera_state.pos = {v.eye[0], v.eye[1], v.eye[2], kPoolHallRoom};
+          S_ResetDrawList();
+          DrawVisibleRooms(kPoolHallRoom);
+          S_FlushDrawList();
+          BoardSwap(1);
+          BoardReadFront(front.data());
+        },
+        [&] {
+          return FarthestBlackFromWaterLine(kBoardWidth, kBoardHeight, [&](int32_t x, int32_t y) {
+            return (front[size_t(y) * kBoardWidth + size_t(x)] & 0xFFFFFF) == 0;
+          });
+        });
+    CloseBoardForTest();
+  }
+  std::copy(ripple, ripple + 32, ripple_table);
+  player_item = player;
 }
 
 TEST_F(LevelOneTest, AnOpenDoorIsDrawnWhereItStandsInItsRoomAndNowhereElse) {

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -151,6 +153,80 @@ TEST(RoomMeshTest, EachRoomIsClosedSaveItsPortals) {
       EXPECT_EQ(open, 0) << level.name << ", room " << r;
     }
   }
+}
+
+// The edges of a room's faces that lie along the outline of a level
+// opening (its corners in the room's units), in world units, each with its
+// ends in order; and how long they are together.
+std::set<std::pair<P3, P3>> EdgesAlongOutline(const level_writer::RoomPlan& room, const Portal& opening,
+                                              int64_t* length) {
+  const P3 origin{room.x, 0, room.z};
+  auto world = [&origin](const P3& p) { return P3{p[0] + origin[0], p[1], p[2] + origin[2]}; };
+  std::array<P3, 4> corner;
+  for (size_t c = 0; c < 4; ++c) corner[c] = world({opening.corners[c].x, opening.corners[c].y, opening.corners[c].z});
+  const Mesh m = MeshOf(room);
+  std::set<std::pair<P3, P3>> edges;
+  *length = 0;
+  for (const std::vector<int16_t>& face : m.faces) {
+    for (size_t e = 0; e < face.size(); ++e) {
+      P3 a = world(m.vertices[size_t(face[e])]), b = world(m.vertices[size_t(face[(e + 1) % face.size()])]);
+      if (b < a) std::swap(a, b);
+      for (size_t c = 0; c < 4; ++c) {
+        const P3 &s0 = corner[c], &s1 = corner[(c + 1) % 4];
+        auto on_side = [&](const P3& p) { return p == s0 || p == s1 || StrictlyInside(p, s0, s1); };
+        if (a != b && on_side(a) && on_side(b) && edges.insert({a, b}).second) {
+          const P3 d = Sub(b, a);
+          *length += std::abs(d[0]) + std::abs(d[1]) + std::abs(d[2]);   // the sides lie along an axis
+        }
+      }
+    }
+  }
+  return edges;
+}
+
+TEST(RoomMeshTest, RoomsMeetAlongTheWholeOutlineOfALevelOpening) {
+  // Where a room opens into the one below it (the pool hall's floor into
+  // the pool), the faces of the room above end on the opening's outline
+  // (the risers' feet) and those of the room below start there (the walls'
+  // tops): the two meshes meet along the same edges, corner on corner, all
+  // round the outline. A gap between them, or a corner of one inside an
+  // edge of the other, would leave pixels that neither room draws.
+  int32_t openings = 0;
+  for (const Level& level : EveryLevel()) {
+    for (size_t r = 0; r < level.plan.rooms.size(); ++r) {
+      const level_writer::RoomPlan& above = level.plan.rooms[r];
+      for (const Portal& opening : above.portals) {
+        if (opening.normal_y >= 0) continue;   // not an opening in this room's floor
+        ++openings;
+        const level_writer::RoomPlan& below = level.plan.rooms[size_t(opening.adjoining_room)];
+        const Portal* from_below = nullptr;
+        for (const Portal& p : below.portals)
+          if (p.adjoining_room == int16_t(r) && p.normal_y > 0) from_below = &p;
+        ASSERT_NE(from_below, nullptr) << level.name << ": room " << opening.adjoining_room
+                                       << " has no opening up into room " << r;
+        int64_t perimeter = 0;
+        for (size_t c = 0; c < 4; ++c) {
+          const auto& a = opening.corners[c];
+          const auto& b = opening.corners[(c + 1) % 4];
+          perimeter += std::abs(b.x - a.x) + std::abs(b.y - a.y) + std::abs(b.z - a.z);
+        }
+        int64_t above_length = 0, below_length = 0;
+        const auto above_edges = EdgesAlongOutline(above, opening, &above_length);
+        const auto below_edges = EdgesAlongOutline(below, *from_below, &below_length);
+        const std::string where =
+            level.name + ", rooms " + std::to_string(r) + " and " + std::to_string(opening.adjoining_room);
+        EXPECT_EQ(above_length, perimeter) << where << ": the upper room's faces do not reach round the outline";
+        EXPECT_EQ(below_length, perimeter) << where << ": the lower room's faces do not reach round the outline";
+        for (const auto& e : above_edges)
+          EXPECT_TRUE(below_edges.count(e)) << where << ": the edge " << Text(e.first) << ".." << Text(e.second)
+                                            << " of the upper room is no edge of the lower";
+        for (const auto& e : below_edges)
+          EXPECT_TRUE(above_edges.count(e)) << where << ": the edge " << Text(e.first) << ".." << Text(e.second)
+                                            << " of the lower room is no edge of the upper";
+      }
+    }
+  }
+  EXPECT_GT(openings, 0) << "no level opens one room into another below it";
 }
 
 }   // namespace
