@@ -224,16 +224,6 @@ posed::Vec HandleAt(const Item& lever, int16_t anim, int16_t frame) {
   return posed::PosedPoints(at, handle, {posed::Middle(grip)})[0];
 }
 
-// The animation a rest animation goes into toward `goal`.
-int16_t ThrowFrom(int16_t rest, int16_t goal) {
-  const AnimRecord& a = anim_records[rest];
-  for (int32_t c = 0; c < a.change_count; ++c) {
-    const AnimStateChange& change = anim_changes[a.first_change + c];
-    if (change.goal_state == goal && change.range_count > 0) return anim_ranges[change.first_range].next_anim;
-  }
-  return -1;
-}
-
 // How far her right upper arm is raised from her side (degrees) at frame
 // `frame` of her animation `anim`.
 double HerArmRaise(int16_t anim, int16_t frame) {
@@ -261,7 +251,7 @@ TEST_F(FiguresTest, TheLeversHandleSwingsThroughEachThrowInStepWithHerPull) {
   ASSERT_EQ(anim_records[on].state, 0);
   const Throw throws[] = {{"switching on", off, 0, on, 1, 41}, {"switching off", on, 1, off, -1, 43}};
   for (const Throw& w : throws) {
-    const int16_t anim = ThrowFrom(w.rest_from, w.goal);
+    const int16_t anim = AnimTowardGoal(w.rest_from, w.goal);
     ASSERT_GE(anim, 0) << w.what;
     const AnimRecord& a = anim_records[anim];
     const posed::Vec start = HandleAt(lever, anim, a.first_frame), end = HandleAt(lever, anim, a.last_frame);
@@ -335,7 +325,7 @@ TEST_F(FiguresTest, TheBlockKeepsItsShapeThroughItsPushAndPull) {
   block.frame = anim_records[rest].first_frame;
   const std::vector<int16_t> at_rest(GetBlendedBounds(&block), GetBlendedBounds(&block) + 6);
   for (int16_t goal : {2, 3}) {   // pushed, pulled
-    const int16_t anim = ThrowFrom(rest, goal);
+    const int16_t anim = AnimTowardGoal(rest, goal);
     ASSERT_GE(anim, 0) << goal;
     block.anim = anim;
     for (block.frame = anim_records[anim].first_frame; block.frame <= anim_records[anim].last_frame; ++block.frame) {

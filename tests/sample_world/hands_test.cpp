@@ -30,16 +30,6 @@ class HandsTest : public SampleWorldFixture {
   }
 };
 
-// The animation a rest animation of a model goes into toward `goal`.
-int16_t MoveFrom(int16_t rest, int16_t goal) {
-  const AnimRecord& a = anim_records[rest];
-  for (int32_t c = 0; c < a.change_count; ++c) {
-    const AnimStateChange& change = anim_changes[a.first_change + c];
-    if (change.goal_state == goal && change.range_count > 0) return anim_ranges[change.first_range].next_anim;
-  }
-  return -1;
-}
-
 // The front of a posed mesh along her facing: its vertices' furthest z.
 double Front(const std::vector<Vec>& points) {
   double front = -1e9;
@@ -60,7 +50,7 @@ TEST_F(HandsTest, HerHandsStayFlatOnTheBlocksFaceWhileSheMovesIt) {
   // into it than this; nothing else of her goes into it at all.
   constexpr double kShort = 28, kInside = 2;
   const int16_t rest = object_types[kObjPushBlockFirst].first_anim;
-  const int16_t pushed = MoveFrom(rest, 2), pulled = MoveFrom(rest, 3);
+  const int16_t pushed = AnimTowardGoal(rest, 2), pulled = AnimTowardGoal(rest, 3);
   ASSERT_GE(pushed, 0);
   ASSERT_GE(pulled, 0);
   const int32_t move_frames = anim_records[pushed].last_frame - anim_records[pushed].first_frame + 1;
@@ -180,7 +170,7 @@ TEST_F(HandsTest, HerRightHandThrowsTheLeverByItsGripClearOfTheWall) {
   constexpr int32_t kRightForearm = 9;
   const LeverThrow throws[] = {{"switching on", off, 0, 41}, {"switching off", on, 1, 43}};
   for (const LeverThrow& w : throws) {
-    const int16_t anim = MoveFrom(w.rest_from, w.goal);
+    const int16_t anim = AnimTowardGoal(w.rest_from, w.goal);
     ASSERT_GE(anim, 0) << w.what;
     const AnimRecord& a = anim_records[anim];
     const AnimRecord& pull = anim_records[w.her_pull];

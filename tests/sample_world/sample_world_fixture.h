@@ -5,6 +5,7 @@
 #include <set>
 
 #include "kernel/world/game_pool.h"
+#include "kernel/world/key_frames.h"
 #include "kernel/world/level.h"
 #include "kernel/world/object_types.h"
 #include "platform/machine/timer_service.h"
@@ -37,4 +38,15 @@ inline std::set<int16_t> FlatColoursOfModel(int16_t object) {
     for (int32_t tri = 0; tri < w[0]; ++tri) colours.insert(w[1 + 4 * tri + 3]);
   }
   return colours;
+}
+
+// The animation that animation `rest` of the loaded level goes into toward
+// goal state `goal`, or -1.
+inline int16_t AnimTowardGoal(int16_t rest, int16_t goal) {
+  const AnimRecord& a = anim_records[rest];
+  for (int32_t c = 0; c < a.change_count; ++c) {
+    const AnimStateChange& change = anim_changes[a.first_change + c];
+    if (change.goal_state == goal && change.range_count > 0) return anim_ranges[change.first_range].next_anim;
+  }
+  return -1;
 }
