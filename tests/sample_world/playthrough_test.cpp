@@ -474,7 +474,7 @@ void WatchHerWhileSheMovesTheBlock() {
     const double facing_x = Sine(player_item->pose.yaw) / 16384.0, facing_z = Cosine(player_item->pose.yaw) / 16384.0;
     const double face = (watched_block->pose.x - player_item->pose.x) * facing_x +
                         (watched_block->pose.z - player_item->pose.z) * facing_z - 512;
-    for (int32_t hand : {10, 13}) {
+    for (int32_t hand : {posed::kRightHand, posed::kLeftHand}) {
       double front = -1e9;
       for (const posed::Vec& v : posed::PosedPoints(*player_item, hand, posed::MeshVertices(kObjPlayer, hand)))
         front = std::max(front, v.z);
@@ -510,13 +510,12 @@ void WatchHerWhileSheMovesTheBlock() {
   // The pixels that are her hands': the picture with them and without
   // them (her hands' meshes, for a moment, meshes of no faces).
   auto her_hands = [&](const std::vector<uint8_t>& with_them) {
-    constexpr int32_t kRightHandMesh = 10, kLeftHandMesh = 13;
     static int16_t no_faces[12] = {};
-    int16_t* const hands[2] = {player.body_meshes[kRightHandMesh], player.body_meshes[kLeftHandMesh]};
-    player.body_meshes[kRightHandMesh] = player.body_meshes[kLeftHandMesh] = no_faces;
+    int16_t* const hands[2] = {player.body_meshes[posed::kRightHand], player.body_meshes[posed::kLeftHand]};
+    player.body_meshes[posed::kRightHand] = player.body_meshes[posed::kLeftHand] = no_faces;
     draw();
-    player.body_meshes[kRightHandMesh] = hands[0];
-    player.body_meshes[kLeftHandMesh] = hands[1];
+    player.body_meshes[posed::kRightHand] = hands[0];
+    player.body_meshes[posed::kLeftHand] = hands[1];
     int32_t n = 0;
     for (size_t i = 0; i < with_them.size(); ++i) n += with_them[i] != screen.pixels[i];
     return n;

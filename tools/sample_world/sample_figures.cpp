@@ -631,7 +631,7 @@ constexpr int16_t kPlateColour = 34, kHubColour = 33, kShaftColour = 52, kGripCo
 // Levers, keyholes and puzzle holes stand at the centre of the sector
 // before their wall, facing it: the wall's face is half a sector ahead of
 // their origin, and she stops against the wall her radius off it.
-constexpr double kWallFace = 512, kHerRadius = 100, kHerStand = kWallFace - kHerRadius;
+constexpr double kHerRadius = 100, kHerStand = kWallFace - kHerRadius;
 // The lever's handle turns on a hub that stands out from a plate on the
 // wall before her right shoulder, and swings across the wall's face (not
 // out from it, where she stands): up and out to her right when off, down
@@ -705,7 +705,10 @@ void RightHandAt(const HerBones& bones, HerPose& pose, const HerPose& before, V3
 struct Hole {
   double stand, face, height;
 };
-constexpr Hole kKeyhole{362, 488, -760}, kPuzzleHole{327, 506, -800};
+constexpr Hole HoleIn(double stand, const WallPlate& plate) {
+  return {stand, double(kWallFace - plate.depth), kPlateFoot - plate.height / 2.0};
+}
+constexpr Hole kKeyhole = HoleIn(362, kKeyholePlate), kPuzzleHole = HoleIn(327, kSocketPlate);
 // Her right hand up to the plate, fingers first, a few units short of its
 // face; turned a quarter (the key) while there; and down again.
 constexpr double kHoleReach = 14, kHoleLetGo = 26, kHoleTurnFrom = 16, kHoleTurnTo = 22;

@@ -65,6 +65,17 @@ void ShapeCreature(level_writer::LevelPlan& plan);
 // of the model's first (its rest): for a model that its animations move by
 // their speed alone, whose moves run longer than the key frames it has.
 void HoldStill(level_writer::LevelPlan& plan, int32_t object);
+// Levers, keyholes and puzzle holes stand at the centre of the sector
+// before their wall, facing it: the wall's face is this far ahead of their
+// origin.
+constexpr int16_t kWallFace = 512;
+// The plates of keyholes and puzzle holes on the wall: `height` high with
+// their foot kPlateFoot above the floor (up is -y), `depth` out from it.
+constexpr int16_t kPlateFoot = -700;
+struct WallPlate {
+  int16_t height, depth;
+};
+constexpr WallPlate kKeyholePlate{120, 24}, kSocketPlate{200, 6}, kFilledSocketPlate{200, 30};
 // The lever on the wall: a plate and a handle up when off, down when on,
 // swinging through its throws across the wall's face; Vessa's pull (from
 // where she stops against the wall before it) reaches for its grip, pulls

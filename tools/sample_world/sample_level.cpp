@@ -192,7 +192,8 @@ void WriteFace(LevelPlan& plan, RoomMeshBuilder& mesh, const Face& f) {
   for (size_t i = 0; i < 4; ++i)
     v[i] = int16_t(mesh.AddVertex(int16_t(f.p[i].x), int16_t(f.p[i].y), int16_t(f.p[i].z), f.shade));
   if (f.wall && (f.p[1] == f.p[2] || f.p[0] == f.p[3])) {
-    const std::array<size_t, 4> k = f.p[1] == f.p[2] ? std::array<size_t, 4>{0, 1, 3, 2} : std::array<size_t, 4>{0, 1, 2, 3};
+    const std::array<size_t, 4> k =
+        f.p[1] == f.p[2] ? std::array<size_t, 4>{0, 1, 3, 2} : std::array<size_t, 4>{0, 1, 2, 3};
     const std::array<Texel, 4> uv = {f.uv[k[0]], f.uv[k[1]], f.uv[k[2]], f.uv[k[3]]};
     mesh.AddTri(v[k[0]], v[k[1]], v[k[2]], TextureWithCorners(plan, f.texture, uv));
     return;
@@ -257,8 +258,7 @@ std::vector<Face> RoomFaces(const LevelPlan& plan, const RoomPlan& room, const S
             if (t0 >= f[side.c0] && t1 >= f[side.c1]) continue;
             if (t0 > f[side.c0] || t1 > f[side.c1])
               throw std::logic_error("RoomFaces: a sloping floor crosses the floor beside it");
-            faces.push_back(
-                WallFace(plan, side.e0, side.e1, {f[side.c0], f[side.c1]}, {t0, t1}, into, shade, texture));
+            faces.push_back(WallFace(plan, side.e0, side.e1, {f[side.c0], f[side.c1]}, {t0, t1}, into, shade, texture));
             continue;
           }
           top = t0;
@@ -425,8 +425,7 @@ struct Block {
 // along its last (corner 0 to 3). Its corners are in the texture's order;
 // a part already in the plan is used again.
 int16_t PartOfTexture(LevelPlan& plan, int16_t texture, int32_t i, int32_t j, int32_t split) {
-  ObjectTexture part = plan.object_textures[size_t(texture)];
-  const auto& c = part.corners;
+  const auto& c = plan.object_textures[size_t(texture)].corners;
   // A texel position is in the high byte; the rectangle's far edge is its
   // last texel.
   const int32_t u0 = c[0].u >> 8, u1 = c[1].u >> 8, v0 = c[0].v >> 8, v1 = c[3].v >> 8;
@@ -435,12 +434,8 @@ int16_t PartOfTexture(LevelPlan& plan, int16_t texture, int32_t i, int32_t j, in
     return std::array<int32_t, 2>{from + n * step, from + (n + 1) * step - (to > from ? 1 : -1)};
   };
   const std::array<int32_t, 2> u = at(u0, u1, i), v = at(v0, v1, j);
-  const int32_t corner_u[4] = {u[0], u[1], u[1], u[0]}, corner_v[4] = {v[0], v[0], v[1], v[1]};
-  for (size_t k = 0; k < 4; ++k) part.corners[k] = {uint16_t(corner_u[k] << 8), uint16_t(corner_v[k] << 8)};
-  for (size_t n = 0; n < plan.object_textures.size(); ++n)
-    if (std::memcmp(&plan.object_textures[n], &part, sizeof part) == 0) return int16_t(n);
-  plan.object_textures.push_back(part);
-  return int16_t(plan.object_textures.size() - 1);
+  return TextureWithCorners(plan, texture,
+                            {Texel{u[0], v[0]}, Texel{u[1], v[0]}, Texel{u[1], v[1]}, Texel{u[0], v[1]}});
 }
 
 // A mesh of blocks seen from outside, each face with its own four corners
@@ -533,14 +528,13 @@ void Reshape(LevelPlan& plan, int32_t object, int16_t mesh, const std::array<int
 }
 
 // Levers, keyholes and puzzle holes stand at the centre of the sector
-// before their wall and face it: the wall's face is half a sector ahead of
-// their origin. Their meshes and bounds lie on that face, shallow, so that
-// she stands against them where she stops against the wall.
-constexpr int16_t kWallFace = 512;
-// A plate `depth` deep on the wall, `height` high with its foot 700 above
-// the floor, as the model of `object` at rest.
-void MountOnWall(LevelPlan& plan, int32_t object, int16_t colour, int16_t height, int16_t depth) {
-  const Block plate{-60, int16_t(-700 - height), int16_t(kWallFace - depth), 60, -700, kWallFace, -1, colour};
+// before their wall and face it (kWallFace). Their meshes and bounds lie on
+// that face, shallow, so that she stands against them where she stops
+// against the wall. The plate `on_wall` in `colour`, as the model of
+// `object` at rest.
+void MountOnWall(LevelPlan& plan, int32_t object, int16_t colour, const WallPlate& on_wall) {
+  const int16_t top = int16_t(kPlateFoot - on_wall.height), front = int16_t(kWallFace - on_wall.depth);
+  const Block plate{-60, top, front, 60, kPlateFoot, kWallFace, -1, colour};
   Reshape(plan, object, AddBlocksMesh(plan, {plate}), {plate.x0, plate.y0, plate.z0, plate.x1, plate.y1, plate.z1});
 }
 
@@ -723,9 +717,9 @@ void ShapeScenery(LevelPlan& plan, const Surfaces& tex) {
   DressTheGuns(plan);
 
   ShapeLever(plan);
-  MountOnWall(plan, kObjKeyhole1, 51, 120, 24);        // a gold plate
-  MountOnWall(plan, kObjSocket1, 33, 200, 6);          // a dark recess
-  MountOnWall(plan, kObjFilledSocket1, 50, 200, 30);   // the blue piece in it
+  MountOnWall(plan, kObjKeyhole1, 51, kKeyholePlate);             // a gold plate
+  MountOnWall(plan, kObjSocket1, 33, kSocketPlate);               // a dark recess
+  MountOnWall(plan, kObjFilledSocket1, 50, kFilledSocketPlate);   // the blue piece in it
   ShapeHerUseOfHoles(plan);
 }
 
