@@ -1,6 +1,9 @@
 // The per-frame collision pass of the player against nearby items and the
 // collision routines shared by object types.
 #include "kernel/world/collision.h"
+
+#include <utility>
+
 #include "kernel/world/collision_probe.h"
 #include "kernel/world/collision_spheres.h"
 #include "kernel/world/game_flow_state.h"
@@ -32,13 +35,18 @@ void record_hit_from(const Item& player_item, int32_t from) {
   if (player.hit_frame < kMaxHitFrame) ++player.hit_frame;
 }
 
-// The player's position in the item's frame (x across, z along its facing).
-void to_item_frame(const Item& item, const Item& player_item, int32_t* rx, int32_t* rz) {
+// A world point (x, z) in the item's frame (x across, z along its facing).
+void to_item_frame(const Item& item, int32_t x, int32_t z, int32_t* rx, int32_t* rz) {
   const int64_t c = Cosine(item.pose.yaw), s = Sine(item.pose.yaw);
-  const int64_t dx = int64_t(player_item.pose.x) - item.pose.x;
-  const int64_t dz = int64_t(player_item.pose.z) - item.pose.z;
+  const int64_t dx = int64_t(x) - item.pose.x;
+  const int64_t dz = int64_t(z) - item.pose.z;
   *rx = int32_t((dx * c - dz * s) >> 14);
   *rz = int32_t((dz * c + dx * s) >> 14);
+}
+
+// The player's position in the item's frame.
+void to_item_frame(const Item& item, const Item& player_item, int32_t* rx, int32_t* rz) {
+  to_item_frame(item, player_item.pose.x, player_item.pose.z, rx, rz);
 }
 
 // The rotation of the item on the matrix stack (read and popped at once).
@@ -180,13 +188,19 @@ void PushPlayerOutOfItem(Item* item, Item* player_item, CollisionProbe* probe, i
   if (rx < x_min || rx > x_max || rz < z_min || rz > z_max) return;
 
   // Out through the nearest side; ties go to the earlier side of this order.
-  const int32_t to_left = rx - x_min, to_right = x_max - rx, to_front = z_max - rz, to_back = rz - z_min;
-  if (to_left <= to_right && to_left <= to_front && to_left <= to_back) rx = x_min;
-  else if (to_right <= to_front && to_right <= to_back) rx = x_max;
-  else if (to_front <= to_back) rz = z_max;
-  else rz = z_min;
-  player_item->pose.x = item->pose.x + int32_t((rx * c + rz * s) >> 14);
-  player_item->pose.z = item->pose.z + int32_t((rz * c - rx * s) >> 14);
+  enum Side : int32_t { kLeft, kRight, kFront, kBack, kSides };
+  const int32_t distance[kSides] = {rx - x_min, x_max - rx, z_max - rz, rz - z_min};
+  Side by_nearness[kSides] = {kLeft, kRight, kFront, kBack};
+  for (int32_t i = 1; i < kSides; ++i)
+    for (int32_t j = i; j > 0 && distance[by_nearness[j]] < distance[by_nearness[j - 1]]; --j)
+      std::swap(by_nearness[j], by_nearness[j - 1]);
+  auto place_at = [&](Side side) {
+    const int64_t sx = side == kLeft ? x_min : side == kRight ? x_max : rx;
+    const int64_t sz = side == kFront ? z_max : side == kBack ? z_min : rz;
+    player_item->pose.x = item->pose.x + int32_t((sx * c + sz * s) >> 14);
+    player_item->pose.z = item->pose.z + int32_t((sz * c - sx * s) >> 14);
+  };
+  place_at(by_nearness[0]);
 
   if (hit_reaction) {
     const int64_t cx = (bounds[kFrameXMin] + bounds[kFrameXMax]) / 2;
@@ -204,11 +218,36 @@ void PushPlayerOutOfItem(Item* item, Item* player_item, CollisionProbe* probe, i
   probe->max_rise = -384;
   probe->ceiling_limit = 0;
   const int16_t facing = probe->facing;
-  probe->facing = int16_t(ArcTangent2(player_item->pose.z - probe->old.z, player_item->pose.x - probe->old.x));
-  ProbeCollision(probe, player_item->pose.x, player_item->pose.y, player_item->pose.z, player_item->room,
-                 kPushProbeHeight);
+  auto stands_there = [&] {
+    probe->facing = int16_t(ArcTangent2(player_item->pose.z - probe->old.z, player_item->pose.x - probe->old.x));
+    ProbeCollision(probe, player_item->pose.x, player_item->pose.y, player_item->pose.z, player_item->room,
+                   kPushProbeHeight);
+    return probe->coll_type == kCollNone;
+  };
+  bool stands = stands_there();
+  // When where the player stood before this frame's move lies inside the
+  // item too (it came down over the player, a body fell across its feet),
+  // putting it back there meets the same blocked side next frame and every
+  // frame after, whatever the input. Then the other sides are tried,
+  // nearest first. A solid thing (one that keeps the player a radius clear)
+  // is left only by a side no farther than its opposite one: the far side of
+  // a door, a block or a trap lies through it, where the player could not
+  // have walked. A creature's box is the loose box of a figure, and a body on
+  // the floor covers floor the player stands on: any side of it will do.
+  if (!stands) {
+    int32_t ox, oz;
+    to_item_frame(*item, probe->old.x, probe->old.z, &ox, &oz);
+    if (ox > x_min && ox < x_max && oz > z_min && oz < z_max) {
+      for (int32_t i = 1; i < kSides && !stands; ++i) {
+        const Side side = by_nearness[i];
+        if (use_radius && distance[side] > distance[side ^ 1]) continue;
+        place_at(side);
+        stands = stands_there();
+      }
+    }
+  }
   probe->facing = facing;
-  if (probe->coll_type != kCollNone) {
+  if (!stands) {
     player_item->pose.x = probe->old.x;
     player_item->pose.z = probe->old.z;
   } else {

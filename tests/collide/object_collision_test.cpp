@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
 #include <vector>
 
 #include "kernel/game/game_flow.h"
 #include "kernel/world/collision.h"
+#include "kernel/world/key_frames.h"
 #include "kernel/world/object_ids.h"
 #include "kernel/world/object_types.h"
 #include "objects/player.h"
@@ -34,7 +37,11 @@ class ObjectCollisionTest : public CollideTest {
  protected:
   void SetUp() override {
     CollideTest::SetUp();
-    LoadOrFail(PushRoom());
+    Prepare(PushRoom());
+  }
+  // Loads the plan, the player (item 0) and the block (item 1) ready.
+  void Prepare(const LevelPlan& plan) {
+    LoadOrFail(plan);
     // Object 7's set-up (the leaper's) turns it at random and starts it
     // lying at frame 96: the block stands square on its first frame.
     Block().pose.yaw = 0;
@@ -137,6 +144,96 @@ TEST_F(ObjectCollisionTest, APushIntoAWallIsTakenBack) {
   CollidePlayerWithItems(player_item, &probe_);
   EXPECT_EQ(player_item->pose.x, 1024 + 60);
   EXPECT_EQ(player_item->pose.z, kBlockCentre);
+}
+
+// The push room with walls on the sectors `walls` and the block's model
+// given the bounds x_min, x_max, z_min, z_max.
+LevelPlan PushRoomWith(const std::vector<std::pair<int16_t, int16_t>>& walls, const std::array<int16_t, 4>& bounds) {
+  LevelPlan plan = PushRoom();
+  for (const auto& [sx, sz] : walls) {
+    Sector& sector = plan.rooms[0].At(sx, sz);
+    sector.floor = sector.ceiling = -127;
+    sector.box = kNoBox;
+  }
+  int16_t* frame = &plan.frames[size_t(plan.models[1].frame_offset / 2)];
+  frame[kFrameXMin] = bounds[0];
+  frame[kFrameXMax] = bounds[1];
+  frame[kFrameZMin] = bounds[2];
+  frame[kFrameZMax] = bounds[3];
+  return plan;
+}
+
+// Something came to lie over her (a body fell across her feet, a thing
+// came down on her) where its nearest side is in a wall. She leaves by
+// the nearest side she can stand at, if she could have walked there; else
+// she stays where she stood.
+TEST_F(ObjectCollisionTest, AThingOverHerWithItsNearestSideInAWallLetsHerOutWhereSheCouldWalk) {
+  // A lying body's bounds; a door 64 thick across a corridor a sector wide.
+  constexpr std::array<int16_t, 4> kBody = {-257, 145, -339, 324};
+  constexpr std::array<int16_t, 4> kDoor = {-512, 512, -32, 32};
+  constexpr std::array<int16_t, 4> kBigBody = {-450, 450, -450, 450};
+  const std::vector<std::pair<int16_t, int16_t>> kPocket = {{3, 3}, {4, 3}, {5, 3}, {3, 4},
+                                                            {5, 4}, {3, 5}, {4, 5}, {5, 5}};
+  // Columns 3 and 5 walled along rows 1 to 4: a corridor along column 4
+  // that opens into the room at row 5.
+  const std::vector<std::pair<int16_t, int16_t>> kCorridor = {{3, 1}, {3, 2}, {3, 3}, {3, 4},
+                                                              {5, 1}, {5, 2}, {5, 3}, {5, 4}};
+  constexpr int16_t kNorth = -0x8000;   // facing -z: its front toward the room's z = 1024 wall
+  struct Case {
+    const char* name;
+    CollisionRoutine routine;
+    std::array<int16_t, 4> bounds;
+    std::vector<std::pair<int16_t, int16_t>> walls;
+    int32_t item_x, item_z;
+    int16_t item_yaw;
+    int32_t x, z, old_x, old_z;   // where she is after her move, and before it
+    int32_t end_x, end_z;
+  };
+  // clang-format off
+  const Case cases[] = {
+      // Her back to the wall, the body before her: its nearest side (front,
+      // 60 behind her) is in the wall; the next (right, 145 to her side) is
+      // free.
+      {"a body, its nearest side in the wall", CollideCreature, kBody, {}, 4608, 1388, kNorth,
+       4608, 1124, 4608, 1124, 4608 - 145, 1124},
+      // In the room's corner: both nearer sides in the walls, the body's far
+      // side across it (its right) free: a body is no wall, she steps over
+      // it.
+      {"a body in a corner", CollideCreature, kBody, {}, 1324, 1404, 0, 1124, 1124, 1124, 1124, 1324 + 145, 1124},
+      // The same box as a solid thing or an inactive trap: its far sides lie
+      // through it.
+      {"a solid thing in a corner", CollideSolidObject, kBody, {}, 1324, 1404, 0, 1124, 1124, 1124, 1124, 1124, 1124},
+      {"a trap at rest in a corner", CollideTrap, kBody, {}, 1324, 1404, 0, 1124, 1124, 1124, 1124, 1124, 1124},
+      // Pressed into the corner of a closed door and the corridor's wall:
+      // her side of the door, probed toward the wall she moved to, is
+      // blocked, and the door's end is in the wall; the door's far side,
+      // open floor where the corridor opens into the room, lies through it.
+      {"a closed door", CollideDoor, kDoor, kCorridor, 4608, 5120 - 32, 0, 5020, 4976, 4990, 4966, 4990, 4966},
+      // A body filling a pocket a sector square: no side is free.
+      {"a body filling a pocket", CollideCreature, kBigBody, kPocket, 4608, 4608, 0, 4650, 4600, 4650, 4600,
+       4650, 4600},
+      // She came into the body from outside this frame: back where she was,
+      // out of it, though a side is free.
+      {"a body she moved into", CollideCreature, kBody, {}, 4608, 1388, kNorth, 4560, 1124, 4440, 1124, 4440, 1124},
+  };
+  // clang-format on
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ASSERT_NO_FATAL_FAILURE(Prepare(PushRoomWith(k.walls, k.bounds)));
+    object_types[kBlock].collision = k.routine;
+    Block().hit_points = 0;
+    Block().pose.x = k.item_x;
+    Block().pose.z = k.item_z;
+    Block().pose.yaw = k.item_yaw;
+    PlacePlayer(k.x, k.z);
+    probe_.old = {k.old_x, 0, k.old_z};
+    CollidePlayerWithItems(player_item, &probe_);
+    EXPECT_EQ(player_item->pose.x, k.end_x);
+    EXPECT_EQ(player_item->pose.z, k.end_z);
+    // Where she ends is where she stands from now on.
+    EXPECT_EQ(probe_.old.x, k.end_x);
+    EXPECT_EQ(probe_.old.z, k.end_z);
+  }
 }
 
 std::vector<int16_t> visited;
