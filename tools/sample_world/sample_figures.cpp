@@ -5,8 +5,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "kernel/world/item_animation.h"
 #include "kernel/world/object_ids.h"
 #include "kernel/world/player_record.h"
+#include "objects/player_routines.h"
 #include "tests/support/action_kit.h"
 #include "tests/support/creature_kit.h"
 #include "tests/support/player_kit.h"
@@ -713,6 +715,526 @@ constexpr Hole kKeyhole = HoleIn(362, kKeyholePlate), kPuzzleHole = HoleIn(327, 
 // face; turned a quarter (the key) while there; and down again.
 constexpr double kHoleReach = 14, kHoleLetGo = 26, kHoleTurnFrom = 16, kHoleTurnTo = 22;
 
+// ---- Her moves ----
+
+// Her meshes' box corners, as her model in the plan has them.
+using HerCorners = std::array<std::array<V3d, 8>, kPlayerBodyMeshCount>;
+HerCorners CornersOfHer(const LevelPlan& plan) {
+  for (const level_writer::ModelPlan& m : plan.models) {
+    if (m.object != kObjPlayer) continue;
+    HerCorners corners{};
+    for (size_t i = 0; i < corners.size(); ++i) {
+      // A mesh's words: its sphere and flags, its count of vertices, then
+      // each vertex's x, y and z.
+      const int16_t* w = &plan.mesh_words[size_t(plan.mesh_pointers[size_t(m.first_mesh) + i] / 2)];
+      if (w[5] != 8) throw std::logic_error("her meshes are boxes");
+      for (size_t c = 0; c < 8; ++c) corners[i][c] = {double(w[6 + 3 * c]), double(w[7 + 3 * c]), double(w[8 + 3 * c])};
+    }
+    return corners;
+  }
+  throw std::logic_error("the plan has no player model");
+}
+
+// Her bones and the boxes on them.
+struct HerBuild {
+  HerBones bones;
+  HerCorners corners;
+};
+
+// How high the top (least y) and the bottom of her figure are in a pose.
+struct Heights {
+  double top = 1e9, bottom = -1e9;
+};
+Heights HeightsOf(const HerBuild& her, const HerPose& pose) {
+  const std::array<Frame3, kPlayerBodyMeshCount> f = Posed(her.bones, pose);
+  Heights h;
+  for (size_t i = 0; i < f.size(); ++i)
+    for (const V3d& c : her.corners[i]) {
+      const double y = At(f[i], c).y;
+      h.top = std::min(h.top, y), h.bottom = std::max(h.bottom, y);
+    }
+  return h;
+}
+
+// `pose` raised or lowered by its root's height so that its lowest point
+// is where her stand has her soles: she stands, crouches, kneels or rolls
+// on the floor.
+HerPose OnTheFloor(const HerBuild& her, HerPose pose) {
+  pose.root_y += int32_t(std::lround(HeightsOf(her, HerPose{}).bottom - HeightsOf(her, pose).bottom));
+  return pose;
+}
+// `pose` with the middle of its height at `y`.
+HerPose MiddleAt(const HerBuild& her, HerPose pose, double y) {
+  const Heights h = HeightsOf(her, pose);
+  pose.root_y += int32_t(std::lround(y - (h.top + h.bottom) / 2));
+  return pose;
+}
+// `pose` with her neck (her head's joint) at `y`.
+HerPose NeckAt(const HerBuild& her, HerPose pose, double y) {
+  pose.root_y += int32_t(std::lround(y - Origin(Posed(her.bones, pose)[her::kHead]).y));
+  return pose;
+}
+
+// How she holds each part, in degrees: her hips' turn (x leans her back,
+// as a part's positive x turn swings forward what hangs below its joint),
+// her torso's from her hips, her head's nod (back); for each leg (left,
+// right) the thigh swung forward and out from her side, the knee bent back
+// and the foot turned up; for each arm the upper part swung forward and
+// raised out from her side, the elbow bent forward and the hand turned
+// forward.
+struct Limbs {
+  Turn hips, torso;
+  double nod = 0;
+  struct Leg {
+    double thigh = 0, spread = 0, knee = 0, ankle = 0;
+  };
+  struct Arm {
+    double swing = 0, out = 0, elbow = 0, wrist = 0;
+  };
+  std::array<Leg, 2> legs{};
+  std::array<Arm, 2> arms{};
+};
+
+Limbs Mix(const Limbs& a, const Limbs& b, double t) {
+  auto mix = [t](double x, double y) { return x + (y - x) * t; };
+  auto turn = [&mix](const Turn& x, const Turn& y) { return Turn{mix(x.x, y.x), mix(x.y, y.y), mix(x.z, y.z)}; };
+  Limbs m;
+  m.hips = turn(a.hips, b.hips), m.torso = turn(a.torso, b.torso), m.nod = mix(a.nod, b.nod);
+  for (size_t side = 0; side < 2; ++side) {
+    const Limbs::Leg &la = a.legs[side], &lb = b.legs[side];
+    m.legs[side] = {mix(la.thigh, lb.thigh), mix(la.spread, lb.spread), mix(la.knee, lb.knee), mix(la.ankle, lb.ankle)};
+    const Limbs::Arm &aa = a.arms[side], &ab = b.arms[side];
+    m.arms[side] = {mix(aa.swing, ab.swing), mix(aa.out, ab.out), mix(aa.elbow, ab.elbow), mix(aa.wrist, ab.wrist)};
+  }
+  return m;
+}
+
+// Both legs, or both arms, held alike.
+void BothLegs(Limbs& l, const Limbs::Leg& leg) { l.legs = {leg, leg}; }
+void BothArms(Limbs& l, const Limbs::Arm& arm) { l.arms = {arm, arm}; }
+// Her feet flat on a level floor, however her hips and legs are turned.
+void FeetFlat(Limbs& l) {
+  for (Limbs::Leg& leg : l.legs) leg.ankle = -(l.hips.x + leg.thigh - leg.knee);
+}
+
+// The pose of `l`, her root where her stand has it. Her left leg and arm
+// (the kit's) hang on the +x side: a negative z turn raises them out.
+HerPose PoseOf(const Limbs& l) {
+  HerPose p;
+  p.turns[her::kHips] = l.hips;
+  p.turns[her::kTorso] = l.torso;
+  p.turns[her::kHead].x = l.nod;
+  for (size_t side = 0; side < 2; ++side) {
+    const double out = side == 0 ? -1 : 1;
+    const Limbs::Leg& leg = l.legs[side];
+    const size_t thigh = size_t(side == 0 ? her::kLeftThigh : her::kRightThigh);
+    p.turns[thigh] = {leg.thigh, 0, out * leg.spread};
+    p.turns[thigh + 1].x = -leg.knee;
+    p.turns[thigh + 2].x = leg.ankle;
+    const Limbs::Arm& arm = l.arms[side];
+    const size_t upper = size_t(side == 0 ? her::kLeftUpperArm : her::kRightUpperArm);
+    p.turns[upper] = {arm.swing, 0, out * arm.out};
+    p.turns[upper + 1].x = arm.elbow;
+    p.turns[upper + 2].x = arm.wrist;
+  }
+  return p;
+}
+
+// The value at `t` of a curve through `points` (t, value), eased from each
+// to the next; before the first and after the last it holds their values.
+double Through(double t, std::initializer_list<std::array<double, 2>> points) {
+  const std::array<double, 2>* last = points.begin();
+  if (t <= (*last)[0]) return (*last)[1];
+  for (const std::array<double, 2>& p : points) {
+    if (t <= p[0]) return Between(t, (*last)[0], p[0], (*last)[1], p[1]);
+    last = &p;
+  }
+  return (*last)[1];
+}
+double Cycle(double u) { return u - std::floor(u); }
+
+// ---- On her feet ----
+
+// A stride at `u` of its cycle (0 and 1 with her right foot ahead, a half
+// with her left): each thigh swings `swing` to and fro, its knee bending
+// `knee` more as it comes forward; each arm swings `arm` against the leg
+// of its side, its elbow bent `elbow`; she leans `lean` forward.
+Limbs Stride(double u, double swing, double knee, double bent, double arm, double elbow, double lean) {
+  Limbs l;
+  l.hips.x = -lean;
+  l.torso.x = -lean / 2;
+  const double c = std::cos(2 * kPi * u), s = std::sin(2 * kPi * u);
+  const double sign[2] = {-1, 1};   // left, right: the right thigh ahead at 0
+  for (size_t side = 0; side < 2; ++side) {
+    // A thigh comes forward while its swing grows.
+    l.legs[side] = {sign[side] * swing * c, 0, bent + knee * std::max(0.0, -sign[side] * s), 0};
+    l.arms[side] = {-sign[side] * arm * c, 6, elbow, 0};
+  }
+  FeetFlat(l);
+  return l;
+}
+
+// Crouched to jump: knees deep, leaning forward over them, arms back.
+Limbs Crouched() {
+  Limbs l;
+  l.hips.x = -30, l.torso.x = -8, l.nod = 18;
+  BothLegs(l, {75, 4, 115, 0});
+  BothArms(l, {-30, 10, 20, 0});
+  FeetFlat(l);
+  return l;
+}
+
+// ---- In the air ----
+
+// Her legs tucked under her, knees up, her arms `arms`; leaning forward
+// (or back, negative) by `lean`.
+Limbs Tucked(double thigh, double knee, const Limbs::Arm& arms, double lean) {
+  Limbs l;
+  l.hips.x = -lean, l.torso.x = -lean / 2, l.nod = lean / 3;
+  BothLegs(l, {thigh, 6, knee, 20});
+  BothArms(l, arms);
+  return l;
+}
+const Limbs kForwardTuck = Tucked(85, 120, {95, 18, 45, 0}, 12);
+const Limbs kBackTuck = Tucked(60, 105, {160, 25, 15, 0}, -18);
+// The jump up keeps her arms up, reaching for a hold.
+const Limbs kUpTuck = Tucked(50, 125, {180, 6, 0, 0}, 4);
+// Leaving the floor, forward: her leading knee up, her back leg pushing
+// off, her arms thrown forward and up.
+Limbs Launched() {
+  Limbs l;
+  l.hips.x = -8;
+  l.legs = {Limbs::Leg{55, 0, 80, 10}, Limbs::Leg{-15, 0, 5, 10}};
+  BothArms(l, {140, 12, 20, 0});
+  return l;
+}
+// A side jump leans her into it (`way` +1 to her left).
+Limbs SideTuck(double way) {
+  Limbs l = Tucked(70, 110, {60, 45, 30, 0}, 6);
+  l.hips.z = 14 * way;
+  return l;
+}
+// Falling: her arms reach out from her sides, her legs loose.
+Limbs Falling(double u, double lean) {
+  Limbs l;
+  l.hips.x = lean, l.nod = -5;
+  for (size_t side = 0; side < 2; ++side) {
+    const double w = Wave(u + 0.3 * double(side));
+    l.arms[side] = {20 + 10 * w, 105 + 10 * w, 25, 0};
+  }
+  l.legs = {Limbs::Leg{30 + lean / 2, 10, 45, 0}, Limbs::Leg{8 + lean / 2, 10, 20, 0}};
+  return l;
+}
+
+// ---- In the water ----
+
+// Lying along her heading, face down, her head up to look ahead.
+Limbs Prone(double incline, double nod) {
+  Limbs l;
+  l.hips.x = -90 + incline;
+  l.nod = nod;
+  return l;
+}
+// A breaststroke at `u` of its cycle: from reaching ahead out and back
+// round to her shoulders, the hands in under her chin and ahead again.
+Limbs::Arm Stroke(double u) {
+  const double v = Cycle(u);
+  return {Through(v, {{0, 170}, {0.35, 105}, {0.6, 45}, {0.85, 150}, {1, 170}}),
+          Through(v, {{0, 12}, {0.35, 65}, {0.6, 25}, {0.85, 10}, {1, 12}}),
+          Through(v, {{0, 0}, {0.35, 35}, {0.6, 115}, {0.85, 25}, {1, 0}}), 0};
+}
+// Her legs kicking up and down in turn, `kicks` times in a cycle, toes
+// pointed.
+void Kick(Limbs& l, double u, double swing, double kicks) {
+  for (size_t side = 0; side < 2; ++side) {
+    const double w = Wave(u + 0.5 * double(side), kicks), bend = Wave(u + 0.5 * double(side) + 0.25 / kicks, kicks);
+    l.legs[side] = {swing * w, 4, 18 + 14 * bend, -65};
+  }
+}
+// Treading: upright, her arms sculling out at her sides, her legs pedalling
+// in turn.
+Limbs Treading(double u, double out) {
+  Limbs l;
+  l.hips.x = -6, l.torso.x = -4, l.nod = 6;
+  for (size_t side = 0; side < 2; ++side) {
+    const double w = Wave(u), c = Wave(u + 0.25);
+    l.arms[side] = {30 + 30 * w, out + 12 * c, 55 + 25 * c, 0};
+    const double p = u + 0.5 * double(side);
+    l.legs[side] = {45 + 30 * Wave(p), 6, 75 + 35 * Wave(p - 0.25), -35};
+  }
+  return l;
+}
+
+// ---- Climbing ----
+
+// A climb onto a ledge `height` above the floor, whose face is her radius
+// ahead (where the wall stopped her): she reaches up and lays her hands on
+// its top, springs up and leans over its edge on them, brings her right
+// knee up onto it, lets go and steps up onto her right foot, and stands;
+// the move at the climb's end (up the height and a little on) carries her
+// onto it. Her root rises with her; it stays where her item is along, so
+// she leans over the edge before any part of her goes past its face.
+HerPose Climbing(const HerBuild& her, double s, double height, const HerPose& before) {
+  const double reach = Between(s, 0, 0.16, 0, 1), pull = Between(s, 0.12, 0.4, 0, 1);
+  const double knee = Between(s, 0.4, 0.62, 0, 1), step = Between(s, 0.62, 0.84, 0, 1);
+  const double rise = Between(s, 0.86, 1, 0, 1);
+  // Her hands: up before the face, over the edge once her shoulders are
+  // above it, and off it and down again once she is up on her right foot.
+  const double hands_up = reach - Between(s, 0.86, 0.96, 0, 1);
+  const double hands_on = Between(s, 0.24, 0.4, 0, 1) - Between(s, 0.76, 0.86, 0, 1);
+  const double floor = HeightsOf(her, HerPose{}).bottom, top = floor - height;
+  Limbs dip;   // to spring
+  BothLegs(dip, {15, 0, 30, 0});
+  FeetFlat(dip);
+  Limbs over;   // lying forward over the edge on her hands, her legs hanging
+  over.hips.x = -60, over.torso.x = -15, over.nod = 35;
+  BothLegs(over, {60, 4, 15, 0});
+  Limbs kneeling = over;   // her right knee on the top, its shin folded back
+  kneeling.legs[1] = {110, 0, 140, -40};
+  Limbs stepping;   // up onto her right foot on the top, her left leg under her
+  stepping.hips.x = -20, stepping.torso.x = -10, stepping.nod = 10;
+  stepping.legs = {Limbs::Leg{15, 4, 20, 0}, Limbs::Leg{80, 0, 100, 0}};
+  FeetFlat(stepping);
+  const Limbs l = Mix(Mix(Mix(Mix(Mix(Limbs{}, dip, reach * (1 - pull)), over, pull), kneeling, knee), stepping, step),
+                      Limbs{}, rise);
+  // Her root: her feet on the floor; her hips low enough behind the edge
+  // for her hands to reach its top; her knee on it; her right foot on it;
+  // her stand on it.
+  auto root_with = [&her](const Limbs& at, int32_t mesh, V3d point, double y) {
+    const HerPose p = PoseOf(at);
+    return p.root_y + y - At(Posed(her.bones, p)[size_t(mesh)], point).y;
+  };
+  const double on_floor = OnTheFloor(her, PoseOf(l)).root_y;
+  const double leaning = root_with(over, her::kHips, {}, top - 150);
+  const double knee_on = root_with(kneeling, her::kRightShin, {}, top - 34);
+  const double foot_on = root_with(stepping, her::kRightFoot, {0, her::kFootBox[4], 0}, top);
+  const double standing = her::kStandRootY - height;
+  const double root = on_floor + (leaning - on_floor) * pull + (knee_on - leaning) * knee + (foot_on - knee_on) * step +
+                      (standing - foot_on) * rise;
+  HerPose p = PoseOf(l);
+  p.root_y = int32_t(std::lround(root));
+  // Up on it, nothing of her body or legs past the face lies below the top.
+  if (step > 0) {
+    const std::array<Frame3, kPlayerBodyMeshCount> f = Posed(her.bones, p);
+    double below = 0;
+    for (int32_t mesh : {her::kHips, her::kLeftThigh, her::kLeftShin, her::kLeftFoot, her::kRightThigh, her::kRightShin,
+                         her::kRightFoot, her::kTorso})
+      for (const V3d& c : her.corners[size_t(mesh)]) {
+        const V3d at = At(f[size_t(mesh)], c);
+        if (at.z > kHerRadius) below = std::max(below, at.y - top);
+      }
+    p.root_y -= int32_t(std::ceil(below));
+  }
+  for (int32_t upper : {her::kRightUpperArm, her::kLeftUpperArm}) {
+    const V3d shoulder = Shoulder(her.bones, p, upper);
+    const double out = shoulder.x < 0 ? -1 : 1;
+    const double arm = her.bones[size_t(upper + 1)].y + her.bones[size_t(upper + 2)].y;
+    const V3d hanging = shoulder + V3d{0, arm, 0};
+    const V3d before_the_edge{140 * out, top - 90, kHerRadius - 60};
+    const V3d on_top{140 * out, top - her::kHandHalf - 4, kHerRadius + 130};
+    const V3d wrist = Lerp(Lerp(hanging, before_the_edge, hands_up), on_top, hands_on);
+    // Fingers up while her hands rise, on along the top while on it.
+    const V3d along = Unit(Lerp(Lerp(V3d{0, 1, 0.01}, V3d{0, -1, 0.2}, hands_up), V3d{0, 0.01, 1}, hands_on));
+    const V3d front = Unit(Lerp(V3d{0, 0.01, 1}, V3d{0, 1, 0.01}, hands_on));
+    Reach(her.bones, p, before, upper, wrist, {0.5 * out, 0.2, -1}, along, front);
+  }
+  return p;
+}
+
+// Picking up from the floor: down on her right knee, leaning over her left,
+// her right hand down to the floor ahead of her, and up again.
+HerPose PickingUp(const HerBuild& her, double s, const HerPose& before) {
+  const double down = Between(s, 0.05, 0.35, 0, 1) - Between(s, 0.65, 0.95, 0, 1);
+  Limbs kneel;
+  kneel.hips.x = -50, kneel.torso.x = -25, kneel.nod = 30;
+  // Her left foot flat, her shin leaning forward; her right thigh upright,
+  // its shin back along the floor and the foot behind it.
+  kneel.legs = {Limbs::Leg{130, 18, 120, 0}, Limbs::Leg{50, 0, 90, 0}};
+  FeetFlat(kneel);
+  kneel.legs[1].ankle = -90;
+  kneel.arms[0] = {35, 10, 40, 0};
+  HerPose p = OnTheFloor(her, PoseOf(Mix(Limbs{}, kneel, down)));
+  const double floor = HeightsOf(her, HerPose{}).bottom;
+  const V3d shoulder = Shoulder(her.bones, p, her::kRightUpperArm);
+  const double arm = her.bones[her::kRightForearm].y + her.bones[her::kRightHand].y;
+  const V3d hanging = shoulder + V3d{0, arm, 0};
+  const V3d on_floor{-70, floor - her::kHandLength - 6, 230};
+  Reach(her.bones, p, before, her::kRightUpperArm, Lerp(hanging, on_floor, down), {-0.5, -0.2, -1},
+        Unit(Lerp(V3d{0, 1, 0.01}, V3d{0, 1, 0.4}, down)), {0, 0, 1});
+  return p;
+}
+
+// The roll: she ducks and curls up, rolls head over heels along her way,
+// turns round as she uncurls and stands facing back. On its last frame
+// the turn passes to her facing, and her own is back at none.
+HerPose Rolling(const HerBuild& her, double frame, double frames) {
+  if (frame >= frames - 1) return HerPose{};
+  const double s = frame / (frames - 1);
+  const double curl = Between(s, 0, 0.2, 0, 1) - Between(s, 0.7, 0.95, 0, 1);
+  Limbs l;
+  l.hips = {-360 * Between(s, 0.1, 0.6, 0, 1) - 20 * curl, 180 * Between(s, 0.6, 0.92, 0, 1), 0};
+  l.torso.x = -45 * curl, l.nod = -35 * curl;
+  BothLegs(l, {125 * curl, 6 * curl, 140 * curl, 0});
+  BothArms(l, {70 * curl, 10 * curl, 80 * curl, 0});
+  return OnTheFloor(her, PoseOf(l));
+}
+
+// The pose of each move she makes, by the kit's animation: `frame` of it
+// (of `frames`), `before` the pose at its key frame before. A move that is
+// not here keeps its key frames.
+using MovePose = std::function<HerPose(double frame, double frames, const HerPose& before)>;
+MovePose PoseOfMove(const HerBuild& her, const player_kit::KitAnim& a) {
+  // Held through the move, her root where her stand has it (in the air).
+  auto held = [](const Limbs& l) -> MovePose { return [l](double, double, const HerPose&) { return PoseOf(l); }; };
+  // A take-off: from `from` to the tuck `to` over its frames, her root
+  // from her stand's (or from where `from` has it on the floor) to her
+  // stand's.
+  auto take_off = [&her](const Limbs& from, const Limbs& to, bool from_floor) -> MovePose {
+    return [&her, from, to, from_floor](double frame, double frames, const HerPose&) {
+      const double t = frame / frames;
+      HerPose p = PoseOf(Mix(from, to, t));
+      const double root = from_floor ? OnTheFloor(her, PoseOf(from)).root_y : her::kStandRootY;
+      p.root_y = int32_t(std::lround(root + (her::kStandRootY - root) * t));
+      return p;
+    };
+  };
+  const bool jump_command = !a.commands.empty() && a.commands[0] == kAnimJump;
+  switch (a.state) {
+    case kStateWalk:
+    case kStateRun:
+    case kStateWalkBack: {
+      if (a.graph != player_kit::Graph::kGround || a.next_anim != a.number) return nullptr;   // its cycle only
+      const bool run = a.state == kStateRun, back = a.state == kStateWalkBack;
+      return [&her, run, back](double frame, double frames, const HerPose&) {
+        const double u = back ? 1 - frame / frames : frame / frames;
+        return OnTheFloor(her, PoseOf(run ? Stride(u, 38, 75, 25, 40, 80, 10) : Stride(u, 24, 30, 5, 22, 15, 2)));
+      };
+    }
+    case kStateJumpPrepare:
+      return [&her](double frame, double, const HerPose&) {
+        return OnTheFloor(her, PoseOf(Mix(Limbs{}, Crouched(), Between(frame, 0, 6, 0, 1))));
+      };
+    case kStateForwardJump:
+      return jump_command ? take_off(Launched(), kForwardTuck, false) : held(kForwardTuck);
+    case kStateJumpBack:
+      return jump_command ? take_off(Crouched(), kBackTuck, true) : held(kBackTuck);
+    case kStateJumpUp:
+      return jump_command ? take_off(Crouched(), kUpTuck, true) : held(kUpTuck);
+    case kStateJumpLeft:
+    case kStateJumpRight: {
+      const Limbs tuck = SideTuck(a.state == kStateJumpLeft ? 1 : -1);
+      return jump_command ? take_off(Crouched(), tuck, true) : held(tuck);
+    }
+    case kStateFall:
+    case kStateFallBack: {
+      const double lean = a.state == kStateFallBack ? 28 : -4;
+      return [lean](double frame, double frames, const HerPose&) { return PoseOf(Falling(frame / frames, lean)); };
+    }
+    case kStateHopBack:
+      // A dip, a small hop back off both feet, leaning back a little with
+      // her arms forward, and down onto them again.
+      return [&her](double frame, double frames, const HerPose&) {
+        const double s = frame / frames;
+        const double air = Through(s, {{0.15, 0}, {0.4, 1}, {0.6, 1}, {0.85, 0}});
+        Limbs hop;
+        BothLegs(hop, {25, 4, 50, 0});
+        FeetFlat(hop);
+        Limbs l = Mix(Limbs{}, hop, Through(s, {{0, 0}, {0.2, 1}, {0.45, 0.6}, {0.8, 1}, {1, 0}}));
+        l.hips.x += 10 * air, l.nod -= 6 * air;
+        BothArms(l, {40 * air + 10, 14 * air, 30 * air, 0});
+        HerPose p = OnTheFloor(her, PoseOf(l));
+        p.root_y -= int32_t(std::lround(110 * std::sin(kPi * Through(s, {{0.2, 0}, {0.75, 1}}))));
+        return p;
+      };
+    case kStateStand:
+      // Landing: down into a crouch from the air, and up again.
+      if (a.number != kAnimLand.anim) return nullptr;
+      return [&her](double frame, double frames, const HerPose&) {
+        return OnTheFloor(her, PoseOf(Mix(Crouched(), Limbs{}, Between(frame, 2, frames - 1, 0, 1))));
+      };
+    case kStateClimbUp: {
+      if (a.bounds != player_kit::Bounds::kStanding) return nullptr;   // the climbs from hanging
+      const double height = -a.commands.at(2);                         // the move at its end
+      return [&her, height](double frame, double frames, const HerPose& before) {
+        return Climbing(her, frame / frames, height, before);
+      };
+    }
+    case kStatePickUp:
+      if (a.next_anim == player_kit::EntryAnim(kStateUnderwaterTread)) {
+        // Under water: treading, she bends down and reaches below her.
+        return [&her](double frame, double frames, const HerPose&) {
+          const double s = frame / frames, down = Between(s, 0.1, 0.4, 0, 1) - Between(s, 0.6, 0.9, 0, 1);
+          Limbs l = Treading(2 * s, 55);
+          l.hips.x -= 55 * down, l.nod += 30 * down;
+          Limbs reaching = l;
+          reaching.arms[1] = {25, 8, 10, 0};
+          return MiddleAt(her, PoseOf(Mix(l, reaching, down)), 0);
+        };
+      }
+      return
+          [&her](double frame, double frames, const HerPose& before) { return PickingUp(her, frame / frames, before); };
+    case kStateForwardRoll:
+      return [&her](double frame, double frames, const HerPose&) { return Rolling(her, frame, frames); };
+    // Under water her figure lies about where she is: her collision spans
+    // as far above her as below.
+    case kStateSwim:
+      return [&her](double frame, double frames, const HerPose&) {
+        const double u = frame / frames;
+        Limbs l = Prone(3 * Wave(u), 45);
+        BothArms(l, Stroke(u));
+        Kick(l, u, 20, 2);
+        return MiddleAt(her, PoseOf(l), 0);
+      };
+    case kStateGlide:
+      return [&her](double frame, double frames, const HerPose&) {
+        Limbs l = Prone(0, 35);
+        BothArms(l, {172, 10, 0, 0});
+        Kick(l, frame / frames, 6, 1);
+        return MiddleAt(her, PoseOf(l), 0);
+      };
+    case kStateDive:
+      // Arms ahead, head down between them; from the surface she bends at
+      // the hips first, her legs coming up after her.
+      return [&her, from_surface = a.number != kAnimDive.anim](double frame, double frames, const HerPose&) {
+        Limbs l = Prone(0, 15);
+        BothArms(l, {176, 6, 0, 0});
+        Kick(l, frame / frames, 5, 1);
+        if (from_surface) BothLegs(l, {Between(frame / frames, 0, 0.6, 50, 0), 0, 5, -70});
+        return MiddleAt(her, PoseOf(l), 0);
+      };
+    case kStateUnderwaterTread:
+      return [&her](double frame, double frames, const HerPose&) {
+        return MiddleAt(her, PoseOf(Treading(2 * frame / frames, 55)), 0);
+      };
+    // At the surface her head is out of the water, the rest of her in it,
+    // just below where she is.
+    case kStateSurfaceTread:
+    case kStateSurfaceBack:
+    case kStateSurfaceLeft:
+    case kStateSurfaceRight: {
+      const double lean = a.state == kStateSurfaceBack ? 14 : 0;
+      const double side = a.state == kStateSurfaceLeft ? 10 : a.state == kStateSurfaceRight ? -10 : 0;
+      return [&her, lean, side](double frame, double frames, const HerPose&) {
+        Limbs l = Treading(frame / frames, 72);
+        l.hips.x += lean, l.hips.z += side;
+        return NeckAt(her, PoseOf(l), 12);
+      };
+    }
+    case kStateSurfaceSwim:
+      return [&her](double frame, double frames, const HerPose&) {
+        const double u = frame / frames;
+        Limbs l = Prone(14, 70);
+        Limbs::Arm stroke = Stroke(u);
+        stroke.swing = std::min(stroke.swing, 150.0);
+        BothArms(l, stroke);
+        Kick(l, u, 16, 2);
+        return NeckAt(her, PoseOf(l), -30);
+      };
+    default:
+      return nullptr;
+  }
+}
+
 // ---- The cut-scene's actors ----
 
 // Vessa in the player kit's colours, and the stranger's. Her legs take the
@@ -984,6 +1506,18 @@ void ShapeHerUseOfHoles(LevelPlan& plan) {
       Reach(bones, p, before, her::kRightUpperArm, wrist, {-0.3, 1, -0.3}, along, {0, -std::sin(turn), std::cos(turn)});
       return p;
     });
+  }
+}
+
+void ShapeHerMoves(LevelPlan& plan) {
+  const HerBuild her{BonesOfHer(plan), CornersOfHer(plan)};
+  for (const player_kit::KitAnim& a : player_kit::KitAnims()) {
+    const MovePose pose = PoseOfMove(her, a);
+    if (!pose) continue;
+    const level_writer::AnimPlan& record = plan.anims[size_t(a.number)];
+    const double frames = record.last_frame - record.first_frame + 1;
+    PoseHer(plan, a.number,
+            [&pose, frames](double frame, const HerPose& before) { return pose(frame, frames, before); });
   }
 }
 

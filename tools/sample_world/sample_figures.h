@@ -1,11 +1,12 @@
 // The sample world's figures: models of a few shaped, coloured parts on
 // bones, posed key frame by key frame, so that a player sees what each is
 // and what it does. Level 1's creature (a tawny, four-legged leaper that
-// sits, prowls, runs, leaps, bites and falls on its side when it dies), the
-// lever (a plate on the wall with a handle that swings down as Vessa pulls
-// it, and up again), and the cut-scene's actors (Vessa, a tall stranger in
-// a long coat with a staff, and a leaper sitting beside them), with a
-// camera that circles them.
+// sits, prowls, runs, leaps, bites and falls on its side when it dies),
+// Vessa's moves and her hands on what she works, the lever (a plate on the
+// wall with a handle that swings down as Vessa pulls it, and up again),
+// and the cut-scene's actors (Vessa, a tall stranger in a long coat with a
+// staff, and a leaper sitting beside them), with a camera that circles
+// them.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -91,6 +92,16 @@ void ShapeHerHandsOnTheBlock(level_writer::LevelPlan& plan);
 // Vessa's use of a keyhole and of a puzzle hole: her right hand up to the
 // plate on the wall, fingers first, and down again.
 void ShapeHerUseOfHoles(level_writer::LevelPlan& plan);
+// Vessa's moves, so that one picture tells each: she walks and runs with
+// her arms swinging against her legs; crouches to jump, tucks her legs in
+// a jump and lands in a crouch, reaches out with her arms as she falls and
+// hops back off both feet; climbs a ledge with her hands on its top and a
+// knee up; kneels to pick up; curls up and rolls head over heels, turning
+// round. Under water she lies along her heading about where she is, her
+// arms stroking and her legs kicking, or treads upright; at the surface her
+// head is out of the water. Only her turns and her hips' height change:
+// her bounds and root offsets stay as they carry her.
+void ShapeHerMoves(level_writer::LevelPlan& plan);
 // The cut-scene's actors (objects 77, 78 and 80) and the pistols' arms that
 // scenes 17 and 19 lend actor 77 (object 1), and camera keys that circle
 // them.

@@ -784,41 +784,22 @@ int16_t BuildHall(LevelPlan& plan) {
   return lever;
 }
 
-// The roll turns her round. Its key frames, one a frame, spin her body a
-// half turn while she ducks into a crouch and comes up again; on its last
-// frame the turn passes to her facing (the scripted effect that turns an
-// item round), where the frame's own spin is back at none, so the stand
-// that follows faces back the way she came.
+// The roll turns her round: its key frames, one a frame, spin her body a
+// half turn as she rolls (ShapeHerMoves poses them); on its last frame the
+// turn passes to her facing (the scripted effect that turns an item
+// round), where the frame's own spin is back at none, so the stand that
+// follows faces back the way she came.
 void TurnTheRoll(LevelPlan& plan) {
   constexpr int16_t kRollAnim = 146;
   constexpr int32_t kFrameWords = 10 + 2 * kPlayerBodyMeshCount;
-  constexpr int32_t kHipsY = 7, kRotations = 10;   // words of a key frame
-  constexpr int32_t kHips = 0, kLeftShin = 2, kRightShin = 5, kRightUpperArm = 8, kLeftUpperArm = 11;
   level_writer::AnimPlan& roll = plan.anims[kRollAnim];
   const auto first = plan.frames.begin() + roll.frame_offset / 2;
   const std::vector<int16_t> standing(first, first + kFrameWords);
-  const int32_t frames = roll.last_frame - roll.first_frame + 1;
   roll.frame_offset = int32_t(plan.frames.size() * 2);
   roll.interval = 1;
-  // A packed rotation: y, x and z each in 1024ths of a turn.
-  auto packed = [](int32_t y, int32_t x) { return uint32_t(y & 1023) << 10 | uint32_t(x & 1023) << 20; };
-  for (int32_t f = 0; f < frames; ++f) {
-    const double t = double(f) / double(frames - 1);
-    const double crouch = std::sin(kPi * t);   // 0 standing .. 1 deepest
-    const int32_t spin = f == frames - 1 ? 0 : int32_t(std::lround(512 * t * t * (3 - 2 * t)));
-    const int32_t bend = int32_t(std::lround(180 * crouch));   // thighs forward, shins back twice as far
-    std::vector<int16_t> key = standing;
-    key[kHipsY] = int16_t(std::lround(-450 + 200 * crouch));
-    auto set = [&key](int32_t mesh, uint32_t r) {
-      key[size_t(kRotations + 2 * mesh)] = int16_t(r & 0xffff);
-      key[size_t(kRotations + 2 * mesh + 1)] = int16_t(r >> 16);
-    };
-    set(kHips, packed(spin, -int32_t(std::lround(70 * crouch))));
-    for (int32_t thigh : {kLeftThighMesh, kRightThighMesh}) set(thigh, packed(0, bend));
-    for (int32_t shin : {kLeftShin, kRightShin}) set(shin, packed(0, -2 * bend));
-    for (int32_t arm : {kRightUpperArm, kLeftUpperArm}) set(arm, packed(0, bend));
-    plan.frames.insert(plan.frames.end(), key.begin(), key.end());
-  }
+  // A key frame a frame, and one past the last, as every animation has.
+  for (int32_t f = 0; f <= roll.last_frame - roll.first_frame + 1; ++f)
+    plan.frames.insert(plan.frames.end(), standing.begin(), standing.end());
   plan.AddCommands(kRollAnim, 1, {kAnimScripted, roll.last_frame, kScriptedTurnAround});
 }
 
@@ -856,6 +837,7 @@ LevelPlan BaseLevel(Surfaces* tex) {
   LevelPlan plan;
   player_kit::AddPlayerKit(plan);
   TurnTheRoll(plan);
+  ShapeHerMoves(plan);
   action_kit::AddActionKit(plan);
   CarryHerWithTheBlock(plan);
   ShapeHerHandsOnTheBlock(plan);
