@@ -23,20 +23,22 @@ class SampleWorldFixture : public MachineTest {
   }
 };
 
+// Adds the flat colours (palette indices) of mesh `w` of the loaded level.
+inline void AddFlatColoursOfMesh(const int16_t* w, std::set<int16_t>* colours) {
+  w += 6 + 3 * w[5];                        // header, vertices
+  w += 1 + (w[0] > 0 ? 3 * w[0] : -w[0]);   // normals or shades
+  w += 1 + 5 * w[0];                        // textured quads
+  w += 1 + 4 * w[0];                        // textured triangles
+  for (int32_t q = 0; q < w[0]; ++q) colours->insert(w[1 + 5 * q + 4]);
+  w += 1 + 5 * w[0];
+  for (int32_t tri = 0; tri < w[0]; ++tri) colours->insert(w[1 + 4 * tri + 3]);
+}
+
 // The flat colours (palette indices) of `object`'s meshes in the loaded level.
 inline std::set<int16_t> FlatColoursOfModel(int16_t object) {
   std::set<int16_t> colours;
   const ObjectType& t = object_types[object];
-  for (int32_t m = 0; m < t.mesh_count; ++m) {
-    const int16_t* w = mesh_pointers[t.first_mesh + m];
-    w += 6 + 3 * w[5];                        // header, vertices
-    w += 1 + (w[0] > 0 ? 3 * w[0] : -w[0]);   // normals or shades
-    w += 1 + 5 * w[0];                        // textured quads
-    w += 1 + 4 * w[0];                        // textured triangles
-    for (int32_t q = 0; q < w[0]; ++q) colours.insert(w[1 + 5 * q + 4]);
-    w += 1 + 5 * w[0];
-    for (int32_t tri = 0; tri < w[0]; ++tri) colours.insert(w[1 + 4 * tri + 3]);
-  }
+  for (int32_t m = 0; m < t.mesh_count; ++m) AddFlatColoursOfMesh(mesh_pointers[t.first_mesh + m], &colours);
   return colours;
 }
 

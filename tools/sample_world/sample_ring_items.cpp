@@ -7,6 +7,7 @@
 
 #include "tests/support/title_kit.h"
 #include "tools/sample_world/sample_figures.h"
+#include "tools/sample_world/sample_world.h"
 
 namespace sample_world {
 
@@ -23,11 +24,13 @@ struct Box {
 };
 
 // The tones as palette indices. The pictures' palette (the title level's,
-// sample_world.cpp): 0..31 a gold ramp, dark to bright, 32..127 the sky,
-// blue to amber. The levels' palette (sample_world_art.cpp): 192..223 sand
-// to gold, 128..159 water, 32..63 single colours (52 orange, 48 red, 45
-// skin; not 41, one of the air bar's entries).
-constexpr int16_t kPictureTones[kToneCount] = {6, 14, 22, 30, 40, 110, 110, 32, 104};
+// sample_world.h): 0..31 a gold ramp, dark to bright (its dark end in
+// 0..2), and ramps of the sky's blues and ambers. The levels' palette
+// (sample_world_art.cpp): 192..223 sand to gold, 128..159 water, 32..63
+// the figures' colours (52 orange, 48 red, 45 skin; not 41, one of the air
+// bar's entries).
+constexpr int16_t kPictureTones[kToneCount] = {
+    2, 14, 22, 30, kPictureBlue, kPictureAmber, kPictureAmber, kPictureCover, kPictureSkin};
 constexpr int16_t kLevelTones[kToneCount] = {198, 206, 214, 222, 150, 52, 48, 138, 45};
 
 // The compass (and any round instrument): a disc of three boxes with a

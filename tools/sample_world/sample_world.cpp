@@ -133,6 +133,35 @@ void AddSounds(level_writer::LevelPlan& plan) {
   for (int32_t e = 0; e < 256; ++e) plan.sound.lookup[size_t(e)] = SampleFor(e);
 }
 
+// The pictures' colour of entry i of the sky (32..127), blue to amber.
+std::array<double, 3> Sky(int32_t i) {
+  const double t = (i - 32) / 95.0;
+  return {30 + 200 * t, 40 + 120 * t, 110 - 40 * t};
+}
+
+// The pictures' ramps that the title level's models are shaded along:
+// each step a colour of the sky at a share of its light.
+struct PictureStep {
+  int32_t entry, sky;
+  double light;
+};
+constexpr PictureStep kPictureSteps[] = {
+    {3, 32, 0.3},          {4, 32, 0.45},           {5, 32, 0.6},           {6, 32, 0.8},     {kPictureCover, 32, 1},
+    {kPictureBlue, 40, 1}, {9, 32, 1.25},           {192, 110, 0.3},        {193, 110, 0.45}, {194, 110, 0.6},
+    {195, 110, 0.8},       {kPictureAmber, 110, 1}, {kPictureSkin, 104, 1}, {198, 110, 1.3},
+};
+
+LightRamps PictureRamps() {
+  enum : int16_t { kGold, kBlue, kAmber };
+  LightRamps ramps;
+  ramps.steps.resize(3);
+  for (int32_t i = 1; i < 32; ++i) ramps.along[size_t(i)] = kGold;
+  for (const PictureStep& s : kPictureSteps) ramps.along[size_t(s.entry)] = s.sky < 100 ? kBlue : kAmber;
+  for (int32_t i = 1; i < 256; ++i)
+    if (ramps.along[size_t(i)] >= 0) ramps.steps[size_t(ramps.along[size_t(i)])].push_back(uint8_t(i));
+  return ramps;
+}
+
 }   // namespace
 
 std::array<uint8_t, 768> PicturePalette() {
@@ -140,11 +169,13 @@ std::array<uint8_t, 768> PicturePalette() {
   for (int32_t i = 0; i < 256; ++i) {
     double r, g, b;
     if (i < 32) {
-      const double t = i / 31.0;
+      // The dark end of the gold ramp in three entries, to make room for
+      // the blue ramp.
+      const double t = (i < 3 ? 3 * i : i) / 31.0;
       r = 40 + 215 * t, g = 30 + 180 * t, b = 10 + 90 * t;
     } else if (i < 128) {
-      const double t = (i - 32) / 95.0;
-      r = 30 + 200 * t, g = 40 + 120 * t, b = 110 - 40 * t;
+      const std::array<double, 3> sky = Sky(i);
+      r = sky[0], g = sky[1], b = sky[2];
     } else if (i < 192) {
       const double t = (i - 128) / 63.0;
       r = 20 + 30 * t, g = 16 + 20 * t, b = 28 + 24 * t;
@@ -155,6 +186,11 @@ std::array<uint8_t, 768> PicturePalette() {
     palette[size_t(i * 3)] = uint8_t(r);
     palette[size_t(i * 3 + 1)] = uint8_t(g);
     palette[size_t(i * 3 + 2)] = uint8_t(b);
+  }
+  for (const PictureStep& s : kPictureSteps) {
+    const std::array<double, 3> sky = Sky(s.sky);
+    for (int32_t k = 0; k < 3; ++k)
+      palette[size_t(s.entry * 3 + k)] = uint8_t(std::min(255.0, sky[size_t(k)] * s.light));
   }
   return palette;
 }
@@ -191,7 +227,7 @@ level_writer::LevelPlan TitleLevel() {
   ShapeRingItems(plan);
   const std::array<uint8_t, 768> palette = PicturePalette();
   for (size_t i = 0; i < palette.size(); ++i) plan.palette[i] = uint8_t(palette[i] >> 2);
-  ShadeFromPalette(plan);
+  ShadeFromPalette(plan, PictureRamps());
   AddSounds(plan);   // the rings' sounds, and the installer's card test
   return plan;
 }

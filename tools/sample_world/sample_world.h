@@ -84,10 +84,15 @@ void WriteSampleWorld(const std::string& root);
 
 // The pictures' colours (8 bits each), which the title level and the
 // installer show them in: 0..31 a gold ramp (the font's ink is 31, the ring
-// items' cubes are drawn in 10..15), 32..127 the sky, blue to amber,
-// 128..191 the ridge, dark (the font's shadow is 130), 192..255 the ring,
-// gold.
+// items' cubes are drawn in 10..15) with a blue ramp in 3..9, 32..127 the
+// sky, blue to amber, 128..191 the ridge, dark (the font's shadow is 130),
+// 192..198 an amber ramp, 199..255 the ring, gold. The pictures draw in
+// none of the ramps: they are there for the title level's models, which
+// its light table shades along them.
 std::array<uint8_t, 768> PicturePalette();
+// The blue and amber entries the ring items draw with in the pictures'
+// palette: the sky's colours at 32 and 40, 110 and 104.
+constexpr int16_t kPictureCover = 7, kPictureBlue = 8, kPictureAmber = 196, kPictureSkin = 197;
 
 // A level file's bytes with its texture pages painted by the sample world:
 // the surfaces and sprites on page 0, the font on page kFontPage.

@@ -1,8 +1,12 @@
 #include "tools/sample_world/sample_world_art.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "render/meters.h"
 
@@ -11,13 +15,13 @@ namespace sample_world {
 namespace {
 
 // Colour ramps of 32 steps, dark to light, at palette index ramp * 32; ramp
-// 1 holds single colours instead (the figures' flat colours live there).
+// 1 holds the figures' colours instead. The tiles pick their steps.
 struct Rgb {
   int32_t r, g, b;   // 0..63 at the ramp's brightest
 };
 constexpr Rgb kRamps[8] = {
     {52, 52, 50},   // 0 stone grey
-    {0, 0, 0},      // 1 single colours
+    {0, 0, 0},      // 1 the figures' colours
     {56, 34, 22},   // 2 brick
     {30, 50, 26},   // 3 moss
     {20, 40, 60},   // 4 water
@@ -25,23 +29,73 @@ constexpr Rgb kRamps[8] = {
     {62, 56, 30},   // 6 sand, gold
     {40, 36, 48},   // 7 dusk
 };
-// Palette 32..63: greys for the kits' cube models (10..15 is stone already),
-// then the player's colours 40..47 (shorts, skin, skin, boots, top, skin,
-// skin, hair) and spares. 32 and 41 are the air bar's (see below).
-constexpr Rgb kSingles[32] = {
-    {8, 8, 8},    {16, 16, 16}, {24, 24, 24}, {32, 32, 32}, {40, 40, 40}, {48, 48, 48}, {56, 56, 56}, {63, 63, 63},
-    {26, 18, 10}, {56, 40, 30}, {52, 37, 28}, {16, 10, 6},  {6, 40, 42},  {55, 39, 29}, {50, 35, 26}, {24, 14, 8},
-    {60, 10, 8},  {10, 50, 12}, {12, 20, 60}, {60, 56, 10}, {60, 30, 8},  {40, 10, 50}, {10, 50, 50}, {63, 63, 40},
-    {30, 4, 4},   {4, 30, 4},   {4, 4, 30},   {30, 30, 4},  {30, 15, 4},  {20, 4, 24},  {4, 24, 24},  {20, 20, 20},
+enum : int16_t { kStoneRamp = 0, kBrickRamp = 2, kWaterRamp = 4, kWoodRamp = 5, kSandRamp = 6 };
+// The three darkest steps of ramps 3..7, under a tenth of their light, are
+// lent to the figures' ramps: there the stone ramp's near blacks stand in
+// for them. (The brick ramp's are the kit's outfit colours.)
+constexpr int32_t kLentSteps = 3;
+// Near black: no channel over this. Every ramp ends in the stone ramp's.
+constexpr int32_t kNearBlack = 5;
+
+// The colours the figures and the kits name in 32..63: greys for the kits'
+// cube models (10..15 is stone already), the player's colours 40..47
+// (shorts, skin, skin, boots, top, skin, skin, hair) and the figures' own.
+// 32 and 41 are the air bar's (see below); the other entries of 32..63 are
+// steps of the figures' ramps. The blue of the puzzle piece in its hole
+// (50) is the water's, as the piece's own picture is.
+struct Named {
+  uint8_t entry;
+  Rgb colour;
 };
+constexpr Named kNamed[] = {
+    {33, {16, 16, 16}}, {34, {24, 24, 24}}, {35, {32, 32, 32}}, {36, {40, 40, 40}}, {40, {26, 18, 10}},
+    {42, {52, 37, 28}}, {43, {16, 10, 6}},  {44, {6, 40, 42}},  {45, {55, 39, 29}}, {46, {50, 35, 26}},
+    {47, {24, 14, 8}},  {48, {60, 10, 8}},  {50, {18, 36, 54}}, {51, {60, 56, 10}}, {52, {60, 30, 8}},
+    {60, {30, 15, 4}},  {63, {20, 20, 20}},
+};
+// The figures' red, whose ramp the health bar's reds go along.
+constexpr uint8_t kFiguresRed = 48;
+// Named colours that lie on a texture ramp's hue and go along it: the
+// player's shorts (wood), boots and hair (brick), and the piece's blue.
+constexpr std::pair<uint8_t, int16_t> kAlongTextures[] = {
+    {40, kWoodRamp}, {43, kBrickRamp}, {47, kBrickRamp}, {50, kWaterRamp}};
+
+// The figures' colours on ramps of their own: the entries of `named` keep
+// their own colours (the first is the ramp's colour at full light); each
+// step holds that colour at `light`. Past its darkest step a ramp may go
+// on toward black along the darker steps of a texture ramp of its hue
+// (skin and orange along the brick's, yellow along the sand's). The steps
+// take the entries of 32..63 that nothing names and the lent steps.
+struct Step {
+  uint8_t entry;
+  double light;
+};
+struct FigureRamp {
+  std::vector<uint8_t> named;
+  std::vector<Step> steps;
+  int16_t darker = -1;
+};
+const std::vector<FigureRamp>& FigureRamps() {
+  static const std::vector<FigureRamp> kFigureRamps = {
+      {{44},   // her top's teal
+       {{37, 1.5}, {38, 1.22}, {39, 0.78}, {49, 0.6}, {53, 0.47}, {54, 0.36}, {55, 0.28}, {56, 0.22}, {57, 0.17}}},
+      {{kFiguresRed},   // red
+       {{59, 0.75}, {61, 0.56}, {62, 0.42}, {96, 0.32}, {97, 0.24}, {98, 0.18}, {128, 0.13}, {129, 0.1}}},
+      {{45, 42, 46}, {{130, 1.14}, {160, 0.75}, {161, 0.56}, {162, 0.42}, {192, 0.32}}, kBrickRamp},   // skin
+      {{52, 60}, {{193, 0.75}, {194, 0.36}, {224, 0.25}}, kBrickRamp},   // orange, and the coat half its light
+      {{51}, {{225, 0.7}, {226, 0.45}, {58, 0.3}}, kSandRamp},           // yellow
+  };
+  return kFigureRamps;
+}
 
 // The overlay's meters draw with fixed palette indices (render/meters.h),
 // which fall among the stone ramp and the single colours. Those entries
 // hold a red for the health bar and a blue for the air bar, shaded down its
 // five lines as a lit bar; the bars' lit edge, which is also one of the air
-// bar's lines, is a pale blue. The shadowed edge keeps its grey.
+// bar's lines, is a paler blue of the same hue. The shadowed edge keeps its
+// grey.
 constexpr double kMeterLineLight[5] = {0.8, 1.0, 0.8, 0.6, 0.4};
-constexpr Rgb kHealthRed = {63, 12, 9}, kAirBlue = {26, 44, 63}, kLitEdge = {36, 44, 60};
+constexpr Rgb kHealthRed = {63, 12, 9}, kAirBlue = {26, 44, 63}, kLitEdge = {36, 48, 60};
 
 // The meters' colour of entry `i`; none when the meters do not use it.
 std::optional<Rgb> MeterEntry(int32_t i) {
@@ -55,13 +109,62 @@ std::optional<Rgb> MeterEntry(int32_t i) {
   return std::nullopt;
 }
 
-Rgb PaletteEntry(int32_t i) {
-  if (i == 0) return {0, 0, 0};
-  if (const std::optional<Rgb> meter = MeterEntry(i)) return *meter;
-  if (i / 32 == 1) return kSingles[i - 32];
-  const Rgb& top = kRamps[i / 32];
-  const int32_t level = i % 32 + 1;
-  return {top.r * level / 32, top.g * level / 32, top.b * level / 32};
+int32_t Brightest(const Rgb& c) { return std::max({c.r, c.g, c.b}); }
+
+// The levels' palette and the ramps its light table keeps each entry on.
+struct LevelPalette {
+  std::array<Rgb, 256> colour{};
+  LightRamps ramps;
+};
+LevelPalette PaintLevelPalette() {
+  LevelPalette p;
+  std::vector<std::vector<uint8_t>>& steps = p.ramps.steps;
+  steps.resize(8 + FigureRamps().size());
+  for (int32_t i = 1; i < 256; ++i) {
+    const int32_t ramp = i / 32, level = i % 32 + 1;
+    const Rgb& top = kRamps[ramp];
+    p.colour[size_t(i)] = {top.r * level / 32, top.g * level / 32, top.b * level / 32};
+    if (ramp == 1 || (ramp > kBrickRamp && level <= kLentSteps) || MeterEntry(i)) continue;
+    steps[size_t(ramp)].push_back(uint8_t(i));
+    p.ramps.along[size_t(i)] = int16_t(ramp);
+  }
+  for (const Named& n : kNamed) {
+    p.colour[n.entry] = n.colour;
+    if (n.colour.r == n.colour.g && n.colour.g == n.colour.b) {
+      steps[kStoneRamp].push_back(n.entry);
+      p.ramps.along[n.entry] = kStoneRamp;
+    }
+  }
+  for (const auto& [entry, ramp] : kAlongTextures) p.ramps.along[entry] = ramp;
+  for (size_t f = 0; f < FigureRamps().size(); ++f) {
+    const FigureRamp& figure = FigureRamps()[f];
+    const int16_t ramp = int16_t(8 + f);
+    const Rgb& full = p.colour[figure.named.front()];
+    for (uint8_t e : figure.named) steps[size_t(ramp)].push_back(e), p.ramps.along[e] = ramp;
+    int32_t darkest = Brightest(full);
+    for (const Step& s : figure.steps) {
+      auto at = [&s](int32_t c) { return std::min(63, int32_t(std::lround(c * s.light))); };
+      p.colour[s.entry] = {at(full.r), at(full.g), at(full.b)};
+      steps[size_t(ramp)].push_back(s.entry);
+      p.ramps.along[s.entry] = ramp;
+      darkest = std::min(darkest, Brightest(p.colour[s.entry]));
+    }
+    if (figure.darker < 0) continue;
+    for (uint8_t e : steps[size_t(figure.darker)])
+      if (Brightest(p.colour[e]) < darkest) steps[size_t(ramp)].push_back(e);
+  }
+  // The meters' entries go along the figures' red and the water's blue, the
+  // air bar's hue, and are no ramp's steps.
+  for (int32_t i = 0; i < 256; ++i) {
+    if (const std::optional<Rgb> meter = MeterEntry(i)) {
+      p.colour[size_t(i)] = *meter;
+      p.ramps.along[size_t(i)] = meter->r > 2 * meter->g ? p.ramps.along[kFiguresRed] : int16_t(kWaterRamp);
+    }
+  }
+  // Every ramp ends in the stone ramp's near blacks.
+  for (int32_t i = 1; Brightest(p.colour[size_t(i)]) <= kNearBlack; ++i)
+    for (size_t ramp = 1; ramp < steps.size(); ++ramp) steps[ramp].push_back(uint8_t(i));
+  return p;
 }
 
 // A small deterministic noise in 0..n-1.
@@ -178,37 +281,41 @@ uint8_t SpriteTexel(int32_t cell, int32_t u, int32_t v) {
 
 }   // namespace
 
-void ShadeFromPalette(level_writer::LevelPlan& plan) {
+void ShadeFromPalette(level_writer::LevelPlan& plan, const LightRamps& ramps) {
   // Row 16 keeps every colour; rows above it brighten, below it darken
-  // toward black at row 31: each row maps a colour to the nearest entry.
+  // toward black at row 31: each row maps a colour to the nearest step of
+  // its ramp.
   auto entry = [&plan](int32_t i) {
     return Rgb{plan.palette[size_t(i * 3)], plan.palette[size_t(i * 3 + 1)], plan.palette[size_t(i * 3 + 2)]};
   };
+  std::vector<uint8_t> every(255);
+  for (int32_t i = 1; i < 256; ++i) every[size_t(i - 1)] = uint8_t(i);
   for (int32_t row = 0; row < 32; ++row) {
     const int32_t scale = 32 - row;   // in sixteenths
     for (int32_t c = 0; c < 256; ++c) {
       const Rgb want = entry(c);
       const int32_t r = std::min(63, want.r * scale / 16), g = std::min(63, want.g * scale / 16),
                     b = std::min(63, want.b * scale / 16);
+      const int16_t ramp = ramps.along[size_t(c)];
       int32_t best = 0, best_d = 1 << 30;
-      for (int32_t i = 1; i < 256 && c != 0; ++i) {
+      for (uint8_t i : ramp < 0 ? every : ramps.steps[size_t(ramp)]) {
         const Rgb p = entry(i);
         const int32_t d = (p.r - r) * (p.r - r) + (p.g - g) * (p.g - g) + (p.b - b) * (p.b - b);
-        if (d < best_d) best_d = d, best = i;
+        if (d < best_d || (d == best_d && i < best)) best_d = d, best = i;
       }
-      plan.shade_table[size_t(row * 256 + c)] = uint8_t(row == 16 ? c : best);
+      plan.shade_table[size_t(row * 256 + c)] = uint8_t(row == 16 || c == 0 ? c : best);
     }
   }
 }
 
 void PaintPalette(level_writer::LevelPlan& plan) {
+  const LevelPalette p = PaintLevelPalette();
   for (int32_t i = 0; i < 256; ++i) {
-    const Rgb c = PaletteEntry(i);
-    plan.palette[size_t(i * 3)] = uint8_t(c.r);
-    plan.palette[size_t(i * 3 + 1)] = uint8_t(c.g);
-    plan.palette[size_t(i * 3 + 2)] = uint8_t(c.b);
+    plan.palette[size_t(i * 3)] = uint8_t(p.colour[size_t(i)].r);
+    plan.palette[size_t(i * 3 + 1)] = uint8_t(p.colour[size_t(i)].g);
+    plan.palette[size_t(i * 3 + 2)] = uint8_t(p.colour[size_t(i)].b);
   }
-  ShadeFromPalette(plan);
+  ShadeFromPalette(plan, p.ramps);
 }
 
 Surfaces AddSurfaceTextures(level_writer::LevelPlan& plan) {

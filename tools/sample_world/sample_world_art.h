@@ -1,8 +1,9 @@
-// The sample world's look: a palette of colour ramps with the player's and
-// the kits' flat colours in it, brightness rows made from that palette, and
-// one texture page of stone, brick, wood and water tiles with the pickups'
-// sprites along its top.
+// The sample world's look: a palette of colour ramps, the player's, the
+// figures' and the kits' colours among them, brightness rows that keep
+// each colour on its ramp, and one texture page of stone, brick, wood and
+// water tiles with the pickups' sprites along its top.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -28,10 +29,21 @@ enum PickupPicture : int32_t {
   kPickupPictureCount
 };
 
+// The ramps a palette's light table keeps its colours on: each entry goes
+// along one ramp, entries of one hue at steps of brightness, and every row
+// shades it onto the step nearest its shaded colour, so that no row turns
+// it into another hue. An entry along no ramp is shaded onto the nearest
+// entry of the whole palette.
+struct LightRamps {
+  std::vector<std::vector<uint8_t>> steps;   // each ramp's entries
+  std::array<int16_t, 256> along;            // each entry's ramp, or -1
+  LightRamps() { along.fill(-1); }
+};
+
 // The brightness table from the plan's palette: row 16 keeps each colour,
 // the rows before it brighten and those after it darken, each to the
-// nearest colour of the palette.
-void ShadeFromPalette(level_writer::LevelPlan& plan);
+// nearest step of its ramp.
+void ShadeFromPalette(level_writer::LevelPlan& plan, const LightRamps& ramps);
 // Sets the plan's palette and brightness table.
 void PaintPalette(level_writer::LevelPlan& plan);
 // Adds the object textures of the surfaces (page 0).
