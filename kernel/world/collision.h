@@ -72,9 +72,10 @@ void CollideSolidObject(int16_t item_number, Item* player_item, CollisionProbe* 
 void CollideDoor(int16_t item_number, Item* player_item, CollisionProbe* probe);
 void CollideTrap(int16_t item_number, Item* player_item, CollisionProbe* probe);
 
-// Pushes the player out of the item's rotated bounds to the nearest side; when
-// it cannot stand there and stood inside the bounds before its move, to the
-// nearest other side it could walk to and stand at.
+// Pushes the player out of the item's rotated bounds to the nearest side. When
+// it cannot stand there and stood inside the bounds before its move, a solid
+// thing puts it at the nearest other side on its own side of the thing, and
+// a creature leaves it where its own move put it.
 void PushPlayerOutOfItem(Item* item, Item* player_item, CollisionProbe* probe, int32_t hit_reaction,
                          int32_t use_radius);
 int32_t ItemBoundsTouch(const Item* item, const Item* player_item, int32_t margin);

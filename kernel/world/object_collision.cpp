@@ -187,6 +187,8 @@ void PushPlayerOutOfItem(Item* item, Item* player_item, CollisionProbe* probe, i
   const int32_t z_min = bounds[kFrameZMin] - widen, z_max = bounds[kFrameZMax] + widen;
   if (rx < x_min || rx > x_max || rz < z_min || rz > z_max) return;
 
+  // Where the frame's own move put the player.
+  const int32_t moved_x = player_item->pose.x, moved_z = player_item->pose.z;
   // Out through the nearest side; ties go to the earlier side of this order.
   enum Side : int32_t { kLeft, kRight, kFront, kBack, kSides };
   const int32_t distance[kSides] = {rx - x_min, x_max - rx, z_max - rz, rz - z_min};
@@ -228,19 +230,29 @@ void PushPlayerOutOfItem(Item* item, Item* player_item, CollisionProbe* probe, i
   // When where the player stood before this frame's move lies inside the
   // item too (it came down over the player, a body fell across its feet),
   // putting it back there meets the same blocked side next frame and every
-  // frame after, whatever the input. Then the other sides are tried,
-  // nearest first. A solid thing (one that keeps the player a radius clear)
-  // is left only by a side no farther than its opposite one: the far side of
-  // a door, a block or a trap lies through it, where the player could not
-  // have walked. A creature's box is the loose box of a figure, and a body on
-  // the floor covers floor the player stands on: any side of it will do.
+  // frame after, whatever the input: it would be held for good.
+  // - A solid thing (one that keeps the player a radius clear) lets it out
+  //   by another side no farther than its opposite one, nearest first: the
+  //   far side of a door, a block or a trap lies through it, where the
+  //   player could not have walked.
+  // - A creature's box is the loose box of a figure, and a body on the
+  //   floor covers floor the player stands on: the push leaves the player
+  //   where the frame's own move put it, to walk out of the box as it
+  //   likes (its own collision, which runs next, keeps it out of the
+  //   walls), rather than throwing it across the box to a side far off.
   if (!stands) {
     int32_t ox, oz;
     to_item_frame(*item, probe->old.x, probe->old.z, &ox, &oz);
     if (ox > x_min && ox < x_max && oz > z_min && oz < z_max) {
+      if (!use_radius) {
+        probe->facing = facing;
+        player_item->pose.x = moved_x;
+        player_item->pose.z = moved_z;
+        return;
+      }
       for (int32_t i = 1; i < kSides && !stands; ++i) {
         const Side side = by_nearness[i];
-        if (use_radius && distance[side] > distance[side ^ 1]) continue;
+        if (distance[side] > distance[side ^ 1]) continue;
         place_at(side);
         stands = stands_there();
       }

@@ -179,6 +179,10 @@ TEST_F(ObjectCollisionTest, AThingOverHerWithItsNearestSideInAWallLetsHerOutWher
   const std::vector<std::pair<int16_t, int16_t>> kCorridor = {{3, 1}, {3, 2}, {3, 3}, {3, 4},
                                                               {5, 1}, {5, 2}, {5, 3}, {5, 4}};
   constexpr int16_t kNorth = -0x8000;   // facing -z: its front toward the room's z = 1024 wall
+  // What the push does with her: puts her somewhere and stands her there
+  // (`old` from then on), or leaves her where her own move put her, `old`
+  // still where she stood before it, for her own collision to go on from.
+  enum Outcome { kStandsAtEnd, kLeftAtHerMove };
   struct Case {
     const char* name;
     CollisionRoutine routine;
@@ -187,34 +191,47 @@ TEST_F(ObjectCollisionTest, AThingOverHerWithItsNearestSideInAWallLetsHerOutWher
     int32_t item_x, item_z;
     int16_t item_yaw;
     int32_t x, z, old_x, old_z;   // where she is after her move, and before it
-    int32_t end_x, end_z;
+    Outcome outcome;
+    int32_t end_x, end_z;         // with kStandsAtEnd
   };
   // clang-format off
   const Case cases[] = {
       // Her back to the wall, the body before her: its nearest side (front,
-      // 60 behind her) is in the wall; the next (right, 145 to her side) is
-      // free.
+      // 60 behind her) is in the wall. She steps along the wall: her own
+      // move stands, rather than a throw to another side of the box.
       {"a body, its nearest side in the wall", CollideCreature, kBody, {}, 4608, 1388, kNorth,
-       4608, 1124, 4608, 1124, 4608 - 145, 1124},
+       4640, 1124, 4608, 1124, kLeftAtHerMove, 0, 0},
       // In the room's corner: both nearer sides in the walls, the body's far
-      // side across it (its right) free: a body is no wall, she steps over
-      // it.
-      {"a body in a corner", CollideCreature, kBody, {}, 1324, 1404, 0, 1124, 1124, 1124, 1124, 1324 + 145, 1124},
-      // The same box as a solid thing or an inactive trap: its far sides lie
-      // through it.
-      {"a solid thing in a corner", CollideSolidObject, kBody, {}, 1324, 1404, 0, 1124, 1124, 1124, 1124, 1124, 1124},
-      {"a trap at rest in a corner", CollideTrap, kBody, {}, 1324, 1404, 0, 1124, 1124, 1124, 1124, 1124, 1124},
+      // side across it. She walks out of the corner over the body.
+      {"a body in a corner", CollideCreature, kBody, {}, 1324, 1404, 0, 1156, 1124, 1124, 1124, kLeftAtHerMove, 0, 0},
+      // A move that grazes the wall is her own collision's to mend, as
+      // anywhere else: the push does not throw her out of the box for it.
+      {"a body in a corner, her move into the wall", CollideCreature, kBody, {}, 1324, 1404, 0, 1090, 1124,
+       1124, 1124, kLeftAtHerMove, 0, 0},
+      // A body filling a pocket a sector square: no side is free, but she
+      // moves about the pocket.
+      {"a body filling a pocket", CollideCreature, kBigBody, kPocket, 4608, 4608, 0, 4650, 4600, 4620, 4600,
+       kLeftAtHerMove, 0, 0},
+      // She came into the body from outside this frame: back where she was,
+      // out of it, though a side is free.
+      {"a body she moved into", CollideCreature, kBody, {}, 4608, 1388, kNorth, 4560, 1124, 4440, 1124,
+       kStandsAtEnd, 4440, 1124},
+      // The same box as a solid thing or an inactive trap, in the corner:
+      // its near sides are in the walls and its far sides lie through it.
+      {"a solid thing in a corner", CollideSolidObject, kBody, {}, 1324, 1404, 0, 1124, 1124, 1124, 1124,
+       kStandsAtEnd, 1124, 1124},
+      {"a trap at rest in a corner", CollideTrap, kBody, {}, 1324, 1404, 0, 1124, 1124, 1124, 1124,
+       kStandsAtEnd, 1124, 1124},
+      // A solid thing along the wall: its nearest side (the wall's) blocked,
+      // the next on her side of it free.
+      {"a solid thing, its nearest side in the wall", CollideSolidObject, kBody, {}, 4608, 1388, kNorth,
+       4608, 1124, 4608, 1124, kStandsAtEnd, 4608 - 245, 1124},
       // Pressed into the corner of a closed door and the corridor's wall:
       // her side of the door, probed toward the wall she moved to, is
       // blocked, and the door's end is in the wall; the door's far side,
       // open floor where the corridor opens into the room, lies through it.
-      {"a closed door", CollideDoor, kDoor, kCorridor, 4608, 5120 - 32, 0, 5020, 4976, 4990, 4966, 4990, 4966},
-      // A body filling a pocket a sector square: no side is free.
-      {"a body filling a pocket", CollideCreature, kBigBody, kPocket, 4608, 4608, 0, 4650, 4600, 4650, 4600,
-       4650, 4600},
-      // She came into the body from outside this frame: back where she was,
-      // out of it, though a side is free.
-      {"a body she moved into", CollideCreature, kBody, {}, 4608, 1388, kNorth, 4560, 1124, 4440, 1124, 4440, 1124},
+      {"a closed door", CollideDoor, kDoor, kCorridor, 4608, 5120 - 32, 0, 5020, 4976, 4990, 4966,
+       kStandsAtEnd, 4990, 4966},
   };
   // clang-format on
   for (const Case& k : cases) {
@@ -228,11 +245,18 @@ TEST_F(ObjectCollisionTest, AThingOverHerWithItsNearestSideInAWallLetsHerOutWher
     PlacePlayer(k.x, k.z);
     probe_.old = {k.old_x, 0, k.old_z};
     CollidePlayerWithItems(player_item, &probe_);
-    EXPECT_EQ(player_item->pose.x, k.end_x);
-    EXPECT_EQ(player_item->pose.z, k.end_z);
-    // Where she ends is where she stands from now on.
-    EXPECT_EQ(probe_.old.x, k.end_x);
-    EXPECT_EQ(probe_.old.z, k.end_z);
+    if (k.outcome == kLeftAtHerMove) {
+      EXPECT_EQ(player_item->pose.x, k.x);
+      EXPECT_EQ(player_item->pose.z, k.z);
+      EXPECT_EQ(probe_.old.x, k.old_x);
+      EXPECT_EQ(probe_.old.z, k.old_z);
+    } else {
+      EXPECT_EQ(player_item->pose.x, k.end_x);
+      EXPECT_EQ(player_item->pose.z, k.end_z);
+      // Where she ends is where she stands from now on.
+      EXPECT_EQ(probe_.old.x, k.end_x);
+      EXPECT_EQ(probe_.old.z, k.end_z);
+    }
   }
 }
 
