@@ -5,7 +5,12 @@
 // the water; she tucks her legs in a jump, reaches out falling, climbs onto
 // a ledge with her hands on it and a knee up, kneels to the floor to pick
 // up, curls up to roll, and swings her arms against her legs as she walks
-// and runs; and nothing of her goes into the floor or the ledge.
+// and runs; she hangs by her hands from an edge, shimmies along it hand
+// over hand and pulls herself up over it, hauls herself out of the water,
+// dives with her arms spread, steps aside and in place, staggers back from
+// a wall, flinches away from a blow; dying she falls and lies, on the
+// spikes crumples among them, drowned floats limp; and nothing of her goes
+// into the floor or the ledge.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,14 +18,18 @@
 #include <string>
 #include <vector>
 
+#include "kernel/world/collision.h"
 #include "kernel/world/key_frames.h"
 #include "kernel/world/level.h"
 #include "kernel/world/object_ids.h"
 #include "kernel/world/object_types.h"
 #include "kernel/world/player_record.h"
 #include "kernel/world/system.h"
+#include "objects/player_routines.h"
+#include "render/item_draw.h"
 #include "tests/sample_world/posed_parts.h"
 #include "tests/sample_world/sample_world_fixture.h"
+#include "tests/support/player_kit.h"
 
 namespace {
 
@@ -28,7 +37,7 @@ using namespace posed;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kHips = 0, kLeftThigh = 1, kLeftFoot = 3, kRightThigh = 4, kRightShin = 5, kRightFoot = 6,
-                  kLeftUpperArm = 11, kHead = 14;
+                  kTorso = 7, kLeftUpperArm = 11, kHead = 14;
 
 // Her posed figure at one key frame: each mesh's corners in her item's
 // frame (she faces +z, up is -y; her item's turns not applied).
@@ -91,8 +100,11 @@ double Correlation(const std::vector<double>& a, const std::vector<double>& b) {
   return ab / std::sqrt(aa * bb);
 }
 // How far a limb (its part's +y, down the limb) swings forward from
-// hanging straight down, in degrees.
+// hanging straight down, in degrees: in her frame, or in `from`'s.
 double Swing(const Part& limb) { return Degrees(std::atan2(limb.Axis(1).z, limb.Axis(1).y)); }
+double Swing(const Part& limb, const Part& from) {
+  return Degrees(std::atan2(Dot(limb.Axis(1), from.Axis(2)), Dot(limb.Axis(1), from.Axis(1))));
+}
 // The angle between two parts' +y axes: a joint's bend.
 double Bend(const Part& a, const Part& b) {
   return Degrees(std::acos(std::clamp(Dot(a.Axis(1), b.Axis(1)), -1.0, 1.0)));
@@ -112,6 +124,21 @@ enum class Look {
   kPicksUp,              // a hand down to the floor
   kRolls,                // curled up, and turned round at the end
   kStrides,              // arms swinging against the legs
+  kStridesOn,            // a stride going on: each arm against its leg
+  kStops,                // from a stride to her stand
+  kStepsAside,           // a foot lifted and out toward her way, in turn
+  kStepsInPlace,         // each foot lifted in turn, both staying under her
+  kBumps,                // her head thrown back, and back to her stand
+  kSwanDives,            // out flat in the air, arms spread wide
+  kDivesHeadFirst,       // head below her hips, her arms ahead of it
+  kReaches,              // her arms up ahead of her in the air
+  kHangs,                // her hands on the edge, her body hanging below it
+  kShimmies,             // hanging, her hands along the edge one after the other
+  kClimbsFromHanging,    // from hanging, up over the edge with a knee up
+  kClimbsOut,            // up on her hands over the edge, a knee up onto it
+  kDies,                 // falls and lies still, her head at the floor
+  kDiesOnTheSpikes,      // crumples and stays low among the spikes
+  kDrowns,               // goes limp about where she is, face down
 };
 
 struct Move {
@@ -120,6 +147,10 @@ struct Move {
   int16_t state;
   Look look;
   double ledge = 0;   // the climbs: the ledge's height
+  Vec way{};          // the steps aside and the shimmies: toward where
+  // How far some part of her goes from where her stand has it: steps on
+  // the spot and aside move only her legs, and those not far.
+  double apart = 150;
 };
 
 class MovesTest : public SampleWorldFixture {
@@ -154,7 +185,47 @@ const Move kMoves[] = {
     {"roll", {146}, kStateForwardRoll, Look::kRolls},
     {"walk", {1}, kStateWalk, Look::kStrides},
     {"run", {0}, kStateRun, Look::kStrides},
+    {"run up a step", {55, 56}, kStateRun, Look::kStridesOn},
+    {"walk up a step", {57, 58}, kStateWalk, Look::kStridesOn},
+    {"walk down a step", {59, 60}, kStateWalk, Look::kStridesOn},
+    {"walk back down a step", {61, 62}, kStateWalkBack, Look::kStridesOn},
+    {"stop walking", {2, 3}, kStateStand, Look::kStops},
+    {"step right", {20}, kStateStepRight, Look::kStepsAside, 0, {1, 0, 0}, 80},
+    {"step left", {21}, kStateStepLeft, Look::kStepsAside, 0, {-1, 0, 0}, 80},
+    {"turn right on the spot", {6}, kStateTurnRight, Look::kStepsInPlace, 0, {}, 80},
+    {"turn left on the spot", {7}, kStateTurnLeft, Look::kStepsInPlace, 0, {}, 80},
+    {"turn fast on the spot", {19}, kStateFastTurn, Look::kStepsInPlace, 0, {}, 80},
+    {"run into a wall", {53, 54}, kStateWallBump, Look::kBumps},
+    {"swan dive", {25}, kStateSwanDive, Look::kSwanDives},
+    {"swan dive, falling", {26}, kStateSwanDiveFall, Look::kDivesHeadFirst},
+    {"reach for an edge", {9}, kStateReach, Look::kReaches, 800},
+    {"hang", {96, 150}, kStateHang, Look::kHangs, 800},
+    {"shimmy right", {31}, kStateShimmyRight, Look::kShimmies, 800, {1, 0, 0}},
+    {"shimmy left", {30}, kStateShimmyLeft, Look::kShimmies, 800, {-1, 0, 0}},
+    {"climb up from hanging", {27}, kStateClimbUp, Look::kClimbsFromHanging, 800},
+    {"climb up from hanging, slowly", {29}, kStateClimbUpAlt, Look::kClimbsFromHanging, 800},
+    {"climb out of the water", {111}, kStateClimbOut, Look::kClimbsOut},
+    {"die", {8}, kStateDeath, Look::kDies},
+    {"die on the spikes", {player_kit::kSpikeDeathAnim}, kStateDeath, Look::kDiesOnTheSpikes},
+    {"drown", {47}, kStateUnderwaterDeath, Look::kDrowns},
 };
+
+// A ledge: its face `face` along her heading (she faces +z), its top at
+// height `top`; it reaches on from its face.
+struct Ledge {
+  double face, top;
+  // How far a mesh goes into it: past its face and below its top.
+  double Into(const std::vector<Vec>& corners) const {
+    double into = 0;
+    for (const Vec& c : corners) into = std::max(into, std::min(c.z - face, c.y - top));
+    return into;
+  }
+  // Whether a hand (its middle) lies on its top.
+  bool Holds(const Vec& hand) const { return hand.z > face && hand.y < top && hand.y > top - 60; }
+};
+// The ledge a climb or a hang is at: the wall stopped her her radius
+// before its face; its top `height` above her stand's floor `floor`.
+Ledge LedgeAhead(double floor, double height) { return {100, floor - height}; }
 
 // Whether a figure lies along her heading: from her feet to her head within
 // some tens of degrees of level, toward +z.
@@ -168,15 +239,14 @@ bool LiesAlongHerHeading(const Figure& f, std::string* why) {
 }
 
 TEST_F(MovesTest, EachMoveIsAPoseOfItsOwnApartFromHerStand) {
-  // Somewhere in each move some part of her is this far from where her
-  // stand has it.
-  constexpr double kApart = 150;
+  // Somewhere in each move some part of her is far from where her stand
+  // has it.
   for (const Move& m : kMoves) {
     for (int16_t anim : m.anims) {
       ASSERT_EQ(anim_records[anim].state, m.state) << m.what << ": animation " << anim;
       double most = 0;
       for (const Figure& f : KeysOf(anim)) most = std::max(most, Apart(f, stand_));
-      EXPECT_GT(most, kApart) << m.what << " (animation " << anim << ") keeps to her stand";
+      EXPECT_GT(most, m.apart) << m.what << " (animation " << anim << ") keeps to her stand";
     }
   }
 }
@@ -194,6 +264,8 @@ TEST_F(MovesTest, MovesAPlayerMustTellApartLookApart) {
       {34, 32},  {14, 32},               // a jump and a fall
       {10, 40},                          // crouching to jump and picking up
       {0, 1},                            // running and walking
+      {25, 26},                          // a swan dive and its fall
+      {8, player_kit::kSpikeDeathAnim},  // dying on the floor and on the spikes
   };
   auto middle = [](int16_t anim) {
     const std::vector<Figure> keys = KeysOf(anim);
@@ -296,31 +368,28 @@ TEST_F(MovesTest, EachMoveShowsWhatSheDoes) {
           EXPECT_LT(floor_ - keys.back().Bottom(), 4) << what << ": she ends off the floor";
           break;
         }
-        case Look::kClimbs: {
-          // The ledge's face is where the wall stopped her, her radius
-          // ahead; its top `ledge` above the floor.
-          constexpr double kFace = 100;
-          const double top = floor_ - m.ledge;
+        case Look::kClimbs:
+        case Look::kClimbsFromHanging: {
+          const Ledge ledge = LedgeAhead(floor_, m.ledge);
           bool hands_on = false, knee_up = false;
           for (size_t k = 0; k < keys.size(); ++k) {
             const Figure& f = keys[k];
-            int32_t on = 0;
-            for (int32_t hand : {kLeftHand, kRightHand}) {
-              const Vec h = f.MiddleOf(hand);
-              on += h.z > kFace && h.y < top && h.y > top - 60;
-            }
-            hands_on = hands_on || on == 2;
+            hands_on = hands_on || (ledge.Holds(f.MiddleOf(kLeftHand)) && ledge.Holds(f.MiddleOf(kRightHand)));
             const Vec knee = f.parts[size_t(kRightShin)].At({0, 0, 0});
-            knee_up = knee_up || (knee.z > kFace && knee.y < top + 10 && knee.y > top - 80);
-            for (int32_t mesh = 0; mesh < kPlayerBodyMeshCount; ++mesh) {
-              double into = 0;   // how far past the face and below the top
-              for (const Vec& c : f.corners[size_t(mesh)]) into = std::max(into, std::min(c.z - kFace, c.y - top));
-              EXPECT_LE(into, 4) << what << ", key " << k << ": her mesh " << mesh << " goes into the ledge";
-            }
-            if (f.MiddleOf(kHips).y > top) on_the_floor(f, k);
+            knee_up = knee_up || (knee.z > ledge.face && knee.y < ledge.top + 10 && knee.y > ledge.top - 80);
+            for (int32_t mesh = 0; mesh < kPlayerBodyMeshCount; ++mesh)
+              EXPECT_LE(ledge.Into(f.corners[size_t(mesh)]), 4)
+                  << what << ", key " << k << ": her mesh " << mesh << " goes into the ledge";
+            if (m.look == Look::kClimbs && f.MiddleOf(kHips).y > ledge.top) on_the_floor(f, k);
           }
           EXPECT_TRUE(hands_on) << what << ": her hands never lie on the ledge's top";
           EXPECT_TRUE(knee_up) << what << ": her knee never comes onto the ledge";
+          if (m.look == Look::kClimbsFromHanging) {
+            const Figure& f = keys.front();
+            EXPECT_TRUE(ledge.Holds(f.MiddleOf(kLeftHand)) && ledge.Holds(f.MiddleOf(kRightHand)))
+                << what << ": she does not start from her hands on the edge";
+            EXPECT_GT(f.MiddleOf(kHips).y, ledge.top + 300) << what << ": she does not start hanging below it";
+          }
           break;
         }
         case Look::kPicksUp: {
@@ -369,7 +438,223 @@ TEST_F(MovesTest, EachMoveShowsWhatSheDoes) {
           for (size_t k = 0; k < keys.size(); ++k) on_the_floor(keys[k], k);
           break;
         }
+        case Look::kStridesOn:
+          // However short, at every key each arm swings against its leg
+          // (the leg from her hips, the arm from her torso).
+          for (size_t k = 0; k < keys.size(); ++k) {
+            on_the_floor(keys[k], k);
+            const std::vector<Part>& parts = keys[k].parts;
+            for (int32_t side = 0; side < 2; ++side) {
+              const double leg = Swing(parts[size_t(side == 0 ? kLeftThigh : kRightThigh)], parts[kHips]);
+              const double arm = Swing(parts[size_t(side == 0 ? kLeftUpperArm : kRightUpperArm)], parts[kTorso]);
+              if (std::abs(leg) > 8) {
+                EXPECT_LT(arm * leg, 0) << what << ", key " << k << ": arm of side " << side << " swings with its leg";
+              }
+            }
+          }
+          break;
+        case Look::kStops:
+          for (size_t k = 0; k < keys.size(); ++k) on_the_floor(keys[k], k);
+          EXPECT_GT(Apart(keys.front(), stand_), 100) << what << ": she does not stop from a stride";
+          EXPECT_LT(Apart(keys.back(), stand_), 1) << what << ": she does not end in her stand";
+          break;
+        case Look::kStepsAside:
+        case Look::kStepsInPlace: {
+          // Each foot off the floor at some key, never both at once; aside,
+          // the foot on the side of her way lifted and out that way.
+          double lifted[2] = {}, out = 0, along = 0;
+          for (size_t k = 0; k < keys.size(); ++k) {
+            on_the_floor(keys[k], k);
+            double up[2];
+            for (int32_t side = 0; side < 2; ++side) {
+              const int32_t foot = side == 0 ? kLeftFoot : kRightFoot;
+              const Vec at = keys[k].MiddleOf(foot), was = stand_.MiddleOf(foot);
+              up[side] = was.y - at.y;
+              lifted[side] = std::max(lifted[side], up[side]);
+              along = std::max(along, std::abs(at.z - was.z));
+              if (up[side] > 20) out = std::max(out, Dot(at - was, m.way));
+            }
+            EXPECT_LT(std::min(up[0], up[1]), 10) << what << ", key " << k << ": both feet off the floor";
+          }
+          EXPECT_GT(std::min(lifted[0], lifted[1]), 30) << what << ": a foot never lifts";
+          if (m.look == Look::kStepsAside) {
+            EXPECT_GT(out, 30) << what << ": no foot lifts out toward her way";
+          } else {
+            EXPECT_LT(along, 80) << what << ": her feet leave their place under her";
+          }
+          break;
+        }
+        case Look::kBumps: {
+          double back = 0;
+          for (size_t k = 0; k < keys.size(); ++k) {
+            on_the_floor(keys[k], k);
+            back = std::max(back, stand_.MiddleOf(kHead).z - keys[k].MiddleOf(kHead).z);
+          }
+          EXPECT_GT(back, 60) << what << ": her head is not thrown back";
+          EXPECT_LT(Apart(keys.back(), stand_), 1) << what << ": she does not end in her stand";
+          break;
+        }
+        case Look::kSwanDives:
+          for (size_t k = 0; k < keys.size(); ++k) {
+            const Figure& f = keys[k];
+            for (int32_t hand : {kLeftHand, kRightHand})
+              EXPECT_GT(std::abs(f.MiddleOf(hand).x), 300) << what << ", key " << k << ": arm " << hand << " not spread";
+            const Vec l = f.Length();
+            EXPECT_GT(l.z, std::abs(l.y)) << what << ", key " << k << ": not out flat, her head ahead";
+          }
+          break;
+        case Look::kDivesHeadFirst:
+          for (size_t k = 0; k < keys.size(); ++k) {
+            const Figure& f = keys[k];
+            EXPECT_GT(f.MiddleOf(kHead).y, f.MiddleOf(kHips).y + 100) << what << ", key " << k << ": not head first";
+            for (int32_t hand : {kLeftHand, kRightHand})
+              EXPECT_GT(f.MiddleOf(hand).y, f.MiddleOf(kHead).y) << what << ", key " << k << ": a hand behind her head";
+          }
+          break;
+        case Look::kReaches:
+          // Up ahead of her, about where the edge she grabs meets her hands.
+          for (size_t k = 0; k < keys.size(); ++k) {
+            const Figure& f = keys[k];
+            for (int32_t hand : {kLeftHand, kRightHand}) {
+              const Vec h = f.MiddleOf(hand);
+              EXPECT_GT(h.z, 100) << what << ", key " << k << ": hand " << hand << " not ahead of her";
+              EXPECT_LT(std::abs(h.y - (floor_ - m.ledge)), 120) << what << ", key " << k << ": hand " << hand
+                                                                 << " not up at the edge's height";
+            }
+          }
+          break;
+        case Look::kHangs:
+        case Look::kShimmies: {
+          // By her hands from the edge: the hang holds her bounds' top (her
+          // hands) at its top; nothing of her goes into it (with no wall
+          // under the edge, her legs may swing in under it); her feet well
+          // below her hips.
+          const Ledge ledge = LedgeAhead(floor_, m.ledge);
+          const bool free = anim == kAnimFreeHangGrab.anim;
+          double feet_lo = 1e9, feet_hi = -1e9, lifted[2] = {}, slid[2][2] = {{1e9, -1e9}, {1e9, -1e9}};
+          for (size_t k = 0; k < keys.size(); ++k) {
+            const Figure& f = keys[k];
+            int32_t holding = 0;
+            for (int32_t side = 0; side < 2; ++side) {
+              const Vec h = f.MiddleOf(side == 0 ? kLeftHand : kRightHand);
+              const bool on = ledge.Holds(h);
+              holding += on;
+              if (m.look == Look::kHangs) {
+                EXPECT_TRUE(on) << what << " (" << anim << "), key " << k << ": hand " << side << " off the edge";
+              }
+              lifted[side] = std::max(lifted[side], ledge.top - 24 - h.y);
+              slid[side][0] = std::min(slid[side][0], h.x), slid[side][1] = std::max(slid[side][1], h.x);
+            }
+            EXPECT_GE(holding, 1) << what << ", key " << k << ": she holds on with neither hand";
+            for (int32_t mesh = 0; mesh < kPlayerBodyMeshCount; ++mesh) {
+              const bool leg = mesh >= kLeftThigh && mesh <= kRightFoot;
+              if (free && leg) continue;
+              EXPECT_LE(ledge.Into(f.corners[size_t(mesh)]), 4)
+                  << what << " (" << anim << "), key " << k << ": her mesh " << mesh << " goes into the ledge";
+            }
+            const double feet = 0.5 * (f.MiddleOf(kLeftFoot).y + f.MiddleOf(kRightFoot).y);
+            EXPECT_GT(feet, f.MiddleOf(kHips).y + 300) << what << ", key " << k << ": her legs do not hang";
+            feet_lo = std::min(feet_lo, f.MiddleOf(kLeftFoot).z), feet_hi = std::max(feet_hi, f.MiddleOf(kLeftFoot).z);
+          }
+          if (free) {
+            EXPECT_GT(feet_hi - feet_lo, 100) << what << ": her legs do not swing as she catches it";
+          }
+          if (m.look == Look::kShimmies) {
+            // Hand over hand: each lifts off the edge and slides along it.
+            for (int32_t side = 0; side < 2; ++side) {
+              EXPECT_GT(lifted[side], 12) << what << ": hand of side " << side << " never lifts";
+              EXPECT_GT(slid[side][1] - slid[side][0], 50) << what << ": hand of side " << side << " stays put";
+            }
+          }
+          break;
+        }
+        case Look::kClimbsOut: {
+          // The climb out puts her her radius past the water's edge, on
+          // its top: the edge is behind her.
+          const Ledge ledge{-100, floor_};
+          bool knee_up = false;
+          for (size_t k = 0; k < keys.size(); ++k) {
+            const Figure& f = keys[k];
+            for (int32_t mesh = 0; mesh < kPlayerBodyMeshCount; ++mesh)
+              EXPECT_LE(ledge.Into(f.corners[size_t(mesh)]), 4)
+                  << what << ", key " << k << ": her mesh " << mesh << " goes into the edge";
+            const Vec knee = f.parts[size_t(kRightShin)].At({0, 0, 0});
+            knee_up = knee_up || (knee.z > ledge.face && knee.y > ledge.top - 80);
+          }
+          const Figure& first = keys.front();
+          EXPECT_TRUE(ledge.Holds(first.MiddleOf(kLeftHand)) && ledge.Holds(first.MiddleOf(kRightHand)))
+              << what << ": she does not start on her hands on the edge";
+          for (int32_t foot : {kLeftFoot, kRightFoot}) {
+            const Vec at = first.MiddleOf(foot);
+            EXPECT_TRUE(at.z < ledge.face && at.y > ledge.top) << what << ": foot " << foot << " not in the water";
+          }
+          EXPECT_TRUE(knee_up) << what << ": her knee never comes up onto the edge";
+          EXPECT_LT(Apart(keys.back(), stand_), 1) << what << ": she does not end in her stand";
+          break;
+        }
+        case Look::kDies:
+        case Look::kDiesOnTheSpikes: {
+          // She falls from her feet, and stays where she fell: the death
+          // holds its last frame.
+          const AnimRecord& a = anim_records[anim];
+          EXPECT_EQ(a.next_anim, anim) << what;
+          EXPECT_EQ(a.next_frame, a.last_frame) << what;
+          for (size_t k = 0; k < keys.size(); ++k) on_the_floor(keys[k], k);
+          EXPECT_LT(Apart(keys.front(), stand_), 1) << what << ": she does not fall from her feet";
+          const Figure& end = keys.back();
+          EXPECT_GT(end.MiddleOf(kHead).y, floor_ - 200) << what << ": her head is not down at the floor";
+          if (m.look == Look::kDies) {
+            EXPECT_LT(end.Bottom() - end.Top(), 250) << what << ": she does not lie";
+          } else {
+            // Among the spikes: below their points, 300 above their bed.
+            EXPECT_GT(end.Top(), floor_ - 300) << what << ": she does not stay low among the spikes";
+          }
+          break;
+        }
+        case Look::kDrowns: {
+          for (size_t k = 0; k < keys.size(); ++k) about_where_she_is(keys[k], k);
+          // Limp: face down, her head and hands hanging below her shoulders.
+          const Figure& end = keys.back();
+          const Vec l = end.Length();
+          EXPECT_LT(std::abs(l.y), std::abs(l.z)) << what << ": she does not float face down";
+          const double shoulders = end.parts[size_t(kTorso)].At({0, -210, 0}).y;
+          for (int32_t hand : {kLeftHand, kRightHand})
+            EXPECT_GT(end.MiddleOf(hand).y, shoulders) << what << ": hand " << hand << " not hanging";
+          EXPECT_GT(end.MiddleOf(kHead).y, shoulders - 60) << what << ": her head held up";
+          break;
+        }
       }
+    }
+  }
+}
+
+TEST_F(MovesTest, ABlowThrowsHerAwayFromWhereItCame) {
+  // A blow from each side as the collision pass records it, and the
+  // reaction the drawing shows for it: within its first frames, and for as
+  // long as the blow goes on, her head is thrown away from where it came.
+  const struct {
+    const char* from;
+    int32_t x, z;
+  } blows[] = {{"ahead", 0, 1000}, {"behind", 0, -1000}, {"her +x side", 1000, 0}, {"her other side", -1000, 0}};
+  for (const auto& blow : blows) {
+    Item her{};
+    her.object = kObjPlayer;
+    const Pose source{blow.x, 0, blow.z, 0, 0, 0};
+    player.impact_source = &source;
+    player.impact_frames = 1;
+    player.hit_frame = 0;
+    RegisterPlayerHit(&her, nullptr);
+    player.impact_source = nullptr;
+    ASSERT_GE(player.hit_direction, 0) << blow.from;
+    const int16_t anim = kHitReactionAnims[player.hit_direction];
+    const Vec away = (-1.0 / 1000) * Vec{double(blow.x), 0, double(blow.z)};
+    const std::vector<Figure> keys = KeysOf(anim);
+    ASSERT_GE(keys.size(), 35u) << "a key frame for each frame of a blow";
+    for (size_t k = 1; k < keys.size(); ++k) {
+      EXPECT_LE(keys[k].Bottom(), floor_ + 4) << blow.from << ", frame " << k << ": into the floor";
+      const double thrown = Dot(keys[k].MiddleOf(kHead) - stand_.MiddleOf(kHead), away);
+      EXPECT_GT(thrown, k < 4 ? 15.0 * double(k) : 50.0)
+          << "a blow from " << blow.from << " (animation " << anim << "), frame " << k;
     }
   }
 }

@@ -62,6 +62,9 @@ std::vector<KitAnim> build_table() {
   set({35, "pose 4", kStatePose4, 1670, 1675, 11, 185, 0, X, S, {}, 0});
   set({36, "pose 14", kStatePose14, 1690, 1695, 11, 185, 0, X, S, {}, 0});
   set({8, "death", kStateDeath, 230, 260, 8, 260, 0, X, L, {}, 0});
+  // The spike bed's collision puts her into this one by number when its
+  // spikes kill her.
+  set({kSpikeDeathAnim, "death on spikes", kStateDeath, kSpikeDeathFrame, 3917, kSpikeDeathAnim, 3917, 0, X, L, {}, 0});
   // ---- Jumps: take-offs end in a jump command, then the air ----
   set({10, "jump prepare", kStateJumpPrepare, 290, 299, 12, 300, 0, G, S, {}, 0});
   set({4, "forward jump take-off", kStateForwardJump, 100, 103, 34, 492, kRunSpeed, X, S,

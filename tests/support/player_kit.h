@@ -61,6 +61,8 @@ int16_t EntryAnim(int16_t state);
 bool GoalAllowed(Graph graph, int16_t goal);
 
 constexpr int16_t kKitAnimCount = 151;    // object 0's animations 0..150
+// The death the spike bed starts, by number and first frame.
+constexpr int16_t kSpikeDeathAnim = 149, kSpikeDeathFrame = 3887;
 constexpr int16_t kBodyFirstAnim = 151;   // object 5: artefact sequence, then transformation
 constexpr int16_t kTransformFrames = 240;
 // Jump commands of the take-offs: vertical speed, forward speed.

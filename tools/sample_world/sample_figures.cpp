@@ -9,6 +9,7 @@
 #include "kernel/world/object_ids.h"
 #include "kernel/world/player_record.h"
 #include "objects/player_routines.h"
+#include "render/item_draw.h"
 #include "tests/support/action_kit.h"
 #include "tests/support/creature_kit.h"
 #include "tests/support/player_kit.h"
@@ -777,14 +778,14 @@ HerPose NeckAt(const HerBuild& her, HerPose pose, double y) {
 
 // How she holds each part, in degrees: her hips' turn (x leans her back,
 // as a part's positive x turn swings forward what hangs below its joint),
-// her torso's from her hips, her head's nod (back); for each leg (left,
-// right) the thigh swung forward and out from her side, the knee bent back
-// and the foot turned up; for each arm the upper part swung forward and
-// raised out from her side, the elbow bent forward and the hand turned
-// forward.
+// her torso's from her hips, her head's nod (back), turn (toward +x) and
+// tilt (laying +x down); for each leg (left, right) the thigh swung forward
+// and out from her side, the knee bent back and the foot turned up; for
+// each arm the upper part swung forward and raised out from her side, the
+// elbow bent forward and the hand turned forward.
 struct Limbs {
   Turn hips, torso;
-  double nod = 0;
+  double nod = 0, look = 0, tilt = 0;
   struct Leg {
     double thigh = 0, spread = 0, knee = 0, ankle = 0;
   };
@@ -800,6 +801,7 @@ Limbs Mix(const Limbs& a, const Limbs& b, double t) {
   auto turn = [&mix](const Turn& x, const Turn& y) { return Turn{mix(x.x, y.x), mix(x.y, y.y), mix(x.z, y.z)}; };
   Limbs m;
   m.hips = turn(a.hips, b.hips), m.torso = turn(a.torso, b.torso), m.nod = mix(a.nod, b.nod);
+  m.look = mix(a.look, b.look), m.tilt = mix(a.tilt, b.tilt);
   for (size_t side = 0; side < 2; ++side) {
     const Limbs::Leg &la = a.legs[side], &lb = b.legs[side];
     m.legs[side] = {mix(la.thigh, lb.thigh), mix(la.spread, lb.spread), mix(la.knee, lb.knee), mix(la.ankle, lb.ankle)};
@@ -823,7 +825,7 @@ HerPose PoseOf(const Limbs& l) {
   HerPose p;
   p.turns[her::kHips] = l.hips;
   p.turns[her::kTorso] = l.torso;
-  p.turns[her::kHead].x = l.nod;
+  p.turns[her::kHead] = {l.nod, l.look, l.tilt};
   for (size_t side = 0; side < 2; ++side) {
     const double out = side == 0 ? -1 : 1;
     const Limbs::Leg& leg = l.legs[side];
@@ -967,6 +969,23 @@ Limbs Treading(double u, double out) {
 
 // ---- Climbing ----
 
+// Lying forward over a ledge's edge on her hands, her legs hanging.
+Limbs OverTheEdge() {
+  Limbs over;
+  over.hips.x = -60, over.torso.x = -15, over.nod = 35;
+  BothLegs(over, {60, 4, 15, 0});
+  return over;
+}
+// Her root's height that puts `point` of mesh `mesh` at height `y` in the
+// pose of `at`.
+double RootWith(const HerBuild& her, const Limbs& at, int32_t mesh, V3d point, double y) {
+  const HerPose p = PoseOf(at);
+  return p.root_y + y - At(Posed(her.bones, p)[size_t(mesh)], point).y;
+}
+// Her root as she leans over the edge of a ledge whose top is at `top`:
+// her hips low enough behind the edge for her hands to reach the top.
+double RootOverTheEdge(const HerBuild& her, double top) { return RootWith(her, OverTheEdge(), her::kHips, {}, top - 150); }
+
 // A climb onto a ledge `height` above the floor, whose face is her radius
 // ahead (where the wall stopped her): she reaches up and lays her hands on
 // its top, springs up and leans over its edge on them, brings her right
@@ -986,9 +1005,7 @@ HerPose Climbing(const HerBuild& her, double s, double height, const HerPose& be
   Limbs dip;   // to spring
   BothLegs(dip, {15, 0, 30, 0});
   FeetFlat(dip);
-  Limbs over;   // lying forward over the edge on her hands, her legs hanging
-  over.hips.x = -60, over.torso.x = -15, over.nod = 35;
-  BothLegs(over, {60, 4, 15, 0});
+  const Limbs over = OverTheEdge();
   Limbs kneeling = over;   // her right knee on the top, its shin folded back
   kneeling.legs[1] = {110, 0, 140, -40};
   Limbs stepping;   // up onto her right foot on the top, her left leg under her
@@ -1000,14 +1017,10 @@ HerPose Climbing(const HerBuild& her, double s, double height, const HerPose& be
   // Her root: her feet on the floor; her hips low enough behind the edge
   // for her hands to reach its top; her knee on it; her right foot on it;
   // her stand on it.
-  auto root_with = [&her](const Limbs& at, int32_t mesh, V3d point, double y) {
-    const HerPose p = PoseOf(at);
-    return p.root_y + y - At(Posed(her.bones, p)[size_t(mesh)], point).y;
-  };
   const double on_floor = OnTheFloor(her, PoseOf(l)).root_y;
-  const double leaning = root_with(over, her::kHips, {}, top - 150);
-  const double knee_on = root_with(kneeling, her::kRightShin, {}, top - 34);
-  const double foot_on = root_with(stepping, her::kRightFoot, {0, her::kFootBox[4], 0}, top);
+  const double leaning = RootOverTheEdge(her, top);
+  const double knee_on = RootWith(her, kneeling, her::kRightShin, {}, top - 34);
+  const double foot_on = RootWith(her, stepping, her::kRightFoot, {0, her::kFootBox[4], 0}, top);
   const double standing = her::kStandRootY - height;
   const double root = on_floor + (leaning - on_floor) * pull + (knee_on - leaning) * knee + (foot_on - knee_on) * step +
                       (standing - foot_on) * rise;
@@ -1079,6 +1092,364 @@ HerPose Rolling(const HerBuild& her, double frame, double frames) {
   return OnTheFloor(her, PoseOf(l));
 }
 
+// ---- Hanging from a ledge ----
+
+// The hang holds the top of her bounds, her hands' reach this far above
+// her root, at the ledge's top; its face is her radius ahead.
+constexpr double kHangTop = -800;
+// Her wrists on an edge: out beside her shoulders, just past the face.
+constexpr double kGripOut = 140, kGripPast = 20;
+// Her upper arms, on her +x side and on her other.
+constexpr std::array<int32_t, 2> kUpperArms = {her::kLeftUpperArm, her::kRightUpperArm};
+
+// Where her wrists are on a ledge's top at `top`, `past` beyond its face:
+// each `shift` along the edge (toward +x) from beside her shoulder and
+// lifted `lift` off it.
+std::array<V3d, 2> WristsOnTheTop(double top, double past, std::array<double, 2> shift = {},
+                                  std::array<double, 2> lift = {}) {
+  std::array<V3d, 2> at;
+  for (size_t side = 0; side < 2; ++side)
+    at[side] = {(side == 0 ? kGripOut : -kGripOut) + shift[side], top - her::kHandHalf - 4 - lift[side],
+                kHerRadius + past};
+  return at;
+}
+
+// Her root's height that hangs her shoulders her arms' length (the elbows
+// a little bent) below `wrists`, in the pose `p`.
+double HangRoot(const HerBuild& her, const HerPose& p, const std::array<V3d, 2>& wrists) {
+  double drop = 0;
+  for (size_t side = 0; side < 2; ++side) {
+    const int32_t upper = kUpperArms[side];
+    const V3d shoulder = Shoulder(her.bones, p, upper);
+    const double arm = 0.97 * (her.bones[size_t(upper + 1)].y + her.bones[size_t(upper + 2)].y);
+    const double across = std::hypot(wrists[side].x - shoulder.x, wrists[side].z - shoulder.z);
+    drop += (wrists[side].y + std::sqrt(std::max(0.0, arm * arm - across * across)) - shoulder.y) / 2;
+  }
+  return p.root_y + drop;
+}
+
+// Her hands at `wrists`, fingers on along the top, elbows out and back.
+void HandsAt(const HerBuild& her, HerPose& p, const HerPose& before, const std::array<V3d, 2>& wrists) {
+  for (size_t side = 0; side < 2; ++side)
+    Reach(her.bones, p, before, kUpperArms[side], wrists[side], {side == 0 ? 0.5 : -0.5, 0.2, -1}, {0, 0.01, 1},
+          {0, 1, 0.01});
+}
+
+// Hanging: her body straight below her hands, looking up at the edge, her
+// legs `thigh` forward from it; `lean` leans her back.
+Limbs HangingBody(double thigh = 10, double lean = 0) {
+  Limbs l;
+  l.hips.x = -2 + lean, l.torso.x = -2, l.nod = 16;
+  BothLegs(l, {thigh, 3, 16, -20});
+  return l;
+}
+
+// `body` hanging from her hands at `wrists`.
+HerPose HangingFrom(const HerBuild& her, const Limbs& body, const std::array<V3d, 2>& wrists, const HerPose& before) {
+  HerPose p = PoseOf(body);
+  p.root_y = int32_t(std::lround(HangRoot(her, p, wrists)));
+  HandsAt(her, p, before, wrists);
+  return p;
+}
+
+// Reaching for an edge in the air: stretched out, her arms up ahead of her,
+// her legs trailing.
+Limbs Reaching() {
+  Limbs l;
+  l.hips.x = -6, l.nod = 20;
+  BothArms(l, {125, 12, 8, 0});
+  l.legs = {Limbs::Leg{-14, 4, 30, -40}, Limbs::Leg{-4, 4, 14, -40}};
+  return l;
+}
+
+// Catching an edge at `t` of the catch (0 to 1): her legs come on from the
+// jump, behind her, to her hang; `swing` is how far behind. With a wall
+// under the edge they come to it; with none (a free hang) they swing on
+// under the edge and back, less and less, her body leaning back from it as
+// they come forward.
+Limbs Catching(double t, double swing, bool wall) {
+  t = std::clamp(t, 0.0, 1.0);
+  const double left = wall ? (1 - t) * (1 - t) : std::pow(1 - t, 1.5) * std::cos(3 * kPi * t);
+  return HangingBody(10 - swing * left, std::max(0.0, -0.3 * swing * left));
+}
+
+// A shimmy along the edge toward `way` (+1 toward +x) at `u` of its
+// cycle, hand over hand: one hand slides on along the edge, lifted off it,
+// while the other holds, and then the other; as she moves on, the hand that
+// holds comes back along her.
+HerPose Shimmying(const HerBuild& her, double u, double way, const HerPose& before) {
+  // A hand's place along her way, from beside her shoulder: on from half a
+  // reach behind to half a reach ahead as it slides, and back as it holds.
+  constexpr double kHalfReach = 32;
+  auto along = [](double v) {
+    v = Cycle(v);
+    return v < 0.5 ? Between(v, 0, 0.5, -kHalfReach, kHalfReach) : kHalfReach - 4 * kHalfReach * (v - 0.5);
+  };
+  auto lifted = [](double v) { return Cycle(v) < 0.5 ? 24 * std::sin(2 * kPi * Cycle(v)) : 0.0; };
+  const size_t lead = way > 0 ? 0 : 1;
+  std::array<double, 2> shift{}, lift{};
+  shift[lead] = way * along(u), lift[lead] = lifted(u);
+  shift[1 - lead] = way * along(u + 0.5), lift[1 - lead] = lifted(u + 0.5);
+  Limbs body = HangingBody(8);
+  body.hips.z = 4 * way * Wave(u, 2);
+  body.legs[lead].knee += 14 * std::max(0.0, Wave(u)), body.legs[1 - lead].knee += 14 * std::max(0.0, -Wave(u));
+  return HangingFrom(her, body, WristsOnTheTop(kHangTop, kGripPast, shift, lift), before);
+}
+
+// The climb up from hanging: she pulls herself up on her hands, upright
+// before the wall until her hips are at the edge, leans over it on them,
+// and on as from the floor (a knee up, onto her foot, up).
+HerPose ClimbingFromHanging(const HerBuild& her, double s, const HerPose& before) {
+  constexpr double kPulled = 0.35;   // of the climb, the rest as from the floor's lean over the edge
+  constexpr double kLeaning = 0.4;
+  if (s >= kPulled) return Climbing(her, kLeaning + (1 - kLeaning) * (s - kPulled) / (1 - kPulled), -kHangTop, before);
+  const double up = Between(s, 0, 0.2, 0, 1), over = Between(s, 0.18, kPulled, 0, 1);
+  Limbs pressed = HangingBody(4);   // pushed up on her hands, her hips at the edge
+  pressed.nod = 0;
+  const std::array<V3d, 2> grip = WristsOnTheTop(kHangTop, kGripPast), on_top = WristsOnTheTop(kHangTop, 130);
+  std::array<V3d, 2> wrists;
+  for (size_t side = 0; side < 2; ++side) wrists[side] = Lerp(grip[side], on_top[side], over);
+  const double hanging = HangRoot(her, PoseOf(HangingBody()), grip);
+  const double pushed = RootWith(her, pressed, her::kHips, {}, kHangTop + 20);
+  HerPose p = PoseOf(Mix(Mix(HangingBody(), pressed, up), OverTheEdge(), over));
+  p.root_y = int32_t(std::lround(hanging + (pushed - hanging) * up + (RootOverTheEdge(her, kHangTop) - pushed) * over));
+  HandsAt(her, p, before, wrists);
+  return p;
+}
+
+// The lowest point (greatest y) of her body, legs and head in `pose`, her
+// arms left out, of what lies beyond `past` along her heading.
+double LowestOfHerBody(const HerBuild& her, const HerPose& pose, double past = -1e9) {
+  const std::array<Frame3, kPlayerBodyMeshCount> f = Posed(her.bones, pose);
+  double lowest = -1e9;
+  for (size_t mesh = 0; mesh < f.size(); ++mesh) {
+    if (mesh >= size_t(her::kRightUpperArm) && mesh <= size_t(her::kLeftHand)) continue;
+    for (const V3d& c : her.corners[mesh]) {
+      const V3d at = At(f[mesh], c);
+      if (at.z > past) lowest = std::max(lowest, at.y);
+    }
+  }
+  return lowest;
+}
+
+// ---- Out of the water ----
+
+// Climbing out of the water onto its edge, which the climb puts her radius
+// behind her, its top where she stands: up on her hands over the edge, her
+// legs trailing back down into the water, she brings her right knee up
+// onto it, steps up onto her right foot and stands.
+HerPose ClimbingOut(const HerBuild& her, double s, const HerPose& before) {
+  const double knee = Between(s, 0.25, 0.5, 0, 1), step = Between(s, 0.5, 0.75, 0, 1), rise = Between(s, 0.76, 0.95, 0, 1);
+  const double hands_on = 1 - Between(s, 0.5, 0.7, 0, 1);
+  Limbs hauling;   // up on her hands, her legs straight back down over the edge into the water
+  hauling.hips.x = -62, hauling.torso.x = -12, hauling.nod = 32;
+  hauling.legs = {Limbs::Leg{8, 4, 6, -40}, Limbs::Leg{2, 4, 12, -40}};
+  Limbs kneeling = hauling;   // her right knee up under her, its shin along the top
+  kneeling.hips.x = -45;
+  kneeling.legs[1] = {110, 0, 150, -40};
+  Limbs stepping;   // up onto her right foot, her left knee coming up
+  stepping.hips.x = -20, stepping.torso.x = -10, stepping.nod = 10;
+  stepping.legs = {Limbs::Leg{15, 4, 50, 0}, Limbs::Leg{80, 0, 100, 0}};
+  FeetFlat(stepping);
+  const Limbs body = Mix(Mix(hauling, kneeling, knee), stepping, step);
+  HerPose p = PoseOf(Mix(body, Limbs{}, rise));
+  // Her hips held up over the top on her arms, and then what of her is
+  // over it resting on it, nothing of her into it; her arms follow.
+  const double floor = HeightsOf(her, HerPose{}).bottom;
+  const double held_up = RootWith(her, body, her::kHips, {}, floor - 170);
+  const double resting = p.root_y + floor - LowestOfHerBody(her, p, -kHerRadius);
+  p.root_y = int32_t(std::lround(std::min(resting, held_up + (resting - held_up) * knee)));
+  for (size_t side = 0; side < 2 && hands_on > 0; ++side) {
+    const int32_t upper = kUpperArms[side];
+    const V3d shoulder = Shoulder(her.bones, p, upper);
+    const double arm = her.bones[size_t(upper + 1)].y + her.bones[size_t(upper + 2)].y;
+    const V3d on_top{side == 0 ? kGripOut : -kGripOut, floor - her::kHandHalf - 4, shoulder.z + 40};
+    const V3d wrist = Lerp(shoulder + V3d{0, arm, 0}, on_top, hands_on);
+    Reach(her.bones, p, before, upper, wrist, {side == 0 ? 0.5 : -0.5, 0.2, -1},
+          Unit(Lerp(V3d{0, 1, 0.01}, V3d{0, 0.01, 1}, hands_on)), Unit(Lerp(V3d{0, 0.01, 1}, V3d{0, 1, 0.01}, hands_on)));
+  }
+  return p;
+}
+
+// ---- Deaths and blows ----
+
+// Her death on the floor: her knees give, she drops onto them and falls on
+// her face, and lies still, her head turned aside, one arm flung out past
+// it and the other along her side.
+HerPose DyingOnTheFloor(const HerBuild& her, double s) {
+  Limbs kneel;   // dropped onto her knees, slumping
+  kneel.hips.x = -10, kneel.torso.x = -14, kneel.nod = -25;
+  BothLegs(kneel, {10, 4, 100, -80});
+  BothArms(kneel, {15, 8, 25, 0});
+  Limbs lying;   // face down
+  lying.hips.x = -88, lying.torso.x = -2, lying.nod = 12, lying.look = 70;
+  lying.legs = {Limbs::Leg{2, 8, 10, -70}, Limbs::Leg{-2, 5, 25, -70}};
+  lying.arms = {Limbs::Arm{165, 40, 10, 0}, Limbs::Arm{8, 14, 12, 0}};
+  return OnTheFloor(her, PoseOf(Mix(Mix(Limbs{}, kneel, Between(s, 0, 0.3, 0, 1)), lying, Between(s, 0.3, 0.75, 0, 1))));
+}
+
+// Her death on the spikes: they strike up into her, her legs buckle and she
+// slumps forward over them onto her knees, folded over, her head hanging
+// to the floor, her hands limp on it beside her knees.
+HerPose DyingOnTheSpikes(const HerBuild& her, double s, const HerPose& before) {
+  Limbs struck;   // jerked up, her legs giving
+  struck.hips.x = 6, struck.torso.x = 8, struck.nod = 22;
+  BothLegs(struck, {40, 6, 80, 0});
+  FeetFlat(struck);
+  BothArms(struck, {20, 35, 30, 0});
+  Limbs slumped;   // kneeling back on her heels, folded forward over her knees
+  slumped.hips.x = -35, slumped.torso.x = -55, slumped.nod = -30, slumped.look = 20;
+  slumped.legs = {Limbs::Leg{105, 10, 155, -90}, Limbs::Leg{110, 6, 150, -90}};
+  const double strike = Between(s, 0, 0.2, 0, 1), slump = Between(s, 0.2, 0.7, 0, 1);
+  HerPose p = PoseOf(Mix(Mix(Limbs{}, struck, strike), slumped, slump));
+  const double floor = HeightsOf(her, HerPose{}).bottom;
+  p.root_y += int32_t(std::lround(floor - LowestOfHerBody(her, p)));
+  // Her arms flung up by the blow, and then limp, her hands down on the
+  // floor beside her knees.
+  if (slump <= 0) return p;
+  const HerPose flinging = PoseOf(Mix(Limbs{}, struck, strike));
+  const std::array<Frame3, kPlayerBodyMeshCount> was = Posed(her.bones, flinging);
+  for (size_t side = 0; side < 2; ++side) {
+    const int32_t upper = kUpperArms[side];
+    const double out = side == 0 ? 1 : -1;
+    // Her wrist where the blow flung it, as high above her hips as there.
+    const V3d flung = At(was[size_t(upper + 2)], {}) + V3d{0, double(p.root_y - flinging.root_y), 0};
+    const V3d on_floor{out * 190, floor - her::kHandHalf - 2, 120 + 30 * out};
+    const V3d wrist = Lerp(flung, on_floor, slump);
+    Reach(her.bones, p, before, upper, wrist, {out, -0.2, -0.3}, Unit(V3d{0.3 * out, 0.05, 1}), {0, 1, 0.01});
+  }
+  return p;
+}
+
+// Drowned: she goes limp and floats face down, her head, arms and legs
+// hanging below her, stirring a little as she drifts.
+HerPose Drowning(const HerBuild& her, double s) {
+  Limbs limp;
+  limp.hips.x = -78, limp.torso.x = -4, limp.nod = -28, limp.tilt = 8;
+  limp.legs = {Limbs::Leg{32, 8, 40, -30}, Limbs::Leg{20, 4, 28, -45}};
+  limp.arms = {Limbs::Arm{70, 22, 35, 0}, Limbs::Arm{62, 28, 25, 0}};
+  const double stir = 1 - 0.7 * Between(s, 0.4, 1, 0, 1);
+  Limbs l = Mix(Treading(0, 55), limp, Between(s, 0, 0.6, 0, 1));
+  for (size_t side = 0; side < 2; ++side) {
+    l.arms[side].out += 10 * stir * Wave(s + 0.3 * double(side), 1.5);
+    l.legs[side].thigh += 8 * stir * Wave(s + 0.5 * double(side), 1.5);
+  }
+  return MiddleAt(her, PoseOf(l), 0);
+}
+
+// A blow at her from `from` (her frame: -z behind, +x her +x side): her
+// body thrown away from it over her feet, her arms flung or up to guard.
+Limbs Struck(V3d from) {
+  Limbs l;
+  if (from.z < 0) {   // from behind: thrown forward, her head snapping back, a foot forward to catch her
+    l.hips.x = -14, l.torso.x = -4, l.nod = 14;
+    l.legs = {Limbs::Leg{4, 0, 15, 0}, Limbs::Leg{30, 0, 30, 0}};
+    BothArms(l, {-40, 25, 25, 0});
+  } else if (from.z > 0) {   // from ahead: pushed back, hunched over it, her arms up to guard
+    l.hips.x = 20, l.torso.x = -4, l.nod = -6;
+    l.legs = {Limbs::Leg{-22, 0, 25, 0}, Limbs::Leg{8, 0, 10, 0}};
+    BothArms(l, {55, 20, 80, 0});
+  } else {   // from a side: bent away from it, the near arm up to guard, a foot out
+    const double away = from.x > 0 ? -1 : 1;   // toward +x
+    const size_t near = from.x > 0 ? 0 : 1;
+    l.hips.z = 10 * away, l.torso.z = 10 * away, l.tilt = 10 * away;
+    l.arms[near] = {40, 55, 70, 0};
+    l.arms[1 - near] = {10, 40, 15, 0};
+    l.legs[1 - near] = {5, 14, 15, 0};
+  }
+  FeetFlat(l);
+  return l;
+}
+
+// The blow's reaction at `frame` of it (the frames that a blow goes on
+// for): she flinches at once, sharply, and holds it, easing a little.
+HerPose Flinching(const HerBuild& her, double frame, V3d from) {
+  const double sudden = 1 - std::pow(1 - std::min(frame / 3, 1.0), 2);
+  const double f = sudden * (1 - 0.3 * Between(frame, 8, 34, 0, 1));
+  return OnTheFloor(her, PoseOf(Mix(Limbs{}, Struck(from), f)));
+}
+
+// ---- On her feet, the rest ----
+
+// Her walk's and run's strides; a step up lifts her knee `lift` more, a
+// step down bends it `bend` more.
+Limbs WalkStride(double u, double lift = 0, double bend = 0) { return Stride(u, 24, 30 + lift, 5 + bend, 22, 15, 2); }
+Limbs RunStride(double u, double lift = 0) { return Stride(u, 38, 75 + lift, 25 + lift / 4, 40, 80, 10); }
+
+// A step aside toward `way` (+1 toward +x) at `u` of its cycle: the leg on
+// that side lifts and goes out while the other holds her, then comes down
+// and holds as the other lifts and comes in; the foot that holds stays
+// where it is on the floor as she moves on over it (`reach` across a
+// half cycle).
+Limbs SideStep(double u, double way, double reach) {
+  Limbs l;
+  const size_t lead = way > 0 ? 0 : 1;
+  // The leading foot's place toward her way from under its hip: out as it
+  // lifts, back under her as it holds; the other's, a half cycle later,
+  // from under its hip back the other way and in again.
+  auto lead_at = [reach](double v) {
+    v = Cycle(v);
+    return v < 0.5 ? Between(v, 0, 0.5, 0, reach) : reach * (1 - 2 * (v - 0.5));
+  };
+  auto lift = [](double v) { return Cycle(v) < 0.5 ? std::sin(2 * kPi * Cycle(v)) : 0.0; };
+  constexpr double kLeg = 420;   // from her hip to her sole
+  auto spread = [](double out) { return Degrees(std::asin(std::clamp(out / kLeg, -1.0, 1.0))); };
+  l.legs[lead] = {26 * lift(u), spread(lead_at(u)), 52 * lift(u), 0};
+  l.legs[1 - lead] = {26 * lift(u + 0.5), spread(reach - lead_at(u + 0.5)), 52 * lift(u + 0.5), 0};
+  BothArms(l, {0, 10, 12, 0});
+  l.arms[lead].out += 22 * lift(u);   // out for her balance as she steps
+  l.hips.z = -3 * way * lift(u);
+  FeetFlat(l);
+  return l;
+}
+
+// A step in place as she turns on the spot: her feet lift in turn, `lift`
+// degrees of the thigh, her hips turning a little into the turn (`way` +1
+// toward +x).
+Limbs StepInPlace(double u, double way, double lift) {
+  Limbs l;
+  for (size_t side = 0; side < 2; ++side) {
+    const double up = std::max(0.0, Wave(u + 0.5 * double(side)));
+    l.legs[side] = {lift * up, 2, 2 * lift * up, 0};
+  }
+  l.hips.y = 5 * way;
+  BothArms(l, {6, 8, 15, 0});
+  FeetFlat(l);
+  return l;
+}
+
+// Running into a wall at `s` of the bump, from her run's stride at `u`: her
+// head thrown back, her arms up against it, she staggers a step back and
+// stands.
+Limbs Bumping(double s, double u) {
+  Limbs recoil;
+  recoil.hips.x = 12, recoil.torso.x = 6, recoil.nod = 20;
+  recoil.legs = {Limbs::Leg{25, 2, 12, 0}, Limbs::Leg{-16, 2, 34, 0}};
+  BothArms(recoil, {55, 15, 75, 0});
+  FeetFlat(recoil);
+  return Mix(Mix(RunStride(u), recoil, Between(s, 0, 0.25, 0, 1)), Limbs{}, Between(s, 0.45, 0.95, 0, 1));
+}
+
+// ---- Diving ----
+
+// The swan dive: out flat in the air, her back arched, her arms spread
+// wide, her legs together behind her.
+Limbs SwanDive(double u) {
+  Limbs l;
+  l.hips.x = -62, l.torso.x = 16, l.nod = 34;
+  BothLegs(l, {-8, 2, 5, -60});
+  BothArms(l, {12 + 4 * Wave(u), 88, 6, 0});
+  return l;
+}
+// Falling from it head first, her arms together ahead of her head.
+Limbs SwanDiveFall() {
+  Limbs l;
+  l.hips.x = -135, l.nod = 8;
+  BothLegs(l, {0, 1, 4, -60});
+  BothArms(l, {178, 8, 0, 0});
+  return l;
+}
+
 // The pose of each move she makes, by the kit's animation: `frame` of it
 // (of `frames`), `before` the pose at its key frame before. A move that is
 // not here keeps its key frames.
@@ -1103,11 +1474,26 @@ MovePose PoseOfMove(const HerBuild& her, const player_kit::KitAnim& a) {
     case kStateWalk:
     case kStateRun:
     case kStateWalkBack: {
-      if (a.graph != player_kit::Graph::kGround || a.next_anim != a.number) return nullptr;   // its cycle only
+      if (a.graph != player_kit::Graph::kGround) return nullptr;
       const bool run = a.state == kStateRun, back = a.state == kStateWalkBack;
-      return [&her, run, back](double frame, double frames, const HerPose&) {
-        const double u = back ? 1 - frame / frames : frame / frames;
-        return OnTheFloor(her, PoseOf(run ? Stride(u, 38, 75, 25, 40, 80, 10) : Stride(u, 24, 30, 5, 22, 15, 2)));
+      if (a.next_anim == a.number) {   // the cycle
+        return [&her, run, back](double frame, double frames, const HerPose&) {
+          const double u = back ? 1 - frame / frames : frame / frames;
+          return OnTheFloor(her, PoseOf(run ? RunStride(u) : WalkStride(u)));
+        };
+      }
+      // A step up or down: her stride goes on into the cycle's frame that
+      // it hands her to, her knee lifted higher up a step, bent more down
+      // one.
+      const player_kit::KitAnim& cycle = player_kit::KitAnims()[size_t(a.next_anim)];
+      const double length = cycle.last_frame - cycle.first_frame + 1;
+      const double into = (a.next_frame - cycle.first_frame) / length;
+      const bool up = a.number == kAnimRunStepUpRight.anim || a.number == kAnimRunStepUpLeft.anim ||
+                      a.number == kAnimWalkStepUpRight.anim || a.number == kAnimWalkStepUpLeft.anim;
+      return [&her, run, back, up, length, into](double frame, double frames, const HerPose&) {
+        const double u = back ? 1 - into + (frames - frame) / length : into - (frames - frame) / length;
+        const Limbs l = run ? RunStride(u, up ? 20 : 0) : WalkStride(u, up ? 30 : 0, up ? 6 : 14);
+        return OnTheFloor(her, PoseOf(l));
       };
     }
     case kStateJumpPrepare:
@@ -1146,15 +1532,103 @@ MovePose PoseOfMove(const HerBuild& her, const player_kit::KitAnim& a) {
         p.root_y -= int32_t(std::lround(110 * std::sin(kPi * Through(s, {{0.2, 0}, {0.75, 1}}))));
         return p;
       };
-    case kStateStand:
+    case kStateStand: {
       // Landing: down into a crouch from the air, and up again.
-      if (a.number != kAnimLand.anim) return nullptr;
-      return [&her](double frame, double frames, const HerPose&) {
-        return OnTheFloor(her, PoseOf(Mix(Crouched(), Limbs{}, Between(frame, 2, frames - 1, 0, 1))));
+      if (a.number == kAnimLand.anim) {
+        return [&her](double frame, double frames, const HerPose&) {
+          return OnTheFloor(her, PoseOf(Mix(Crouched(), Limbs{}, Between(frame, 2, frames - 1, 0, 1))));
+        };
+      }
+      // Stopping a walk: from her stride, with the foot it stops on ahead,
+      // to her stand.
+      if (a.number == kAnimWalkStopRight.anim || a.number == kAnimWalkStopLeft.anim) {
+        const double u = a.number == kAnimWalkStopRight.anim ? 0 : 0.5;
+        return [&her, u](double frame, double frames, const HerPose&) {
+          const double s = frame / (frames - 1);
+          return OnTheFloor(her, PoseOf(Mix(WalkStride(u + 0.1 * s), Limbs{}, Between(s, 0, 0.9, 0, 1))));
+        };
+      }
+      // A blow's reaction, by where the blow came from: behind, her +x
+      // side, ahead, her other side. Its key frames are the frames of the
+      // blow, one a frame.
+      const V3d from[4] = {{0, 0, -1}, {1, 0, 0}, {0, 0, 1}, {-1, 0, 0}};
+      for (size_t d = 0; d < 4; ++d) {
+        if (a.number != kHitReactionAnims[d]) continue;
+        return [&her, at = from[d]](double frame, double, const HerPose&) { return Flinching(her, frame, at); };
+      }
+      return nullptr;
+    }
+    case kStateDeath: {
+      const bool spikes = a.number == player_kit::kSpikeDeathAnim;
+      return [&her, spikes](double frame, double frames, const HerPose& before) {
+        const double s = frame / (frames - 1);
+        return spikes ? DyingOnTheSpikes(her, s, before) : DyingOnTheFloor(her, s);
       };
+    }
+    case kStateUnderwaterDeath:
+      return [&her](double frame, double frames, const HerPose&) { return Drowning(her, frame / (frames - 1)); };
+    case kStateWallBump: {
+      const double u = a.number == kAnimWallBumpEarly.anim ? 0 : 0.5;
+      return [&her, u](double frame, double frames, const HerPose&) {
+        return OnTheFloor(her, PoseOf(Bumping(frame / (frames - 1), u)));
+      };
+    }
+    case kStateStepLeft:
+    case kStateStepRight: {
+      const double way = a.state == kStateStepRight ? 1 : -1, reach = a.speed * (a.last_frame - a.first_frame + 1) / 2.0;
+      return [&her, way, reach](double frame, double frames, const HerPose&) {
+        return OnTheFloor(her, PoseOf(SideStep(frame / frames, way, reach)));
+      };
+    }
+    case kStateTurnLeft:
+    case kStateTurnRight:
+    case kStateFastTurn: {
+      const double way = a.state == kStateTurnRight ? 1 : a.state == kStateTurnLeft ? -1 : 0;
+      const double lift = a.state == kStateFastTurn ? 40 : 24;
+      return [&her, way, lift](double frame, double frames, const HerPose&) {
+        return OnTheFloor(her, PoseOf(StepInPlace(frame / frames, way, lift)));
+      };
+    }
+    case kStateSwanDive:
+      return [](double frame, double frames, const HerPose&) { return PoseOf(SwanDive(frame / frames)); };
+    case kStateSwanDiveFall:
+      return held(SwanDiveFall());
+    case kStateReach:
+      return held(Reaching());
+    case kStateHang: {
+      if (a.number == kAnimFreeHangGrab.anim) {
+        // Caught with nothing under the edge: her legs swing on under it.
+        return [&her](double frame, double frames, const HerPose& before) {
+          return HangingFrom(her, Catching(frame / (frames - 1), 40, false), WristsOnTheTop(kHangTop, kGripPast),
+                             before);
+        };
+      }
+      // Caught from a reach, her legs swing on to the hang she holds from
+      // the frame a jump up takes her into.
+      return [&her](double frame, double, const HerPose& before) {
+        const double caught = kAnimHangFromJumpUp.frame - kAnimHangGrab.frame;
+        return HangingFrom(her, Catching(frame / caught, 22, true), WristsOnTheTop(kHangTop, kGripPast), before);
+      };
+    }
+    case kStateShimmyLeft:
+    case kStateShimmyRight: {
+      const double way = a.state == kStateShimmyRight ? 1 : -1;
+      return [&her, way](double frame, double frames, const HerPose& before) {
+        return Shimmying(her, frame / frames, way, before);
+      };
+    }
+    case kStateClimbOut:
+      return [&her](double frame, double frames, const HerPose& before) {
+        return ClimbingOut(her, frame / (frames - 1), before);
+      };
+    case kStateClimbUpAlt:
     case kStateClimbUp: {
-      if (a.bounds != player_kit::Bounds::kStanding) return nullptr;   // the climbs from hanging
-      const double height = -a.commands.at(2);                         // the move at its end
+      if (a.bounds != player_kit::Bounds::kStanding) {   // from hanging
+        return [&her](double frame, double frames, const HerPose& before) {
+          return ClimbingFromHanging(her, frame / frames, before);
+        };
+      }
+      const double height = -a.commands.at(2);   // the move at its end
       return [&her, height](double frame, double frames, const HerPose& before) {
         return Climbing(her, frame / frames, height, before);
       };

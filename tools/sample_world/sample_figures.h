@@ -93,14 +93,21 @@ void ShapeHerHandsOnTheBlock(level_writer::LevelPlan& plan);
 // plate on the wall, fingers first, and down again.
 void ShapeHerUseOfHoles(level_writer::LevelPlan& plan);
 // Vessa's moves, so that one picture tells each: she walks and runs with
-// her arms swinging against her legs; crouches to jump, tucks her legs in
-// a jump and lands in a crouch, reaches out with her arms as she falls and
-// hops back off both feet; climbs a ledge with her hands on its top and a
-// knee up; kneels to pick up; curls up and rolls head over heels, turning
-// round. Under water she lies along her heading about where she is, her
-// arms stroking and her legs kicking, or treads upright; at the surface her
-// head is out of the water. Only her turns and her hips' height change:
-// her bounds and root offsets stay as they carry her.
+// her arms swinging against her legs, up and down steps too, and stops;
+// steps aside and, turning on the spot, in place; staggers back from a
+// wall she runs into; crouches to jump, tucks her legs in a jump and lands
+// in a crouch, reaches out with her arms as she falls, swan dives with
+// them spread, and hops back off both feet; reaches up for an edge, hangs
+// from it by her hands, shimmies along it hand over hand and pulls herself
+// up over it; climbs a ledge with her hands on its top and a knee up, and
+// hauls herself out of the water onto its edge; kneels to pick up; curls up
+// and rolls head over heels, turning round; flinches away from a blow.
+// Under water she lies along her heading about where she is, her arms
+// stroking and her legs kicking, or treads upright; at the surface her
+// head is out of the water. Dying she falls on her face, on spikes
+// crumples onto her knees among them, drowned floats limp. Only her turns
+// and her hips' height change: her bounds and root offsets stay as they
+// carry her.
 void ShapeHerMoves(level_writer::LevelPlan& plan);
 // The cut-scene's actors (objects 77, 78 and 80) and the pistols' arms that
 // scenes 17 and 19 lend actor 77 (object 1), and camera keys that circle

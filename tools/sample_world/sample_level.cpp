@@ -707,7 +707,10 @@ void ShapeScenery(LevelPlan& plan, const Surfaces& tex) {
   Reshape(plan, kObjPushBlockFirst, block, {-512, -1024, -512, 512, 0, 512});
   HoldStill(plan, kObjPushBlockFirst);
 
-  std::vector<Block> bed = {Block{-500, -40, -500, 500, 0, 500, -1, 33}};
+  // The bed's plate in small squares: she falls onto it and dies among its
+  // spikes, and the software renderer, drawing far faces first, drew its
+  // top whole (its middle nearer than her) over her legs.
+  std::vector<Block> bed = {Block{-500, -40, -500, 500, 0, 500, -1, 33, 1, 10}};
   for (int16_t i = -1; i <= 1; ++i)
     for (int16_t j = -1; j <= 1; ++j)
       bed.push_back(Block{int16_t(i * 300 - 24), -300, int16_t(j * 300 - 24), int16_t(i * 300 + 24), -40,
