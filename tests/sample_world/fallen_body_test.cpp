@@ -14,6 +14,7 @@
 #include "kernel/game/level_prepare.h"
 #include "kernel/game/program_start.h"
 #include "kernel/game/savegame_state.h"
+#include "kernel/world/game_flow_state.h"
 #include "kernel/world/items.h"
 #include "kernel/world/key_frames.h"
 #include "kernel/world/object_ids.h"
@@ -259,7 +260,7 @@ TEST_F(FallenBodyTest, AGameSavedWithTheBodyOverHerLoadsIntoOneSheLeaves) {
     ASSERT_TRUE(game_pool_allocate());
     TimerAddEvent(60, TimerTick);
     ASSERT_EQ(S_ReadSaveSlot(&save_record, kSaveRecordSize, kSlot), 1);
-    ASSERT_EQ(PrepareLevel(21), 1) << message_buffer;   // the saved level, as the passport's load runs it
+    ASSERT_EQ(PrepareLevel(kLevelSavegame), 1) << message_buffer;   // as the passport's load runs it
     p_ = player_item;
     ASSERT_NE(p_, nullptr);
     inventory_request = 1;
