@@ -141,12 +141,18 @@ enum class Look {
   kDrowns,               // goes limp about where she is, face down
 };
 
+// The edge a hang holds, the reach and the jump up catch: as high above
+// her feet as the top of the hang's bounds (which the catch and the hang
+// keep at the edge's height).
+constexpr double kHeldEdge = -1;
+double HeldEdge() { return -anim_records[kAnimHangGrab.anim].frame_ptr[2]; }
+
 struct Move {
   const char* what;
   std::vector<int16_t> anims;   // the kit's animations of the move
   int16_t state;
   Look look;
-  double ledge = 0;   // the climbs: the ledge's height
+  double ledge = 0;   // the climbs: the ledge's height (kHeldEdge: where her hang holds one)
   Vec way{};          // the steps aside and the shimmies: toward where
   // How far some part of her goes from where her stand has it: steps on
   // the spot and aside move only her legs, and those not far.
@@ -198,12 +204,12 @@ const Move kMoves[] = {
     {"run into a wall", {53, 54}, kStateWallBump, Look::kBumps},
     {"swan dive", {25}, kStateSwanDive, Look::kSwanDives},
     {"swan dive, falling", {26}, kStateSwanDiveFall, Look::kDivesHeadFirst},
-    {"reach for an edge", {9}, kStateReach, Look::kReaches, 800},
-    {"hang", {96, 150}, kStateHang, Look::kHangs, 800},
-    {"shimmy right", {31}, kStateShimmyRight, Look::kShimmies, 800, {1, 0, 0}},
-    {"shimmy left", {30}, kStateShimmyLeft, Look::kShimmies, 800, {-1, 0, 0}},
-    {"climb up from hanging", {27}, kStateClimbUp, Look::kClimbsFromHanging, 800},
-    {"climb up from hanging, slowly", {29}, kStateClimbUpAlt, Look::kClimbsFromHanging, 800},
+    {"reach for an edge", {9}, kStateReach, Look::kReaches, kHeldEdge},
+    {"hang", {96, 150}, kStateHang, Look::kHangs, kHeldEdge},
+    {"shimmy right", {31}, kStateShimmyRight, Look::kShimmies, kHeldEdge, {1, 0, 0}},
+    {"shimmy left", {30}, kStateShimmyLeft, Look::kShimmies, kHeldEdge, {-1, 0, 0}},
+    {"climb up from hanging", {27}, kStateClimbUp, Look::kClimbsFromHanging, kHeldEdge},
+    {"climb up from hanging, slowly", {29}, kStateClimbUpAlt, Look::kClimbsFromHanging, kHeldEdge},
     {"climb out of the water", {111}, kStateClimbOut, Look::kClimbsOut},
     {"die", {8}, kStateDeath, Look::kDies},
     {"die on the spikes", {player_kit::kSpikeDeathAnim}, kStateDeath, Look::kDiesOnTheSpikes},
@@ -370,7 +376,7 @@ TEST_F(MovesTest, EachMoveShowsWhatSheDoes) {
         }
         case Look::kClimbs:
         case Look::kClimbsFromHanging: {
-          const Ledge ledge = LedgeAhead(floor_, m.ledge);
+          const Ledge ledge = LedgeAhead(floor_, m.ledge == kHeldEdge ? HeldEdge() : m.ledge);
           bool hands_on = false, knee_up = false;
           for (size_t k = 0; k < keys.size(); ++k) {
             const Figure& f = keys[k];
@@ -518,7 +524,7 @@ TEST_F(MovesTest, EachMoveShowsWhatSheDoes) {
             for (int32_t hand : {kLeftHand, kRightHand}) {
               const Vec h = f.MiddleOf(hand);
               EXPECT_GT(h.z, 100) << what << ", key " << k << ": hand " << hand << " not ahead of her";
-              EXPECT_LT(std::abs(h.y - (floor_ - m.ledge)), 120) << what << ", key " << k << ": hand " << hand
+              EXPECT_LT(std::abs(h.y - (floor_ - HeldEdge())), 120) << what << ", key " << k << ": hand " << hand
                                                                  << " not up at the edge's height";
             }
           }
@@ -529,7 +535,7 @@ TEST_F(MovesTest, EachMoveShowsWhatSheDoes) {
           // hands) at its top; nothing of her goes into it (with no wall
           // under the edge, her legs may swing in under it); her feet well
           // below her hips.
-          const Ledge ledge = LedgeAhead(floor_, m.ledge);
+          const Ledge ledge = LedgeAhead(floor_, m.ledge == kHeldEdge ? HeldEdge() : m.ledge);
           const bool free = anim == kAnimFreeHangGrab.anim;
           double feet_lo = 1e9, feet_hi = -1e9, lifted[2] = {}, slid[2][2] = {{1e9, -1e9}, {1e9, -1e9}};
           for (size_t k = 0; k < keys.size(); ++k) {

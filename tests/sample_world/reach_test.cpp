@@ -80,10 +80,11 @@ const Thing kThings[] = {
      {4 * 1024 - kAgainstTheWall, 0, 3 * 1024 + 512, kEast}},
     // Pickups: straight on she walks until it lies at her feet; beside, she
     // passes it a short step to one side. The key from the slope's foot up
-    // onto the platform; the ledge's medi pack along the ledge.
+    // onto the platform (a sector aside, up the slope's other half from
+    // beside the high ledge); the ledge's medi pack along the ledge.
     {"the key", Use::kPickup, kObjKey1, kHall, kEast,
      {2 * 1024 + 512, 0, 2 * 1024 + 512, kEast}, {2 * 1024 + 512, 0, 2 * 1024 + 312, kEast},
-     {2 * 1024 + 512, 0, 1024 + 512, kEast}},
+     {3 * 1024 + 110, 0, 1024 + 512, kEast}},
     {"the ledge's medi pack", Use::kPickup, kObjSmallMedipack, kHall, kEast,
      {1024 + 200, kLedge, 5 * 1024 + 256, kEast}, {1024 + 200, kLedge, 5 * 1024 + 456, kEast},
      {1024 + 200, 0, 4 * 1024 + 256, kEast}},

@@ -351,7 +351,7 @@ constexpr double kFootBox[6] = {-30, 0, -40, 30, 40, 80};
 // A hand is 40 thick and 60 long from the wrist; its middle is half way.
 constexpr double kHandHalf = 20, kHandLength = 60;
 // Words of a key frame: the root's height, the first packed rotation.
-constexpr int32_t kFrameWords = 10 + 2 * kPlayerBodyMeshCount, kRootYWord = 7, kTurnsWord = 10;
+constexpr int32_t kFrameWords = 10 + 2 * kPlayerBodyMeshCount, kBoundsTopWord = 2, kRootYWord = 7, kTurnsWord = 10;
 }   // namespace her
 
 // A point or a direction in her frame (she faces +z; up is -y).
@@ -900,7 +900,7 @@ Limbs Tucked(double thigh, double knee, const Limbs::Arm& arms, double lean) {
 const Limbs kForwardTuck = Tucked(85, 120, {95, 18, 45, 0}, 12);
 const Limbs kBackTuck = Tucked(60, 105, {160, 25, 15, 0}, -18);
 // The jump up keeps her arms up, reaching for a hold.
-const Limbs kUpTuck = Tucked(50, 125, {180, 6, 0, 0}, 4);
+const Limbs kUpTuck = Tucked(70, 125, {180, 6, 0, 0}, 4);
 // Leaving the floor, forward: her leading knee up, her back leg pushing
 // off, her arms thrown forward and up.
 Limbs Launched() {
@@ -1094,9 +1094,14 @@ HerPose Rolling(const HerBuild& her, double frame, double frames) {
 
 // ---- Hanging from a ledge ----
 
-// The hang holds the top of her bounds, her hands' reach this far above
-// her root, at the ledge's top; its face is her radius ahead.
-constexpr double kHangTop = -800;
+// The hang holds the top of her bounds, where her hands hold an edge, at
+// the ledge's top: this far above her feet's place (her item's height);
+// its face is her radius ahead. The reach and the jump up catch an edge
+// when that top passes it, so all of them share it. The jump up to a
+// ledge is sized for hands that reach a little more than 800 above her
+// feet: 832 reaches every ledge it jumps to, and a little over that
+// leaves the catch a margin.
+constexpr double kHangTop = -840;
 // Her wrists on an edge: out beside her shoulders, just past the face.
 constexpr double kGripOut = 140, kGripPast = 20;
 // Her upper arms, on her +x side and on her other.
@@ -1153,13 +1158,47 @@ HerPose HangingFrom(const HerBuild& her, const Limbs& body, const std::array<V3d
 }
 
 // Reaching for an edge in the air: stretched out, her arms up ahead of her,
-// her legs trailing.
-Limbs Reaching() {
+// her legs trailing; her hands up at the top of her bounds, which catches
+// the edge.
+Limbs ReachingBody() {
   Limbs l;
   l.hips.x = -6, l.nod = 20;
   BothArms(l, {125, 12, 8, 0});
   l.legs = {Limbs::Leg{-14, 4, 30, -40}, Limbs::Leg{-4, 4, 14, -40}};
   return l;
+}
+HerPose Reaching(const HerBuild& her) {
+  HerPose p = PoseOf(ReachingBody());
+  double top = 1e9;
+  const std::array<Frame3, kPlayerBodyMeshCount> f = Posed(her.bones, p);
+  for (int32_t hand : {her::kLeftHand, her::kRightHand})
+    for (const V3d& c : her.corners[size_t(hand)]) top = std::min(top, At(f[size_t(hand)], c).y);
+  p.root_y += int32_t(std::lround(kHangTop - top));
+  return p;
+}
+
+// Jumping up to an edge: her knees tucked up, both hands raised high
+// before her, fingers up, their tips at the top of her bounds (which
+// catches the edge) and short of the wall's face; her body where her hang
+// will hold it, so that as she catches the edge only her hands come onto
+// it and her legs down. `s` from 0 (crouched to jump, her root
+// `crouched_root`) to 1 (in the air).
+constexpr double kFingersUpPast = -40;   // her hands' front this far short of the face
+HerPose JumpingUp(const HerBuild& her, double s, double crouched_root, const HerPose& before) {
+  const std::array<V3d, 2> held = WristsOnTheTop(kHangTop, kGripPast);
+  const double hung = HangRoot(her, PoseOf(HangingBody()), held);
+  HerPose p = PoseOf(Mix(Crouched(), kUpTuck, s));
+  p.root_y = int32_t(std::lround(crouched_root + (hung - crouched_root) * s));
+  for (size_t side = 0; side < 2; ++side) {
+    const int32_t upper = kUpperArms[side];
+    const V3d shoulder = Shoulder(her.bones, p, upper);
+    const double arm = her.bones[size_t(upper + 1)].y + her.bones[size_t(upper + 2)].y;
+    const V3d up{held[side].x, kHangTop + her::kHandLength + 2, kHerRadius + kFingersUpPast - her::kHandHalf};
+    const V3d wrist = Lerp(shoulder + V3d{0, arm, 0}, up, s);
+    Reach(her.bones, p, before, upper, wrist, {side == 0 ? 0.6 : -0.6, 0.3, -1},
+          Unit(Lerp(V3d{0, 1, 0.01}, V3d{0, -1, 0.01}, s)), {0, 0.01, 1});
+  }
+  return p;
 }
 
 // Catching an edge at `t` of the catch (0 to 1): her legs come on from the
@@ -1504,8 +1543,15 @@ MovePose PoseOfMove(const HerBuild& her, const player_kit::KitAnim& a) {
       return jump_command ? take_off(Launched(), kForwardTuck, false) : held(kForwardTuck);
     case kStateJumpBack:
       return jump_command ? take_off(Crouched(), kBackTuck, true) : held(kBackTuck);
-    case kStateJumpUp:
-      return jump_command ? take_off(Crouched(), kUpTuck, true) : held(kUpTuck);
+    case kStateJumpUp: {
+      const double crouched = OnTheFloor(her, PoseOf(Crouched())).root_y;
+      if (!jump_command) {
+        return [&her, crouched](double, double, const HerPose& before) { return JumpingUp(her, 1, crouched, before); };
+      }
+      return [&her, crouched](double frame, double frames, const HerPose& before) {
+        return JumpingUp(her, frame / frames, crouched, before);
+      };
+    }
     case kStateJumpLeft:
     case kStateJumpRight: {
       const Limbs tuck = SideTuck(a.state == kStateJumpLeft ? 1 : -1);
@@ -1594,7 +1640,7 @@ MovePose PoseOfMove(const HerBuild& her, const player_kit::KitAnim& a) {
     case kStateSwanDiveFall:
       return held(SwanDiveFall());
     case kStateReach:
-      return held(Reaching());
+      return [&her](double, double, const HerPose&) { return Reaching(her); };
     case kStateHang: {
       if (a.number == kAnimFreeHangGrab.anim) {
         // Caught with nothing under the edge: her legs swing on under it.
@@ -1992,6 +2038,14 @@ void ShapeHerMoves(LevelPlan& plan) {
     const double frames = record.last_frame - record.first_frame + 1;
     PoseHer(plan, a.number,
             [&pose, frames](double frame, const HerPose& before) { return pose(frame, frames, before); });
+  }
+  // Where she holds an edge, reaches for one or jumps up to one, the top
+  // of her bounds is the height her hands hold it at.
+  for (const player_kit::KitAnim& a : player_kit::KitAnims()) {
+    if (a.bounds != player_kit::Bounds::kArmsUp) continue;
+    const level_writer::AnimPlan& record = plan.anims[size_t(a.number)];
+    for (int32_t k = 0; k < (record.last_frame - record.first_frame) / record.interval + 2; ++k)
+      plan.frames[size_t(record.frame_offset / 2 + k * her::kFrameWords + her::kBoundsTopWord)] = int16_t(kHangTop);
   }
 }
 

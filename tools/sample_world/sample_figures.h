@@ -106,8 +106,11 @@ void ShapeHerUseOfHoles(level_writer::LevelPlan& plan);
 // stroking and her legs kicking, or treads upright; at the surface her
 // head is out of the water. Dying she falls on her face, on spikes
 // crumples onto her knees among them, drowned floats limp. Only her turns
-// and her hips' height change: her bounds and root offsets stay as they
-// carry her.
+// and her hips' height change, and where she hangs from an edge, reaches
+// for one or jumps up to one, the top of her bounds (which the catch and
+// the hang hold at the edge) is where her hands hold it, 840 above her
+// feet's place: a jump up to a ledge reaches hands a little over 800 up.
+// Her other bounds and her root offsets stay as they carry her.
 void ShapeHerMoves(level_writer::LevelPlan& plan);
 // The cut-scene's actors (objects 77, 78 and 80) and the pistols' arms that
 // scenes 17 and 19 lend actor 77 (object 1), and camera keys that circle

@@ -773,6 +773,10 @@ int16_t BuildHall(LevelPlan& plan) {
   // body, there and as she turned to leave.
   SetWall(hall, 3, 5);
   SetWall(hall, 5, 4);
+  // The high ledge along the north wall, west of the slope: too high to
+  // climb from the floor, she jumps up to its edge and hangs from it.
+  SetFloor(hall, 1, 1, kHighLedgeTop);
+  SetFloor(hall, 2, 1, kHighLedgeTop);
 
   AddFacing(plan, kObjPlayer, kHall, kStartX, 0, kStartZ, kYawWest);
   const int16_t lever = AddFacing(plan, kObjLever, kHall, kLeverX, 0, kLeverZ, kYawWest);
@@ -804,6 +808,19 @@ void TurnTheRoll(LevelPlan& plan) {
   for (int32_t f = 0; f <= roll.last_frame - roll.first_frame + 1; ++f)
     plan.frames.insert(plan.frames.end(), standing.begin(), standing.end());
   plan.AddCommands(kRollAnim, 1, {kAnimScripted, roll.last_frame, kScriptedTurnAround});
+}
+
+// The jump up to a ledge leaves the floor with her a unit or two short of
+// the wall (where the wall stopped her), and she catches the edge only
+// with the wall before her: a little drift toward it in the air brings
+// her to it. At less than two units a frame, the wall's push back (to a
+// unit short of it) and the drift would meet it only every other frame.
+void DriftToTheWall(LevelPlan& plan) {
+  constexpr int16_t kJumpUpTakeOff = 12, kDrift = 2;
+  const level_writer::AnimPlan& take_off = plan.anims[kJumpUpTakeOff];
+  if (take_off.command_count != 1 || plan.commands[size_t(take_off.first_command)] != kAnimJump)
+    throw std::logic_error("DriftToTheWall: the jump up's take-off ends in a jump");
+  plan.commands[size_t(take_off.first_command) + 2] = kDrift;   // its forward speed
 }
 
 // A push or a pull leaves her on her spot while the block slides its sector,
@@ -840,6 +857,7 @@ LevelPlan BaseLevel(Surfaces* tex) {
   LevelPlan plan;
   player_kit::AddPlayerKit(plan);
   TurnTheRoll(plan);
+  DriftToTheWall(plan);
   ShapeHerMoves(plan);
   action_kit::AddActionKit(plan);
   CarryHerWithTheBlock(plan);
