@@ -1,7 +1,8 @@
 // Level 1 of the sample world played to its end as a player would, by a
 // pilot that steers by what she sees (turn until facing the way, walk until
-// there): the lever and its door, the slope up to the key, the ledge to
-// climb and the block to pull for the secrets behind them, the run and the
+// there): the lever and its door, the slope up to the key, the high ledge
+// to hang from, the ledge to climb and the block to pull for the secrets
+// behind them, the run and the
 // jump over the spiked trench, the guns' pickups, the creature that hunts
 // her, the pool and the puzzle piece at its bottom; then, past what a
 // recorded demo can do, the key and the puzzle piece from the inventory's
@@ -72,6 +73,7 @@ enum Place : int32_t {
   kAtTheStart,
   kAtTheLever,
   kAtTheKey,
+  kAtTheHighLedge,
   kOnTheLedge,
   kAtTheBlock,
   kInTheAlcove,
@@ -117,6 +119,7 @@ class PlaythroughTest : public LevelOnePilot {
   void WalkTheHall() {
     ASSERT_NO_FATAL_FAILURE(PullTheLever());
     ASSERT_NO_FATAL_FAILURE(TakeTheKey());
+    ASSERT_NO_FATAL_FAILURE(HangFromTheHighLedge());
     ASSERT_NO_FATAL_FAILURE(TakeTheLedgesMediPack());
     ASSERT_NO_FATAL_FAILURE(MoveTheBlock());
     ASSERT_NO_FATAL_FAILURE(TakeTheAlcovesMediPack());
@@ -148,6 +151,31 @@ class PlaythroughTest : public LevelOnePilot {
     EXPECT_EQ(p_->pose.y, -512) << "up on the platform";
     EXPECT_EQ(CountInventoryItem(kObjKeyItem1), 1) << "the key; " << Where();
     ASSERT_TRUE(GoTo(kSlopeFootX, row_z)) << Where();
+  }
+  // From the floor below the high ledge Up and Ctrl jump her up to its
+  // edge; she shimmies along it west, pulls herself up onto it, hops back
+  // off it into a hang again, and lets go.
+  void HangFromTheHighLedge() {
+    place = kAtTheHighLedge;
+    ASSERT_TRUE(GoTo(2560, kHighLedgeEdgeZ + 400)) << Where();
+    TurnTo(kNorth);
+    ASSERT_TRUE(Until(kInputForward | kInputAction, 90, [&] { return p_->current_state == kStateHang; })) << Where();
+    Frames(kInputAction, 25);
+    ASSERT_TRUE(Until(kInputAction | kInputRight, 200, [&] { return p_->pose.x <= 2048; })) << "along it; " << Where();
+    Frames(kInputAction, 12);
+    ASSERT_TRUE(Until(kInputForward | kInputAction, 10, [&] { return p_->current_state == kStateClimbUp; })) << Where();
+    ASSERT_TRUE(GoUntil(0, 120, [&] { return p_->current_state == kStateStand && player.hands == kHandsFree; }))
+        << Where();
+    EXPECT_EQ(p_->pose.y, kHighLedgeTop) << "up on the high ledge; " << Where();
+    ASSERT_TRUE(Until(kInputBack | kInputAction, 90, [&] { return p_->current_state == kStateHang; }))
+        << "back into a hang; " << Where();
+    Frames(kInputAction, 25);
+    ASSERT_TRUE(GoUntil(0, 90, [&] { return p_->pose.y == 0 && p_->current_state == kStateStand; })) << Where();
+    // Back from the wall before she turns from it, as a player steps back
+    // to see where to go: turned with her back to it, the camera behind her
+    // would have no room.
+    ASSERT_TRUE(GoUntil(kInputWalk | kInputBack, 200, [&] { return p_->pose.z >= kHighLedgeEdgeZ + 700; }))
+        << Where();
   }
   // South along the west wall to the ledge; climb it for the medi pack and
   // the first secret, and jump down again.
@@ -376,12 +404,19 @@ void ExpectTheCameraKeptItsDistance() {
     Place place;
     const char* name;
   } kPlacesWatched[] = {
-      {kAtTheLever, "the lever"},         {kAtTheKey, "the key on the platform"},
-      {kOnTheLedge, "the ledge"},         {kAtTheBlock, "the block"},
-      {kInTheAlcove, "the alcove"},       {kInTheCourtsWestHalf, "the court's west half"},
-      {kOverTheTrench, "the trench"},     {kAtTheShells, "the shells"},
-      {kWithTheCreature, "the creature"}, {kInThePool, "the pool"},
-      {kAtTheKeyhole, "the keyhole"},     {kInTheShrine, "the shrine"},
+      {kAtTheLever, "the lever"},
+      {kAtTheKey, "the key on the platform"},
+      {kAtTheHighLedge, "the high ledge"},
+      {kOnTheLedge, "the ledge"},
+      {kAtTheBlock, "the block"},
+      {kInTheAlcove, "the alcove"},
+      {kInTheCourtsWestHalf, "the court's west half"},
+      {kOverTheTrench, "the trench"},
+      {kAtTheShells, "the shells"},
+      {kWithTheCreature, "the creature"},
+      {kInThePool, "the pool"},
+      {kAtTheKeyhole, "the keyhole"},
+      {kInTheShrine, "the shrine"},
   };
   for (const auto& at : kPlacesWatched)
     EXPECT_GT(nearest_camera[size_t(at.place)], kCameraNearest) << "the camera came in against her at " << at.name;
