@@ -61,8 +61,9 @@ constexpr int32_t kSocketX = kPoolHallX + 3 * 1024 + 512, kSocketZ = 1024 + 512;
 constexpr int32_t kHighLedgeTop = -1536, kHighLedgeEdgeZ = 2 * 1024;
 }   // namespace level_one
 
-// Level 1: a hall with a lever and its door, a slope up to a key, a ledge to
-// climb and a block to pull, each with a secret behind it; a court with a
+// Level 1: a hall with a lever and its door, a slope up to a key, a high
+// ledge to hang from, a ledge to climb and a block to pull, each of these
+// two with a secret behind it; a court with a
 // trench to jump over spikes and the guns' pickups; a pool hall with a
 // creature that hunts and a pool to swim, a puzzle piece and a secret at
 // its bottom; a door that opens to the key and the puzzle piece, and a
