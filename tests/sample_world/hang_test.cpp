@@ -134,18 +134,24 @@ TEST_F(HangTest, AHopBackOffTheTopHoldingCtrlCatchesTheEdge) {
       {"a hop back, Ctrl pressed as she drops", 150, false, 8},
   };
   for (const auto& way : kWays) {
-    for (int32_t x : {kWestEnd + 160, 2048, kEastEnd - 160}) {
-      const std::string how = std::string(way.how) + " at x " + std::to_string(x);
-      SCOPED_TRACE(how);
-      StartLikeTheDemo();
-      PlaceHer(x, kHighLedgeTop, kHighLedgeEdgeZ - way.from_the_edge, kNorth);
-      if (way.walk_back_first) {
-        ASSERT_TRUE(WalkUntilStopped(kInputWalk | kInputBack)) << Where();
-        EXPECT_EQ(p_->pose.y, kHighLedgeTop) << "the walk back stops at the edge; " << Where();
+    for (int32_t x : {kWestEnd + 250, 2048, kEastEnd - 250}) {
+      for (int32_t askew : {0, -0xE00, 0xE00}) {   // square to the edge, or about 20 degrees off
+        const std::string how =
+            std::string(way.how) + " at x " + std::to_string(x) + ", askew " + std::to_string(askew);
+        SCOPED_TRACE(how);
+        StartLikeTheDemo();
+        // Her way back, askew, comes to the edge at x.
+        const double a = askew * 3.14159265358979323846 / 32768;
+        PlaceHer(int32_t(std::lround(x - way.from_the_edge * std::tan(a))), kHighLedgeTop,
+                 kHighLedgeEdgeZ - way.from_the_edge, int16_t(kNorth + askew));
+        if (way.walk_back_first) {
+          ASSERT_TRUE(WalkUntilStopped(kInputWalk | kInputBack)) << Where();
+          EXPECT_EQ(p_->pose.y, kHighLedgeTop) << "the walk back stops at the edge; " << Where();
+        }
+        Frames(kInputBack, way.ctrl_after);
+        ASSERT_TRUE(UntilSheHangs(kInputBack | kInputAction)) << Where();
+        ExpectHanging(how);
       }
-      Frames(kInputBack, way.ctrl_after);
-      ASSERT_TRUE(UntilSheHangs(kInputBack | kInputAction)) << Where();
-      ExpectHanging(how);
     }
   }
 }
