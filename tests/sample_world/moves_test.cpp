@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "kernel/world/collision.h"
+#include "kernel/world/item_animation.h"
 #include "kernel/world/key_frames.h"
 #include "kernel/world/level.h"
 #include "kernel/world/object_ids.h"
@@ -27,6 +28,7 @@
 #include "kernel/world/system.h"
 #include "objects/player_routines.h"
 #include "render/item_draw.h"
+#include "tests/sample_world/her_in_solid.h"
 #include "tests/sample_world/posed_parts.h"
 #include "tests/sample_world/sample_world_fixture.h"
 #include "tests/support/player_kit.h"
@@ -569,9 +571,14 @@ TEST_F(MovesTest, EachMoveShowsWhatSheDoes) {
           break;
         }
         case Look::kClimbsOut: {
-          // The climb out puts her her radius past the water's edge, on
-          // its top: the edge is behind her.
-          const Ledge ledge{-100, floor_};
+          // The climb out puts her her radius past the water's edge, 5
+          // above its top (her soles there as deep as her stand has them):
+          // the edge is behind her. Her stand then settles her onto it.
+          constexpr double kOutAbove = 5;
+          const Ledge ledge{-100, floor_ + kOutAbove};
+          Figure settled = stand_;
+          for (auto& mesh : settled.corners)
+            for (Vec& c : mesh) c.y += kOutAbove;
           bool knee_up = false;
           for (size_t k = 0; k < keys.size(); ++k) {
             const Figure& f = keys[k];
@@ -589,7 +596,7 @@ TEST_F(MovesTest, EachMoveShowsWhatSheDoes) {
             EXPECT_TRUE(at.z < ledge.face && at.y > ledge.top) << what << ": foot " << foot << " not in the water";
           }
           EXPECT_TRUE(knee_up) << what << ": her knee never comes up onto the edge";
-          EXPECT_LT(Apart(keys.back(), stand_), 1) << what << ": she does not end in her stand";
+          EXPECT_LT(Apart(keys.back(), settled), 1) << what << ": she does not end in her stand";
           break;
         }
         case Look::kDies:
@@ -625,6 +632,85 @@ TEST_F(MovesTest, EachMoveShowsWhatSheDoes) {
         }
       }
     }
+  }
+}
+
+// Where a climb is in her item's frame (she faces +z, up is -y): the wall
+// she climbs over, its face `face` along her heading and
+// its top at `top`, reaching on past the face and down from the top (behind
+// her, for the climb out of the water); and the floor short of it, at
+// `floor` (none: far below).
+struct Site {
+  double face, top, floor = 1e9;
+  // How far a point goes into the wall or the floor: her soles (`foot`) may
+  // sink as deep as her stand sinks them (`sink`).
+  double Into(const Vec& p, bool foot, double sink) const {
+    const double down = foot ? sink : 0;
+    return std::max({0.0, std::min(p.z - face, p.y - top - down), p.y - floor - down});
+  }
+};
+
+// The climbs, each at the wall it climbs over: every frame that the drawing
+// shows (between key frames, as it blends them) keeps all of her out of the
+// wall and the floor; and a climb's last frame, carried by the move at its
+// end (up and on along her heading; and out of the water, settled onto the
+// edge she is put above), is the first frame of the stand that follows.
+TEST_F(MovesTest, EveryFrameOfAClimbKeepsHerOutOfTheWallAndMeetsHerStand) {
+  constexpr double kTolerance = 4;
+  // The wall stops her her radius short of its face; the climb out of the
+  // water puts her her radius past the edge and this far above its top,
+  // and the stand settles her onto it.
+  constexpr double kRadius = 100, kOutAbove = 5;
+  const double sink = StandSink();
+  const struct {
+    const char* what;
+    int16_t anim;
+    Site site;
+    double settle = 0;   // how far down the stand settles her at its start
+  } kClimbs[] = {
+      {"climb a ledge", 50, {kRadius, -512, 0}},
+      {"climb a high ledge", 42, {kRadius, -768, 0}},
+      {"climb up from hanging", 27, {kRadius, -800}},
+      {"climb up from hanging, slowly", 29, {kRadius, -800}},
+      {"climb out of the water", 111, {-kRadius, kOutAbove}, kOutAbove},
+  };
+  // Her figure at `frame` of `anim`: points over each mesh's surface.
+  auto figure = [](int16_t anim, int16_t frame) {
+    const Item her = HerAt(anim, frame);
+    std::vector<std::vector<Vec>> meshes;
+    for (int32_t mesh = 0; mesh < kPlayerBodyMeshCount; ++mesh)
+      meshes.push_back(PosedPoints(her, mesh, BoxSurfacePoints(kObjPlayer, mesh)));
+    return meshes;
+  };
+  const std::vector<std::vector<Vec>> stand = figure(kAnimStand.anim, kAnimStand.frame);
+  for (const auto& climb : kClimbs) {
+    SCOPED_TRACE(std::string(climb.what) + " (animation " + std::to_string(climb.anim) + ")");
+    const AnimRecord& a = anim_records[climb.anim];
+    for (int16_t frame = a.first_frame; frame <= a.last_frame; ++frame) {
+      const std::vector<std::vector<Vec>> f = figure(climb.anim, frame);
+      double into = 0;
+      int32_t deepest = -1;
+      for (int32_t mesh = 0; mesh < kPlayerBodyMeshCount; ++mesh)
+        for (const Vec& p : f[size_t(mesh)])
+          if (const double d = climb.site.Into(p, IsFoot(mesh), sink); d > into) into = d, deepest = mesh;
+      EXPECT_LE(into, kTolerance) << "frame " << frame << ": her mesh " << deepest << " goes " << into
+                                  << " into the wall or the floor";
+    }
+    // The move at its end, in her frame (she faces +z).
+    Vec moved{};
+    ForEachAnimCommand(a, [&moved](const AnimCommand& c) {
+      if (c.op == kAnimMove) moved = {double(c.args[0]), double(c.args[1]), double(c.args[2])};
+    });
+    moved.y += climb.settle;
+    const std::vector<std::vector<Vec>> last = figure(climb.anim, a.last_frame);
+    double apart = 0;
+    int32_t furthest = -1;
+    for (int32_t mesh = 0; mesh < kPlayerBodyMeshCount; ++mesh)
+      for (size_t i = 0; i < last[size_t(mesh)].size(); ++i)
+        if (const double d = Distance(last[size_t(mesh)][i], stand[size_t(mesh)][i] + moved); d > apart)
+          apart = d, furthest = mesh;
+    EXPECT_LE(apart, kTolerance) << "her last frame and her stand after the move: her mesh " << furthest << " jumps "
+                                 << apart;
   }
 }
 

@@ -105,9 +105,12 @@ void ShapeHerUseOfHoles(level_writer::LevelPlan& plan);
 // Under water she lies along her heading about where she is, her arms
 // stroking and her legs kicking, or treads upright; at the surface her
 // head is out of the water. Dying she falls on her face, on spikes
-// crumples onto her knees among them, drowned floats limp. Only her turns
-// and her hips' height change: her bounds and root offsets stay as they
-// carry her.
+// crumples onto her knees among them, drowned floats limp. Her turns and
+// her hips' height change; elsewhere her bounds and root offsets stay as
+// they carry her, but for her climbs. A climb keeps all of her out of what
+// she climbs over in every frame (its key frames one a frame), and carries
+// her root and her bounds on to her stand where the move at its end puts
+// her.
 void ShapeHerMoves(level_writer::LevelPlan& plan);
 // The cut-scene's actors (objects 77, 78 and 80) and the pistols' arms that
 // scenes 17 and 19 lend actor 77 (object 1), and camera keys that circle
