@@ -2,9 +2,10 @@
 // them in the world: out of the pool from each of its sides, swimming into
 // its edge with Up held and then Ctrl, or letting go of Up short of it and
 // treading on into it with Ctrl held; up the hall's ledge from a walk and
-// from a run. In every frame from the start of the climb to her stand after
-// it, nothing of her figure goes into the edge, a wall or a floor; and her
-// stand goes on from the climb's last frame where it left her.
+// from a run. In every frame, from her swim up to the edge (on the floor,
+// from the start of the climb) to her stand after the climb, nothing of her
+// figure goes into the edge, a wall or a floor; and her stand goes on from
+// the climb's last frame where it left her.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,7 +96,7 @@ class ClimbsTest : public LevelOnePilot {
     Frame(input);
     ++frames_;
     const posed::InSolid in = posed::HerDeepestInSolid(*p_);
-    if ((Climbing() || climbed_) && in.depth > deepest_.depth) {
+    if ((watch_all_ || Climbing() || climbed_) && in.depth > deepest_.depth) {
       deepest_ = in;
       char where[160];
       std::snprintf(where, sizeof where, "frame %d (animation %d, frame %d): her mesh %d at %.0f %.0f %.0f", frames_,
@@ -128,6 +129,7 @@ class ClimbsTest : public LevelOnePilot {
   }
 
   int32_t frames_ = 0;
+  bool watch_all_ = false;   // from the start, or only from the climb on
   posed::InSolid deepest_;
   std::string deepest_where_;
   bool climbed_ = false, stood_ = false;
@@ -139,6 +141,9 @@ TEST_F(ClimbsTest, NothingOfHerGoesIntoTheEdgeAndHerStandGoesOnFromTheClimb) {
     SCOPED_TRACE(c.name);
     StartLikeTheDemo();
     frames_ = 0, deepest_ = {}, deepest_where_.clear(), climbed_ = stood_ = false, jump_ = 0;
+    // In the water she is watched from the start of her swim up to the
+    // edge; on the floor, from the start of the climb.
+    watch_all_ = c.approach == Approach::kSwimInto || c.approach == Approach::kTreadInto;
     switch (c.approach) {
       case Approach::kSwimInto:
         AtTheSurface(c.x, c.z, c.yaw);

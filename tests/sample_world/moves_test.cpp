@@ -635,8 +635,8 @@ TEST_F(MovesTest, EachMoveShowsWhatSheDoes) {
   }
 }
 
-// Where a climb is in her item's frame (she faces +z, up is -y): the wall
-// she climbs over, its face `face` along her heading and
+// Where a climb, or a swim into a wall, is in her item's frame (she faces
+// +z, up is -y): the wall before her, its face `face` along her heading and
 // its top at `top`, reaching on past the face and down from the top (behind
 // her, for the climb out of the water); and the floor short of it, at
 // `floor` (none: far below).
@@ -650,29 +650,34 @@ struct Site {
   }
 };
 
-// The climbs, each at the wall it climbs over: every frame that the drawing
-// shows (between key frames, as it blends them) keeps all of her out of the
-// wall and the floor; and a climb's last frame, carried by the move at its
-// end (up and on along her heading; and out of the water, settled onto the
+// The climbs, each at the wall it climbs over, and the moves at the surface
+// that bring her up to the water's edge: every frame that the drawing shows
+// (between key frames, as it blends them) keeps all of her out of the wall
+// and the floor; and a climb's last frame, carried by the move at its end
+// (up and on along her heading; and out of the water, settled onto the
 // edge she is put above), is the first frame of the stand that follows.
 TEST_F(MovesTest, EveryFrameOfAClimbKeepsHerOutOfTheWallAndMeetsHerStand) {
   constexpr double kTolerance = 4;
   // The wall stops her her radius short of its face; the climb out of the
   // water puts her her radius past the edge and this far above its top,
-  // and the stand settles her onto it.
-  constexpr double kRadius = 100, kOutAbove = 5;
+  // and the stand settles her onto it. At the surface she floats a unit
+  // below the water, whose edge is 256 higher.
+  constexpr double kRadius = 100, kOutAbove = 5, kAtTheSurface = -257;
   const double sink = StandSink();
   const struct {
     const char* what;
     int16_t anim;
     Site site;
+    bool ends_in_her_stand;
     double settle = 0;   // how far down the stand settles her at its start
   } kClimbs[] = {
-      {"climb a ledge", 50, {kRadius, -512, 0}},
-      {"climb a high ledge", 42, {kRadius, -768, 0}},
-      {"climb up from hanging", 27, {kRadius, -800}},
-      {"climb up from hanging, slowly", 29, {kRadius, -800}},
-      {"climb out of the water", 111, {-kRadius, kOutAbove}, kOutAbove},
+      {"climb a ledge", 50, {kRadius, -512, 0}, true},
+      {"climb a high ledge", 42, {kRadius, -768, 0}, true},
+      {"climb up from hanging", 27, {kRadius, -800}, true},
+      {"climb up from hanging, slowly", 29, {kRadius, -800}, true},
+      {"climb out of the water", 111, {-kRadius, kOutAbove}, true, kOutAbove},
+      {"swim at the surface into the edge", 51, {kRadius, kAtTheSurface}, false},
+      {"tread water at the surface against the edge", 114, {kRadius, kAtTheSurface}, false},
   };
   // Her figure at `frame` of `anim`: points over each mesh's surface.
   auto figure = [](int16_t anim, int16_t frame) {
@@ -696,6 +701,7 @@ TEST_F(MovesTest, EveryFrameOfAClimbKeepsHerOutOfTheWallAndMeetsHerStand) {
       EXPECT_LE(into, kTolerance) << "frame " << frame << ": her mesh " << deepest << " goes " << into
                                   << " into the wall or the floor";
     }
+    if (!climb.ends_in_her_stand) continue;
     // The move at its end, in her frame (she faces +z).
     Vec moved{};
     ForEachAnimCommand(a, [&moved](const AnimCommand& c) {

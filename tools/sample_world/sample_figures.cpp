@@ -1512,6 +1512,22 @@ Limbs SwanDiveFall() {
   return l;
 }
 
+// At the surface the wall she swims or treads into stops her her radius
+// short of its face: how far back along her heading her root goes so that
+// nothing of her, through the whole of a cycle (`cycle`(u), u from 0 to
+// 1), reaches further ahead than that, less a few units.
+double BackFromTheWall(const HerBuild& her, const std::function<HerPose(double)>& cycle) {
+  constexpr int32_t kSteps = 64;
+  double front = -1e9;
+  for (int32_t i = 0; i < kSteps; ++i) {
+    const HerPose p = cycle(double(i) / kSteps);
+    const std::array<Frame3, kPlayerBodyMeshCount> f = Posed(her.bones, p);
+    for (size_t mesh = 0; mesh < f.size(); ++mesh)
+      for (const V3d& c : her.corners[mesh]) front = std::max(front, At(f[mesh], c).z);
+  }
+  return std::floor(kHerRadius - 4 - front);
+}
+
 // Gives animation `anim` a key frame a frame (and one past its last), each
 // a copy of its first: a climb's poses keep her out of the ledge at every
 // key, but the blend between two keys cuts the corner of its edge.
@@ -1783,22 +1799,30 @@ MovePose PoseOfMove(const HerBuild& her, const player_kit::KitAnim& a) {
         return MiddleAt(her, PoseOf(Treading(2 * frame / frames, 55)), 0);
       };
     // At the surface her head is out of the water, the rest of her in it,
-    // just below where she is.
+    // just below where she is; her root back along her heading from the
+    // wall she swims or treads into (the treads and the swims to the side
+    // and back as she treads, so that she does not jump from one to the
+    // other).
     case kStateSurfaceTread:
     case kStateSurfaceBack:
     case kStateSurfaceLeft:
     case kStateSurfaceRight: {
       const double lean = a.state == kStateSurfaceBack ? 14 : 0;
       const double side = a.state == kStateSurfaceLeft ? 10 : a.state == kStateSurfaceRight ? -10 : 0;
-      return [&her, lean, side](double frame, double frames, const HerPose&) {
-        Limbs l = Treading(frame / frames, 72);
-        l.hips.x += lean, l.hips.z += side;
+      auto treading = [&her](double u, double back, double aside) {
+        Limbs l = Treading(u, 72);
+        l.hips.x += back, l.hips.z += aside;
         return NeckAt(her, PoseOf(l), 12);
       };
+      const double along = BackFromTheWall(her, [&treading](double u) { return treading(u, 0, 0); });
+      return [treading, lean, side, along](double frame, double frames, const HerPose&) {
+        HerPose p = treading(frame / frames, lean, side);
+        p.along = along;
+        return p;
+      };
     }
-    case kStateSurfaceSwim:
-      return [&her](double frame, double frames, const HerPose&) {
-        const double u = frame / frames;
+    case kStateSurfaceSwim: {
+      auto swimming = [&her](double u) {
         Limbs l = Prone(14, 70);
         Limbs::Arm stroke = Stroke(u);
         stroke.swing = std::min(stroke.swing, 150.0);
@@ -1806,6 +1830,13 @@ MovePose PoseOfMove(const HerBuild& her, const player_kit::KitAnim& a) {
         Kick(l, u, 16, 2);
         return NeckAt(her, PoseOf(l), -30);
       };
+      const double along = BackFromTheWall(her, swimming);
+      return [swimming, along](double frame, double frames, const HerPose&) {
+        HerPose p = swimming(frame / frames);
+        p.along = along;
+        return p;
+      };
+    }
     default:
       return nullptr;
   }

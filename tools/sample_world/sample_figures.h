@@ -107,10 +107,12 @@ void ShapeHerUseOfHoles(level_writer::LevelPlan& plan);
 // head is out of the water. Dying she falls on her face, on spikes
 // crumples onto her knees among them, drowned floats limp. Her turns and
 // her hips' height change; elsewhere her bounds and root offsets stay as
-// they carry her, but for her climbs. A climb keeps all of her out of what
-// she climbs over in every frame (its key frames one a frame), and carries
-// her root and her bounds on to her stand where the move at its end puts
-// her.
+// they carry her, but for her climbs and her moves at the surface. A climb
+// keeps all of her out of what she climbs over in every frame (its key
+// frames one a frame), and carries her root and her bounds on to her stand
+// where the move at its end puts her; at the surface her root stays back
+// along her heading, so that nothing of her reaches past her radius ahead
+// into the wall that stops her.
 void ShapeHerMoves(level_writer::LevelPlan& plan);
 // The cut-scene's actors (objects 77, 78 and 80) and the pistols' arms that
 // scenes 17 and 19 lend actor 77 (object 1), and camera keys that circle
