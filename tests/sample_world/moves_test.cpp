@@ -720,6 +720,31 @@ TEST_F(MovesTest, EveryFrameOfAClimbKeepsHerOutOfTheWallAndMeetsHerStand) {
   }
 }
 
+TEST_F(MovesTest, AtTheSurfaceHerHeadStaysWhereItWasFromOneMoveToTheNext) {
+  // Above the water only her head shows. From any frame of a move at the
+  // surface into the first of another (which the drawing does not blend),
+  // or into her dive from the surface, it stays within about its own height
+  // of where it was.
+  constexpr double kNear = 150;
+  const int16_t kAtTheSurface[] = {51, 114, 52, 63, 64};
+  constexpr int16_t kDiveFromTheSurface = 119;
+  auto head = [](int16_t anim, int16_t frame) {
+    return Middle(PosedPoints(HerAt(anim, frame), kHead, MeshVertices(kObjPlayer, kHead)));
+  };
+  for (int16_t from : kAtTheSurface) {
+    const AnimRecord& a = anim_records[from];
+    std::vector<int16_t> into(std::begin(kAtTheSurface), std::end(kAtTheSurface));
+    into.push_back(kDiveFromTheSurface);
+    for (int16_t to : into) {
+      const Vec starts = head(to, anim_records[to].first_frame);
+      double furthest = 0;
+      for (int16_t frame = a.first_frame; frame <= a.last_frame; ++frame)
+        furthest = std::max(furthest, Distance(head(from, frame), starts));
+      EXPECT_LE(furthest, kNear) << "from animation " << from << " into " << to << ", her head jumps " << furthest;
+    }
+  }
+}
+
 TEST_F(MovesTest, ABlowThrowsHerAwayFromWhereItCame) {
   // A blow from each side as the collision pass records it, and the
   // reaction the drawing shows for it: within its first frames, and for as

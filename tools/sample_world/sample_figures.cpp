@@ -1512,6 +1512,24 @@ Limbs SwanDiveFall() {
   return l;
 }
 
+// At the surface: treading at `u` of its cycle, leaning back `back` (her
+// swim back) or to a side `aside` (her swims to the sides); swimming, her
+// arms stroking and her legs kicking. Her head is out of the water, the
+// rest of her in it, just below where she is.
+HerPose TreadingAtTheSurface(const HerBuild& her, double u, double back = 0, double aside = 0) {
+  Limbs l = Treading(u, 72);
+  l.hips.x += back, l.hips.z += aside;
+  return NeckAt(her, PoseOf(l), 12);
+}
+HerPose SwimmingAtTheSurface(const HerBuild& her, double u) {
+  Limbs l = Prone(14, 70);
+  Limbs::Arm stroke = Stroke(u);
+  stroke.swing = std::min(stroke.swing, 150.0);
+  BothArms(l, stroke);
+  Kick(l, u, 16, 2);
+  return NeckAt(her, PoseOf(l), -30);
+}
+
 // At the surface the wall she swims or treads into stops her her radius
 // short of its face: how far back along her heading her root goes so that
 // nothing of her, through the whole of a cycle (`cycle`(u), u from 0 to
@@ -1784,24 +1802,31 @@ MovePose PoseOfMove(const HerBuild& her, const player_kit::KitAnim& a) {
         Kick(l, frame / frames, 6, 1);
         return MiddleAt(her, PoseOf(l), 0);
       };
-    case kStateDive:
+    case kStateDive: {
       // Arms ahead, head down between them; from the surface she bends at
-      // the hips first, her legs coming up after her.
-      return [&her, from_surface = a.number != kAnimDive.anim](double frame, double frames, const HerPose&) {
+      // the hips first, her legs coming up after her, and her root comes on
+      // from where her swim at the surface keeps it, back along her heading,
+      // to where she is.
+      const bool from_surface = a.number != kAnimDive.anim;
+      const double back =
+          from_surface ? BackFromTheWall(her, [&her](double u) { return SwimmingAtTheSurface(her, u); }) : 0;
+      return [&her, from_surface, back](double frame, double frames, const HerPose&) {
         Limbs l = Prone(0, 15);
         BothArms(l, {176, 6, 0, 0});
         Kick(l, frame / frames, 5, 1);
         if (from_surface) BothLegs(l, {Between(frame / frames, 0, 0.6, 50, 0), 0, 5, -70});
-        return MiddleAt(her, PoseOf(l), 0);
+        HerPose p = MiddleAt(her, PoseOf(l), 0);
+        if (from_surface) p.along = back * (1 - Between(frame / (frames - 1), 0, 1, 0, 1));
+        return p;
       };
+    }
     case kStateUnderwaterTread:
       return [&her](double frame, double frames, const HerPose&) {
         return MiddleAt(her, PoseOf(Treading(2 * frame / frames, 55)), 0);
       };
-    // At the surface her head is out of the water, the rest of her in it,
-    // just below where she is; her root back along her heading from the
-    // wall she swims or treads into (the treads and the swims to the side
-    // and back as she treads, so that she does not jump from one to the
+    // At the surface her root stays back along her heading from the wall
+    // she swims or treads into (the treads and the swims to the side and
+    // back as she treads, so that she does not jump from one to the
     // other).
     case kStateSurfaceTread:
     case kStateSurfaceBack:
@@ -1809,30 +1834,17 @@ MovePose PoseOfMove(const HerBuild& her, const player_kit::KitAnim& a) {
     case kStateSurfaceRight: {
       const double lean = a.state == kStateSurfaceBack ? 14 : 0;
       const double side = a.state == kStateSurfaceLeft ? 10 : a.state == kStateSurfaceRight ? -10 : 0;
-      auto treading = [&her](double u, double back, double aside) {
-        Limbs l = Treading(u, 72);
-        l.hips.x += back, l.hips.z += aside;
-        return NeckAt(her, PoseOf(l), 12);
-      };
-      const double along = BackFromTheWall(her, [&treading](double u) { return treading(u, 0, 0); });
-      return [treading, lean, side, along](double frame, double frames, const HerPose&) {
-        HerPose p = treading(frame / frames, lean, side);
+      const double along = BackFromTheWall(her, [&her](double u) { return TreadingAtTheSurface(her, u); });
+      return [&her, lean, side, along](double frame, double frames, const HerPose&) {
+        HerPose p = TreadingAtTheSurface(her, frame / frames, lean, side);
         p.along = along;
         return p;
       };
     }
     case kStateSurfaceSwim: {
-      auto swimming = [&her](double u) {
-        Limbs l = Prone(14, 70);
-        Limbs::Arm stroke = Stroke(u);
-        stroke.swing = std::min(stroke.swing, 150.0);
-        BothArms(l, stroke);
-        Kick(l, u, 16, 2);
-        return NeckAt(her, PoseOf(l), -30);
-      };
-      const double along = BackFromTheWall(her, swimming);
-      return [swimming, along](double frame, double frames, const HerPose&) {
-        HerPose p = swimming(frame / frames);
+      const double along = BackFromTheWall(her, [&her](double u) { return SwimmingAtTheSurface(her, u); });
+      return [&her, along](double frame, double frames, const HerPose&) {
+        HerPose p = SwimmingAtTheSurface(her, frame / frames);
         p.along = along;
         return p;
       };
