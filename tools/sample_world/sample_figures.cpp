@@ -1825,16 +1825,21 @@ MovePose PoseOfMove(const HerBuild& her, const player_kit::KitAnim& a) {
         return MiddleAt(her, PoseOf(Treading(2 * frame / frames, 55)), 0);
       };
     // At the surface her root stays back along her heading from the wall
-    // she swims or treads into (the treads and the swims to the side and
-    // back as she treads, so that she does not jump from one to the
-    // other).
+    // she swims or treads into (the tread's, too, as she swims to the
+    // side, so that she does not jump from one to the other). Swimming
+    // back, toward a wall behind her that stops her, it stays nearly where
+    // she is: back only so far that her head is not far from where her
+    // swim has it.
     case kStateSurfaceTread:
     case kStateSurfaceBack:
     case kStateSurfaceLeft:
     case kStateSurfaceRight: {
-      const double lean = a.state == kStateSurfaceBack ? 14 : 0;
+      constexpr double kSwimmingBack = -10;
+      const bool back = a.state == kStateSurfaceBack;
+      const double lean = back ? 14 : 0;
       const double side = a.state == kStateSurfaceLeft ? 10 : a.state == kStateSurfaceRight ? -10 : 0;
-      const double along = BackFromTheWall(her, [&her](double u) { return TreadingAtTheSurface(her, u); });
+      const double along =
+          back ? kSwimmingBack : BackFromTheWall(her, [&her](double u) { return TreadingAtTheSurface(her, u); });
       return [&her, lean, side, along](double frame, double frames, const HerPose&) {
         HerPose p = TreadingAtTheSurface(her, frame / frames, lean, side);
         p.along = along;
