@@ -3,18 +3,22 @@
 // it, walking or running at it, from along its length and a little askew;
 // a hop back off its top holding Ctrl, or pressing Ctrl as she drops), she
 // shimmies along it both ways to its ends, pulls herself up onto it, and
-// drops from it when she lets go. Each case places her (as if she had come
+// drops from it when she lets go; nothing of her goes into the ledge as
+// she jumps up to it, reaches for it, hangs, shimmies or climbs. Each case places her (as if she had come
 // there) and from then on plays only the input word, frame by frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "kernel/game/camera.h"
+#include "kernel/game/logic.h"
 #include "kernel/world/items.h"
 #include "objects/player.h"
 #include "platform/input.h"
+#include "tests/sample_world/her_in_solid.h"
 #include "tests/sample_world/pilot.h"
 #include "tools/sample_world/sample_world.h"
 
@@ -25,15 +29,61 @@ using namespace pilot;
 
 // The ledge's edge runs along z = kHighLedgeEdgeZ from x = kWestEnd to
 // kEastEnd; the hall's floor below it is at 0. She faces it facing north.
-constexpr int32_t kWestEnd = 1024, kEastEnd = 3 * 1024;
+constexpr int32_t kWestEnd = kHighLedgeWestX, kEastEnd = kHighLedgeEastX, kMiddle = (kWestEnd + kEastEnd) / 2;
 // Hanging, her hands hold the edge this far above her feet's place.
 constexpr int32_t kHandsAbove = 840;
 // Where a hang holds her: her radius and a unit off the wall's face.
 constexpr int32_t kHangZ = kHighLedgeEdgeZ + 101, kHangY = kHighLedgeTop + kHandsAbove;
 constexpr int32_t kUpAndCtrl = kInputForward | kInputAction;
 
+// How deep any part of her went into the ledge (or any solid) while she
+// jumped up to its edge, reached for it, hung or shimmied on it, or
+// climbed up it, and where.
+posed::InSolid deepest;
+std::string deepest_where;
+void WatchHerHold() {
+  const Item& her = *player_item;
+  switch (her.current_state) {
+    case kStateJumpUp:
+    case kStateReach:
+    case kStateFallBack:
+    case kStateHang:
+    case kStateShimmyLeft:
+    case kStateShimmyRight:
+    case kStateClimbUp:
+    case kStateClimbUpAlt: {
+      const posed::InSolid in = posed::HerDeepestInSolid(her);
+      if (in.depth <= deepest.depth) break;
+      deepest = in;
+      char where[160];
+      std::snprintf(where, sizeof where, "state %d (animation %d, frame %d): her mesh %d at %.0f %.0f %.0f",
+                    her.current_state, her.anim, her.frame, in.mesh, in.at.x, in.at.y, in.at.z);
+      deepest_where = where;
+      break;
+    }
+    default:
+      break;
+  }
+}
+// How far some part of her may go into solid.
+constexpr double kTolerance = 4;
+
 class HangTest : public LevelOnePilot {
  protected:
+  void SetUp() override {
+    LevelOnePilot::SetUp();
+    logic_frame_observer = WatchHerHold;
+  }
+  void TearDown() override {
+    logic_frame_observer = nullptr;
+    LevelOnePilot::TearDown();
+  }
+  // Nothing of her went into the ledge since the last look.
+  void ExpectClearOfIt(const std::string& how) {
+    EXPECT_LE(deepest.depth, kTolerance) << how << ": at " << deepest_where << " she goes " << deepest.depth
+                                         << " into the ledge";
+    deepest = {};
+  }
   void PlaceHer(int32_t x, int32_t y, int32_t z, int16_t yaw) {
     p_->pose.x = x;
     p_->pose.y = y;
@@ -62,6 +112,7 @@ class HangTest : public LevelOnePilot {
     EXPECT_EQ(p_->pose.z, kHangZ) << how << ": not against the wall; " << Where();
     EXPECT_EQ(p_->pose.yaw, kNorth) << how << ": not square to the wall; " << Where();
     EXPECT_EQ(p_->hit_points, 1000) << how;
+    ExpectClearOfIt(how);
   }
   // Hangs her from the edge at `x`: Up and Ctrl against the wall there.
   void HangAt(int32_t x) {
@@ -91,7 +142,7 @@ TEST_F(HangTest, UpAndCtrlAtTheWallCatchesTheEdge) {
   };
   // Near an end she starts far enough from it that a walk askew into the
   // wall, which slides her along it, still stops her on the edge's length.
-  const int32_t kAlong[] = {kWestEnd + 250, 1536, 2048, 2560, kEastEnd - 250};
+  const int32_t kAlong[] = {kWestEnd + 250, kMiddle, kEastEnd - 250};
   for (const auto& way : kWays) {
     for (int32_t x : kAlong) {
       for (int32_t askew : {0, -way.askew, way.askew}) {
@@ -134,7 +185,7 @@ TEST_F(HangTest, AHopBackOffTheTopHoldingCtrlCatchesTheEdge) {
       {"a hop back, Ctrl pressed as she drops", 150, false, 8},
   };
   for (const auto& way : kWays) {
-    for (int32_t x : {kWestEnd + 250, 2048, kEastEnd - 250}) {
+    for (int32_t x : {kWestEnd + 250, kMiddle, kEastEnd - 250}) {
       for (int32_t askew : {0, -0xE00, 0xE00}) {   // square to the edge, or about 20 degrees off
         const std::string how =
             std::string(way.how) + " at x " + std::to_string(x) + ", askew " + std::to_string(askew);
@@ -173,7 +224,7 @@ TEST_F(HangTest, SheShimmiesToBothEndsClimbsUpAndDropsWhenSheLetsGo) {
   for (const auto& shimmy : kShimmies) {
     SCOPED_TRACE(shimmy.how);
     StartLikeTheDemo();
-    ASSERT_NO_FATAL_FAILURE(HangAt(2048));
+    ASSERT_NO_FATAL_FAILURE(HangAt(kMiddle));
     int32_t moved = 0;
     for (int32_t n = 0; n < 600; ++n) {
       const int32_t x = p_->pose.x;
@@ -196,13 +247,14 @@ TEST_F(HangTest, SheShimmiesToBothEndsClimbsUpAndDropsWhenSheLetsGo) {
   for (const bool slowly : {false, true}) {
     SCOPED_TRACE(slowly ? "climbing up with Shift" : "climbing up");
     StartLikeTheDemo();
-    ASSERT_NO_FATAL_FAILURE(HangAt(1536));
+    ASSERT_NO_FATAL_FAILURE(HangAt(kMiddle));
     ASSERT_TRUE(Until(kUpAndCtrl | (slowly ? kInputWalk : 0), 10, [&] {
       return p_->current_state == (slowly ? kStateClimbUpAlt : kStateClimbUp);
     })) << Where();
     ASSERT_TRUE(Until(0, 120, [&] { return p_->current_state == kStateStand && player.hands == kHandsFree; }))
         << Where();
     EXPECT_EQ(p_->pose.y, kHighLedgeTop) << "up on the top; " << Where();
+    ExpectClearOfIt("the climb up");
     EXPECT_LT(p_->pose.z, kHighLedgeEdgeZ) << "over the edge onto it; " << Where();
     Settle();
     const int32_t z = p_->pose.z;
@@ -212,7 +264,7 @@ TEST_F(HangTest, SheShimmiesToBothEndsClimbsUpAndDropsWhenSheLetsGo) {
 
   // Letting go drops her to the floor, unhurt.
   StartLikeTheDemo();
-  ASSERT_NO_FATAL_FAILURE(HangAt(2048));
+  ASSERT_NO_FATAL_FAILURE(HangAt(kMiddle));
   Frame(0);
   EXPECT_EQ(p_->current_state, kStateJumpUp) << Where();
   ASSERT_TRUE(Until(0, 90, [&] { return landed_on_the_floor(); })) << Where();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "kernel/world/collision.h"
+#include "kernel/world/item_animation.h"
 #include "kernel/world/key_frames.h"
 #include "kernel/world/level.h"
 #include "kernel/world/object_ids.h"
@@ -27,6 +28,7 @@
 #include "kernel/world/system.h"
 #include "objects/player_routines.h"
 #include "render/item_draw.h"
+#include "tests/sample_world/her_in_solid.h"
 #include "tests/sample_world/posed_parts.h"
 #include "tests/sample_world/sample_world_fixture.h"
 #include "tests/support/player_kit.h"
@@ -36,8 +38,8 @@ namespace {
 using namespace posed;
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr int32_t kHips = 0, kLeftThigh = 1, kLeftFoot = 3, kRightThigh = 4, kRightShin = 5, kRightFoot = 6,
-                  kTorso = 7, kLeftUpperArm = 11, kHead = 14;
+constexpr int32_t kHips = 0, kLeftThigh = 1, kLeftFoot = 3, kRightThigh = 4, kRightShin = 5, kRightFoot = 6, kTorso = 7,
+                  kLeftUpperArm = 11, kHead = 14;
 
 // Her posed figure at one key frame: each mesh's corners in her item's
 // frame (she faces +z, up is -y; her item's turns not applied).
@@ -264,14 +266,19 @@ TEST_F(MovesTest, MovesAPlayerMustTellApartLookApart) {
   const struct {
     int16_t a, b;
   } pairs[] = {
-      {48, 49},  {48, 108}, {49, 108},   // swimming, gliding and treading
-      {51, 114},                         // at the surface: swimming and treading
-      {34, 14},  {34, 28},  {14, 28},    // in the air forward, back and up
-      {34, 32},  {14, 32},               // a jump and a fall
-      {10, 40},                          // crouching to jump and picking up
-      {0, 1},                            // running and walking
-      {25, 26},                          // a swan dive and its fall
-      {8, player_kit::kSpikeDeathAnim},  // dying on the floor and on the spikes
+      {48, 49},
+      {48, 108},
+      {49, 108},   // swimming, gliding and treading
+      {51, 114},   // at the surface: swimming and treading
+      {34, 14},
+      {34, 28},
+      {14, 28},   // in the air forward, back and up
+      {34, 32},
+      {14, 32},                           // a jump and a fall
+      {10, 40},                           // crouching to jump and picking up
+      {0, 1},                             // running and walking
+      {25, 26},                           // a swan dive and its fall
+      {8, player_kit::kSpikeDeathAnim},   // dying on the floor and on the spikes
   };
   auto middle = [](int16_t anim) {
     const std::vector<Figure> keys = KeysOf(anim);
@@ -504,7 +511,8 @@ TEST_F(MovesTest, EachMoveShowsWhatSheDoes) {
           for (size_t k = 0; k < keys.size(); ++k) {
             const Figure& f = keys[k];
             for (int32_t hand : {kLeftHand, kRightHand})
-              EXPECT_GT(std::abs(f.MiddleOf(hand).x), 300) << what << ", key " << k << ": arm " << hand << " not spread";
+              EXPECT_GT(std::abs(f.MiddleOf(hand).x), 300)
+                  << what << ", key " << k << ": arm " << hand << " not spread";
             const Vec l = f.Length();
             EXPECT_GT(l.z, std::abs(l.y)) << what << ", key " << k << ": not out flat, her head ahead";
           }
@@ -518,14 +526,18 @@ TEST_F(MovesTest, EachMoveShowsWhatSheDoes) {
           }
           break;
         case Look::kReaches:
-          // Up ahead of her, about where the edge she grabs meets her hands.
+          // Up before her, about where the edge she grabs meets her hands,
+          // and short of its face her radius ahead: she falls past its
+          // corner with them.
           for (size_t k = 0; k < keys.size(); ++k) {
             const Figure& f = keys[k];
             for (int32_t hand : {kLeftHand, kRightHand}) {
               const Vec h = f.MiddleOf(hand);
-              EXPECT_GT(h.z, 100) << what << ", key " << k << ": hand " << hand << " not ahead of her";
-              EXPECT_LT(std::abs(h.y - (floor_ - HeldEdge())), 120) << what << ", key " << k << ": hand " << hand
-                                                                 << " not up at the edge's height";
+              EXPECT_GT(h.z, 30) << what << ", key " << k << ": hand " << hand << " not before her";
+              for (const Vec& c : f.corners[size_t(hand)])
+                EXPECT_LT(c.z, 100) << what << ", key " << k << ": hand " << hand << " past the edge's face";
+              EXPECT_LT(std::abs(h.y - (floor_ - HeldEdge())), 120)
+                  << what << ", key " << k << ": hand " << hand << " not up at the edge's height";
             }
           }
           break;
@@ -575,9 +587,14 @@ TEST_F(MovesTest, EachMoveShowsWhatSheDoes) {
           break;
         }
         case Look::kClimbsOut: {
-          // The climb out puts her her radius past the water's edge, on
-          // its top: the edge is behind her.
-          const Ledge ledge{-100, floor_};
+          // The climb out puts her her radius past the water's edge, 5
+          // above its top (her soles there as deep as her stand has them):
+          // the edge is behind her. Her stand then settles her onto it.
+          constexpr double kOutAbove = 5;
+          const Ledge ledge{-100, floor_ + kOutAbove};
+          Figure settled = stand_;
+          for (auto& mesh : settled.corners)
+            for (Vec& c : mesh) c.y += kOutAbove;
           bool knee_up = false;
           for (size_t k = 0; k < keys.size(); ++k) {
             const Figure& f = keys[k];
@@ -595,7 +612,7 @@ TEST_F(MovesTest, EachMoveShowsWhatSheDoes) {
             EXPECT_TRUE(at.z < ledge.face && at.y > ledge.top) << what << ": foot " << foot << " not in the water";
           }
           EXPECT_TRUE(knee_up) << what << ": her knee never comes up onto the edge";
-          EXPECT_LT(Apart(keys.back(), stand_), 1) << what << ": she does not end in her stand";
+          EXPECT_LT(Apart(keys.back(), settled), 1) << what << ": she does not end in her stand";
           break;
         }
         case Look::kDies:
@@ -630,6 +647,116 @@ TEST_F(MovesTest, EachMoveShowsWhatSheDoes) {
           break;
         }
       }
+    }
+  }
+}
+
+// Where a climb, or a swim into a wall, is in her item's frame (she faces
+// +z, up is -y): the wall before her, its face `face` along her heading and
+// its top at `top`, reaching on past the face and down from the top (behind
+// her, for the climb out of the water); and the floor short of it, at
+// `floor` (none: far below).
+struct Site {
+  double face, top, floor = 1e9;
+  // How far a point goes into the wall or the floor: her soles (`foot`) may
+  // sink as deep as her stand sinks them (`sink`).
+  double Into(const Vec& p, bool foot, double sink) const {
+    const double down = foot ? sink : 0;
+    return std::max({0.0, std::min(p.z - face, p.y - top - down), p.y - floor - down});
+  }
+};
+
+// The climbs, each at the wall it climbs over, and the moves at the surface
+// that bring her up to the water's edge: every frame that the drawing shows
+// (between key frames, as it blends them) keeps all of her out of the wall
+// and the floor; and a climb's last frame, carried by the move at its end
+// (up and on along her heading; and out of the water, settled onto the
+// edge she is put above), is the first frame of the stand that follows.
+TEST_F(MovesTest, EveryFrameOfAClimbKeepsHerOutOfTheWallAndMeetsHerStand) {
+  constexpr double kTolerance = 4;
+  // The wall stops her her radius short of its face; the climb out of the
+  // water puts her her radius past the edge and this far above its top,
+  // and the stand settles her onto it. At the surface she floats a unit
+  // below the water, whose edge is 256 higher.
+  constexpr double kRadius = 100, kOutAbove = 5, kAtTheSurface = -257;
+  const double sink = StandSink();
+  const struct {
+    const char* what;
+    int16_t anim;
+    Site site;
+    bool ends_in_her_stand;
+    double settle = 0;   // how far down the stand settles her at its start
+  } kClimbs[] = {
+      {"climb a ledge", 50, {kRadius, -512, 0}, true},
+      {"climb a high ledge", 42, {kRadius, -768, 0}, true},
+      {"climb up from hanging", 27, {kRadius, -800}, true},
+      {"climb up from hanging, slowly", 29, {kRadius, -800}, true},
+      {"climb out of the water", 111, {-kRadius, kOutAbove}, true, kOutAbove},
+      {"swim at the surface into the edge", 51, {kRadius, kAtTheSurface}, false},
+      {"tread water at the surface against the edge", 114, {kRadius, kAtTheSurface}, false},
+  };
+  // Her figure at `frame` of `anim`: points over each mesh's surface.
+  auto figure = [](int16_t anim, int16_t frame) {
+    const Item her = HerAt(anim, frame);
+    std::vector<std::vector<Vec>> meshes;
+    for (int32_t mesh = 0; mesh < kPlayerBodyMeshCount; ++mesh)
+      meshes.push_back(PosedPoints(her, mesh, BoxSurfacePoints(kObjPlayer, mesh)));
+    return meshes;
+  };
+  const std::vector<std::vector<Vec>> stand = figure(kAnimStand.anim, kAnimStand.frame);
+  for (const auto& climb : kClimbs) {
+    SCOPED_TRACE(std::string(climb.what) + " (animation " + std::to_string(climb.anim) + ")");
+    const AnimRecord& a = anim_records[climb.anim];
+    for (int16_t frame = a.first_frame; frame <= a.last_frame; ++frame) {
+      const std::vector<std::vector<Vec>> f = figure(climb.anim, frame);
+      double into = 0;
+      int32_t deepest = -1;
+      for (int32_t mesh = 0; mesh < kPlayerBodyMeshCount; ++mesh)
+        for (const Vec& p : f[size_t(mesh)])
+          if (const double d = climb.site.Into(p, IsFoot(mesh), sink); d > into) into = d, deepest = mesh;
+      EXPECT_LE(into, kTolerance) << "frame " << frame << ": her mesh " << deepest << " goes " << into
+                                  << " into the wall or the floor";
+    }
+    if (!climb.ends_in_her_stand) continue;
+    // The move at its end, in her frame (she faces +z).
+    Vec moved{};
+    ForEachAnimCommand(a, [&moved](const AnimCommand& c) {
+      if (c.op == kAnimMove) moved = {double(c.args[0]), double(c.args[1]), double(c.args[2])};
+    });
+    moved.y += climb.settle;
+    const std::vector<std::vector<Vec>> last = figure(climb.anim, a.last_frame);
+    double apart = 0;
+    int32_t furthest = -1;
+    for (int32_t mesh = 0; mesh < kPlayerBodyMeshCount; ++mesh)
+      for (size_t i = 0; i < last[size_t(mesh)].size(); ++i)
+        if (const double d = Distance(last[size_t(mesh)][i], stand[size_t(mesh)][i] + moved); d > apart)
+          apart = d, furthest = mesh;
+    EXPECT_LE(apart, kTolerance) << "her last frame and her stand after the move: her mesh " << furthest << " jumps "
+                                 << apart;
+  }
+}
+
+TEST_F(MovesTest, AtTheSurfaceHerHeadStaysWhereItWasFromOneMoveToTheNext) {
+  // Above the water only her head shows. From any frame of a move at the
+  // surface into the first of another (which the drawing does not blend),
+  // or into her dive from the surface, it stays within about its own height
+  // of where it was.
+  constexpr double kNear = 150;
+  const int16_t kAtTheSurface[] = {51, 114, 52, 63, 64};
+  constexpr int16_t kDiveFromTheSurface = 119;
+  auto head = [](int16_t anim, int16_t frame) {
+    return Middle(PosedPoints(HerAt(anim, frame), kHead, MeshVertices(kObjPlayer, kHead)));
+  };
+  for (int16_t from : kAtTheSurface) {
+    const AnimRecord& a = anim_records[from];
+    std::vector<int16_t> into(std::begin(kAtTheSurface), std::end(kAtTheSurface));
+    into.push_back(kDiveFromTheSurface);
+    for (int16_t to : into) {
+      const Vec starts = head(to, anim_records[to].first_frame);
+      double furthest = 0;
+      for (int16_t frame = a.first_frame; frame <= a.last_frame; ++frame)
+        furthest = std::max(furthest, Distance(head(from, frame), starts));
+      EXPECT_LE(furthest, kNear) << "from animation " << from << " into " << to << ", her head jumps " << furthest;
     }
   }
 }

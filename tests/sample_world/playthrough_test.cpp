@@ -157,11 +157,12 @@ class PlaythroughTest : public LevelOnePilot {
   // off it into a hang again, and lets go.
   void HangFromTheHighLedge() {
     place = kAtTheHighLedge;
-    ASSERT_TRUE(GoTo(2560, kHighLedgeEdgeZ + 400)) << Where();
+    ASSERT_TRUE(GoTo(kHighLedgeEastX - 250, kHighLedgeEdgeZ + 400)) << Where();
     TurnTo(kNorth);
     ASSERT_TRUE(Until(kInputForward | kInputAction, 90, [&] { return p_->current_state == kStateHang; })) << Where();
     Frames(kInputAction, 25);
-    ASSERT_TRUE(Until(kInputAction | kInputRight, 200, [&] { return p_->pose.x <= 2048; })) << "along it; " << Where();
+    ASSERT_TRUE(Until(kInputAction | kInputRight, 200, [&] { return p_->pose.x <= kHighLedgeWestX + 350; }))
+        << "along it; " << Where();
     Frames(kInputAction, 12);
     ASSERT_TRUE(Until(kInputForward | kInputAction, 10, [&] { return p_->current_state == kStateClimbUp; })) << Where();
     ASSERT_TRUE(GoUntil(0, 120, [&] { return p_->current_state == kStateStand && player.hands == kHandsFree; }))
@@ -174,8 +175,7 @@ class PlaythroughTest : public LevelOnePilot {
     // Back from the wall before she turns from it, as a player steps back
     // to see where to go: turned with her back to it, the camera behind her
     // would have no room.
-    ASSERT_TRUE(GoUntil(kInputWalk | kInputBack, 200, [&] { return p_->pose.z >= kHighLedgeEdgeZ + 700; }))
-        << Where();
+    ASSERT_TRUE(GoUntil(kInputWalk | kInputBack, 200, [&] { return p_->pose.z >= kHighLedgeEdgeZ + 700; })) << Where();
   }
   // South along the west wall to the ledge; climb it for the medi pack and
   // the first secret, and jump down again.

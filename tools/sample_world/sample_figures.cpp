@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -350,8 +351,10 @@ constexpr int32_t kStandRootY = -450;
 constexpr double kFootBox[6] = {-30, 0, -40, 30, 40, 80};
 // A hand is 40 thick and 60 long from the wrist; its middle is half way.
 constexpr double kHandHalf = 20, kHandLength = 60;
-// Words of a key frame: the root's height, the first packed rotation.
-constexpr int32_t kFrameWords = 10 + 2 * kPlayerBodyMeshCount, kBoundsTopWord = 2, kRootYWord = 7, kTurnsWord = 10;
+// Words of a key frame: its bounds' y and z (min and max), the root's
+// height and its offset along her heading, the first packed rotation.
+constexpr int32_t kFrameWords = 10 + 2 * kPlayerBodyMeshCount, kBoundsYWord = 2, kBoundsZWord = 4, kRootYWord = 7,
+                  kRootZWord = 8, kTurnsWord = 10;
 }   // namespace her
 
 // A point or a direction in her frame (she faces +z; up is -y).
@@ -386,10 +389,13 @@ HerBones BonesOfHer(const LevelPlan& plan) {
   throw std::logic_error("the plan has no player model");
 }
 
-// One key frame of hers: the root's height and every mesh's turn.
+// One key frame of hers: the root's height and every mesh's turn; where a
+// move places her along her heading, her root's offset along it (unset
+// keeps the key frame's).
 struct HerPose {
   int32_t root_y = her::kStandRootY;
   std::array<Turn, kPlayerBodyMeshCount> turns{};
+  std::optional<double> along;
 };
 
 // Every mesh's frame in hers (the root's offset across and along left out).
@@ -521,9 +527,10 @@ int16_t PlayerAnimOf(int16_t state) {
 }
 
 // Gives her animation `anim` the pose `pose`(frame, the key before) at
-// each of its key frames: their root heights and turns; their bounds and
-// root offsets across and along stay as they are. `before` is the pose she
-// comes from (her stand unless given); returns the last key's.
+// each of its key frames: their root heights and turns, and their root
+// offsets along where a pose places her; their bounds and root offsets
+// across stay as they are. `before` is the pose she comes from (her stand
+// unless given); returns the last key's.
 HerPose PoseHer(LevelPlan& plan, int16_t anim, const std::function<HerPose(double, const HerPose&)>& pose,
                 HerPose before = {}) {
   const level_writer::AnimPlan& a = plan.anims[size_t(anim)];
@@ -532,6 +539,7 @@ HerPose PoseHer(LevelPlan& plan, int16_t anim, const std::function<HerPose(doubl
     const HerPose p = pose(double(k * a.interval), before);
     const size_t at = size_t(a.frame_offset / 2 + k * her::kFrameWords);
     plan.frames[at + her::kRootYWord] = int16_t(p.root_y);
+    if (p.along) plan.frames[at + her::kRootZWord] = int16_t(std::lround(*p.along));
     for (size_t i = 0; i < p.turns.size(); ++i) {
       const uint32_t packed = Packed(p.turns[i]);
       plan.frames[at + her::kTurnsWord + 2 * i] = int16_t(packed & 0xffff);
@@ -899,8 +907,17 @@ Limbs Tucked(double thigh, double knee, const Limbs::Arm& arms, double lean) {
 }
 const Limbs kForwardTuck = Tucked(85, 120, {95, 18, 45, 0}, 12);
 const Limbs kBackTuck = Tucked(60, 105, {160, 25, 15, 0}, -18);
-// The jump up keeps her arms up, reaching for a hold.
-const Limbs kUpTuck = Tucked(70, 125, {180, 6, 0, 0}, 4);
+// The jump up goes up a wall her radius before her: her legs fold back
+// under her, feet up behind, not knees up ahead into it (her arms, up
+// for a hold, are posed apart).
+const Limbs kUpTuck = Tucked(20, 140, {180, 6, 0, 0}, 2);
+// Springing up at a wall: a shallow dip, upright, her knees short of it.
+Limbs Springing() {
+  Limbs l;
+  BothLegs(l, {22, 4, 45, 0});
+  FeetFlat(l);
+  return l;
+}
 // Leaving the floor, forward: her leading knee up, her back leg pushing
 // off, her arms thrown forward and up.
 Limbs Launched() {
@@ -986,22 +1003,67 @@ double RootWith(const HerBuild& her, const Limbs& at, int32_t mesh, V3d point, d
 // her hips low enough behind the edge for her hands to reach the top.
 double RootOverTheEdge(const HerBuild& her, double top) { return RootWith(her, OverTheEdge(), her::kHips, {}, top - 150); }
 
-// A climb onto a ledge `height` above the floor, whose face is her radius
-// ahead (where the wall stopped her): she reaches up and lays her hands on
-// its top, springs up and leans over its edge on them, brings her right
-// knee up onto it, lets go and steps up onto her right foot, and stands;
-// the move at the climb's end (up the height and a little on) carries her
-// onto it. Her root rises with her; it stays where her item is along, so
-// she leans over the edge before any part of her goes past its face.
-HerPose Climbing(const HerBuild& her, double s, double height, const HerPose& before) {
+// Her stand (the kit's) sinks her soles this far into the floor under her
+// item: a pose on a floor or on a ledge's top lets her feet sink as far,
+// and nothing else of her.
+double StandSink(const HerBuild& her) { return HeightsOf(her, HerPose{}).bottom; }
+
+// Points over the surface of a box with corners `corners`: along its edges
+// and across its faces, where an edge that leans across a ledge's edge
+// meets it.
+std::vector<V3d> OverTheBox(const std::array<V3d, 8>& corners) {
+  constexpr int32_t kSteps = 6;
+  V3d lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
+  for (const V3d& c : corners) {
+    lo = {std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
+    hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
+  }
+  std::vector<V3d> points;
+  for (int32_t i = 0; i <= kSteps; ++i)
+    for (int32_t j = 0; j <= kSteps; ++j)
+      for (int32_t k = 0; k <= kSteps; ++k)
+        if (i % kSteps == 0 || j % kSteps == 0 || k % kSteps == 0)
+          points.push_back({lo.x + (hi.x - lo.x) * i / kSteps, lo.y + (hi.y - lo.y) * j / kSteps,
+                            lo.z + (hi.z - lo.z) * k / kSteps});
+  return points;
+}
+
+// How far her body, legs and head in `pose` (her arms left out) go below
+// a top at `top`, of what lies beyond `past` along her heading with her
+// root `along` on: her feet, past the stand's sink.
+double BelowTheTop(const HerBuild& her, const HerPose& pose, double top, double past, double along) {
+  const std::array<Frame3, kPlayerBodyMeshCount> f = Posed(her.bones, pose);
+  const double sink = StandSink(her);
+  double below = -1e9;
+  for (size_t mesh = 0; mesh < f.size(); ++mesh) {
+    if (mesh >= size_t(her::kRightUpperArm) && mesh <= size_t(her::kLeftHand)) continue;
+    const bool foot = mesh == size_t(her::kLeftFoot) || mesh == size_t(her::kRightFoot);
+    for (const V3d& c : OverTheBox(her.corners[mesh])) {
+      const V3d at = At(f[mesh], c);
+      if (at.z + along > past) below = std::max(below, at.y - top - (foot ? sink : 0));
+    }
+  }
+  return below;
+}
+
+// A climb onto a ledge `height` above the floor under her item, whose face
+// is her radius ahead (where the wall stopped her): she reaches up and lays
+// her hands on its top, springs up and leans over its edge on them, brings
+// her right knee up onto it, lets go and steps up onto her right foot, and
+// stands. The move at the climb's end carries her item up the height and
+// `on` along; her root rises with her, and goes on along her heading as she
+// steps up and stands, so that her last frame is her stand where the move
+// puts her. Nothing of her goes past the face below the top.
+HerPose Climbing(const HerBuild& her, double s, double height, double on, const HerPose& before) {
   const double reach = Between(s, 0, 0.16, 0, 1), pull = Between(s, 0.12, 0.4, 0, 1);
   const double knee = Between(s, 0.4, 0.62, 0, 1), step = Between(s, 0.62, 0.84, 0, 1);
   const double rise = Between(s, 0.86, 1, 0, 1);
+  const double along = on * Between(s, 0.7, 1, 0, 1);
   // Her hands: up before the face, over the edge once her shoulders are
   // above it, and off it and down again once she is up on her right foot.
   const double hands_up = reach - Between(s, 0.86, 0.96, 0, 1);
   const double hands_on = Between(s, 0.24, 0.4, 0, 1) - Between(s, 0.76, 0.86, 0, 1);
-  const double floor = HeightsOf(her, HerPose{}).bottom, top = floor - height;
+  const double top = -height;
   Limbs dip;   // to spring
   BothLegs(dip, {15, 0, 30, 0});
   FeetFlat(dip);
@@ -1020,36 +1082,36 @@ HerPose Climbing(const HerBuild& her, double s, double height, const HerPose& be
   const double on_floor = OnTheFloor(her, PoseOf(l)).root_y;
   const double leaning = RootOverTheEdge(her, top);
   const double knee_on = RootWith(her, kneeling, her::kRightShin, {}, top - 34);
-  const double foot_on = RootWith(her, stepping, her::kRightFoot, {0, her::kFootBox[4], 0}, top);
+  const double foot_on = RootWith(her, stepping, her::kRightFoot, {0, her::kFootBox[4], 0}, top + StandSink(her));
   const double standing = her::kStandRootY - height;
   const double root = on_floor + (leaning - on_floor) * pull + (knee_on - leaning) * knee + (foot_on - knee_on) * step +
                       (standing - foot_on) * rise;
   HerPose p = PoseOf(l);
   p.root_y = int32_t(std::lround(root));
-  // Up on it, nothing of her body or legs past the face lies below the top.
-  if (step > 0) {
-    const std::array<Frame3, kPlayerBodyMeshCount> f = Posed(her.bones, p);
-    double below = 0;
-    for (int32_t mesh : {her::kHips, her::kLeftThigh, her::kLeftShin, her::kLeftFoot, her::kRightThigh, her::kRightShin,
-                         her::kRightFoot, her::kTorso})
-      for (const V3d& c : her.corners[size_t(mesh)]) {
-        const V3d at = At(f[size_t(mesh)], c);
-        if (at.z > kHerRadius) below = std::max(below, at.y - top);
-      }
-    p.root_y -= int32_t(std::ceil(below));
-  }
+  p.along = along;
+  // Nothing of her body or legs past the face lies below the top: she
+  // springs up that much higher.
+  p.root_y -= int32_t(std::ceil(std::max(0.0, BelowTheTop(her, p, top, kHerRadius, along))));
   for (int32_t upper : {her::kRightUpperArm, her::kLeftUpperArm}) {
     const V3d shoulder = Shoulder(her.bones, p, upper);
     const double out = shoulder.x < 0 ? -1 : 1;
     const double arm = her.bones[size_t(upper + 1)].y + her.bones[size_t(upper + 2)].y;
     const V3d hanging = shoulder + V3d{0, arm, 0};
-    const V3d before_the_edge{140 * out, top - 90, kHerRadius - 60};
-    const V3d on_top{140 * out, top - her::kHandHalf - 4, kHerRadius + 130};
+    // Where her hands go on the ledge, which stays where it is as her root
+    // goes on.
+    const V3d before_the_edge{140 * out, top - 90, kHerRadius - 60 - along};
+    const V3d on_top{140 * out, top - her::kHandHalf - 4, kHerRadius + 130 - along};
     const V3d wrist = Lerp(Lerp(hanging, before_the_edge, hands_up), on_top, hands_on);
     // Fingers up while her hands rise, on along the top while on it.
-    const V3d along = Unit(Lerp(Lerp(V3d{0, 1, 0.01}, V3d{0, -1, 0.2}, hands_up), V3d{0, 0.01, 1}, hands_on));
+    const V3d fingers = Unit(Lerp(Lerp(V3d{0, 1, 0.01}, V3d{0, -1, 0.2}, hands_up), V3d{0, 0.01, 1}, hands_on));
     const V3d front = Unit(Lerp(V3d{0, 0.01, 1}, V3d{0, 1, 0.01}, hands_on));
-    Reach(her.bones, p, before, upper, wrist, {0.5 * out, 0.2, -1}, along, front);
+    Reach(her.bones, p, before, upper, wrist, {0.5 * out, 0.2, -1}, fingers, front);
+  }
+  // Her arms hang as her stand has them as she comes to it.
+  const double hang = 1 - Between(s, 0.9, 1, 0, 1);
+  for (int32_t mesh = her::kRightUpperArm; mesh <= her::kLeftHand; ++mesh) {
+    Turn& t = p.turns[size_t(mesh)];
+    t = {t.x * hang, t.y * hang, t.z * hang};
   }
   return p;
 }
@@ -1102,8 +1164,10 @@ HerPose Rolling(const HerBuild& her, double frame, double frames) {
 // feet: 832 reaches every ledge it jumps to, and a little over that
 // leaves the catch a margin.
 constexpr double kHangTop = -840;
-// Her wrists on an edge: out beside her shoulders, just past the face.
-constexpr double kGripOut = 140, kGripPast = 20;
+// Her wrists on an edge: out beside her shoulders, just short of the face,
+// her hands over it on the top; her forearms, hanging from them, keep
+// clear of the edge.
+constexpr double kGripOut = 140, kGripPast = -20;
 // Her upper arms, on her +x side and on her other.
 constexpr std::array<int32_t, 2> kUpperArms = {her::kLeftUpperArm, her::kRightUpperArm};
 
@@ -1157,37 +1221,35 @@ HerPose HangingFrom(const HerBuild& her, const Limbs& body, const std::array<V3d
   return p;
 }
 
-// Reaching for an edge in the air: stretched out, her arms up ahead of her,
-// her legs trailing; her hands up at the top of her bounds, which catches
-// the edge.
+// Reaching for an edge in the air, or falling back from one: stretched
+// out, her legs trailing, her hands up before her, a little above the top
+// of her bounds (which catches the edge) and her wrists further short of
+// its face than her hang's: falling past the edge's corner, even turned a
+// little from it, nothing of her goes into it. Her feet are where her
+// stand has them, so that as she drops back off an edge her toes clear
+// it; the catch brings her hands down on over the edge as her weight
+// comes onto them.
+constexpr double kReachShort = 44, kReachAbove = 60;
 Limbs ReachingBody() {
   Limbs l;
-  l.hips.x = -6, l.nod = 20;
-  BothArms(l, {125, 12, 8, 0});
-  l.legs = {Limbs::Leg{-14, 4, 30, -40}, Limbs::Leg{-4, 4, 14, -40}};
+  l.hips.x = 6, l.nod = 20;
+  // Her knees bent, her feet back and up off where she stood.
+  l.legs = {Limbs::Leg{-8, 4, 60, 10}, Limbs::Leg{0, 4, 50, 10}};
   return l;
 }
-HerPose Reaching(const HerBuild& her) {
-  HerPose p = PoseOf(ReachingBody());
-  double top = 1e9;
-  const std::array<Frame3, kPlayerBodyMeshCount> f = Posed(her.bones, p);
-  for (int32_t hand : {her::kLeftHand, her::kRightHand})
-    for (const V3d& c : her.corners[size_t(hand)]) top = std::min(top, At(f[size_t(hand)], c).y);
-  p.root_y += int32_t(std::lround(kHangTop - top));
-  return p;
-}
+HerPose Reaching(const HerBuild& her, const HerPose& before);
 
-// Jumping up to an edge: her knees tucked up, both hands raised high
-// before her, fingers up, their tips at the top of her bounds (which
-// catches the edge) and short of the wall's face; her body where her hang
-// will hold it, so that as she catches the edge only her hands come onto
-// it and her legs down. `s` from 0 (crouched to jump, her root
+// Jumping up to an edge: her legs folded back under her, both hands
+// raised high before her, fingers up, their tips at the top of her bounds
+// (which catches the edge) and short of the wall's face; her body where
+// her hang will hold it, so that as she catches the edge only her hands
+// come onto it and her legs down. `s` from 0 (dipped to spring, her root
 // `crouched_root`) to 1 (in the air).
 constexpr double kFingersUpPast = -40;   // her hands' front this far short of the face
 HerPose JumpingUp(const HerBuild& her, double s, double crouched_root, const HerPose& before) {
   const std::array<V3d, 2> held = WristsOnTheTop(kHangTop, kGripPast);
   const double hung = HangRoot(her, PoseOf(HangingBody()), held);
-  HerPose p = PoseOf(Mix(Crouched(), kUpTuck, s));
+  HerPose p = PoseOf(Mix(Springing(), kUpTuck, s));
   p.root_y = int32_t(std::lround(crouched_root + (hung - crouched_root) * s));
   for (size_t side = 0; side < 2; ++side) {
     const int32_t upper = kUpperArms[side];
@@ -1198,6 +1260,12 @@ HerPose JumpingUp(const HerBuild& her, double s, double crouched_root, const Her
     Reach(her.bones, p, before, upper, wrist, {side == 0 ? 0.6 : -0.6, 0.3, -1},
           Unit(Lerp(V3d{0, 1, 0.01}, V3d{0, -1, 0.01}, s)), {0, 0.01, 1});
   }
+  return p;
+}
+
+HerPose Reaching(const HerBuild& her, const HerPose& before) {
+  HerPose p = PoseOf(ReachingBody());
+  HandsAt(her, p, before, WristsOnTheTop(kHangTop - kReachAbove, kGripPast - kReachShort));
   return p;
 }
 
@@ -1237,11 +1305,13 @@ HerPose Shimmying(const HerBuild& her, double u, double way, const HerPose& befo
 
 // The climb up from hanging: she pulls herself up on her hands, upright
 // before the wall until her hips are at the edge, leans over it on them,
-// and on as from the floor (a knee up, onto her foot, up).
-HerPose ClimbingFromHanging(const HerBuild& her, double s, const HerPose& before) {
+// and on as from the floor (a knee up, onto her foot, up); the move at its
+// end carries her item up onto the ledge and `on` along.
+HerPose ClimbingFromHanging(const HerBuild& her, double s, double on, const HerPose& before) {
   constexpr double kPulled = 0.35;   // of the climb, the rest as from the floor's lean over the edge
   constexpr double kLeaning = 0.4;
-  if (s >= kPulled) return Climbing(her, kLeaning + (1 - kLeaning) * (s - kPulled) / (1 - kPulled), -kHangTop, before);
+  if (s >= kPulled)
+    return Climbing(her, kLeaning + (1 - kLeaning) * (s - kPulled) / (1 - kPulled), -kHangTop, on, before);
   const double up = Between(s, 0, 0.2, 0, 1), over = Between(s, 0.18, kPulled, 0, 1);
   Limbs pressed = HangingBody(4);   // pushed up on her hands, her hips at the edge
   pressed.nod = 0;
@@ -1252,31 +1322,34 @@ HerPose ClimbingFromHanging(const HerBuild& her, double s, const HerPose& before
   const double pushed = RootWith(her, pressed, her::kHips, {}, kHangTop + 20);
   HerPose p = PoseOf(Mix(Mix(HangingBody(), pressed, up), OverTheEdge(), over));
   p.root_y = int32_t(std::lround(hanging + (pushed - hanging) * up + (RootOverTheEdge(her, kHangTop) - pushed) * over));
+  p.along = 0;
   HandsAt(her, p, before, wrists);
   return p;
 }
 
 // The lowest point (greatest y) of her body, legs and head in `pose`, her
-// arms left out, of what lies beyond `past` along her heading.
-double LowestOfHerBody(const HerBuild& her, const HerPose& pose, double past = -1e9) {
+// arms left out.
+double LowestOfHerBody(const HerBuild& her, const HerPose& pose) {
   const std::array<Frame3, kPlayerBodyMeshCount> f = Posed(her.bones, pose);
   double lowest = -1e9;
   for (size_t mesh = 0; mesh < f.size(); ++mesh) {
     if (mesh >= size_t(her::kRightUpperArm) && mesh <= size_t(her::kLeftHand)) continue;
-    for (const V3d& c : her.corners[mesh]) {
-      const V3d at = At(f[mesh], c);
-      if (at.z > past) lowest = std::max(lowest, at.y);
-    }
+    for (const V3d& c : her.corners[mesh]) lowest = std::max(lowest, At(f[mesh], c).y);
   }
   return lowest;
 }
 
 // ---- Out of the water ----
 
+// The climb out of the water puts her this far above the edge's top, which
+// her stand then settles onto.
+constexpr double kOutAbove = 5;
+
 // Climbing out of the water onto its edge, which the climb puts her radius
 // behind her, its top where she stands: up on her hands over the edge, her
 // legs trailing back down into the water, she brings her right knee up
-// onto it, steps up onto her right foot and stands.
+// onto it, steps up onto her right foot and stands, as her stand will
+// once it has settled her onto the top.
 HerPose ClimbingOut(const HerBuild& her, double s, const HerPose& before) {
   const double knee = Between(s, 0.25, 0.5, 0, 1), step = Between(s, 0.5, 0.75, 0, 1), rise = Between(s, 0.76, 0.95, 0, 1);
   const double hands_on = 1 - Between(s, 0.5, 0.7, 0, 1);
@@ -1293,16 +1366,18 @@ HerPose ClimbingOut(const HerBuild& her, double s, const HerPose& before) {
   const Limbs body = Mix(Mix(hauling, kneeling, knee), stepping, step);
   HerPose p = PoseOf(Mix(body, Limbs{}, rise));
   // Her hips held up over the top on her arms, and then what of her is
-  // over it resting on it, nothing of her into it; her arms follow.
-  const double floor = HeightsOf(her, HerPose{}).bottom;
-  const double held_up = RootWith(her, body, her::kHips, {}, floor - 170);
-  const double resting = p.root_y + floor - LowestOfHerBody(her, p, -kHerRadius);
+  // over it resting on it, nothing of her into it (her feet sinking as her
+  // stand sinks them); her arms follow.
+  const double top = kOutAbove;
+  const double held_up = RootWith(her, body, her::kHips, {}, top - 165);
+  const double resting = p.root_y - BelowTheTop(her, p, top, -kHerRadius, 0);
   p.root_y = int32_t(std::lround(std::min(resting, held_up + (resting - held_up) * knee)));
+  p.along = 0;
   for (size_t side = 0; side < 2 && hands_on > 0; ++side) {
     const int32_t upper = kUpperArms[side];
     const V3d shoulder = Shoulder(her.bones, p, upper);
     const double arm = her.bones[size_t(upper + 1)].y + her.bones[size_t(upper + 2)].y;
-    const V3d on_top{side == 0 ? kGripOut : -kGripOut, floor - her::kHandHalf - 4, shoulder.z + 40};
+    const V3d on_top{side == 0 ? kGripOut : -kGripOut, top - her::kHandHalf - 4, shoulder.z + 40};
     const V3d wrist = Lerp(shoulder + V3d{0, arm, 0}, on_top, hands_on);
     Reach(her.bones, p, before, upper, wrist, {side == 0 ? 0.5 : -0.5, 0.2, -1},
           Unit(Lerp(V3d{0, 1, 0.01}, V3d{0, 0.01, 1}, hands_on)), Unit(Lerp(V3d{0, 0.01, 1}, V3d{0, 1, 0.01}, hands_on)));
@@ -1489,6 +1564,79 @@ Limbs SwanDiveFall() {
   return l;
 }
 
+// At the surface: treading at `u` of its cycle, leaning back `back` (her
+// swim back) or to a side `aside` (her swims to the sides); swimming, her
+// arms stroking and her legs kicking. Her head is out of the water, the
+// rest of her in it, just below where she is.
+HerPose TreadingAtTheSurface(const HerBuild& her, double u, double back = 0, double aside = 0) {
+  Limbs l = Treading(u, 72);
+  l.hips.x += back, l.hips.z += aside;
+  return NeckAt(her, PoseOf(l), 12);
+}
+HerPose SwimmingAtTheSurface(const HerBuild& her, double u) {
+  Limbs l = Prone(14, 70);
+  Limbs::Arm stroke = Stroke(u);
+  stroke.swing = std::min(stroke.swing, 150.0);
+  BothArms(l, stroke);
+  Kick(l, u, 16, 2);
+  return NeckAt(her, PoseOf(l), -30);
+}
+
+// At the surface the wall she swims or treads into stops her her radius
+// short of its face: how far back along her heading her root goes so that
+// nothing of her, through the whole of a cycle (`cycle`(u), u from 0 to
+// 1), reaches further ahead than that, less a few units.
+double BackFromTheWall(const HerBuild& her, const std::function<HerPose(double)>& cycle) {
+  constexpr int32_t kSteps = 64;
+  double front = -1e9;
+  for (int32_t i = 0; i < kSteps; ++i) {
+    const HerPose p = cycle(double(i) / kSteps);
+    const std::array<Frame3, kPlayerBodyMeshCount> f = Posed(her.bones, p);
+    for (size_t mesh = 0; mesh < f.size(); ++mesh)
+      for (const V3d& c : her.corners[mesh]) front = std::max(front, At(f[mesh], c).z);
+  }
+  return std::floor(kHerRadius - 4 - front);
+}
+
+// Gives animation `anim` a key frame a frame (and one past its last), each
+// a copy of its first: a climb's poses keep her out of the ledge at every
+// key, but the blend between two keys cuts the corner of its edge.
+void OneKeyAFrame(LevelPlan& plan, int16_t anim) {
+  level_writer::AnimPlan& a = plan.anims[size_t(anim)];
+  const auto first = plan.frames.begin() + a.frame_offset / 2;
+  const std::vector<int16_t> key(first, first + her::kFrameWords);
+  a.frame_offset = int32_t(plan.frames.size() * 2);
+  a.interval = 1;
+  for (int32_t f = 0; f <= a.last_frame - a.first_frame + 1; ++f)
+    plan.frames.insert(plan.frames.end(), key.begin(), key.end());
+}
+
+// A climb's bounds, which the camera aims at, rise with her and go on with
+// her root, from its first key frame's to her stand's where the move at
+// its end (`up` and `on`) puts her: the picture does not jump as the move
+// carries her item onto the ledge.
+void CarryHerBounds(LevelPlan& plan, int16_t anim, int16_t up, int16_t on) {
+  if (up == 0 || on == 0) return;
+  const level_writer::AnimPlan& a = plan.anims[size_t(anim)];
+  const level_writer::AnimPlan& stand = plan.anims[size_t(kAnimStand.anim)];
+  const std::vector<int16_t> standing(plan.frames.begin() + stand.frame_offset / 2,
+                                      plan.frames.begin() + stand.frame_offset / 2 + her::kFrameWords);
+  const int32_t keys = (a.last_frame - a.first_frame) / a.interval + 2;
+  auto key = [&plan, &a](int32_t k) { return &plan.frames[size_t(a.frame_offset / 2 + k * her::kFrameWords)]; };
+  const std::vector<int16_t> first(key(0), key(0) + her::kFrameWords);
+  // How far she has risen, from her first key's root to her last frame's.
+  const double rise_from = first[her::kRootYWord], rise_to = key(keys - 2)[her::kRootYWord];
+  for (int32_t k = 0; k < keys; ++k) {
+    int16_t* words = key(k);
+    const double risen = std::clamp((words[her::kRootYWord] - rise_from) / (rise_to - rise_from), 0.0, 1.0);
+    const double along = double(words[her::kRootZWord]) / on;
+    for (int32_t w = her::kBoundsYWord; w < her::kBoundsYWord + 2; ++w)
+      words[w] = int16_t(std::lround(first[w] + (standing[w] + up - first[w]) * risen));
+    for (int32_t w = her::kBoundsZWord; w < her::kBoundsZWord + 2; ++w)
+      words[w] = int16_t(std::lround(first[w] + (standing[w] + on - first[w]) * along));
+  }
+}
+
 // The pose of each move she makes, by the kit's animation: `frame` of it
 // (of `frames`), `before` the pose at its key frame before. A move that is
 // not here keeps its key frames.
@@ -1544,7 +1692,7 @@ MovePose PoseOfMove(const HerBuild& her, const player_kit::KitAnim& a) {
     case kStateJumpBack:
       return jump_command ? take_off(Crouched(), kBackTuck, true) : held(kBackTuck);
     case kStateJumpUp: {
-      const double crouched = OnTheFloor(her, PoseOf(Crouched())).root_y;
+      const double crouched = OnTheFloor(her, PoseOf(Springing())).root_y;
       if (!jump_command) {
         return [&her, crouched](double, double, const HerPose& before) { return JumpingUp(her, 1, crouched, before); };
       }
@@ -1558,10 +1706,10 @@ MovePose PoseOfMove(const HerBuild& her, const player_kit::KitAnim& a) {
       return jump_command ? take_off(Crouched(), tuck, true) : held(tuck);
     }
     case kStateFall:
-    case kStateFallBack: {
-      const double lean = a.state == kStateFallBack ? 28 : -4;
-      return [lean](double frame, double frames, const HerPose&) { return PoseOf(Falling(frame / frames, lean)); };
-    }
+      return [](double frame, double frames, const HerPose&) { return PoseOf(Falling(frame / frames, -4)); };
+    case kStateFallBack:
+      // Dropped back off an edge she faces, she reaches for it.
+      return [&her](double, double, const HerPose& before) { return Reaching(her, before); };
     case kStateHopBack:
       // A dip, a small hop back off both feet, leaning back a little with
       // her arms forward, and down onto them again.
@@ -1640,7 +1788,7 @@ MovePose PoseOfMove(const HerBuild& her, const player_kit::KitAnim& a) {
     case kStateSwanDiveFall:
       return held(SwanDiveFall());
     case kStateReach:
-      return [&her](double, double, const HerPose&) { return Reaching(her); };
+      return [&her](double, double, const HerPose& before) { return Reaching(her, before); };
     case kStateHang: {
       if (a.number == kAnimFreeHangGrab.anim) {
         // Caught with nothing under the edge: her legs swing on under it.
@@ -1669,14 +1817,15 @@ MovePose PoseOfMove(const HerBuild& her, const player_kit::KitAnim& a) {
       };
     case kStateClimbUpAlt:
     case kStateClimbUp: {
+      // The move at its end: up onto the ledge and on.
+      const double height = -a.commands.at(2), on = a.commands.at(3);
       if (a.bounds != player_kit::Bounds::kStanding) {   // from hanging
-        return [&her](double frame, double frames, const HerPose& before) {
-          return ClimbingFromHanging(her, frame / frames, before);
+        return [&her, on](double frame, double frames, const HerPose& before) {
+          return ClimbingFromHanging(her, frame / (frames - 1), on, before);
         };
       }
-      const double height = -a.commands.at(2);   // the move at its end
-      return [&her, height](double frame, double frames, const HerPose& before) {
-        return Climbing(her, frame / frames, height, before);
+      return [&her, height, on](double frame, double frames, const HerPose& before) {
+        return Climbing(her, frame / (frames - 1), height, on, before);
       };
     }
     case kStatePickUp:
@@ -1712,44 +1861,58 @@ MovePose PoseOfMove(const HerBuild& her, const player_kit::KitAnim& a) {
         Kick(l, frame / frames, 6, 1);
         return MiddleAt(her, PoseOf(l), 0);
       };
-    case kStateDive:
+    case kStateDive: {
       // Arms ahead, head down between them; from the surface she bends at
-      // the hips first, her legs coming up after her.
-      return [&her, from_surface = a.number != kAnimDive.anim](double frame, double frames, const HerPose&) {
+      // the hips first, her legs coming up after her, and her root comes on
+      // from where her swim at the surface keeps it, back along her heading,
+      // to where she is.
+      const bool from_surface = a.number != kAnimDive.anim;
+      const double back =
+          from_surface ? BackFromTheWall(her, [&her](double u) { return SwimmingAtTheSurface(her, u); }) : 0;
+      return [&her, from_surface, back](double frame, double frames, const HerPose&) {
         Limbs l = Prone(0, 15);
         BothArms(l, {176, 6, 0, 0});
         Kick(l, frame / frames, 5, 1);
         if (from_surface) BothLegs(l, {Between(frame / frames, 0, 0.6, 50, 0), 0, 5, -70});
-        return MiddleAt(her, PoseOf(l), 0);
+        HerPose p = MiddleAt(her, PoseOf(l), 0);
+        if (from_surface) p.along = back * (1 - Between(frame / (frames - 1), 0, 1, 0, 1));
+        return p;
       };
+    }
     case kStateUnderwaterTread:
       return [&her](double frame, double frames, const HerPose&) {
         return MiddleAt(her, PoseOf(Treading(2 * frame / frames, 55)), 0);
       };
-    // At the surface her head is out of the water, the rest of her in it,
-    // just below where she is.
+    // At the surface her root stays back along her heading from the wall
+    // she swims or treads into (the tread's, too, as she swims to the
+    // side, so that she does not jump from one to the other). Swimming
+    // back, toward a wall behind her that stops her, it stays nearly where
+    // she is: back only so far that her head is not far from where her
+    // swim has it.
     case kStateSurfaceTread:
     case kStateSurfaceBack:
     case kStateSurfaceLeft:
     case kStateSurfaceRight: {
-      const double lean = a.state == kStateSurfaceBack ? 14 : 0;
+      constexpr double kSwimmingBack = -10;
+      const bool back = a.state == kStateSurfaceBack;
+      const double lean = back ? 14 : 0;
       const double side = a.state == kStateSurfaceLeft ? 10 : a.state == kStateSurfaceRight ? -10 : 0;
-      return [&her, lean, side](double frame, double frames, const HerPose&) {
-        Limbs l = Treading(frame / frames, 72);
-        l.hips.x += lean, l.hips.z += side;
-        return NeckAt(her, PoseOf(l), 12);
+      const double along =
+          back ? kSwimmingBack : BackFromTheWall(her, [&her](double u) { return TreadingAtTheSurface(her, u); });
+      return [&her, lean, side, along](double frame, double frames, const HerPose&) {
+        HerPose p = TreadingAtTheSurface(her, frame / frames, lean, side);
+        p.along = along;
+        return p;
       };
     }
-    case kStateSurfaceSwim:
-      return [&her](double frame, double frames, const HerPose&) {
-        const double u = frame / frames;
-        Limbs l = Prone(14, 70);
-        Limbs::Arm stroke = Stroke(u);
-        stroke.swing = std::min(stroke.swing, 150.0);
-        BothArms(l, stroke);
-        Kick(l, u, 16, 2);
-        return NeckAt(her, PoseOf(l), -30);
+    case kStateSurfaceSwim: {
+      const double along = BackFromTheWall(her, [&her](double u) { return SwimmingAtTheSurface(her, u); });
+      return [&her, along](double frame, double frames, const HerPose&) {
+        HerPose p = SwimmingAtTheSurface(her, frame / frames);
+        p.along = along;
+        return p;
       };
+    }
     default:
       return nullptr;
   }
@@ -2031,21 +2194,40 @@ void ShapeHerUseOfHoles(LevelPlan& plan) {
 
 void ShapeHerMoves(LevelPlan& plan) {
   const HerBuild her{BonesOfHer(plan), CornersOfHer(plan)};
+  auto climb = [](const player_kit::KitAnim& a) {
+    return a.state == kStateClimbUp || a.state == kStateClimbUpAlt || a.state == kStateClimbOut;
+  };
+  auto from_hanging = [&climb](const player_kit::KitAnim& a) {
+    return climb(a) && a.bounds == player_kit::Bounds::kArmsUp;
+  };
+  // The move at the end of a climb up from a hang lifts her item from
+  // where the hang holds it up onto the edge: as high as her hands held it.
   for (const player_kit::KitAnim& a : player_kit::KitAnims()) {
-    const MovePose pose = PoseOfMove(her, a);
-    if (!pose) continue;
+    if (!from_hanging(a)) continue;
     const level_writer::AnimPlan& record = plan.anims[size_t(a.number)];
-    const double frames = record.last_frame - record.first_frame + 1;
-    PoseHer(plan, a.number,
-            [&pose, frames](double frame, const HerPose& before) { return pose(frame, frames, before); });
+    if (record.command_count < 1 || plan.commands[size_t(record.first_command)] != kAnimMove)
+      throw std::logic_error("a climb up from a hang ends in a move");
+    plan.commands[size_t(record.first_command) + 2] = int16_t(kHangTop);
   }
   // Where she holds an edge, reaches for one or jumps up to one, the top
-  // of her bounds is the height her hands hold it at.
+  // of her bounds is the height her hands hold it at (a climb up from a
+  // hang starts there, and carries it up with her).
   for (const player_kit::KitAnim& a : player_kit::KitAnims()) {
     if (a.bounds != player_kit::Bounds::kArmsUp) continue;
     const level_writer::AnimPlan& record = plan.anims[size_t(a.number)];
     for (int32_t k = 0; k < (record.last_frame - record.first_frame) / record.interval + 2; ++k)
-      plan.frames[size_t(record.frame_offset / 2 + k * her::kFrameWords + her::kBoundsTopWord)] = int16_t(kHangTop);
+      plan.frames[size_t(record.frame_offset / 2 + k * her::kFrameWords + her::kBoundsYWord)] = int16_t(kHangTop);
+  }
+  for (const player_kit::KitAnim& a : player_kit::KitAnims()) {
+    const MovePose pose = PoseOfMove(her, a);
+    if (!pose) continue;
+    if (climb(a)) OneKeyAFrame(plan, a.number);
+    const level_writer::AnimPlan& record = plan.anims[size_t(a.number)];
+    const double frames = record.last_frame - record.first_frame + 1;
+    PoseHer(plan, a.number,
+            [&pose, frames](double frame, const HerPose& before) { return pose(frame, frames, before); });
+    const int16_t* move = &plan.commands[size_t(record.first_command)];
+    if (climb(a) && record.command_count > 0 && move[0] == kAnimMove) CarryHerBounds(plan, a.number, move[2], move[3]);
   }
 }
 

@@ -105,12 +105,18 @@ void ShapeHerUseOfHoles(level_writer::LevelPlan& plan);
 // Under water she lies along her heading about where she is, her arms
 // stroking and her legs kicking, or treads upright; at the surface her
 // head is out of the water. Dying she falls on her face, on spikes
-// crumples onto her knees among them, drowned floats limp. Only her turns
-// and her hips' height change, and where she hangs from an edge, reaches
-// for one or jumps up to one, the top of her bounds (which the catch and
-// the hang hold at the edge) is where her hands hold it, 840 above her
-// feet's place: a jump up to a ledge reaches hands a little over 800 up.
-// Her other bounds and her root offsets stay as they carry her.
+// crumples onto her knees among them, drowned floats limp. Her turns and
+// her hips' height change; elsewhere her bounds and root offsets stay as
+// they carry her, but for her climbs, her moves at the surface and her
+// holds on an edge. A climb keeps all of her out of what she climbs over
+// in every frame (its key frames one a frame), and carries her root and
+// her bounds on to her stand where the move at its end puts her; at the
+// surface her root stays back along her heading, so that nothing of her
+// reaches past her radius ahead into the wall that stops her. Where she
+// hangs from an edge, reaches for one or jumps up to one, the top of her
+// bounds (which the catch and the hang hold at the edge) is where her
+// hands hold it, 840 above her feet's place: a jump up to a ledge reaches
+// hands a little over 800 up.
 void ShapeHerMoves(level_writer::LevelPlan& plan);
 // The cut-scene's actors (objects 77, 78 and 80) and the pistols' arms that
 // scenes 17 and 19 lend actor 77 (object 1), and camera keys that circle

@@ -773,9 +773,11 @@ int16_t BuildHall(LevelPlan& plan) {
   // body, there and as she turned to leave.
   SetWall(hall, 3, 5);
   SetWall(hall, 5, 4);
-  // The high ledge along the north wall, west of the slope: too high to
-  // climb from the floor, she jumps up to its edge and hangs from it.
-  SetFloor(hall, 1, 1, kHighLedgeTop);
+  // The high ledge against the north wall, west of the slope: too high to
+  // climb from the floor, she jumps up to its edge and hangs from it. Its
+  // edge ends in the open at both ends, beside the nook west of it and the
+  // slope's foot east of it: shimmied to an end against a wall, her
+  // shoulders, wider than her reach, would go into that wall.
   SetFloor(hall, 2, 1, kHighLedgeTop);
 
   AddFacing(plan, kObjPlayer, kHall, kStartX, 0, kStartZ, kYawWest);

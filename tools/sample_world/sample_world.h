@@ -56,9 +56,10 @@ constexpr int16_t kHallDoor = kObjDoorwayFirst, kShrineDoor = kObjDoorwayFirst +
 constexpr int32_t kLeverX = 1024 + 512, kLeverZ = 3 * 1024 + 512;
 constexpr int32_t kKeyholeX = kPoolHallX + 4 * 1024 + 512, kKeyholeZ = 1024 + 512;
 constexpr int32_t kSocketX = kPoolHallX + 3 * 1024 + 512, kSocketZ = 1024 + 512;
-// The hall's high ledge: sectors (1, 1) and (2, 1), its top this high,
-// its edge along z = kHighLedgeEdgeZ from x = 1024 to 3072.
+// The hall's high ledge: sector (2, 1), its top this high, its edge along
+// z = kHighLedgeEdgeZ from x = kHighLedgeWestX to kHighLedgeEastX.
 constexpr int32_t kHighLedgeTop = -1536, kHighLedgeEdgeZ = 2 * 1024;
+constexpr int32_t kHighLedgeWestX = 2 * 1024, kHighLedgeEastX = 3 * 1024;
 }   // namespace level_one
 
 // Level 1: a hall with a lever and its door, a slope up to a key, a high
