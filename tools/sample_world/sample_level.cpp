@@ -973,17 +973,28 @@ LevelPlan LevelOne() {
 
   // The shrine: the artefact on its pedestal (she takes it standing at the
   // pedestal's foot), whose taking the camera circles, and the level's end
-  // along its far wall.
+  // along its far wall. Its base stops her, her radius from its face: she
+  // takes the artefact from 200 to 350 ahead of her, and a base this wide
+  // stops her 290 from its middle, the middle of that band, and is wide
+  // enough that coming up to a side as much as 25 degrees off square, and
+  // off its middle, she meets the face and not its corner. The first base,
+  // 170, was too narrow: such walk-ups glanced off its corner and went on
+  // by it, or stopped with the artefact 194 ahead. At a corner of the base
+  // the walls' rule glances her off along a face, as at any wall's corner:
+  // she takes it from a side.
+  constexpr int16_t kPedestalFoot = 190, kPedestalShaft = 130, kPedestalTop = 170;
   const int16_t artefact = plan.AddItemOnSector(kObjArtefact, kShrine, 3, 3);
   plan.items[size_t(artefact)].y -= kPedestalHeight;
-  plan.AddStatic(kPedestalStatic,
-                 AddBlocksMesh(plan, {Block{-170, -80, -170, 170, 0, 170, tex.floor_a, 0},
-                                      Block{-120, int16_t(60 - kPedestalHeight), -120, 120, -80, 120, tex.wall, 0},
-                                      Block{-160, int16_t(-kPedestalHeight), -160, 160, int16_t(60 - kPedestalHeight),
-                                            160, tex.floor_a, 0}}),
-                 kStaticDrawn);
+  plan.AddStatic(
+      kPedestalStatic,
+      AddBlocksMesh(plan, {Block{-kPedestalFoot, -80, -kPedestalFoot, kPedestalFoot, 0, kPedestalFoot, tex.floor_a, 0},
+                           Block{-kPedestalShaft, int16_t(60 - kPedestalHeight), -kPedestalShaft, kPedestalShaft, -80,
+                                 kPedestalShaft, tex.wall, 0},
+                           Block{-kPedestalTop, int16_t(-kPedestalHeight), -kPedestalTop, kPedestalTop,
+                                 int16_t(60 - kPedestalHeight), kPedestalTop, tex.floor_a, 0}}),
+      kStaticDrawn);
   StaticObject& pedestal = plan.statics.back().object;
-  const int16_t box[6] = {-170, 170, int16_t(-kPedestalHeight), 0, -170, 170};
+  const int16_t box[6] = {-kPedestalFoot, kPedestalFoot, int16_t(-kPedestalHeight), 0, -kPedestalFoot, kPedestalFoot};
   std::copy(box, box + 6, pedestal.visibility_box);
   std::copy(box, box + 6, pedestal.collision_box);
   const level_writer::ItemPlan& on = plan.items[size_t(artefact)];
