@@ -1237,7 +1237,11 @@ Limbs ReachingBody() {
   l.legs = {Limbs::Leg{-8, 4, 60, 10}, Limbs::Leg{0, 4, 50, 10}};
   return l;
 }
-HerPose Reaching(const HerBuild& her, const HerPose& before);
+HerPose Reaching(const HerBuild& her, const HerPose& before) {
+  HerPose p = PoseOf(ReachingBody());
+  HandsAt(her, p, before, WristsOnTheTop(kHangTop - kReachAbove, kGripPast - kReachShort));
+  return p;
+}
 
 // Jumping up to an edge: her legs folded back under her, both hands
 // raised high before her, fingers up, their tips at the top of her bounds
@@ -1260,12 +1264,6 @@ HerPose JumpingUp(const HerBuild& her, double s, double crouched_root, const Her
     Reach(her.bones, p, before, upper, wrist, {side == 0 ? 0.6 : -0.6, 0.3, -1},
           Unit(Lerp(V3d{0, 1, 0.01}, V3d{0, -1, 0.01}, s)), {0, 0.01, 1});
   }
-  return p;
-}
-
-HerPose Reaching(const HerBuild& her, const HerPose& before) {
-  HerPose p = PoseOf(ReachingBody());
-  HandsAt(her, p, before, WristsOnTheTop(kHangTop - kReachAbove, kGripPast - kReachShort));
   return p;
 }
 

@@ -778,7 +778,7 @@ int16_t BuildHall(LevelPlan& plan) {
   // edge ends in the open at both ends, beside the nook west of it and the
   // slope's foot east of it: shimmied to an end against a wall, her
   // shoulders, wider than her reach, would go into that wall.
-  SetFloor(hall, 2, 1, kHighLedgeTop);
+  SetFloor(hall, kHighLedgeWestX / 1024, kHighLedgeEdgeZ / 1024 - 1, kHighLedgeTop);
 
   AddFacing(plan, kObjPlayer, kHall, kStartX, 0, kStartZ, kYawWest);
   const int16_t lever = AddFacing(plan, kObjLever, kHall, kLeverX, 0, kLeverZ, kYawWest);
