@@ -14,6 +14,7 @@
 #include "kernel/world/items.h"
 #include "kernel/world/level.h"
 #include "kernel/world/object_ids.h"
+#include "kernel/world/object_types.h"
 #include "kernel/world/player_record.h"
 #include "kernel/world/sectors.h"
 #include "objects/player_routines.h"
@@ -22,11 +23,12 @@
 
 namespace posed {
 
-// Points over the surface of the box that mesh `mesh` of `object` is:
+// Points over the surface of the box that bounds the mesh of words `w`:
 // `steps` + 1 along each of its edges, and the grid they make on its faces.
-inline std::vector<Vec> BoxSurfacePoints(int32_t object, int32_t mesh, int32_t steps = 4) {
+inline std::vector<Vec> BoxSurfacePoints(const int16_t* w, int32_t steps = 4) {
   Vec lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
-  for (const Vec& v : MeshVertices(object, mesh)) {
+  for (int32_t i = 0; i < w[5]; ++i) {
+    const Vec v{double(w[6 + 3 * i]), double(w[7 + 3 * i]), double(w[8 + 3 * i])};
     lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
     hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
   }
@@ -39,6 +41,39 @@ inline std::vector<Vec> BoxSurfacePoints(int32_t object, int32_t mesh, int32_t s
         const double s = double(steps);
         points.push_back({lo.x + (hi.x - lo.x) * i / s, lo.y + (hi.y - lo.y) * j / s, lo.z + (hi.z - lo.z) * k / s});
       }
+  return points;
+}
+
+// The same for mesh `mesh` of `object`'s model.
+inline std::vector<Vec> BoxSurfacePoints(int32_t object, int32_t mesh, int32_t steps = 4) {
+  return BoxSurfacePoints(mesh_pointers[object_types[object].first_mesh + mesh], steps);
+}
+
+// Points over the faces of the mesh of words `w`: each quad and triangle
+// sampled on a grid of `steps` + 1 a side (a mesh of several boxes, her
+// thigh with its holster, say, is measured as it is, not as the box that
+// bounds it).
+inline std::vector<Vec> MeshSurfacePoints(const int16_t* w, int32_t steps = 4) {
+  const int32_t n = w[5];
+  auto vertex = [w](int32_t i) { return Vec{double(w[6 + 3 * i]), double(w[7 + 3 * i]), double(w[8 + 3 * i])}; };
+  const int16_t* at = w + 6 + 3 * n;
+  at += 1 + (at[0] > 0 ? 3 * at[0] : -at[0]);   // normals or shades
+  std::vector<Vec> points;
+  // Textured quads and triangles, then flat quads and triangles: corner
+  // indices and a texture or colour.
+  for (const int32_t corners : {4, 3, 4, 3}) {
+    const int32_t faces = *at++;
+    for (int32_t f = 0; f < faces; ++f, at += corners + 1) {
+      const Vec a = vertex(at[0]), b = vertex(at[1]), c = vertex(at[2]), d = corners == 4 ? vertex(at[3]) : c;
+      for (int32_t i = 0; i <= steps; ++i)
+        for (int32_t j = 0; j <= steps; ++j) {
+          const double u = double(i) / steps, v = double(j) / steps;
+          if (corners == 3 && u + v > 1) continue;
+          points.push_back(corners == 4 ? (1 - v) * ((1 - u) * a + u * b) + v * ((1 - u) * d + u * c)
+                                        : a + u * (b - a) + v * (c - a));
+        }
+    }
+  }
   return points;
 }
 
@@ -59,10 +94,10 @@ inline Vec InWorld(const Item& item, Vec p) {
 
 // How far a world point lies in solid, looked up from room `room`: 0 in the
 // open; below a floor or above a ceiling, the least of how far it is from
-// that floor or ceiling and how far across to an edge of its sector and
-// then on into the sector next door (none, where that is in the open); in
-// a wall, the least of the latter (a wall next door counts as a sector
-// deep). Floors are taken `sink` lower: her stand sinks her soles that far
+// that floor or ceiling and how far across to an edge or a corner of its
+// sector and then on into the sector next door or across the corner (none,
+// where that is in the open); in a wall, the least of the latter (a wall
+// next door counts as a sector deep). Floors are taken `sink` lower: her stand sinks her soles that far
 // into the floor she stands on.
 inline double DepthInSolid(Vec p, int16_t room, double sink = 0) {
   constexpr double kSector = 1024;
@@ -93,6 +128,14 @@ inline double DepthInSolid(Vec p, int16_t room, double sink = 0) {
       {kSector - in_z, p.x, p.z - in_z + kSector + 1},
   };
   for (const auto& e : edges) least = std::min(least, e.across + std::max(0.0, depth_at(e.x, p.y, e.z)));
+  // Across a corner of its sector into the sector beyond it: a point just
+  // inside where two walls meet is near the open diagonally.
+  for (const double sx : {-1.0, 1.0})
+    for (const double sz : {-1.0, 1.0}) {
+      const double ax = sx < 0 ? in_x : kSector - in_x, az = sz < 0 ? in_z : kSector - in_z;
+      least =
+          std::min(least, std::hypot(ax, az) + std::max(0.0, depth_at(p.x + sx * (ax + 1), p.y, p.z + sz * (az + 1))));
+    }
   return least;
 }
 
@@ -111,10 +154,14 @@ inline bool IsFoot(int32_t mesh) { return mesh == kHerFeet[0] || mesh == kHerFee
 
 // Where each of her meshes is in the world at her item's frame: points over
 // its surface, as the drawing poses, blends and places it.
+// The player's item wears the meshes her body slots hold (the holsters on
+// her thighs, say); any other model of hers its own.
 inline std::vector<std::vector<Vec>> HerInWorld(const Item& her) {
   std::vector<std::vector<Vec>> meshes;
   for (int32_t mesh = 0; mesh < kPlayerBodyMeshCount; ++mesh) {
-    std::vector<Vec> points = PosedPoints(her, mesh, BoxSurfacePoints(her.object, mesh));
+    const int16_t* worn = &her == player_item ? player.body_meshes[mesh] : nullptr;
+    const int16_t* words = worn ? worn : mesh_pointers[object_types[her.object].first_mesh + mesh];
+    std::vector<Vec> points = PosedPoints(her, mesh, MeshSurfacePoints(words));
     for (Vec& p : points) p = InWorld(her, p);
     meshes.push_back(points);
   }

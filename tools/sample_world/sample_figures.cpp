@@ -344,13 +344,43 @@ enum Mesh : int32_t {
   kHead,
 };
 constexpr int32_t kParent[kPlayerBodyMeshCount] = {-1, 0, 1, 2, 0, 4, 5, 0, 7, 8, 9, 7, 11, 12, 7};
-// Her stand: the root's height, and how far her soles are below it (the
-// kit's foot boxes, 40 deep from the ankle, reach 40 past the heel and 80
-// to the toes).
+// Her figure: each part's box in its own frame (x, y, z min and max; up is
+// -y, she faces +z, a limb hangs down +y from its joint), and each part's
+// joint on its parent's. A wall she moves toward stops her middle her
+// radius (100) from it, and the figure keeps within a little of that: her
+// stand keeps all of her within 106 of her middle, her arms hanging close
+// beside her torso. The player kit's figure was broader: its arms hung
+// 135 out, well into a wall beside her.
+using Box = std::array<int16_t, 6>;
+constexpr Box kThigh{-30, 0, -32, 30, 190, 32}, kShin{-26, 0, -27, 26, 190, 27}, kFoot{-26, 0, -32, 26, 40, 56};
+constexpr Box kUpperArm{-19, 0, -19, 19, 130, 19}, kForearm{-17, 0, -17, 17, 120, 17}, kHand{-16, 0, -16, 16, 60, 16};
+// clang-format off
+constexpr std::array<Box, kPlayerBodyMeshCount> kBoxes = {{
+    {-62, -40, -48, 62, 60, 48},    // hips
+    kThigh, kShin, kFoot,           // left leg
+    kThigh, kShin, kFoot,           // right leg
+    {-66, -230, -50, 66, 0, 50},    // torso
+    kUpperArm, kForearm, kHand,     // right arm
+    kUpperArm, kForearm, kHand,     // left arm
+    {-50, -120, -50, 50, 0, 50},    // head
+}};
+constexpr std::array<Point3, kPlayerBodyMeshCount> kJoints = {{
+    {0, 0, 0},                                   // hips: the root
+    {40, 40, 0},    {0, 190, 0}, {0, 190, 0},    // left leg
+    {-40, 40, 0},   {0, 190, 0}, {0, 190, 0},    // right leg
+    {0, -30, 0},                                 // torso
+    {-85, -210, 0}, {0, 130, 0}, {0, 120, 0},    // right arm
+    {85, -210, 0},  {0, 130, 0}, {0, 120, 0},    // left arm
+    {0, -235, 0},                                // head
+}};
+// clang-format on
+// Her stand: the root's height, and how far her soles are below it (her
+// foot boxes, 40 deep from the ankle, reach 32 past the heel and 56 to the
+// toes).
 constexpr int32_t kStandRootY = -450;
-constexpr double kFootBox[6] = {-30, 0, -40, 30, 40, 80};
-// A hand is 40 thick and 60 long from the wrist; its middle is half way.
-constexpr double kHandHalf = 20, kHandLength = 60;
+constexpr double kFootBox[6] = {kFoot[0], kFoot[1], kFoot[2], kFoot[3], kFoot[4], kFoot[5]};
+// A hand is 32 thick and 60 long from the wrist; its middle is half way.
+constexpr double kHandHalf = kHand[5], kHandLength = kHand[4];
 // Words of a key frame: its bounds' y and z (min and max), the root's
 // height and its offset along her heading, the first packed rotation.
 constexpr int32_t kFrameWords = 10 + 2 * kPlayerBodyMeshCount, kBoundsYWord = 2, kBoundsZWord = 4, kRootYWord = 7,
@@ -578,7 +608,8 @@ void HandsToTheBlock(const HerBones& bones, HerPose& pose, const HerPose& before
     const double out = shoulder.x < 0 ? -1 : 1;
     const double arm = bones[size_t(upper + 1)].y + bones[size_t(upper + 2)].y;
     const V3d hanging = shoulder + V3d{0, arm, 0};
-    const V3d on_face{shoulder.x - 10 * out, shoulder.y + 60, face - her::kHandHalf - kHandsOffTheFace};
+    // A hand's breadth apart on the face, 100 out from her middle each.
+    const V3d on_face{100 * out, shoulder.y + 60, face - her::kHandHalf - kHandsOffTheFace};
     const V3d wrist{hanging.x + (on_face.x - hanging.x) * s, hanging.y + (on_face.y - hanging.y) * s,
                     hanging.z + (on_face.z - hanging.z) * s * s * s};
     const double turn = kPi * s;   // the hand, from hanging down to pointing up
@@ -866,30 +897,48 @@ double Cycle(double u) { return u - std::floor(u); }
 // ---- On her feet ----
 
 // A stride at `u` of its cycle (0 and 1 with her right foot ahead, a half
-// with her left): each thigh swings `swing` to and fro, its knee bending
-// `knee` more as it comes forward; each arm swings `arm` against the leg
-// of its side, its elbow bent `elbow`; she leans `lean` forward.
-Limbs Stride(double u, double swing, double knee, double bent, double arm, double elbow, double lean) {
+// with her left): each thigh swings `swing` to and fro; the knee of the
+// leg ahead bends `ahead` as it comes down, its foot in under the knee,
+// and the knee of the leg swinging forward `knee` more as it comes
+// through; each arm swings `arm` against the leg of its side, its elbow
+// bent `elbow`; she leans `lean` forward.
+// Each arm comes in `across` as it swings forward; her hips and shoulders
+// turn `twist` against each other with each step; the foot behind her
+// rises onto its toes, `toe_off`, as it leaves the floor.
+struct Gait {
+  double swing, ahead, knee, arm, elbow, lean, across = 0, twist = 0, toe_off = 0;
+};
+Limbs Stride(double u, const Gait& g) {
   Limbs l;
-  l.hips.x = -lean;
-  l.torso.x = -lean / 2;
+  l.hips.x = -g.lean;
+  l.torso.x = -g.lean / 2;
   const double c = std::cos(2 * kPi * u), s = std::sin(2 * kPi * u);
   const double sign[2] = {-1, 1};   // left, right: the right thigh ahead at 0
   for (size_t side = 0; side < 2; ++side) {
-    // A thigh comes forward while its swing grows.
-    l.legs[side] = {sign[side] * swing * c, 0, bent + knee * std::max(0.0, -sign[side] * s), 0};
-    l.arms[side] = {-sign[side] * arm * c, 6, elbow, 0};
+    const double forward = sign[side] * c, coming = -sign[side] * s;
+    const double through = std::max(0.0, coming) * (1 + forward) / 2;   // most as it passes under her
+    l.legs[side] = {g.swing * forward, 0, g.ahead * std::max(0.0, forward) + g.knee * through, 0};
+    // An arm swings back less far than forward, and comes in across her a
+    // little as it swings forward.
+    const double arm = -g.arm * forward;
+    l.arms[side] = {arm < 0 ? 0.7 * arm : arm, -g.across * std::max(0.0, -forward), g.elbow, 0};
   }
+  l.hips.y = g.twist * c, l.torso.y = -2 * g.twist * c;
   FeetFlat(l);
+  for (size_t side = 0; side < 2; ++side)
+    l.legs[side].ankle -= g.toe_off * std::max(0.0, -sign[side] * c) * std::max(0.0, -sign[side] * s);
   return l;
 }
 
-// Crouched to jump: knees deep, leaning forward over them, arms back.
+// Crouched to jump: her knees bent over her feet, her hips back behind
+// them (her root goes back along her heading, CrouchAlong, so that her
+// feet stay where they stood), leaning forward, her arms down before her
+// knees. Her knees and head keep within her reach ahead.
 Limbs Crouched() {
   Limbs l;
-  l.hips.x = -30, l.torso.x = -8, l.nod = 18;
-  BothLegs(l, {75, 4, 115, 0});
-  BothArms(l, {-30, 10, 20, 0});
+  l.hips.x = -20, l.nod = 14;
+  BothLegs(l, {70, 2, 72, 0});
+  BothArms(l, {20, 0, 15, 0});
   FeetFlat(l);
   return l;
 }
@@ -986,6 +1035,11 @@ Limbs Treading(double u, double out) {
 
 // ---- Climbing ----
 
+// Her wrists on an edge: just out beside her shoulders (a climb by a side
+// wall keeps them out of it), just short of the face, her hands over it on
+// the top; her forearms, hanging from them, keep clear of the edge.
+constexpr double kGripOut = 100, kGripPast = -20;
+
 // Lying forward over a ledge's edge on her hands, her legs hanging.
 Limbs OverTheEdge() {
   Limbs over;
@@ -1001,7 +1055,9 @@ double RootWith(const HerBuild& her, const Limbs& at, int32_t mesh, V3d point, d
 }
 // Her root as she leans over the edge of a ledge whose top is at `top`:
 // her hips low enough behind the edge for her hands to reach the top.
-double RootOverTheEdge(const HerBuild& her, double top) { return RootWith(her, OverTheEdge(), her::kHips, {}, top - 150); }
+double RootOverTheEdge(const HerBuild& her, double top) {
+  return RootWith(her, OverTheEdge(), her::kHips, {}, top - 150);
+}
 
 // Her stand (the kit's) sinks her soles this far into the floor under her
 // item: a pose on a floor or on a ledge's top lets her feet sink as far,
@@ -1099,13 +1155,13 @@ HerPose Climbing(const HerBuild& her, double s, double height, double on, const 
     const V3d hanging = shoulder + V3d{0, arm, 0};
     // Where her hands go on the ledge, which stays where it is as her root
     // goes on.
-    const V3d before_the_edge{140 * out, top - 90, kHerRadius - 60 - along};
-    const V3d on_top{140 * out, top - her::kHandHalf - 4, kHerRadius + 130 - along};
+    const V3d before_the_edge{kGripOut * out, top - 90, kHerRadius - 60 - along};
+    const V3d on_top{kGripOut * out, top - her::kHandHalf - 4, kHerRadius + 130 - along};
     const V3d wrist = Lerp(Lerp(hanging, before_the_edge, hands_up), on_top, hands_on);
     // Fingers up while her hands rise, on along the top while on it.
     const V3d fingers = Unit(Lerp(Lerp(V3d{0, 1, 0.01}, V3d{0, -1, 0.2}, hands_up), V3d{0, 0.01, 1}, hands_on));
     const V3d front = Unit(Lerp(V3d{0, 0.01, 1}, V3d{0, 1, 0.01}, hands_on));
-    Reach(her.bones, p, before, upper, wrist, {0.5 * out, 0.2, -1}, fingers, front);
+    Reach(her.bones, p, before, upper, wrist, {0.1 * out, 0.2, -1}, fingers, front);
   }
   // Her arms hang as her stand has them as she comes to it.
   const double hang = 1 - Between(s, 0.9, 1, 0, 1);
@@ -1164,10 +1220,6 @@ HerPose Rolling(const HerBuild& her, double frame, double frames) {
 // feet: 832 reaches every ledge it jumps to, and a little over that
 // leaves the catch a margin.
 constexpr double kHangTop = -840;
-// Her wrists on an edge: out beside her shoulders, just short of the face,
-// her hands over it on the top; her forearms, hanging from them, keep
-// clear of the edge.
-constexpr double kGripOut = 140, kGripPast = -20;
 // Her upper arms, on her +x side and on her other.
 constexpr std::array<int32_t, 2> kUpperArms = {her::kLeftUpperArm, her::kRightUpperArm};
 
@@ -1200,7 +1252,7 @@ double HangRoot(const HerBuild& her, const HerPose& p, const std::array<V3d, 2>&
 // Her hands at `wrists`, fingers on along the top, elbows out and back.
 void HandsAt(const HerBuild& her, HerPose& p, const HerPose& before, const std::array<V3d, 2>& wrists) {
   for (size_t side = 0; side < 2; ++side)
-    Reach(her.bones, p, before, kUpperArms[side], wrists[side], {side == 0 ? 0.5 : -0.5, 0.2, -1}, {0, 0.01, 1},
+    Reach(her.bones, p, before, kUpperArms[side], wrists[side], {side == 0 ? 0.1 : -0.1, 0.2, -1}, {0, 0.01, 1},
           {0, 1, 0.01});
 }
 
@@ -1349,7 +1401,8 @@ constexpr double kOutAbove = 5;
 // onto it, steps up onto her right foot and stands, as her stand will
 // once it has settled her onto the top.
 HerPose ClimbingOut(const HerBuild& her, double s, const HerPose& before) {
-  const double knee = Between(s, 0.25, 0.5, 0, 1), step = Between(s, 0.5, 0.75, 0, 1), rise = Between(s, 0.76, 0.95, 0, 1);
+  const double knee = Between(s, 0.25, 0.5, 0, 1), step = Between(s, 0.5, 0.75, 0, 1),
+               rise = Between(s, 0.76, 0.95, 0, 1);
   const double hands_on = 1 - Between(s, 0.5, 0.7, 0, 1);
   Limbs hauling;   // up on her hands, her legs straight back down over the edge into the water
   hauling.hips.x = -62, hauling.torso.x = -12, hauling.nod = 32;
@@ -1377,8 +1430,9 @@ HerPose ClimbingOut(const HerBuild& her, double s, const HerPose& before) {
     const double arm = her.bones[size_t(upper + 1)].y + her.bones[size_t(upper + 2)].y;
     const V3d on_top{side == 0 ? kGripOut : -kGripOut, top - her::kHandHalf - 4, shoulder.z + 40};
     const V3d wrist = Lerp(shoulder + V3d{0, arm, 0}, on_top, hands_on);
-    Reach(her.bones, p, before, upper, wrist, {side == 0 ? 0.5 : -0.5, 0.2, -1},
-          Unit(Lerp(V3d{0, 1, 0.01}, V3d{0, 0.01, 1}, hands_on)), Unit(Lerp(V3d{0, 0.01, 1}, V3d{0, 1, 0.01}, hands_on)));
+    Reach(her.bones, p, before, upper, wrist, {side == 0 ? 0.1 : -0.1, 0.2, -1},
+          Unit(Lerp(V3d{0, 1, 0.01}, V3d{0, 0.01, 1}, hands_on)),
+          Unit(Lerp(V3d{0, 0.01, 1}, V3d{0, 1, 0.01}, hands_on)));
   }
   return p;
 }
@@ -1397,7 +1451,8 @@ HerPose DyingOnTheFloor(const HerBuild& her, double s) {
   lying.hips.x = -88, lying.torso.x = -2, lying.nod = 12, lying.look = 70;
   lying.legs = {Limbs::Leg{2, 8, 10, -70}, Limbs::Leg{-2, 5, 25, -70}};
   lying.arms = {Limbs::Arm{165, 40, 10, 0}, Limbs::Arm{8, 14, 12, 0}};
-  return OnTheFloor(her, PoseOf(Mix(Mix(Limbs{}, kneel, Between(s, 0, 0.3, 0, 1)), lying, Between(s, 0.3, 0.75, 0, 1))));
+  return OnTheFloor(her,
+                    PoseOf(Mix(Mix(Limbs{}, kneel, Between(s, 0, 0.3, 0, 1)), lying, Between(s, 0.3, 0.75, 0, 1))));
 }
 
 // Her death on the spikes: they strike up into her, her legs buckle and she
@@ -1461,7 +1516,7 @@ Limbs Struck(V3d from) {
     l.hips.x = 20, l.torso.x = -4, l.nod = -6;
     l.legs = {Limbs::Leg{-22, 0, 25, 0}, Limbs::Leg{8, 0, 10, 0}};
     BothArms(l, {55, 20, 80, 0});
-  } else {   // from a side: bent away from it, the near arm up to guard, a foot out
+  } else {                                     // from a side: bent away from it, the near arm up to guard, a foot out
     const double away = from.x > 0 ? -1 : 1;   // toward +x
     const size_t near = from.x > 0 ? 0 : 1;
     l.hips.z = 10 * away, l.torso.z = 10 * away, l.tilt = 10 * away;
@@ -1484,9 +1539,25 @@ HerPose Flinching(const HerBuild& her, double frame, V3d from) {
 // ---- On her feet, the rest ----
 
 // Her walk's and run's strides; a step up lifts her knee `lift` more, a
-// step down bends it `bend` more.
-Limbs WalkStride(double u, double lift = 0, double bend = 0) { return Stride(u, 24, 30 + lift, 5 + bend, 22, 15, 2); }
-Limbs RunStride(double u, double lift = 0) { return Stride(u, 38, 75 + lift, 25 + lift / 4, 40, 80, 10); }
+// step down bends it `bend` more. A wall ahead, beside or behind her stops
+// her middle her radius from it, and her walk keeps all of her within a
+// little of that: short steps, the foot ahead coming down under its knee,
+// the foot behind rising onto its toes, her arms swinging close at her
+// sides and in across her as they come forward. Her run reaches further,
+// behind her, but at her sides and ahead (where its root goes back along
+// her heading, RunAlong) as little: a short, quick stride, the knee up as
+// a leg comes through, her forearms up before her as her arms pump.
+constexpr Gait kWalk{9, 7, 24, 14, 0, 0, 8, 5, 30}, kRun{26, 40, 110, 12, 145, 4};
+Limbs WalkStride(double u, double lift = 0, double bend = 0) {
+  Gait g = kWalk;
+  g.knee += lift, g.ahead += bend;
+  return Stride(u, g);
+}
+Limbs RunStride(double u, double lift = 0) {
+  Gait g = kRun;
+  g.knee += lift;
+  return Stride(u, g);
+}
 
 // A step aside toward `way` (+1 toward +x) at `u` of its cycle: the leg on
 // that side lifts and goes out while the other holds her, then comes down
@@ -1506,26 +1577,25 @@ Limbs SideStep(double u, double way, double reach) {
   auto lift = [](double v) { return Cycle(v) < 0.5 ? std::sin(2 * kPi * Cycle(v)) : 0.0; };
   constexpr double kLeg = 420;   // from her hip to her sole
   auto spread = [](double out) { return Degrees(std::asin(std::clamp(out / kLeg, -1.0, 1.0))); };
-  l.legs[lead] = {26 * lift(u), spread(lead_at(u)), 52 * lift(u), 0};
-  l.legs[1 - lead] = {26 * lift(u + 0.5), spread(reach - lead_at(u + 0.5)), 52 * lift(u + 0.5), 0};
-  BothArms(l, {0, 10, 12, 0});
-  l.arms[lead].out += 22 * lift(u);   // out for her balance as she steps
-  l.hips.z = -3 * way * lift(u);
+  l.legs[lead] = {16 * lift(u), spread(lead_at(u)), 50 * lift(u), 0};
+  l.legs[1 - lead] = {16 * lift(u + 0.5), spread(reach - lead_at(u + 0.5)), 50 * lift(u + 0.5), 0};
+  BothArms(l, {0, 0, 8, 0});
   FeetFlat(l);
   return l;
 }
 
-// A step in place as she turns on the spot: her feet lift in turn, `lift`
-// degrees of the thigh, her hips turning a little into the turn (`way` +1
-// toward +x).
-Limbs StepInPlace(double u, double way, double lift) {
+// A step in place as she turns on the spot: her feet lift in turn, heels
+// up under her, her hips turning a little into the turn (`way` +1 toward
+// +x). Turning, every side of her comes round to a wall beside her: all of
+// her keeps within her reach of her middle.
+Limbs StepInPlace(double u, double way) {
   Limbs l;
   for (size_t side = 0; side < 2; ++side) {
     const double up = std::max(0.0, Wave(u + 0.5 * double(side)));
-    l.legs[side] = {lift * up, 2, 2 * lift * up, 0};
+    l.legs[side] = {18 * up, 0, 46 * up, 0};
   }
   l.hips.y = 5 * way;
-  BothArms(l, {6, 8, 15, 0});
+  BothArms(l, {2, 0, 4, 0});
   FeetFlat(l);
   return l;
 }
@@ -1535,11 +1605,18 @@ Limbs StepInPlace(double u, double way, double lift) {
 // stands.
 Limbs Bumping(double s, double u) {
   Limbs recoil;
-  recoil.hips.x = 12, recoil.torso.x = 6, recoil.nod = 20;
-  recoil.legs = {Limbs::Leg{25, 2, 12, 0}, Limbs::Leg{-16, 2, 34, 0}};
-  BothArms(recoil, {55, 15, 75, 0});
+  recoil.hips.x = 6, recoil.torso.x = 6, recoil.nod = 20;
+  recoil.legs = {Limbs::Leg{0, 2, 6, 0}, Limbs::Leg{-16, 2, 30, 0}};
+  BothArms(recoil, {10, 0, 150, 0});
   FeetFlat(recoil);
-  return Mix(Mix(RunStride(u), recoil, Between(s, 0, 0.25, 0, 1)), Limbs{}, Between(s, 0.45, 0.95, 0, 1));
+  Limbs l = Mix(Mix(RunStride(u), recoil, Between(s, 0, 0.25, 0, 1)), Limbs{}, Between(s, 0.45, 0.95, 0, 1));
+  // Her arms come down from before her face swinging back, her forearms
+  // down past her elbows, not out before her.
+  for (Limbs::Arm& arm : l.arms) {
+    arm.swing = Through(s, {{0.45, 10}, {0.7, -40}, {0.95, 0}});
+    arm.elbow = Through(s, {{0.25, 150}, {0.45, 150}, {0.95, 0}});
+  }
+  return l;
 }
 
 // ---- Diving ----
@@ -1564,36 +1641,100 @@ Limbs SwanDiveFall() {
 
 // At the surface: treading at `u` of its cycle, leaning back `back` (her
 // swim back) or to a side `aside` (her swims to the sides); swimming, her
-// arms stroking and her legs kicking. Her head is out of the water, the
+// arms paddling and her legs kicking. Her head is out of the water, the
 // rest of her in it, just below where she is.
+//
+// A wall ahead, behind or to either side stops her middle her radius from
+// it, and she turns on the spot there: treading, all of her keeps within a
+// little of that of her middle. Her arms scull close in at her sides, her
+// forearms sweeping to and fro under the water, and her legs pedal under
+// her, close together; swimming back she leans back a little, and to a
+// side a little toward it. Swimming on, her arms paddle in turn down under
+// her chin and back under her body, close in, her legs kicking behind her.
+Limbs TreadingUpright(double u) {
+  Limbs l;
+  l.hips.x = -4, l.torso.x = -2, l.nod = 4;
+  for (size_t side = 0; side < 2; ++side) {
+    const double p = u + 0.5 * double(side);
+    const double thigh = 8 + 8 * Wave(p), shin = -4 + 8 * Wave(p - 0.25);
+    l.legs[side] = {thigh, -2.5, std::max(0.0, thigh - shin), -40};
+    l.arms[side] = {-7 + 3 * Wave(u + 0.25), -4, 10 + 10 * Wave(u), 0};
+  }
+  return l;
+}
 HerPose TreadingAtTheSurface(const HerBuild& her, double u, double back = 0, double aside = 0) {
-  Limbs l = Treading(u, 72);
+  Limbs l = TreadingUpright(u);
   l.hips.x += back, l.hips.z += aside;
   return NeckAt(her, PoseOf(l), 12);
 }
+Limbs::Arm Paddle(double u) {
+  const double v = Cycle(u);
+  return {Through(v, {{0, 105}, {0.5, 40}, {0.75, 75}, {1, 105}}), -12,
+          Through(v, {{0, 20}, {0.5, 10}, {0.75, 80}, {1, 20}}), 0};
+}
 HerPose SwimmingAtTheSurface(const HerBuild& her, double u) {
   Limbs l = Prone(14, 70);
-  Limbs::Arm stroke = Stroke(u);
-  stroke.swing = std::min(stroke.swing, 150.0);
-  BothArms(l, stroke);
+  l.arms = {Paddle(u), Paddle(u + 0.5)};
   Kick(l, u, 16, 2);
   return NeckAt(her, PoseOf(l), -30);
 }
 
-// At the surface the wall she swims or treads into stops her her radius
-// short of its face: how far back along her heading her root goes so that
-// nothing of her, through the whole of a cycle (`cycle`(u), u from 0 to
-// 1), reaches further ahead than that, less a few units.
-double BackFromTheWall(const HerBuild& her, const std::function<HerPose(double)>& cycle) {
+// How far a point of her figure (in her frame) reaches toward a wall
+// ahead that she meets square to it or askew, up to half way round to
+// the next of the sectors' axes (into a corner, say): the wall rule keeps
+// her middle her radius from it along the axis nearest her heading.
+double ReachAhead(const V3d& p) {
+  const double askew = kPi / 4;
+  if (p.z > 0 && std::atan2(std::abs(p.x), p.z) <= askew) return std::hypot(p.x, p.z);
+  return (p.z + std::abs(p.x)) * std::sin(askew);
+}
+// A move into a wall ahead stops her her radius short of its face: how
+// far back along her heading her root goes (0 or less) so that nothing of
+// her, through the whole of a cycle (`cycle`(u), u from 0 to 1), reaches
+// further toward it than `square` when she meets it square, nor than
+// `askew` when she meets it askew.
+double BackToReach(const HerBuild& her, const std::function<HerPose(double)>& cycle, double square, double askew) {
   constexpr int32_t kSteps = 64;
-  double front = -1e9;
+  std::vector<V3d> points;
   for (int32_t i = 0; i < kSteps; ++i) {
-    const HerPose p = cycle(double(i) / kSteps);
-    const std::array<Frame3, kPlayerBodyMeshCount> f = Posed(her.bones, p);
+    const std::array<Frame3, kPlayerBodyMeshCount> f = Posed(her.bones, cycle(double(i) / kSteps));
     for (size_t mesh = 0; mesh < f.size(); ++mesh)
-      for (const V3d& c : her.corners[mesh]) front = std::max(front, At(f[mesh], c).z);
+      for (const V3d& c : her.corners[mesh]) points.push_back(At(f[mesh], c));
   }
-  return std::floor(kHerRadius - 4 - front);
+  // How far past those the furthest of her goes, her root `along` on.
+  auto past = [&points, square, askew](double along) {
+    double most = -1e9;
+    for (const V3d& p : points) most = std::max({most, p.z + along - square, ReachAhead(p + V3d{0, 0, along}) - askew});
+    return most;
+  };
+  if (past(0) <= 0) return 0;
+  double lo = -2000, hi = 0;   // past(lo) is within them, past(hi) is not
+  for (int32_t i = 0; i < 40; ++i) (past((lo + hi) / 2) <= 0 ? lo : hi) = (lo + hi) / 2;
+  return std::floor(lo);
+}
+// At the surface the wall she swims or treads into stops her her radius
+// short of its face: her root goes back so that nothing of her reaches
+// past that, less a few units, met square, and not much past it askew.
+constexpr double kReachAskew = kHerRadius + 14;
+double BackFromTheWall(const HerBuild& her, const std::function<HerPose(double)>& cycle) {
+  return BackToReach(her, cycle, kHerRadius - 4, kReachAskew);
+}
+// On her feet a wall ahead stops her as far: her run, which reaches
+// furthest ahead, goes back so that nothing of her reaches much past it.
+double RunAlong(const HerBuild& her) {
+  return BackToReach(
+      her, [&her](double u) { return OnTheFloor(her, PoseOf(RunStride(u))); }, kHerRadius + 10, kReachAskew);
+}
+// Crouched, her root goes back so that her feet stay where they stood.
+double CrouchAlong(const HerBuild& her) {
+  const std::array<Frame3, kPlayerBodyMeshCount> f = Posed(her.bones, PoseOf(Crouched()));
+  return -(Origin(f[her::kLeftFoot]).z + Origin(f[her::kRightFoot]).z) / 2;
+}
+// `s` of the way from her stand down into her crouch.
+HerPose Crouching(const HerBuild& her, double s) {
+  HerPose p = OnTheFloor(her, PoseOf(Mix(Limbs{}, Crouched(), s)));
+  p.along = CrouchAlong(her) * s;
+  return p;
 }
 
 // Gives animation `anim` a key frame a frame (and one past its last), each
@@ -1651,6 +1792,7 @@ MovePose PoseOfMove(const HerBuild& her, const player_kit::KitAnim& a) {
       HerPose p = PoseOf(Mix(from, to, t));
       const double root = from_floor ? OnTheFloor(her, PoseOf(from)).root_y : her::kStandRootY;
       p.root_y = int32_t(std::lround(root + (her::kStandRootY - root) * t));
+      if (from_floor) p.along = CrouchAlong(her) * (1 - t);
       return p;
     };
   };
@@ -1661,10 +1803,13 @@ MovePose PoseOfMove(const HerBuild& her, const player_kit::KitAnim& a) {
     case kStateWalkBack: {
       if (a.graph != player_kit::Graph::kGround) return nullptr;
       const bool run = a.state == kStateRun, back = a.state == kStateWalkBack;
+      const double along = run ? RunAlong(her) : 0;
       if (a.next_anim == a.number) {   // the cycle
-        return [&her, run, back](double frame, double frames, const HerPose&) {
+        return [&her, run, back, along](double frame, double frames, const HerPose&) {
           const double u = back ? 1 - frame / frames : frame / frames;
-          return OnTheFloor(her, PoseOf(run ? RunStride(u) : WalkStride(u)));
+          HerPose p = OnTheFloor(her, PoseOf(run ? RunStride(u) : WalkStride(u)));
+          p.along = along;
+          return p;
         };
       }
       // A step up or down: her stride goes on into the cycle's frame that
@@ -1675,16 +1820,16 @@ MovePose PoseOfMove(const HerBuild& her, const player_kit::KitAnim& a) {
       const double into = (a.next_frame - cycle.first_frame) / length;
       const bool up = a.number == kAnimRunStepUpRight.anim || a.number == kAnimRunStepUpLeft.anim ||
                       a.number == kAnimWalkStepUpRight.anim || a.number == kAnimWalkStepUpLeft.anim;
-      return [&her, run, back, up, length, into](double frame, double frames, const HerPose&) {
+      return [&her, run, back, up, length, into, along](double frame, double frames, const HerPose&) {
         const double u = back ? 1 - into + (frames - frame) / length : into - (frames - frame) / length;
-        const Limbs l = run ? RunStride(u, up ? 20 : 0) : WalkStride(u, up ? 30 : 0, up ? 6 : 14);
-        return OnTheFloor(her, PoseOf(l));
+        const Limbs l = run ? RunStride(u, up ? 20 : 0) : WalkStride(u, up ? 12 : 0, up ? 4 : 10);
+        HerPose p = OnTheFloor(her, PoseOf(l));
+        p.along = along;
+        return p;
       };
     }
     case kStateJumpPrepare:
-      return [&her](double frame, double, const HerPose&) {
-        return OnTheFloor(her, PoseOf(Mix(Limbs{}, Crouched(), Between(frame, 0, 6, 0, 1))));
-      };
+      return [&her](double frame, double, const HerPose&) { return Crouching(her, Between(frame, 0, 6, 0, 1)); };
     case kStateForwardJump:
       return jump_command ? take_off(Launched(), kForwardTuck, false) : held(kForwardTuck);
     case kStateJumpBack:
@@ -1715,11 +1860,11 @@ MovePose PoseOfMove(const HerBuild& her, const player_kit::KitAnim& a) {
         const double s = frame / frames;
         const double air = Through(s, {{0.15, 0}, {0.4, 1}, {0.6, 1}, {0.85, 0}});
         Limbs hop;
-        BothLegs(hop, {25, 4, 50, 0});
+        BothLegs(hop, {18, 2, 40, 0});
         FeetFlat(hop);
         Limbs l = Mix(Limbs{}, hop, Through(s, {{0, 0}, {0.2, 1}, {0.45, 0.6}, {0.8, 1}, {1, 0}}));
-        l.hips.x += 10 * air, l.nod -= 6 * air;
-        BothArms(l, {40 * air + 10, 14 * air, 30 * air, 0});
+        l.hips.x += 4 * air, l.nod -= 6 * air;
+        BothArms(l, {3 * air + 2, 0, 8 * air, 0});
         HerPose p = OnTheFloor(her, PoseOf(l));
         p.root_y -= int32_t(std::lround(110 * std::sin(kPi * Through(s, {{0.2, 0}, {0.75, 1}}))));
         return p;
@@ -1728,7 +1873,7 @@ MovePose PoseOfMove(const HerBuild& her, const player_kit::KitAnim& a) {
       // Landing: down into a crouch from the air, and up again.
       if (a.number == kAnimLand.anim) {
         return [&her](double frame, double frames, const HerPose&) {
-          return OnTheFloor(her, PoseOf(Mix(Crouched(), Limbs{}, Between(frame, 2, frames - 1, 0, 1))));
+          return Crouching(her, 1 - Between(frame, 2, frames - 1, 0, 1));
         };
       }
       // Stopping a walk: from her stride, with the foot it stops on ahead,
@@ -1760,14 +1905,20 @@ MovePose PoseOfMove(const HerBuild& her, const player_kit::KitAnim& a) {
     case kStateUnderwaterDeath:
       return [&her](double frame, double frames, const HerPose&) { return Drowning(her, frame / (frames - 1)); };
     case kStateWallBump: {
-      const double u = a.number == kAnimWallBumpEarly.anim ? 0 : 0.5;
-      return [&her, u](double frame, double frames, const HerPose&) {
-        return OnTheFloor(her, PoseOf(Bumping(frame / (frames - 1), u)));
+      // From her run, her root back where the run has it, to her stand.
+      const double u = a.number == kAnimWallBumpEarly.anim ? 0 : 0.5, along = RunAlong(her);
+      return [&her, u, along](double frame, double frames, const HerPose&) {
+        const double s = frame / (frames - 1);
+        HerPose p = OnTheFloor(her, PoseOf(Bumping(s, u)));
+        p.along = along * (1 - Between(s, 0.45, 0.95, 0, 1));
+        return p;
       };
     }
     case kStateStepLeft:
     case kStateStepRight: {
-      const double way = a.state == kStateStepRight ? 1 : -1, reach = a.speed * (a.last_frame - a.first_frame + 1) / 2.0;
+      // Her feet step out less far than she moves: stepped into a wall
+      // beside her, the foot toward it keeps within her reach.
+      const double way = a.state == kStateStepRight ? 1 : -1, reach = 42;
       return [&her, way, reach](double frame, double frames, const HerPose&) {
         return OnTheFloor(her, PoseOf(SideStep(frame / frames, way, reach)));
       };
@@ -1776,9 +1927,8 @@ MovePose PoseOfMove(const HerBuild& her, const player_kit::KitAnim& a) {
     case kStateTurnRight:
     case kStateFastTurn: {
       const double way = a.state == kStateTurnRight ? 1 : a.state == kStateTurnLeft ? -1 : 0;
-      const double lift = a.state == kStateFastTurn ? 40 : 24;
-      return [&her, way, lift](double frame, double frames, const HerPose&) {
-        return OnTheFloor(her, PoseOf(StepInPlace(frame / frames, way, lift)));
+      return [&her, way](double frame, double frames, const HerPose&) {
+        return OnTheFloor(her, PoseOf(StepInPlace(frame / frames, way)));
       };
     }
     case kStateSwanDive:
@@ -1881,22 +2031,19 @@ MovePose PoseOfMove(const HerBuild& her, const player_kit::KitAnim& a) {
       return [&her](double frame, double frames, const HerPose&) {
         return MiddleAt(her, PoseOf(Treading(2 * frame / frames, 55)), 0);
       };
-    // At the surface her root stays back along her heading from the wall
-    // she swims or treads into (the tread's, too, as she swims to the
-    // side, so that she does not jump from one to the other). Swimming
-    // back, toward a wall behind her that stops her, it stays nearly where
-    // she is: back only so far that her head is not far from where her
-    // swim has it.
+    // At the surface her root goes back along her heading from the wall
+    // she swims or treads into as far as her figure reaches past her
+    // radius (treading, which keeps within it, not at all), and her head
+    // stays about where it is from one move to the next. Swimming back,
+    // toward a wall behind her that stops her, it stays where she is.
     case kStateSurfaceTread:
     case kStateSurfaceBack:
     case kStateSurfaceLeft:
     case kStateSurfaceRight: {
-      constexpr double kSwimmingBack = -10;
       const bool back = a.state == kStateSurfaceBack;
-      const double lean = back ? 14 : 0;
-      const double side = a.state == kStateSurfaceLeft ? 10 : a.state == kStateSurfaceRight ? -10 : 0;
-      const double along =
-          back ? kSwimmingBack : BackFromTheWall(her, [&her](double u) { return TreadingAtTheSurface(her, u); });
+      const double lean = back ? 6 : 0;
+      const double side = a.state == kStateSurfaceLeft ? 3 : a.state == kStateSurfaceRight ? -3 : 0;
+      const double along = back ? 0 : BackFromTheWall(her, [&her](double u) { return TreadingAtTheSurface(her, u); });
       return [&her, lean, side, along](double frame, double frames, const HerPose&) {
         HerPose p = TreadingAtTheSurface(her, frame / frames, lean, side);
         p.along = along;
@@ -2189,6 +2336,36 @@ void ShapeHerUseOfHoles(LevelPlan& plan) {
     });
   }
 }
+
+void ShapeHerFigure(LevelPlan& plan) {
+  // Every model that carries her body: hers, the guns' (which lend her
+  // parts), the outfit's and her twin's. Each of their meshes is a box of
+  // the player kit's: its sphere, its flags, its eight corners.
+  for (const int32_t object :
+       {kObjPlayer, kObjPistolAnims, kObjShotgunAnims, kObjMagnumAnims, kObjUziAnims, kObjPlayerBody, kObjMirrorTwin}) {
+    const level_writer::ModelPlan* model = ModelRecord(plan, object);
+    if (!model) continue;
+    for (size_t i = 0; i < her::kBoxes.size(); ++i) {
+      int16_t* w = &plan.mesh_words[size_t(plan.mesh_pointers[size_t(model->first_mesh) + i] / 2)];
+      if (w[5] != 8) throw std::logic_error("ShapeHerFigure: her meshes are boxes");
+      const her::Box& b = her::kBoxes[i];
+      w[0] = int16_t((b[0] + b[3]) / 2), w[1] = int16_t((b[1] + b[4]) / 2), w[2] = int16_t((b[2] + b[5]) / 2);
+      w[3] = int16_t(std::max({b[3] - b[0], b[4] - b[1], b[5] - b[2]}) * 7 / 10);
+      for (int32_t c = 0; c < 8; ++c) {   // the top's four corners, then the bottom's, each round from x0 z0
+        const bool x1 = c % 4 == 1 || c % 4 == 2, z1 = c % 4 >= 2;
+        w[6 + 3 * c] = x1 ? b[3] : b[0];
+        w[7 + 3 * c] = c >= 4 ? b[4] : b[1];
+        w[8 + 3 * c] = z1 ? b[5] : b[2];
+      }
+    }
+    for (size_t i = 1; i < her::kJoints.size(); ++i) {
+      int32_t* bone = &plan.bones[size_t(model->bone_index) + 4 * (i - 1)];
+      bone[1] = her::kJoints[i].x, bone[2] = her::kJoints[i].y, bone[3] = her::kJoints[i].z;
+    }
+  }
+}
+
+std::array<int16_t, 6> HerPartBox(int32_t mesh) { return her::kBoxes.at(size_t(mesh)); }
 
 void ShapeHerMoves(LevelPlan& plan) {
   const HerBuild her{BonesOfHer(plan), CornersOfHer(plan)};

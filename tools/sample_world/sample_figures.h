@@ -92,6 +92,15 @@ void ShapeHerHandsOnTheBlock(level_writer::LevelPlan& plan);
 // Vessa's use of a keyhole and of a puzzle hole: her right hand up to the
 // plate on the wall, fingers first, and down again.
 void ShapeHerUseOfHoles(level_writer::LevelPlan& plan);
+// Vessa's figure: her 15 boxes on the bones they hang from, narrower than
+// the player kit's so that her arms, hands and feet keep within a little
+// of her radius, which the wall rule keeps between her middle and a wall.
+// Every model that carries her body (hers, the guns', the outfit's and her
+// twin's) takes these boxes and bones. Call before posing her moves.
+void ShapeHerFigure(level_writer::LevelPlan& plan);
+// Her part `mesh`'s box (x, y, z min and max in its own frame), as
+// ShapeHerFigure gives it.
+std::array<int16_t, 6> HerPartBox(int32_t mesh);
 // Vessa's moves, so that one picture tells each: she walks and runs with
 // her arms swinging against her legs, up and down steps too, and stops;
 // steps aside and, turning on the spot, in place; staggers back from a
@@ -107,12 +116,15 @@ void ShapeHerUseOfHoles(level_writer::LevelPlan& plan);
 // head is out of the water. Dying she falls on her face, on spikes
 // crumples onto her knees among them, drowned floats limp. Her turns and
 // her hips' height change; elsewhere her bounds and root offsets stay as
-// they carry her, but for her climbs, her moves at the surface and her
-// holds on an edge. A climb keeps all of her out of what she climbs over
-// in every frame (its key frames one a frame), and carries her root and
-// her bounds on to her stand where the move at its end puts her; at the
-// surface her root stays back along her heading, so that nothing of her
-// reaches past her radius ahead into the wall that stops her. Where she
+// they carry her, but for her climbs, her run, her crouch, her moves at
+// the surface and her holds on an edge. A wall ahead, behind or beside her
+// stops her middle her radius from it: on her feet and at the surface her
+// moves keep all of her within a little of that radius of her middle (her
+// run and her swim reach further behind her, and their roots go back along
+// her heading so as not to reach past it ahead). A climb keeps all of her
+// out of what she climbs over in every frame (its key frames one a frame),
+// and carries her root and her bounds on to her stand where the move at
+// its end puts her. Where she
 // hangs from an edge, reaches for one or jumps up to one, the top of her
 // bounds (which the catch and the hang hold at the edge) is where her
 // hands hold it, 840 above her feet's place: a jump up to a ledge reaches

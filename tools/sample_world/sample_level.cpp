@@ -568,24 +568,34 @@ void DressTheGuns(LevelPlan& plan) {
     const level_writer::ModelPlan& m = ModelOf(plan, object);
     plan.mesh_pointers[size_t(m.first_mesh + slot)] = plan.mesh_pointers[size_t(AddBlocksMesh(plan, blocks))];
   };
-  // Her own parts (the player kit's boxes): a thigh, a hand, the torso.
-  const Block thigh{-35, 0, -35, 35, 190, 35, -1, kSkinColour};
-  const Block hand{-20, 0, -20, 20, 60, 20, -1, kHandColour};
+  // Her own parts (her figure's boxes): a thigh, a hand, the torso.
+  auto own = [](int32_t mesh, int16_t colour) {
+    const std::array<int16_t, 6> b = HerPartBox(mesh);
+    return Block{b[0], b[1], b[2], b[3], b[4], b[5], -1, colour};
+  };
+  const Block thigh = own(kLeftThighMesh, kSkinColour), hand = own(kRightHandMesh, kHandColour);
+  const Block torso = own(kTorsoMesh, kTopColour);
   const level_writer::ModelPlan& her = ModelOf(plan, kObjPlayer);
   for (int32_t slot : {kLeftThighMesh, kRightThighMesh})
     Recolour(plan, int16_t(her.first_mesh + slot), kKitSkinColour, kSkinColour);
+  // Each holster on the outer side of its thigh, close to it: the left
+  // thigh hangs on her +x side, the right on her -x side.
+  constexpr int16_t kHolster = 16;
   for (const auto& [object, gun] : {std::pair{kObjPistolAnims, kGunColour}, std::pair{kObjMagnumAnims, kGunColour},
                                     std::pair{kObjUziAnims, kStockColour}}) {
-    // Facing +z, her left is -x: each holster on the outer side.
-    lend(object, kLeftThighMesh, {thigh, Block{-62, 40, -24, -35, 170, 28, -1, kHolsterColour}});
-    lend(object, kRightThighMesh, {thigh, Block{35, 40, -24, 62, 170, 28, -1, kHolsterColour}});
+    lend(object, kLeftThighMesh,
+         {thigh, Block{thigh.x1, 40, -20, int16_t(thigh.x1 + kHolster), 170, 22, -1, kHolsterColour}});
+    lend(object, kRightThighMesh,
+         {thigh, Block{int16_t(thigh.x0 - kHolster), 40, -20, thigh.x0, 170, 22, -1, kHolsterColour}});
     // In the hand the gun points on along the arm.
     for (int32_t slot : {kRightHandMesh, kLeftHandMesh})
       lend(object, slot, {hand, Block{-10, 40, -12, 10, 150, 30, -1, int16_t(gun)}});
   }
+  // The shotgun strapped across her back: its stock and barrel on the
+  // torso's back face.
   lend(kObjShotgunAnims, kTorsoMesh,
-       {Block{-90, -230, -55, 90, 0, 55, -1, kTopColour}, Block{-24, -70, -86, 24, 40, -55, -1, kStockColour},
-        Block{-12, -330, -76, 12, -70, -58, -1, kGunColour}});
+       {torso, Block{-24, -70, int16_t(torso.z0 - 31), 24, 40, torso.z0, -1, kStockColour},
+        Block{-12, -330, int16_t(torso.z0 - 21), 12, -70, int16_t(torso.z0 - 3), -1, kGunColour}});
   lend(kObjShotgunAnims, kRightHandMesh, {hand, Block{-10, 30, -12, 10, 300, 12, -1, kGunColour}});
   lend(kObjShotgunAnims, kLeftHandMesh, {hand, Block{-14, 20, -14, 14, 110, 14, -1, kStockColour}});
 }
@@ -858,6 +868,7 @@ Surfaces PaintLevel(LevelPlan& plan) {
 LevelPlan BaseLevel(Surfaces* tex) {
   LevelPlan plan;
   player_kit::AddPlayerKit(plan);
+  ShapeHerFigure(plan);
   TurnTheRoll(plan);
   DriftToTheWall(plan);
   ShapeHerMoves(plan);
