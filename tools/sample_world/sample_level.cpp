@@ -822,16 +822,30 @@ void TurnTheRoll(LevelPlan& plan) {
   plan.AddCommands(kRollAnim, 1, {kAnimScripted, roll.last_frame, kScriptedTurnAround});
 }
 
-// The jump up to a ledge leaves the floor with her a unit or two short of
-// the wall (where the wall stopped her), and she catches the edge only
-// with the wall before her: a little drift toward it in the air brings
-// her to it. At less than two units a frame, the wall's push back (to a
-// unit short of it) and the drift would meet it only every other frame.
-void DriftToTheWall(LevelPlan& plan) {
-  constexpr int16_t kJumpUpTakeOff = 12, kDrift = 2;
+// The standing jump up (Alt alone at a stand) took off with the kit's
+// speeds, which lift her feet a couple of dozen units: her hands (840
+// above her feet) never came near an edge too high to climb from the
+// floor. Here she springs up 396, her hands to 1236 above the floor: past
+// the block's top (1024) with room to catch it going up or coming down,
+// and well short of the high ledge (1536), which only the jump to a ledge
+// reaches. That jump (Up and Ctrl at a wall) takes off through the same
+// animation with a fall speed of its own, sized to its ledge.
+//
+// She drifts forward in the air, toward a wall she faces. The jump to a
+// ledge leaves the floor a unit or two short of the wall (where the wall
+// stopped her) and catches the edge only with the wall before her; at
+// less than two units a frame, the wall's push back (to a unit short of
+// it) and the drift would meet it only every other frame. The standing
+// jump, from as far as 300 off a face, square to it or 20 degrees askew,
+// comes to it before her hands come back down past a top 1024 high; at 10
+// a frame some of those came to it too late. In the open she lands 253
+// ahead, a quarter sector: any more and a jump up would be a hop forward.
+void ShapeTheJumpUp(LevelPlan& plan) {
+  constexpr int16_t kJumpUpTakeOff = 12, kRise = -72, kDrift = 11;
   const level_writer::AnimPlan& take_off = plan.anims[kJumpUpTakeOff];
   if (take_off.command_count != 1 || plan.commands[size_t(take_off.first_command)] != kAnimJump)
-    throw std::logic_error("DriftToTheWall: the jump up's take-off ends in a jump");
+    throw std::logic_error("ShapeTheJumpUp: the jump up's take-off ends in a jump");
+  plan.commands[size_t(take_off.first_command) + 1] = kRise;    // its fall speed
   plan.commands[size_t(take_off.first_command) + 2] = kDrift;   // its forward speed
 }
 
@@ -870,7 +884,7 @@ LevelPlan BaseLevel(Surfaces* tex) {
   player_kit::AddPlayerKit(plan);
   ShapeHerFigure(plan);
   TurnTheRoll(plan);
-  DriftToTheWall(plan);
+  ShapeTheJumpUp(plan);
   ShapeHerMoves(plan);
   action_kit::AddActionKit(plan);
   CarryHerWithTheBlock(plan);
