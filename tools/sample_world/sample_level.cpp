@@ -54,6 +54,7 @@ constexpr uint16_t kStaticDrawn = 0x2;
 // player kit's, but for the thighs' skin: the kit's 41 is one of the air
 // bar's entries, sample_world_art.cpp), and the guns' colours.
 constexpr int32_t kLeftThighMesh = 1, kRightThighMesh = 4, kTorsoMesh = 7, kRightHandMesh = 10, kLeftHandMesh = 13;
+constexpr int32_t kHeadMesh = 14;
 constexpr int16_t kKitSkinColour = 41, kSkinColour = 45, kTopColour = 44, kHandColour = 46;
 constexpr int16_t kStockColour = 40, kHolsterColour = 40, kGunColour = 33;
 // Her push and pull (the player kit's animations in those states).
@@ -600,6 +601,16 @@ void DressTheGuns(LevelPlan& plan) {
   lend(kObjShotgunAnims, kLeftHandMesh, {hand, Block{-14, 20, -14, 14, 110, 14, -1, kStockColour}});
 }
 
+// While she fires, the game draws the uzi model's head in her head's place
+// (her face as she fires). The kit's is a grey copy of her head, so that
+// place gets her own head: the same mesh, taken once her figure is final,
+// so that whatever shapes her head shapes it while she fires too.
+void GiveHerHeadWhileSheFires(LevelPlan& plan) {
+  const level_writer::ModelPlan& her = ModelOf(plan, kObjPlayer);
+  const level_writer::ModelPlan& firing = ModelOf(plan, kObjUziAnims);
+  plan.mesh_pointers[size_t(firing.first_mesh + kHeadMesh)] = plan.mesh_pointers[size_t(her.first_mesh + kHeadMesh)];
+}
+
 // The jamb a door's panel hangs on: at the low or the high end of its
 // width (the door's own x).
 enum class Hinge { kLowEnd, kHighEnd };
@@ -903,6 +914,7 @@ LevelPlan BaseLevel(Surfaces* tex) {
 }
 
 void FinishLevel(LevelPlan& plan, const Surfaces& tex) {
+  GiveHerHeadWhileSheFires(plan);
   for (RoomPlan& room : plan.rooms) room.mesh = RoomSurfaces(plan, room, tex);
   plan.AddBoxesUnderFloors(256);   // a creature steps up a quarter sector at most
   for (Box& b : plan.boxes) b.overlap_index |= kBoxBlockable;
