@@ -38,8 +38,12 @@ constexpr int32_t kBlockTop = -1024;
 // Her spring: her feet rise this far, and in the open she comes down this
 // far ahead of where she took off.
 constexpr int32_t kRise = 396, kLandsAhead = 253;
-// How far some part of her may go into solid.
-constexpr double kTolerance = 4;
+// How far some part of her may go into solid: square to a face, as far as
+// her holds on an edge do; met askew, as far as any wall she meets (her
+// figure keeps within a little of her radius of her middle, which the
+// wall rule keeps her radius off the face along the sectors' axis).
+constexpr double kSquare = 4, kAskewTolerance = 20;
+double Tolerance(int16_t askew) { return askew == 0 ? kSquare : kAskewTolerance; }
 
 // A face she jumps at: a vertical plane at `at` (x or z), from `from` to
 // `to` along it, with its top at `top`; she faces it facing `facing`.
@@ -101,23 +105,29 @@ class JumpUpTest : public LevelOnePilot {
       const bool at_the_top = left_the_floor && p_->fall_speed >= 0;
       if (ctrl == Ctrl::kFromTheStart || (ctrl == Ctrl::kAtTheTop && at_the_top)) input |= kInputAction;
       Frame(input);
-      if (p_->current_state == kStateJumpUp) {
-        const posed::InSolid in = posed::HerDeepestInSolid(*p_);
-        if (in.depth > deepest_) {
-          deepest_ = in.depth;
-          char where[160];
-          std::snprintf(where, sizeof where, "animation %d, frame %d: her mesh %d at %.0f %.0f %.0f", p_->anim,
-                        p_->frame, in.mesh, in.at.x, in.at.y, in.at.z);
-          deepest_where_ = where;
-        }
-      }
+      Watch();
       highest_ = std::min(highest_, p_->pose.y);
       left_the_floor = left_the_floor || (p_->status & kStatusFalling);
       if (p_->current_state == kStateHang) return true;
       if (left_the_floor && !(p_->status & kStatusFalling)) break;
     }
-    Settle(60);
+    for (int32_t n = 0; n < 60 && ended_ == 0; ++n) {
+      if (p_->current_state == kStateStand && p_->goal_state == kStateStand && player.hands == kHandsFree) break;
+      Frame(0);
+      Watch();
+    }
+    Frame(0);
     return left_the_floor;
+  }
+  // How far she goes into solid this frame, kept when the deepest yet.
+  void Watch() {
+    const posed::InSolid in = posed::HerDeepestInSolid(*p_);
+    if (in.depth <= deepest_) return;
+    deepest_ = in.depth;
+    char where[160];
+    std::snprintf(where, sizeof where, "animation %d, frame %d: her mesh %d at %.0f %.0f %.0f", p_->anim, p_->frame,
+                  in.mesh, in.at.x, in.at.y, in.at.z);
+    deepest_where_ = where;
   }
   void Reset() {
     deepest_ = 0;
@@ -125,7 +135,7 @@ class JumpUpTest : public LevelOnePilot {
     highest_ = 0;
   }
 
-  double deepest_ = 0;   // how far she went into solid in the air
+  double deepest_ = 0;   // how far she went into solid, from her crouch on
   std::string deepest_where_;
   int32_t highest_ = 0;   // her feet's highest place
 };
@@ -138,7 +148,8 @@ std::string Case(const Face& face, int32_t off, int32_t along, int16_t askew, Ct
 TEST_F(JumpUpTest, WithCtrlSheCatchesTheBlocksTopAndUpClimbsOntoIt) {
   // From against a face to a stride back from it, square or askew,
   // she catches the top: her hands on it, the wall before her, square to
-  // it; Up pulls her up to stand on the block past the face.
+  // it, nothing of her in the face from her crouch to the catch; Up pulls
+  // her up to stand on the block past the face.
   for (const Face& face : kBlockFaces) {
     for (int32_t off : kOff) {
       for (int32_t along : {face.from + 250, (face.from + face.to) / 2, face.to - 250}) {
@@ -148,7 +159,9 @@ TEST_F(JumpUpTest, WithCtrlSheCatchesTheBlocksTopAndUpClimbsOntoIt) {
             SCOPED_TRACE(how);
             StartLikeTheDemo();
             BeforeTheFace(face, off, along, askew);
+            Reset();
             ASSERT_TRUE(Jump(ctrl)) << Where();
+            EXPECT_LE(deepest_, Tolerance(askew)) << "at " << deepest_where_ << " she goes " << deepest_ << " into it";
             if (p_->current_state != kStateHang) {
               ADD_FAILURE() << "no catch; " << Where();
               continue;
@@ -175,12 +188,8 @@ TEST_F(JumpUpTest, WithCtrlSheCatchesTheBlocksTopAndUpClimbsOntoIt) {
 
 TEST_F(JumpUpTest, AtTheHighLedgeSheLandsBackOnHerFeetClearOfItsFace) {
   // Its edge is out of a standing jump's reach: with Ctrl held or pressed
-  // at the top she comes down on the floor, unhurt, short of its face.
-  // Square to it from a little back, nothing of her goes into that face
-  // from her take-off to her landing. Askew, the drift brings her to the
-  // face with her tucked thigh's corner past her radius (18 into it), and
-  // right at the face her take-off's knee touches it (5): those are her
-  // figure's to shape, so only the square jumps from back are held here.
+  // at the top she comes down on the floor, unhurt, short of its face, and
+  // nothing of her goes into that face from her crouch to her stand again.
   for (int32_t off : kOff) {
     for (int32_t along : {kHighLedge.from + 250, (kHighLedge.from + kHighLedge.to) / 2, kHighLedge.to - 250}) {
       for (int16_t askew : {int16_t(0), int16_t(-kAskew), kAskew}) {
@@ -196,9 +205,7 @@ TEST_F(JumpUpTest, AtTheHighLedgeSheLandsBackOnHerFeetClearOfItsFace) {
           EXPECT_EQ(p_->pose.y, 0) << "not back on the floor; " << Where();
           EXPECT_GE(OffTheFace(kHighLedge, p_->pose), kOffTheFace) << Where();
           EXPECT_EQ(p_->hit_points, 1000);
-          if (askew == 0 && off > 100) {
-            EXPECT_LE(deepest_, kTolerance) << "at " << deepest_where_ << " she goes " << deepest_ << " into it";
-          }
+          EXPECT_LE(deepest_, Tolerance(askew)) << "at " << deepest_where_ << " she goes " << deepest_ << " into it";
         }
       }
     }

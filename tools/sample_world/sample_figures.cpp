@@ -963,7 +963,7 @@ const Limbs kUpTuck = Tucked(20, 140, {180, 6, 0, 0}, 2);
 // Springing up at a wall: a shallow dip, upright, her knees short of it.
 Limbs Springing() {
   Limbs l;
-  BothLegs(l, {22, 4, 45, 0});
+  BothLegs(l, {16, 2, 32, 0});
   FeetFlat(l);
   return l;
 }
@@ -1313,7 +1313,7 @@ HerPose JumpingUp(const HerBuild& her, double s, double crouched_root, const Her
     const double arm = her.bones[size_t(upper + 1)].y + her.bones[size_t(upper + 2)].y;
     const V3d up{held[side].x, kHangTop + her::kHandLength + 2, kHerRadius + kFingersUpPast - her::kHandHalf};
     const V3d wrist = Lerp(shoulder + V3d{0, arm, 0}, up, s);
-    Reach(her.bones, p, before, upper, wrist, {side == 0 ? 0.6 : -0.6, 0.3, -1},
+    Reach(her.bones, p, before, upper, wrist, {side == 0 ? 0.15 : -0.15, 0.3, -1},
           Unit(Lerp(V3d{0, 1, 0.01}, V3d{0, -1, 0.01}, s)), {0, 0.01, 1});
   }
   return p;
