@@ -74,24 +74,6 @@ const Case kCases[] = {
 
 class ClimbsTest : public LevelOnePilot {
  protected:
-  // Puts her at (x, z) at the pool's surface facing `yaw`, as she comes up
-  // to it from below.
-  void AtTheSurface(int32_t x, int32_t z, int16_t yaw) {
-    p_->pose = Pose{x, 1, z, 0, yaw, 0};
-    if (p_->room != kPool) RelinkItemToRoom(player.item_number, kPool);
-    player.water_state = kAtSurface;
-    SetPlayerAnim(p_, kAnimSurfaceTread);
-    p_->current_state = p_->goal_state = kStateSurfaceTread;
-    p_->speed = p_->fall_speed = 0;
-    ResetCamera();
-  }
-  // Puts her standing at (x, z) on the hall's floor facing `yaw`.
-  void OnTheHallFloor(int32_t x, int32_t z, int16_t yaw) {
-    p_->pose = Pose{x, 0, z, 0, yaw, 0};
-    if (p_->room != kHall) RelinkItemToRoom(player.item_number, kHall);
-    ResetCamera();
-    Settle();
-  }
   // One frame under `input`, her figure then checked: nothing of it in
   // solid, and, where her stand starts from a climb, no part of it away
   // from where the climb's last frame had it.
@@ -155,14 +137,14 @@ TEST_F(ClimbsTest, NothingOfHerGoesIntoTheEdgeAndHerStandGoesOnFromTheClimb) {
     watch_from_the_jump_ = c.approach == Approach::kUpFromAHang;
     switch (c.approach) {
       case Approach::kSwimInto:
-        AtTheSurface(c.x, c.z, c.yaw);
+        AtThePoolsSurface(c.x, c.z, c.yaw);
         // Up to the edge, where it stops her, and on into it a moment.
         ASSERT_TRUE(WatchUntilStopped(kInputForward, 200)) << Where();
         for (int32_t n = 0; n < 10; ++n) Watch(kInputForward);
         for (int32_t n = 0; n < 10 && !Climbing(); ++n) Watch(kInputForward | kInputAction);
         break;
       case Approach::kTreadInto: {
-        AtTheSurface(c.x, c.z, c.yaw);
+        AtThePoolsSurface(c.x, c.z, c.yaw);
         auto to_the_edge = [&] { return kPoolHalf - std::abs(p_->pose.x - c.x) - std::abs(p_->pose.z - c.z); };
         for (int32_t n = 0; n < 200 && to_the_edge() > kTreadsOn; ++n) Watch(kInputForward);
         for (int32_t n = 0; n < 60 && !Climbing(); ++n) {
@@ -175,13 +157,13 @@ TEST_F(ClimbsTest, NothingOfHerGoesIntoTheEdgeAndHerStandGoesOnFromTheClimb) {
       }
       case Approach::kWalk:
       case Approach::kRun:
-        OnTheHallFloor(c.x, c.z, c.yaw);
+        StandingAt(kHall, c.x, c.z, c.yaw);
         for (int32_t n = 0; n < 200 && !Climbing(); ++n)
           Watch((c.approach == Approach::kWalk ? kWalk : kInputForward) | kInputAction);
         break;
       case Approach::kUpFromAHang:
         // Up held on as she hangs pulls her up.
-        OnTheHallFloor(c.x, c.z, c.yaw);
+        StandingAt(kHall, c.x, c.z, c.yaw);
         for (int32_t n = 0; n < 200 && !Climbing(); ++n) Watch(kInputForward | kInputAction);
         break;
     }

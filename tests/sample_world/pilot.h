@@ -23,6 +23,7 @@
 #include "kernel/world/savegame.h"
 #include "kernel/world/system.h"
 #include "objects/player.h"
+#include "objects/player_routines.h"
 #include "platform/input.h"
 #include "platform/little_endian.h"
 #include "tests/sample_world/sample_world_fixture.h"
@@ -68,6 +69,26 @@ class LevelOnePilot : public SampleWorldFixture {
   }
   void Frames(int32_t input, int32_t n) {
     for (int32_t i = 0; i < n && ended_ == 0; ++i) Frame(input);
+  }
+  // Puts her standing at (x, z) on the floor at height 0 of room `room`,
+  // facing `yaw`, as if she had walked there.
+  void StandingAt(int16_t room, int32_t x, int32_t z, int16_t yaw) {
+    p_->pose = Pose{x, 0, z, 0, yaw, 0};
+    if (p_->room != room) RelinkItemToRoom(player.item_number, room);
+    ResetCamera();
+    Settle();
+  }
+  // Puts her at (x, z) at the pool's surface facing `yaw`, treading, as she
+  // comes up to it from below.
+  void AtThePoolsSurface(int32_t x, int32_t z, int16_t yaw) {
+    p_->pose = Pose{x, 1, z, 0, yaw, 0};
+    if (p_->room != sample_world::level_one::kPool)
+      RelinkItemToRoom(player.item_number, sample_world::level_one::kPool);
+    player.water_state = kAtSurface;
+    SetPlayerAnim(p_, kAnimSurfaceTread);
+    p_->current_state = p_->goal_state = kStateSurfaceTread;
+    p_->speed = p_->fall_speed = 0;
+    ResetCamera();
   }
   static int32_t YawError(int16_t target) { return int16_t(uint16_t(target - player_item->pose.yaw)); }
   // Lets her come to a stand: no input until she stands still (at most

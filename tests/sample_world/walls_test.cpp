@@ -164,18 +164,9 @@ class WallsTest : public LevelOnePilot {
   }
   void Place(const Case& c, int16_t yaw) {
     if (c.where == Where::kOnTheHallFloor) {
-      p_->pose = Pose{c.x, 0, c.z, 0, yaw, 0};
-      if (p_->room != kHall) RelinkItemToRoom(player.item_number, kHall);
-      ResetCamera();
-      Settle();
+      StandingAt(kHall, c.x, c.z, yaw);
     } else {
-      p_->pose = Pose{c.x, 1, c.z, 0, yaw, 0};
-      if (p_->room != kPool) RelinkItemToRoom(player.item_number, kPool);
-      player.water_state = kAtSurface;
-      SetPlayerAnim(p_, kAnimSurfaceTread);
-      p_->current_state = p_->goal_state = kStateSurfaceTread;
-      p_->speed = p_->fall_speed = 0;
-      ResetCamera();
+      AtThePoolsSurface(c.x, c.z, yaw);
       Frames(0, 10);
     }
   }
