@@ -201,4 +201,29 @@ TEST_F(WallsTest, NothingOfHerGoesIntoAWallSheMeets) {
   }
 }
 
+TEST_F(WallsTest, ARunStraightOutOfAWalkBackCarriesHerIntoTheWallBehindHer) {
+  // The one place found where the wall rule lets her middle nearer a wall
+  // than her radius: walked back against a wall, she runs off from it. A
+  // move's way is the one the last frame's collision set, so the run's
+  // first frame carries her its speed along the walk back's way, into the
+  // wall, and the run's probe looks ahead of her, not behind. That is the
+  // game's rule, and it stays: her middle is then 48 nearer the wall, and
+  // her run's trailing foot deep in it, for that frame.
+  constexpr int32_t kRunSpeed = 48;
+  StartLikeTheDemo();
+  StandingAt(kHall, kHallWestWall + 400, 2560, kEast);
+  for (int32_t n = 0, still = 0; n < 200 && still < 3; ++n) {
+    const int32_t x = p_->pose.x;
+    Frame(kWalkBack);
+    still = p_->pose.x == x ? still + 1 : 0;
+  }
+  const int32_t against = p_->pose.x;
+  ASSERT_EQ(against - kHallWestWall, int32_t(kRadius) + 1) << Where();
+  Frame(kInputForward);
+  EXPECT_EQ(p_->current_state, kStateRun) << Where();
+  EXPECT_EQ(p_->pose.x, against - kRunSpeed) << "her middle " << p_->pose.x - kHallWestWall << " from the wall";
+  Frames(kInputForward, 3);
+  EXPECT_GT(p_->pose.x, against) << "she does not run off; " << Where();
+}
+
 }   // namespace
