@@ -23,12 +23,11 @@
 
 namespace posed {
 
-// Points over the surface of the box that bounds the mesh of words `w`:
+// Points over the surface of the box that mesh `mesh` of `object` is:
 // `steps` + 1 along each of its edges, and the grid they make on its faces.
-inline std::vector<Vec> BoxSurfacePoints(const int16_t* w, int32_t steps = 4) {
+inline std::vector<Vec> BoxSurfacePoints(int32_t object, int32_t mesh, int32_t steps = 4) {
   Vec lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
-  for (int32_t i = 0; i < w[5]; ++i) {
-    const Vec v{double(w[6 + 3 * i]), double(w[7 + 3 * i]), double(w[8 + 3 * i])};
+  for (const Vec& v : MeshVertices(object, mesh)) {
     lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
     hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
   }
@@ -42,11 +41,6 @@ inline std::vector<Vec> BoxSurfacePoints(const int16_t* w, int32_t steps = 4) {
         points.push_back({lo.x + (hi.x - lo.x) * i / s, lo.y + (hi.y - lo.y) * j / s, lo.z + (hi.z - lo.z) * k / s});
       }
   return points;
-}
-
-// The same for mesh `mesh` of `object`'s model.
-inline std::vector<Vec> BoxSurfacePoints(int32_t object, int32_t mesh, int32_t steps = 4) {
-  return BoxSurfacePoints(mesh_pointers[object_types[object].first_mesh + mesh], steps);
 }
 
 // Points over the faces of the mesh of words `w`: each quad and triangle
@@ -97,8 +91,8 @@ inline Vec InWorld(const Item& item, Vec p) {
 // that floor or ceiling and how far across to an edge or a corner of its
 // sector and then on into the sector next door or across the corner (none,
 // where that is in the open); in a wall, the least of the latter (a wall
-// next door counts as a sector deep). Floors are taken `sink` lower: her stand sinks her soles that far
-// into the floor she stands on.
+// next door counts as a sector deep). Floors are taken `sink` lower: her
+// stand sinks her soles that far into the floor she stands on.
 inline double DepthInSolid(Vec p, int16_t room, double sink = 0) {
   constexpr double kSector = 1024;
   // How far (x, y, z) is below the floor or above the ceiling where it is,
@@ -153,9 +147,9 @@ constexpr int32_t kHerFeet[2] = {3, 6};
 inline bool IsFoot(int32_t mesh) { return mesh == kHerFeet[0] || mesh == kHerFeet[1]; }
 
 // Where each of her meshes is in the world at her item's frame: points over
-// its surface, as the drawing poses, blends and places it.
-// The player's item wears the meshes her body slots hold (the holsters on
-// her thighs, say); any other model of hers its own.
+// its surface, as the drawing poses, blends and places it. The player's
+// item wears the meshes her body slots hold (the holsters on her thighs,
+// say); any other model of hers its own.
 inline std::vector<std::vector<Vec>> HerInWorld(const Item& her) {
   std::vector<std::vector<Vec>> meshes;
   for (int32_t mesh = 0; mesh < kPlayerBodyMeshCount; ++mesh) {

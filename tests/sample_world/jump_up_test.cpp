@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <string>
 
-#include "kernel/game/camera.h"
 #include "kernel/world/items.h"
 #include "objects/player.h"
 #include "platform/input.h"
@@ -71,14 +70,6 @@ constexpr Ctrl kCtrls[] = {Ctrl::kFromTheStart, Ctrl::kAtTheTop};
 
 class JumpUpTest : public LevelOnePilot {
  protected:
-  void PlaceHer(int32_t x, int32_t z, int16_t yaw) {
-    p_->pose.x = x;
-    p_->pose.y = 0;
-    p_->pose.z = z;
-    p_->pose.yaw = yaw;
-    ResetCamera();
-    Settle();
-  }
   // Stands her `off` from `face`, facing it `askew` off square, her way
   // ahead meeting it at `along`.
   void BeforeTheFace(const Face& face, int32_t off, int32_t along, int16_t askew) {
@@ -87,7 +78,7 @@ class JumpUpTest : public LevelOnePilot {
     // Her way's length to the face: `off` across it, more when askew.
     const double way = off / std::cos(a - sq);
     const double mx = face.along_x ? along : face.at, mz = face.along_x ? face.at : along;
-    PlaceHer(int32_t(std::lround(mx - way * std::sin(a))), int32_t(std::lround(mz - way * std::cos(a))), yaw);
+    StandingAt(kHall, int32_t(std::lround(mx - way * std::sin(a))), int32_t(std::lround(mz - way * std::cos(a))), yaw);
   }
   // How far she is off the face's plane, on her side of it (negative once
   // past it).
@@ -219,7 +210,7 @@ TEST_F(JumpUpTest, InTheOpenSheComesDownALittleAheadOfHerTakeOff) {
   for (int16_t facing : {kNorth, kEast, kSouth, kWest}) {
     SCOPED_TRACE("facing " + std::to_string(facing));
     StartLikeTheDemo();
-    PlaceHer(3 * 1024 + 512, 3 * 1024 + 512, facing);
+    StandingAt(kHall, 3 * 1024 + 512, 3 * 1024 + 512, facing);
     const Pose from = p_->pose;
     Reset();
     ASSERT_TRUE(Jump(Ctrl::kNone)) << Where();

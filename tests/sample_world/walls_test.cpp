@@ -18,13 +18,9 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <vector>
 
-#include "kernel/game/camera.h"
 #include "kernel/game/logic.h"
-#include "kernel/world/items.h"
 #include "objects/player.h"
-#include "objects/player_routines.h"
 #include "platform/input.h"
 #include "tests/sample_world/her_in_solid.h"
 #include "tests/sample_world/pilot.h"
@@ -39,7 +35,7 @@ using namespace pilot;
 constexpr double kTolerance = 20;
 // A little askew to a wall: 20 degrees.
 constexpr int16_t kAskew = 3641;
-constexpr int16_t kNorthWest = -0x6000, kSouthWest = -0x2000;
+constexpr int16_t kNorthWest = -0x6000;
 
 // The walls used. The hall's west wall (x = 1024), which is high; the
 // nook's ledge along z = 5120 from x = 1024 to 3072, 512 high, with a wall
@@ -118,12 +114,12 @@ const Case kCases[] = {
 // height, from her middle to solid (her radius when none is nearer).
 constexpr double kRadius = 100;
 double Clearance(const Item& her) {
+  // On her feet at her waist; at the surface below it, in the water.
+  const double y = player.water_state == kAtSurface ? her.pose.y + 200.0 : her.pose.y - 400.0;
   double least = kRadius;
   for (int32_t step = 0; step < 72; ++step) {
     const double a = step * 3.14159265358979323846 / 36;
     for (double r = 1; r < least; ++r) {
-      // On her feet at her waist; at the surface below it, in the water.
-      const double y = player.water_state == kAtSurface ? her.pose.y + 200.0 : her.pose.y - 400.0;
       const posed::Vec at{her.pose.x + r * std::sin(a), y, her.pose.z + r * std::cos(a)};
       if (posed::DepthInSolid(at, her.room) > 0) {
         least = r;

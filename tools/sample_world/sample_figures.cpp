@@ -901,10 +901,10 @@ double Cycle(double u) { return u - std::floor(u); }
 // leg ahead bends `ahead` as it comes down, its foot in under the knee,
 // and the knee of the leg swinging forward `knee` more as it comes
 // through; each arm swings `arm` against the leg of its side, its elbow
-// bent `elbow`; she leans `lean` forward.
-// Each arm comes in `across` as it swings forward; her hips and shoulders
-// turn `twist` against each other with each step; the foot behind her
-// rises onto its toes, `toe_off`, as it leaves the floor.
+// bent `elbow`, and comes in `across` as it swings forward; she leans
+// `lean` forward, her hips and shoulders turning `twist` against each
+// other with each step; the foot behind her rises onto its toes,
+// `toe_off`, as it leaves the floor.
 struct Gait {
   double swing, ahead, knee, arm, elbow, lean, across = 0, twist = 0, toe_off = 0;
 };
@@ -1249,7 +1249,8 @@ double HangRoot(const HerBuild& her, const HerPose& p, const std::array<V3d, 2>&
   return p.root_y + drop;
 }
 
-// Her hands at `wrists`, fingers on along the top, elbows out and back.
+// Her hands at `wrists`, fingers on along the top, elbows back and a
+// little out.
 void HandsAt(const HerBuild& her, HerPose& p, const HerPose& before, const std::array<V3d, 2>& wrists) {
   for (size_t side = 0; side < 2; ++side)
     Reach(her.bones, p, before, kUpperArms[side], wrists[side], {side == 0 ? 0.1 : -0.1, 0.2, -1}, {0, 0.01, 1},
@@ -1516,7 +1517,8 @@ Limbs Struck(V3d from) {
     l.hips.x = 20, l.torso.x = -4, l.nod = -6;
     l.legs = {Limbs::Leg{-22, 0, 25, 0}, Limbs::Leg{8, 0, 10, 0}};
     BothArms(l, {55, 20, 80, 0});
-  } else {                                     // from a side: bent away from it, the near arm up to guard, a foot out
+  } else {
+    // From a side: bent away from it, the near arm up to guard, a foot out.
     const double away = from.x > 0 ? -1 : 1;   // toward +x
     const size_t near = from.x > 0 ? 0 : 1;
     l.hips.z = 10 * away, l.torso.z = 10 * away, l.tilt = 10 * away;

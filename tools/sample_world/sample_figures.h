@@ -124,11 +124,10 @@ std::array<int16_t, 6> HerPartBox(int32_t mesh);
 // her heading so as not to reach past it ahead). A climb keeps all of her
 // out of what she climbs over in every frame (its key frames one a frame),
 // and carries her root and her bounds on to her stand where the move at
-// its end puts her. Where she
-// hangs from an edge, reaches for one or jumps up to one, the top of her
-// bounds (which the catch and the hang hold at the edge) is where her
-// hands hold it, 840 above her feet's place: a jump up to a ledge reaches
-// hands a little over 800 up.
+// its end puts her. Where she hangs from an edge, reaches for one or jumps
+// up to one, the top of her bounds (which the catch and the hang hold at
+// the edge) is where her hands hold it, 840 above her feet's place: a jump
+// up to a ledge reaches hands a little over 800 up.
 void ShapeHerMoves(level_writer::LevelPlan& plan);
 // The cut-scene's actors (objects 77, 78 and 80) and the pistols' arms that
 // scenes 17 and 19 lend actor 77 (object 1), and camera keys that circle

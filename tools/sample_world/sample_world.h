@@ -68,7 +68,8 @@ constexpr int32_t kHighLedgeWestX = 2 * 1024, kHighLedgeEastX = 3 * 1024;
 // and the guns' pickups; a pool hall with a creature that hunts and a pool
 // to swim, a puzzle piece and a secret at its bottom; a door that opens to
 // the key and the puzzle piece, and a shrine where taking the artefact
-// turns the camera round her before the level's end. The training level is the hall alone, ending at its door.
+// turns the camera round her before the level's end. The training level
+// is the hall alone, ending at its door.
 level_writer::LevelPlan LevelOne();
 level_writer::LevelPlan TrainingLevel();
 // The cut-scene that stands for cut-scene level `level` (16-19): actors in a
