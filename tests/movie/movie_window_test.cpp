@@ -34,21 +34,20 @@ Seen seen;
 
 bool Lit(uint32_t p) { return (p & 0xFFFFFF) != 0; }
 
-// The movie's own picture: every pixel of its lines lit, with the gold of
-// the ring and the dark of the ridge among them, and black all around.
+// The movie's own picture: every pixel of its lines lit, in the many
+// colours of a scene (a screen filled with one colour is none), and black
+// all around.
 bool ShowsTheMovie(const std::vector<uint32_t>& pixels) {
   if (pixels.size() != 640u * 480u) return false;
-  bool gold = false, ridge = false;
+  std::set<uint32_t> colours;
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) {
       const uint32_t p = pixels[size_t(y) * 640 + size_t(x)] & 0xFFFFFF;
       const bool inside = x < kRight && y >= kTop && y < kBottom && (y - kTop) % 2 == 0;
       if (inside != Lit(p)) return false;
-      const uint32_t r = p >> 16, g = (p >> 8) & 0xFF, b = p & 0xFF;
-      gold = gold || (r > 200 && g > 150 && b < 100);
-      ridge = ridge || (r < 40 && g < 40 && b < 40 && inside);
+      if (inside && colours.size() < 32) colours.insert(p);
     }
-  return gold && ridge;
+  return colours.size() >= 32;
 }
 
 void LookAtTheWindow() {
@@ -76,9 +75,9 @@ TEST_F(MovieWindowTest, TheWindowShowsTheOpeningMovieFrameAfterFrame) {
   ASSERT_EQ(S_PlayMovie(0, 1), 1);
   ASSERT_EQ(movie_plays.size(), 1u);
   const int32_t frames = movie_plays[0].frames_decoded;
-  ASSERT_EQ(frames, 30);
-  // Every decoded frame reaches the window, each a picture of its own (the
-  // ring rises), not only the last one left on the screen.
+  ASSERT_EQ(frames, sample_world::kOpeningMovieFrames);
+  // Every decoded frame reaches the window, each a picture of its own (she
+  // walks, the torches flicker), not only the last one left on the screen.
   EXPECT_GE(seen.movie_pictures, frames - 1) << "of " << seen.presents << " presents in the movie's mode";
   EXPECT_GE(seen.distinct.size(), size_t(frames - 1));
   // From the first frame on: the screen is never left black for long.

@@ -9,8 +9,6 @@
 #include "kernel/game/game_flow.h"
 #include "movie/movie_glue.h"
 #include "tests/support/cutscene_kit.h"
-#include "tests/support/movie_encoder.h"
-#include "tests/support/movie_file_writer.h"
 #include "tests/support/pcx_writer.h"
 #include "tests/support/sound_writer.h"
 #include "tests/support/title_kit.h"
@@ -18,6 +16,7 @@
 #include "tools/sample_world/sample_font.h"
 #include "tools/sample_world/sample_install_source.h"
 #include "tools/sample_world/sample_ring_items.h"
+#include "tools/sample_world/sample_sound.h"
 #include "tools/sample_world/sample_world_art.h"
 
 namespace sample_world {
@@ -26,7 +25,6 @@ namespace {
 
 constexpr int32_t kSampleRate = 11025;
 constexpr int32_t kLastLevel = 15;
-constexpr double kPi = 3.14159265358979323846;
 // The levels' text: the brightest gold of their palette over near black.
 constexpr uint8_t kLevelInk = 223, kLevelShadow = 33;
 
@@ -41,14 +39,6 @@ void WriteBytes(const std::string& root, const std::string& relative, const std:
 }
 
 namespace {
-
-// A small deterministic noise in -1..1.
-double Noise(uint32_t i) {
-  uint32_t h = i * 2654435761u;
-  h = (h ^ (h >> 15)) * 2246822519u;
-  h ^= h >> 13;
-  return double(h & 0xffff) / 32767.5 - 1.0;
-}
 
 // 8-bit unsigned samples from a function of time in seconds.
 template <class F>
@@ -231,93 +221,6 @@ level_writer::LevelPlan TitleLevel() {
   AddSounds(plan);   // the rings' sounds, and the installer's card test
   return plan;
 }
-
-// The opening movie: a gold ring rising over the ridge, with a low hum.
-// 320x240 like the game's own movies, so that at double size it fills the
-// screen across. The game moves it down to a whole 16-line block row, so
-// its last row of blocks falls below the screen: only the ridge lies there.
-// Only the blocks that change from one frame to the next are coded, each
-// filled from its few colours, which keeps the file under 100 KB.
-std::string OpeningMovie() {
-  constexpr int32_t kWidth = 320, kHeight = 240, kPerChunk = 5, kChunks = 6;
-  MovieFilePlan plan = DefaultMoviePlan(kWidth, kHeight, kPerChunk);
-  MovieEncoderOptions options;
-  options.books = CodebookUse::kCodebook2Only;
-  options.coding = BlockCoding::kFill;
-  options.skip_unchanged = true;
-  MovieEncoder encoder(kWidth, kHeight, options);
-  auto rgb = [](int32_t r, int32_t g, int32_t b) { return uint16_t((r << 10) | (g << 5) | b); };
-  const int32_t sound_per_chunk = kSampleRate * kPerChunk * 2 / 25;   // 12.5 frames a second
-  uint32_t sample = 0;
-  for (int32_t c = 0; c < kChunks; ++c) {
-    MovieFileChunk chunk;
-    for (int32_t f = 0; f < kPerChunk; ++f) {
-      const int32_t frame = c * kPerChunk + f;
-      MoviePicture picture;
-      picture.width = kWidth;
-      picture.height = kHeight;
-      picture.pixels.resize(size_t(kWidth * kHeight));
-      const int32_t ring_y = 200 - frame * 4;
-      // Every 2 x 2 cell one colour, as the encoder takes it.
-      for (int32_t y = 0; y < kHeight; y += 2) {
-        for (int32_t x = 0; x < kWidth; x += 2) {
-          const int32_t ridge = 160 + int32_t(16 * std::sin(x / 28.0));
-          const int32_t dx = x - 160, dy = y - ring_y;
-          const int32_t d2 = dx * dx + dy * dy;
-          uint16_t colour;
-          if (y > ridge) colour = rgb(3, 2, 4);
-          else if (d2 > 35 * 35 && d2 < 45 * 45) colour = rgb(31, 25, 8);
-          else colour = rgb(4 + y * 20 / kHeight + frame / 3, 5 + y * 12 / kHeight, 14 - y * 6 / kHeight);
-          for (int32_t yy = 0; yy < 2; ++yy)
-            for (int32_t xx = 0; xx < 2; ++xx) picture.pixels[size_t((y + yy) * kWidth + x + xx)] = colour;
-        }
-      }
-      const std::vector<uint8_t> bytes = encoder.EncodeFrame(picture);
-      chunk.video.insert(chunk.video.end(), bytes.begin(), bytes.end());
-    }
-    for (int32_t i = 0; i < sound_per_chunk; ++i, ++sample) {
-      const double t = double(sample) / kSampleRate;
-      const double v = 0.35 * std::sin(2 * kPi * 110 * t) + 0.2 * std::sin(2 * kPi * 165 * t);
-      chunk.sound.push_back(uint8_t(128 + std::lround(v * std::min(1.0, t * 2) * 120)));
-    }
-    plan.chunks.push_back(chunk);
-  }
-  return WriteMovieFile(plan);
-}
-
-// A sine at a steady frequency, turned on one step a sample (cheaper than
-// a sine a sample over minutes of music).
-struct Oscillator {
-  double step_cos = 1, step_sin = 0;   // one sample's turn
-  double x = 1, y = 0;                 // the wave's point on the unit circle
-  Oscillator() = default;
-  Oscillator(double hz, int32_t rate) { Retune(hz, rate); }
-  // A new frequency from here on, the wave going on unbroken.
-  void Retune(double hz, int32_t rate) {
-    step_cos = std::cos(2 * kPi * hz / rate);
-    step_sin = std::sin(2 * kPi * hz / rate);
-  }
-  double Next() {
-    const double turned_x = x * step_cos - y * step_sin;
-    y = y * step_cos + x * step_sin;
-    x = turned_x;
-    return y;
-  }
-};
-
-// A struck bell: a quick rise, a slow fall, its octave over it.
-struct Bell {
-  Oscillator tone, octave;
-  double fall = 0, age = 0, step = 0;
-  Bell() = default;
-  Bell(double hz, int32_t rate) : tone(hz, rate), octave(2 * hz, rate), fall(1), step(1.0 / rate) {}
-  double Next(double fall_per_sample) {
-    const double v = std::min(1.0, age * 200) * fall * (0.45 * tone.Next() + 0.12 * octave.Next());
-    fall *= fall_per_sample;
-    age += step;
-    return v;
-  }
-};
 
 // The title music: soft bell tones arpeggiating a round of four chords
 // over a low drone, each time round in another figure, with a slow tune

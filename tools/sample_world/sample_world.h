@@ -84,6 +84,12 @@ std::vector<int32_t> WalkRecording();
 // throws when it cannot.
 void WriteBytes(const std::string& root, const std::string& relative, const std::string& bytes);
 
+// The opening movie (fmv/cafe.rpl) with its sound: Vessa's journey to a
+// ruined temple and the relic inside it, in three shots, this many frames
+// at 12.5 a second.
+constexpr int32_t kOpeningMovieFrames = 130;
+std::string OpeningMovie();
+
 // Writes the whole data folder below `root` (made when missing).
 void WriteSampleWorld(const std::string& root);
 
