@@ -2,10 +2,12 @@
 # A smoke run of the game on the sample world in a real window: writes the
 # world into a fresh folder, starts the program under a virtual X display,
 # follows its window picture by picture through the start (the start-up
-# picture, the opening movie, the title), picks New Game from the title's passport with
-# the keyboard and walks Vessa forward in level 1. Passes when the window
-# showed the opening movie while it played, never black in between, and the
-# program is still running at the end with nothing on its error stream.
+# picture, the opening movie, the title), stops the movie with Esc a few
+# pictures in, picks New Game from the title's passport with the keyboard
+# and walks Vessa forward in level 1. Passes when the window showed the
+# opening movie while it played, never black in between, Esc took it to
+# the title well before its end, and the program is still running at the
+# end with nothing on its error stream.
 # The pictures stay in the run's folder (start-N.ppm, one for each
 # different picture, and screenshot.ppm).
 #   sample_world_smoke.sh BUILD_DIR [PROGRAM]   (PROGRAM: kelv or kelvsw)
@@ -59,15 +61,34 @@ if [ -n "$capture" ]; then
   # Every picture the window shows from the start until the title follows
   # the movie, one after another (a minute at most: only a stuck program
   # takes that long), each line kept in start.log with its kind.
+  # Three different pictures into the movie, Esc goes down, as a player
+  # skips it (where xdotool can press it), and stays down until the title
+  # shows: the game looks at the key as it is when it polls, and a busy
+  # machine may poll seldom. The times of the movie's first picture, the
+  # Esc and the title go into start.times.
   : >start.log
-  seen_movie=0
+  seen_movie=0 movie_pictures=0 last_movie=0 escaped=0
+  now() { date +%s.%N; }
   while read -r n rest; do
     # shellcheck disable=SC2086
     classify $rest
     echo "$n $kind $rest" >>start.log
-    [ "$kind" = movie ] && seen_movie=1
-    [ "$kind" = full ] && [ "$seen_movie" = 1 ] && break
+    if [ "$kind" = movie ]; then
+      [ "$seen_movie" = 0 ] && echo "movie $(now)" >start.times
+      seen_movie=1
+      [ "$n" != "$last_movie" ] && movie_pictures=$((movie_pictures + 1)) && last_movie=$n
+      if [ "$movie_pictures" -ge 3 ] && [ "$escaped" = 0 ] && command -v xdotool >/dev/null 2>&1; then
+        escaped=1
+        echo "esc $(now)" >>start.times
+        xdotool keydown Escape
+      fi
+    fi
+    if [ "$kind" = full ] && [ "$seen_movie" = 1 ]; then
+      echo "title $(now)" >>start.times
+      break
+    fi
   done < <("$capture" --watch 60 Kelvarn start)
+  [ "$escaped" = 1 ] && xdotool keyup Escape
   wait $!   # the watch ends at its next picture, its reader gone
   sleep 1
 else
@@ -106,12 +127,22 @@ if [ -n "$capture" ]; then
     echo "the window went black while the opening movie played; what it showed:"
     cat start.log; exit 1
   fi
-  # And it moved: the ring rises through the movie.
+  # And it moved: she walks, the birds fly.
   distinct="$(grep ' movie ' start.log | cut -d' ' -f1 | sort -u | while read -r n; do cksum <"start-$n.ppm"; done | sort -u | wc -l)"
   if [ "$distinct" -lt 2 ]; then
     echo "the window showed the opening movie standing still: one picture in $movies captures"; exit 1
   fi
   echo "the window showed the opening movie in $movies pictures, $distinct of them different"
+  # Esc stopped it: the title came within a few seconds of its first
+  # picture, where the whole movie lasts ten.
+  if grep -q '^esc ' start.times; then
+    skipped="$(awk '$1 == "movie" { m = $2 } $1 == "title" { t = $2 } END { printf "%.1f", t - m }' start.times)"
+    if ! grep -q '^title ' start.times || awk -v s="$skipped" 'BEGIN { exit !(s >= 7) }'; then
+      echo "Esc did not stop the opening movie: the title came $skipped s after its first picture"
+      cat start.times; exit 1
+    fi
+    echo "Esc stopped the opening movie: the title came $skipped s after its first picture"
+  fi
 fi
 echo "the title menu, New Game and level 1 ran without a message"
 INNER

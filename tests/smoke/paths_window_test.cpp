@@ -3,10 +3,10 @@
 // a level's statistics screen and the closing pictures with their fades.
 // None of them is a game frame; the window must show each all the same.
 // Shots are taken from the X server (else from the renderer) in the middle
-// of every fade in, once it has ended, and a second into the movie, each as
-// soon as the window shows the screen of that moment (never by the clock,
-// which a busy machine stretches); they are kept as PNGs for a person to
-// look at. Once through the accelerator board (where a GL context opens)
+// of every fade in, once it has ended, and a second into the movie (which
+// Esc then stops), each as soon as the window shows the screen of that
+// moment (never by the clock, which a busy machine stretches); they are
+// kept as PNGs for a person to look at. Once through the accelerator board (where a GL context opens)
 // and once in software only, each in its own process.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -77,6 +77,7 @@ struct Watch {
   int32_t end_shot_at = -1, key_down_at = -1;
   bool key_held = false;
   int32_t movie_shot_at = -1;
+  bool escape_held = false;   // pressed once the movie's shot is in, to stop it
   std::vector<Wanted> wanted;
   std::vector<Shot> shots;
 };
@@ -192,6 +193,10 @@ void OnTick() {
   if (now == watch.end_shot_at) Want(name + "_end");
   if (now == watch.movie_shot_at) Want(watch.phase);
   TakeShownShots();
+  if (watch.movie_shot_at >= 0 && now > watch.movie_shot_at && watch.wanted.empty() && !watch.escape_held) {
+    PushKey(SDL_SCANCODE_ESCAPE, true);
+    watch.escape_held = true;
+  }
   if (watch.key_down_at >= 0 && now >= watch.key_down_at && watch.wanted.empty() && !watch.mid_due) {
     PushKey(SDL_SCANCODE_RETURN, true);
     watch.key_held = true;
@@ -240,10 +245,17 @@ TEST_P(PathsWindow, PicturesOutsideTheFrameLoopShowInTheRealWindow) {
   WaitPaletteFade();
   WaitTicks(30);
 
-  // The opening movie, a second in.
+  // The opening movie, a second in; then Esc stops it, as it does a
+  // player's, well before its end.
   StartPhase("movie", false);
   watch.movie_shot_at = tick_count + 60;
+  movie_plays.clear();
   S_PlayMovieFreeingPool(0, 1);
+  PushKey(SDL_SCANCODE_ESCAPE, false);
+  watch.escape_held = false;
+  ASSERT_EQ(movie_plays.size(), 1u);
+  EXPECT_EQ(movie_plays[0].result, 0) << "Esc did not stop the movie";
+  EXPECT_LT(movie_plays[0].frames_decoded, sample_world::kOpeningMovieFrames);
 
   // Level 1 as a level leaves the display (its font and palette loaded,
   // its display set up), then its statistics; then the closing pictures
