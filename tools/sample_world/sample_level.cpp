@@ -842,17 +842,22 @@ void TurnTheRoll(LevelPlan& plan) {
 // reaches. That jump (Up and Ctrl at a wall) takes off through the same
 // animation with a fall speed of its own, sized to its ledge.
 //
-// She drifts forward in the air, toward a wall she faces. The jump to a
-// ledge leaves the floor a unit or two short of the wall (where the wall
-// stopped her) and catches the edge only with the wall before her; at
-// less than two units a frame, the wall's push back (to a unit short of
-// it) and the drift would meet it only every other frame. The standing
-// jump, from as far as 300 off a face, square to it or 20 degrees askew,
-// comes to it before her hands come back down past a top 1024 high; at 10
-// a frame some of those came to it too late. In the open she lands 253
-// ahead, a quarter sector: any more and a jump up would be a hop forward.
+// She drifts forward in the air, 4 a frame, 92 in all: a jump up comes
+// down where it took off, within a tenth of a sector. Before a drop she
+// stands no nearer its edge than her radius and a unit (101: a walk stops
+// her there, and where she lands or turns nearer, her stand puts her back
+// there), so the drift leaves her on its near side; at 5 a frame (115)
+// she went over from there, and at 11 (253) over the court's trench onto
+// its spikes from anywhere nearer than 300. Toward a face the drift
+// brings her to it before her hands come back down past the block's top
+// from as far as 180 off square, 160 at 20 degrees askew (at 3 a frame,
+// from 160 and 140); from farther back she comes down short of it, as a
+// jump up may. The jump to a ledge leaves the floor a unit or two short
+// of the wall (where the wall stopped her) and catches the edge only with
+// the wall before her: at less than two a frame the wall's push back (to
+// a unit short of it) and the drift would meet it only every other frame.
 void ShapeTheJumpUp(LevelPlan& plan) {
-  constexpr int16_t kJumpUpTakeOff = 12, kRise = -72, kDrift = 11;
+  constexpr int16_t kJumpUpTakeOff = 12, kRise = -72, kDrift = 4;
   const level_writer::AnimPlan& take_off = plan.anims[kJumpUpTakeOff];
   if (take_off.command_count != 1 || plan.commands[size_t(take_off.first_command)] != kAnimJump)
     throw std::logic_error("ShapeTheJumpUp: the jump up's take-off ends in a jump");
