@@ -480,9 +480,9 @@ struct BlockWatch {
   double least_seen = 1;   // of her figure, what the block leaves in view
   int32_t least_seen_frame = 0;
   std::vector<uint8_t> least_seen_picture;
-  double least_hands_seen = 1;   // of her hands on its face, what the block leaves in view
-  int32_t least_hands_seen_frame = 0;
-  std::vector<uint8_t> least_hands_seen_picture;
+  int32_t most_hands_hidden = 0;   // of her hands on its face, the pixels the block hides
+  int32_t most_hands_hidden_frame = 0;
+  std::vector<uint8_t> most_hands_hidden_picture;
   // Her hands' fronts against the block's face while she pushes or pulls:
   // the furthest into it, and the furthest short of it.
   double deepest_hand = -1e9, furthest_hand = -1e9;
@@ -566,14 +566,11 @@ void WatchHerWhileSheMovesTheBlock() {
   int32_t block = 0;
   for (size_t i = 0; i < with_her.size(); ++i) block += with_her[i] != without_the_block[i];
   w.least_block = std::min(w.least_block, double(block) / double(with_her.size()));
-  // Where her hands show at all (her body may hide them from the eye), the
-  // block hides none of them: they are on its near face.
-  constexpr int32_t kHandsInView = 12;
-  const double hands_seen_of_them = hands_whole < kHandsInView ? 1 : double(hands_seen) / double(hands_whole);
-  if (hands_seen_of_them < w.least_hands_seen) {
-    w.least_hands_seen = hands_seen_of_them;
-    w.least_hands_seen_frame = w.frames;
-    w.least_hands_seen_picture = with_her;
+  // The block hides none of her hands: they are on its near face.
+  if (hands_whole - hands_seen > w.most_hands_hidden) {
+    w.most_hands_hidden = hands_whole - hands_seen;
+    w.most_hands_hidden_frame = w.frames;
+    w.most_hands_hidden_picture = with_her;
   }
   const double share = double(seen) / double(with_her.size());
   if (share < w.least_share) {
@@ -594,11 +591,10 @@ TEST_F(PlaythroughTest, SheStaysInViewWhileSheMovesTheBlock) {
   // than this hers, she is lost in it; the block may hide a sliver of her
   // where her outline and its faces' edges meet.
   constexpr int32_t kNearest = 400;
-  constexpr double kLeastShare = 0.01, kLeastSeen = 0.9, kLeastHandsSeen = 0.8;
+  constexpr double kLeastShare = 0.01, kLeastSeen = 0.9;
   // Her hands' fronts are this near the block's face while she moves it,
-  // and never further into it than this; of her hands on its face, the
-  // block drawn over them hides no more than a sliver where their edges
-  // meet its squares.
+  // and never further into it than this; the block, drawn in upright
+  // strips whose middles lie below her hands, hides none of them.
   constexpr double kHandsShort = 28, kHandsInside = 2;
   // The block before her is a good part of the picture.
   constexpr double kLeastBlock = 0.05;
@@ -667,10 +663,10 @@ TEST_F(PlaythroughTest, SheStaysInViewWhileSheMovesTheBlock) {
                     << (1 - w.least_seen) * 100 << "% of her; the picture is in "
                     << SaveFramePng(watch_screen, "block_move_block_over_her");
     }
-    if (w.least_hands_seen < kLeastHandsSeen) {
-      watch_screen.pixels = w.least_hands_seen_picture;
-      ADD_FAILURE() << "at frame " << w.least_hands_seen_frame << " of " << w.frames << " the block hides "
-                    << (1 - w.least_hands_seen) * 100 << "% of her hands on it; the picture is in "
+    if (w.most_hands_hidden > 0) {
+      watch_screen.pixels = w.most_hands_hidden_picture;
+      ADD_FAILURE() << "at frame " << w.most_hands_hidden_frame << " of " << w.frames << " the block hides "
+                    << w.most_hands_hidden << " pixels of her hands on it; the picture is in "
                     << SaveFramePng(watch_screen, "block_move_block_over_her_hands");
     }
   }

@@ -412,29 +412,30 @@ level_writer::ModelPlan& ModelOf(LevelPlan& plan, int32_t object) {
 // One box of a scenery model: corners (x0, y0, z0) to (x1, y1, z1); a face
 // takes the object texture `texture`, or the flat colour `colour` when the
 // texture is -1. Each face is `split` x `split` quads (the top and the
-// bottom `level_split` x `level_split`, when given), each with its own part
-// of the texture.
+// bottom `level_split` x `level_split`, when given; each side `split` across
+// and `side_rows` down, when given), each with its own part of the texture.
 struct Block {
   int16_t x0, y0, z0, x1, y1, z1;
   int16_t texture, colour;
   int16_t split = 1;
   int16_t level_split = 0;   // the top's and bottom's, when not `split`
+  int16_t side_rows = 0;     // down each side, when not `split`
 };
 
-// Part (i, j) of `split` x `split` of the object texture `texture`, a
+// Part (i, j) of `split_i` x `split_j` of the object texture `texture`, a
 // rectangle on its page: i counts along its first edge (corner 0 to 1), j
 // along its last (corner 0 to 3). Its corners are in the texture's order;
 // a part already in the plan is used again.
-int16_t PartOfTexture(LevelPlan& plan, int16_t texture, int32_t i, int32_t j, int32_t split) {
+int16_t PartOfTexture(LevelPlan& plan, int16_t texture, int32_t i, int32_t j, int32_t split_i, int32_t split_j) {
   const auto& c = plan.object_textures[size_t(texture)].corners;
   // A texel position is in the high byte; the rectangle's far edge is its
   // last texel.
   const int32_t u0 = c[0].u >> 8, u1 = c[1].u >> 8, v0 = c[0].v >> 8, v1 = c[3].v >> 8;
-  auto at = [split](int32_t from, int32_t to, int32_t n) {
+  auto at = [](int32_t from, int32_t to, int32_t n, int32_t split) {
     const int32_t step = (to - from + (to > from ? 1 : -1)) / split;
     return std::array<int32_t, 2>{from + n * step, from + (n + 1) * step - (to > from ? 1 : -1)};
   };
-  const std::array<int32_t, 2> u = at(u0, u1, i), v = at(v0, v1, j);
+  const std::array<int32_t, 2> u = at(u0, u1, i, split_i), v = at(v0, v1, j, split_j);
   return TextureWithCorners(plan, texture,
                             {Texel{u[0], v[0]}, Texel{u[1], v[0]}, Texel{u[1], v[1]}, Texel{u[0], v[1]}});
 }
@@ -457,24 +458,27 @@ int16_t AddBlocksMesh(LevelPlan& plan, const std::vector<Block>& blocks) {
         (axis == 0 ? into.x : axis == 1 ? into.y : into.z) = side == 0 ? 1 : -1;
         const int16_t shade = int16_t(axis == 1 ? (side == 0 ? 3600 : 6000) : axis == 0 ? 4400 : 5000);
         // The face's grid of corners, each a vertex that the parts beside
-        // it share: a mesh has room for so many vertices.
+        // it share: a mesh has room for so many vertices. Along y (a
+        // side's u or v) a side has its own count.
         const int32_t split = axis == 1 && b.level_split ? b.level_split : b.split;
-        const int32_t n = split + 1;
-        std::vector<V3> at(size_t(n * n));
-        std::vector<int16_t> index(size_t(n * n));
-        for (int32_t i = 0; i < n; ++i) {
-          for (int32_t j = 0; j < n; ++j) {
+        const int32_t rows = axis != 1 && b.side_rows ? b.side_rows : split;
+        const int32_t split_u = u == 1 ? rows : split, split_v = v == 1 ? rows : split;
+        const int32_t n = split_v + 1;
+        std::vector<V3> at(size_t((split_u + 1) * n));
+        std::vector<int16_t> index(at.size());
+        for (int32_t i = 0; i <= split_u; ++i) {
+          for (int32_t j = 0; j <= split_v; ++j) {
             int32_t q[3];
             q[axis] = box[side][axis];
-            q[u] = box[0][u] + (box[1][u] - box[0][u]) * i / split;
-            q[v] = box[0][v] + (box[1][v] - box[0][v]) * j / split;
+            q[u] = box[0][u] + (box[1][u] - box[0][u]) * i / split_u;
+            q[v] = box[0][v] + (box[1][v] - box[0][v]) * j / split_v;
             at[size_t(i * n + j)] = V3{q[0], q[1], q[2]};
             index[size_t(i * n + j)] = int16_t(mesh.AddVertex(int16_t(q[0]), int16_t(q[1]), int16_t(q[2])));
             mesh.shades.push_back(shade);
           }
         }
-        for (int32_t su = 0; su < split; ++su) {
-          for (int32_t sv = 0; sv < split; ++sv) {
+        for (int32_t su = 0; su < split_u; ++su) {
+          for (int32_t sv = 0; sv < split_v; ++sv) {
             // The part's corners, su and sv parts along the face's u and v.
             std::array<V3, 4> p{};
             std::array<int16_t, 4> v4{};
@@ -491,7 +495,9 @@ int16_t AddBlocksMesh(LevelPlan& plan, const std::vector<Block>& blocks) {
               mesh.AddFlatQuad(v4[0], v4[1], v4[2], v4[3], b.colour);
             } else {
               const int16_t texture =
-                  split == 1 ? b.texture : PartOfTexture(plan, b.texture, mirrored ? split - 1 - su : su, sv, split);
+                  split_u * split_v == 1
+                      ? b.texture
+                      : PartOfTexture(plan, b.texture, mirrored ? split_u - 1 - su : su, sv, split_u, split_v);
               mesh.AddTexturedQuad(v4[0], v4[1], v4[2], v4[3], texture);
             }
           }
@@ -716,15 +722,29 @@ void ShapeScenery(LevelPlan& plan, const Surfaces& tex) {
   AddSwingingDoor(plan, kHallDoor, panel, panel_box, Hinge::kLowEnd);
   AddSwingingDoor(plan, kShrineDoor, panel, panel_box, Hinge::kHighEnd);
 
-  // The block's sides in small squares, 16 to a side (its top and bottom,
-  // which she never stands against, in 4): the software renderer draws
-  // faces far to near, each at its corners' mean depth, and she stands just
-  // before a side as she moves the block, her hands on it. A side a sector
-  // wide, whose middle lies nearer the camera behind her than she does, was
-  // drawn over her; squares a quarter of a sector wide were still drawn over
-  // her hands, a few units before them, whenever the camera looked at the
-  // side aslant.
-  const int16_t block = AddBlocksMesh(plan, {Block{-512, -1024, -512, 512, 0, 512, tex.floor_a, 0, 16, 4}});
+  // The block's sides in upright strips, 16 to a side and each the side's
+  // whole height (its top and bottom, which she never stands against, in
+  // 4 x 4 squares), set back 32 units from its sector's edges: the software
+  // renderer draws faces far to near, an object's at its corners' mean
+  // depth and a room's at its farthest corner's.
+  // - She stands just before a side as she moves the block, her hands on
+  //   it. A side a sector wide, whose middle lies nearer the camera behind
+  //   her than she does, was drawn over her; squares a quarter of a sector
+  //   wide were still drawn over her hands whenever the camera looked at
+  //   the side aslant. A strip's middle lies beside her hands, at half the
+  //   block's height, below them.
+  // - Pulled out of the alcove's mouth, a side lies against the wall west
+  //   of the alcove, hidden behind that wall's face round the corner from
+  //   the ledge's nook. Squares high on the side lay nearer an eye there,
+  //   looking down, than the wall's face at its foot (the nook's floor,
+  //   half the block's height), and were drawn over it in a staircase; a
+  //   strip's middle is at that height. Set back, a side lies behind the
+  //   wall's farthest corner also where the eye looks along the wall away
+  //   from the block: less than 32 units still let a band of it over the
+  //   wall as the camera left the alcove.
+  constexpr int16_t kBlockSetBack = 32;
+  constexpr int16_t kNear = -512 + kBlockSetBack, kFar = 512 - kBlockSetBack;
+  const int16_t block = AddBlocksMesh(plan, {Block{kNear, -1024, kNear, kFar, 0, kFar, tex.floor_a, 0, 16, 4, 1}});
   Reshape(plan, kObjPushBlockFirst, block, {-512, -1024, -512, 512, 0, 512});
   HoldStill(plan, kObjPushBlockFirst);
 

@@ -1,0 +1,221 @@
+// Level 1's block drawn by the software renderer, which paints its faces far
+// to near by one depth each (an object's at its corners' mean, a room's at
+// its farthest corner): where it stands against the hall's walls it shows
+// nothing of itself over the stone before it. (That it shows nothing over
+// her hands while she moves it, playthrough_test.cpp watches.) Each picture
+// is drawn with the block and without it; a ray cast from the eye through
+// each pixel the block changed says whether the stone or the block lies
+// nearer there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "kernel/game/camera.h"
+#include "kernel/game/demo.h"
+#include "kernel/game/logic.h"
+#include "kernel/world/items.h"
+#include "kernel/world/level.h"
+#include "kernel/world/object_ids.h"
+#include "kernel/world/sectors.h"
+#include "render/draw_list.h"
+#include "render/geometry/matrix.h"
+#include "render/room_draw.h"
+#include "tests/sample_world/painters_order.h"
+#include "tests/sample_world/pilot.h"
+
+namespace {
+
+using namespace sample_world::level_one;
+using namespace pilot;
+using painters_order::Box;
+using painters_order::Vec;
+
+// The game's window at its usual mode.
+constexpr int32_t kWidth = 640, kHeight = 480;
+
+// The box round an item's mesh, where the item stands.
+Box BoxOf(const Item& it) {
+  const int16_t* w = mesh_pointers[object_types[it.object].first_mesh];
+  Box b{{1e9, 1e9, 1e9}, {-1e9, -1e9, -1e9}};
+  for (int32_t i = 0; i < w[5]; ++i) {
+    const Vec p{double(w[6 + 3 * i]), double(w[7 + 3 * i]), double(w[8 + 3 * i])};
+    b.lo = {std::min(b.lo.x, p.x), std::min(b.lo.y, p.y), std::min(b.lo.z, p.z)};
+    b.hi = {std::max(b.hi.x, p.x), std::max(b.hi.y, p.y), std::max(b.hi.z, p.z)};
+  }
+  const Vec at{double(it.pose.x), double(it.pose.y), double(it.pose.z)};
+  return Box{b.lo + at, b.hi + at};
+}
+
+// A view's count of the watched items' pixels over stone.
+struct Seen {
+  painters_order::Count count;
+  std::string picture;   // written when any lay over stone
+};
+
+TestScreen screen(kWidth, kHeight);
+int32_t pictures = 0;
+
+// Draws the view from `eye` to `target` (the eye in room `room`) with the
+// items `watched` and without them, and counts their pixels over stone.
+Seen Look(Vec eye, Vec target, int16_t room, const std::vector<int16_t>& watched) {
+  FindSector(int32_t(eye.x), int32_t(eye.y), int32_t(eye.z), &room);
+  auto draw = [&] {
+    SetViewLookAt(int32_t(eye.x), int32_t(eye.y), int32_t(eye.z), int32_t(target.x), int32_t(target.y),
+                  int32_t(target.z), 0);
+    screen.Fill(0);
+    S_ResetDrawList();
+    DrawVisibleRooms(room);
+    S_FlushDrawList();
+  };
+  std::vector<uint16_t> status;
+  for (int16_t n : watched) status.push_back(items[n].status);
+  for (int16_t n : watched) SetItemStatus(&items[n], kItemInvisible);
+  draw();
+  const std::vector<uint8_t> without = screen.pixels;
+  for (size_t k = 0; k < watched.size(); ++k) items[watched[k]].status = status[k];
+  draw();
+  std::vector<Box> boxes;
+  for (int16_t n : watched) boxes.push_back(BoxOf(items[n]));
+  const painters_order::RoomStone stone(room);
+  std::vector<uint8_t> over_stone;
+  Seen seen;
+  seen.count = painters_order::CountWrong(screen, without, eye, stone, boxes, &over_stone);
+  if (seen.count.wrong > 0) {
+    // The picture, its pixels over stone in magenta.
+    seen.picture = ::testing::TempDir() + "over_stone_" + std::to_string(pictures++) + ".png";
+    painters_order::WritePicture(seen.picture, screen, &over_stone);
+  }
+  return seen;
+}
+
+std::string Describe(Vec eye, Vec target, const Seen& seen) {
+  char text[200];
+  std::snprintf(text, sizeof text, "eye %.0f %.0f %.0f looking at %.0f %.0f %.0f: %d of %d pixels over stone (%s)",
+                eye.x, eye.y, eye.z, target.x, target.y, target.z, seen.count.wrong, seen.count.object,
+                seen.picture.c_str());
+  return text;
+}
+
+// The camera's view each logic frame while `on`: counted and, where any
+// of the watched items lay over stone, noted.
+struct CameraWatch {
+  bool on = false;
+  std::vector<int16_t> watched;
+  int32_t frames = 0;         // that show the watched items
+  int32_t wrong_frames = 0;   // that show any of them over stone
+  int32_t worst = 0;
+  std::vector<std::string> noted;
+  // Frames with the eye in this part of the hall (x0, z0, x1, z1) are
+  // counted apart.
+  std::array<int32_t, 4> apart{};
+  int32_t apart_wrong = 0, apart_worst = 0;
+};
+CameraWatch watch;
+
+void WatchTheCamera() {
+  CameraWatch& w = watch;
+  if (!w.on) return;
+  const CameraState& c = camera_state;
+  const Vec eye{double(c.pos.x), double(c.pos.y + c.view_lift), double(c.pos.z)};
+  const Vec target{double(c.target.x), double(c.target.y), double(c.target.z)};
+  int16_t room = c.pos.room;
+  FindSector(c.pos.x, c.pos.y + c.view_lift, c.pos.z, &room);
+  const Seen seen = Look(eye, target, room, w.watched);
+  if (seen.count.object == 0) return;
+  ++w.frames;
+  if (seen.count.wrong == 0) return;
+  if (eye.x >= w.apart[0] && eye.z >= w.apart[1] && eye.x < w.apart[2] && eye.z < w.apart[3]) {
+    ++w.apart_wrong;
+    w.apart_worst = std::max(w.apart_worst, seen.count.wrong);
+    return;
+  }
+  ++w.wrong_frames;
+  w.worst = std::max(w.worst, seen.count.wrong);
+  if (w.noted.size() < 8) w.noted.push_back(Describe(eye, target, seen));
+}
+
+class BlockSortTest : public LevelOnePilot {
+ protected:
+  void SetUp() override {
+    LevelOnePilot::SetUp();
+    UseScreen(screen);
+  }
+  void TearDown() override {
+    logic_frame_observer = nullptr;
+    watch = CameraWatch{};
+    LevelOnePilot::TearDown();
+  }
+  // Plays the level's recorded walk (the title's demo) from its start
+  // while `keep_on` holds.
+  template <class F>
+  void PlayTheRecordedWalk(F keep_on) {
+    const std::vector<int32_t> words = sample_world::WalkRecording();
+    for (size_t i = kDemoHeaderWords; i + 1 < words.size() && ended_ == 0 && keep_on(); ++i) Frame(words[i]);
+  }
+  // The block moved to sector (sx, sz) of the hall, its raised floor with it.
+  static void PutBlock(int16_t block, int32_t sx, int32_t sz) {
+    Item& b = items[block];
+    ShiftSectorFloor(&b, BlockFloorHeld(b));
+    b.pose.x = sx * 1024 + 512;
+    b.pose.z = sz * 1024 + 512;
+    ShiftSectorFloor(&b, -BlockFloorHeld(b));
+  }
+};
+
+TEST_F(BlockSortTest, TheDemoShowsNothingOfTheBlockOverTheHallsWalls) {
+  // The title's demo through the hall: she pulls the block west out of the
+  // alcove's mouth, against the wall west of the alcove, and the camera
+  // swings round into the ledge's nook behind her; then she goes round it
+  // into the alcove. From the nook the block's side against that wall lies
+  // behind the wall's face there, and its squares high on it were drawn
+  // over the wall in a staircase.
+  //
+  // From the alcove's east half, where the camera swings as she takes the
+  // medi pack, that wall's face runs on away from the block as far as the
+  // eye looks past it, its farthest corner a sector beyond the block's
+  // side: no cut of the block keeps all of the side behind that corner.
+  // Those frames are counted apart: a sliver of the side along its edge.
+  constexpr int32_t kAlcovesEastHalf[4] = {5 * 1024, 5 * 1024, 6 * 1024, 6 * 1024};
+  constexpr int32_t kAtMostApart = 10000;   // pixels, of a frame from there
+  StartLikeTheDemo();
+  watch.on = true;
+  watch.watched = {ItemOf(kObjPushBlockFirst)};
+  std::copy(std::begin(kAlcovesEastHalf), std::end(kAlcovesEastHalf), watch.apart.begin());
+  logic_frame_observer = WatchTheCamera;
+  PlayTheRecordedWalk([&] { return p_->room == kHall; });
+  logic_frame_observer = nullptr;
+  EXPECT_EQ(items[watch.watched[0]].pose.x, 3 * 1024 + 512) << "the demo pulled the block out";
+  EXPECT_GT(watch.frames, 1000) << "the block is seen";
+  EXPECT_EQ(watch.wrong_frames, 0) << "of " << watch.frames << " frames, the worst " << watch.worst
+                                   << " pixels; the first: " << (watch.noted.empty() ? "" : watch.noted[0]);
+  for (const std::string& n : watch.noted) ADD_FAILURE() << n;
+  EXPECT_LE(watch.apart_worst, kAtMostApart) << "from the alcove's east half, in " << watch.apart_wrong << " frames";
+}
+
+TEST_F(BlockSortTest, FromTheNookTheBlockPulledOutStaysBehindTheWall) {
+  // Eyes of the camera in the nook as the demo's walk turns from the block
+  // (the first two its own), the block pulled out against the wall west of
+  // the alcove.
+  StartLikeTheDemo();
+  const int16_t block = ItemOf(kObjPushBlockFirst);
+  PutBlock(block, 3, 4);
+  const struct {
+    Vec eye, target;
+  } kViews[] = {
+      {{2636, -586, 5825}, {2963, -575, 4388}},  {{2799, -768, 5661}, {2838, -575, 4004}},
+      {{2540, -768, 5794}, {2900, -575, 4300}},  {{2268, -768, 5686}, {2972, -575, 4500}},
+      {{2900, -1100, 5900}, {2972, -575, 4412}},
+  };
+  for (const auto& v : kViews) {
+    const Seen seen = Look(v.eye, v.target, kHall, {block});
+    EXPECT_GT(seen.count.object, 0) << Describe(v.eye, v.target, seen);
+    EXPECT_EQ(seen.count.wrong, 0) << Describe(v.eye, v.target, seen);
+  }
+}
+
+}   // namespace
