@@ -5,7 +5,8 @@
 // her hands while she moves it, playthrough_test.cpp watches.) Each picture
 // is drawn with the block and without it; a ray cast from the eye through
 // each pixel the block changed says whether the stone or the block lies
-// nearer there.
+// nearer there. The court's spike beds, below the banks' floors, are
+// watched the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -216,6 +217,55 @@ TEST_F(BlockSortTest, FromTheNookTheBlockPulledOutStaysBehindTheWall) {
     EXPECT_GT(seen.count.object, 0) << Describe(v.eye, v.target, seen);
     EXPECT_EQ(seen.count.wrong, 0) << Describe(v.eye, v.target, seen);
   }
+}
+
+// The spike beds at the bottom of the court's trench lie below the banks'
+// floors: a bank's floor beside the trench, keyed by its farthest corner,
+// must not sort behind the beds' plates wherever the eye looks across the
+// trench from.
+std::vector<int16_t> SpikeBeds() {
+  std::vector<int16_t> beds;
+  for (int16_t n = 0; n < level_item_count; ++n)
+    if (items[n].object == kObjSpikeBed) beds.push_back(n);
+  return beds;
+}
+
+TEST_F(BlockSortTest, TheDemoShowsNoSpikesThroughTheCourtsFloor) {
+  StartLikeTheDemo();
+  watch.on = true;
+  watch.watched = SpikeBeds();
+  ASSERT_EQ(watch.watched.size(), 3u);
+  logic_frame_observer = [] {
+    if (player_item != nullptr && player_item->room == kCourt) WatchTheCamera();
+  };
+  PlayTheRecordedWalk([&] { return p_->room == kHall || p_->room == kCourt; });
+  logic_frame_observer = nullptr;
+  // One frame, as she comes in from the hall, shows a speck of a bed (3
+  // pixels) at the picture's right edge, where both are clipped to it.
+  constexpr int32_t kSpeck = 4;
+  EXPECT_GT(watch.frames, 200) << "the beds are seen";
+  EXPECT_LE(watch.wrong_frames, 2) << "of " << watch.frames;
+  EXPECT_LE(watch.worst, kSpeck) << "of " << watch.frames << " frames, " << watch.wrong_frames
+                                 << " show the beds over stone; the first: "
+                                 << (watch.noted.empty() ? "" : watch.noted[0]);
+}
+
+TEST_F(BlockSortTest, FromTheBanksTheSpikesStayUnderTheFloor) {
+  // Eyes along both banks, near the edge and back from it, low and high,
+  // looking down into the trench at each bed.
+  StartLikeTheDemo();
+  const std::vector<int16_t> beds = SpikeBeds();
+  int32_t seen_any = 0;
+  for (const int32_t ex : {kCourtX + 2048 + 250, kCourtX + 2048 + 900, kCourtX + 4096 + 124, kCourtX + 4096 + 774})
+    for (int32_t ez = 1024 + 300; ez < 6 * 1024; ez += 1400)
+      for (const int32_t ey : {-600, -1200, -2200})
+        for (int32_t tz : {2 * 1024 + 512, 3 * 1024 + 512, 4 * 1024 + 512}) {
+          const Vec eye{double(ex), double(ey), double(ez)}, target{double(kTrenchWestX + 512), 500, double(tz)};
+          const Seen seen = Look(eye, target, kCourt, beds);
+          seen_any += seen.count.object > 0;
+          EXPECT_EQ(seen.count.wrong, 0) << Describe(eye, target, seen);
+        }
+  EXPECT_GT(seen_any, 100) << "the beds are seen";
 }
 
 }   // namespace

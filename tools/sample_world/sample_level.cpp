@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -187,12 +188,13 @@ Face WallFace(const LevelPlan& plan, V3 e0, V3 e1, std::array<int32_t, 2> low, s
 }
 
 // Writes a face into the room's mesh: a quad, or a triangle where a wall's
-// end has no height (its texture's three corners there).
+// end has no height or a mended face's last corner is its first (its
+// texture's three corners there).
 void WriteFace(LevelPlan& plan, RoomMeshBuilder& mesh, const Face& f) {
   std::array<int16_t, 4> v{};
   for (size_t i = 0; i < 4; ++i)
     v[i] = int16_t(mesh.AddVertex(int16_t(f.p[i].x), int16_t(f.p[i].y), int16_t(f.p[i].z), f.shade));
-  if (f.wall && (f.p[1] == f.p[2] || f.p[0] == f.p[3])) {
+  if (f.p[1] == f.p[2] || f.p[0] == f.p[3]) {
     const std::array<size_t, 4> k =
         f.p[1] == f.p[2] ? std::array<size_t, 4>{0, 1, 3, 2} : std::array<size_t, 4>{0, 1, 2, 3};
     const std::array<Texel, 4> uv = {f.uv[k[0]], f.uv[k[1]], f.uv[k[2]], f.uv[k[3]]};
@@ -360,9 +362,177 @@ std::vector<Face> ShareEdgesWhole(std::vector<Face> faces) {
   return faces;
 }
 
-std::vector<int16_t> RoomSurfaces(LevelPlan& plan, const RoomPlan& room, const Surfaces& tex) {
+// A straight cut across those faces of a room that lie wholly inside the
+// box lo..hi (room coordinates): along x = at (axis 0) or z = at (axis 2).
+// The software renderer sorts a room's face by its farthest corner, so a
+// long face beside something drawn below it (the spikes in a trench) keys
+// far behind the nearer part of itself and is drawn first; cut smaller,
+// each part keys near where it lies.
+struct FaceCut {
+  int axis;
+  int32_t at;
+  V3 lo, hi;
+};
+
+int32_t Along(const V3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+
+// The two parts of a quad on either side of a cut through two of its
+// edges. Each part keeps its share of the texture in whole texels: the
+// part before the cut ends on the texel before the one nearest its share,
+// the part after starts on that one, as a split block's texture is shared.
+std::array<Face, 2> CutFace(const Face& f, int axis, int32_t at) {
+  std::array<Face, 2> part{f, f};
+  std::array<size_t, 2> n{0, 0};
+  for (size_t i = 0; i < 4; ++i) {
+    const size_t j = (i + 1) % 4;
+    const int32_t da = Along(f.p[i], axis) - at, db = Along(f.p[j], axis) - at;
+    if (da == 0) throw std::logic_error("CutFace: a cut through a corner");
+    const size_t side = da < 0 ? 0 : 1;
+    if (n[side] == 4) throw std::logic_error("CutFace: a cut that is not straight across");
+    part[side].p[n[side]] = f.p[i];
+    part[side].uv[n[side]++] = f.uv[i];
+    if ((da < 0) == (db < 0)) continue;
+    // The share of the edge before the cut: num / den, 0 < num < den.
+    const int64_t num = std::abs(int64_t(da)), den = std::abs(int64_t(db) - da);
+    auto mix = [&](int32_t a, int32_t b) {
+      const int64_t q = int64_t(b - a) * num;   // rounded to the nearest unit, either way
+      return int32_t(a + (q >= 0 ? (q + den / 2) / den : -((den / 2 - q) / den)));
+    };
+    const V3 m{mix(f.p[i].x, f.p[j].x), mix(f.p[i].y, f.p[j].y), mix(f.p[i].z, f.p[j].z)};
+    auto texel = [&](int32_t a, int32_t b, bool after) {
+      if (a == b) return a;
+      const int32_t count = std::abs(b - a) + 1, way = b > a ? 1 : -1;
+      const int32_t k = int32_t((int64_t(count) * num * 2 + den) / (2 * den));
+      return a + way * std::clamp(after ? k : k - 1, 0, count - 1);
+    };
+    for (const size_t to : {size_t(0), size_t(1)}) {
+      // The part the edge runs into from here takes the texel on its side.
+      const bool after = (to == 1) == (da < 0);
+      if (n[to] == 4) throw std::logic_error("CutFace: a cut that is not straight across");
+      part[to].p[n[to]] = m;
+      part[to].uv[n[to]++] = {texel(f.uv[i].u, f.uv[j].u, after), texel(f.uv[i].v, f.uv[j].v, after)};
+    }
+  }
+  if (n[0] != 4 || n[1] != 4) throw std::logic_error("CutFace: a cut that is not straight across");
+  return part;
+}
+
+std::vector<Face> CutFaces(std::vector<Face> faces, const std::vector<FaceCut>& cuts) {
+  for (const FaceCut& c : cuts) {
+    std::vector<Face> parts;
+    for (const Face& f : faces) {
+      bool inside = true, before = false, after = false;
+      for (const V3& q : f.p) {
+        for (int a = 0; a < 3; ++a) inside = inside && Along(q, a) >= Along(c.lo, a) && Along(q, a) <= Along(c.hi, a);
+        before = before || Along(q, c.axis) < c.at;
+        after = after || Along(q, c.axis) > c.at;
+      }
+      if (!inside || !before || !after) {
+        parts.push_back(f);
+        continue;
+      }
+      for (const Face& part : CutFace(f, c.axis, c.at)) parts.push_back(part);
+    }
+    faces = std::move(parts);
+  }
+  return faces;
+}
+
+// Where p lies strictly inside the edge a..b: its share of the way along
+// (0 < t < 1), or none.
+std::optional<double> InsideEdge(const V3& p, const V3& a, const V3& b) {
+  const int64_t abx = b.x - a.x, aby = b.y - a.y, abz = b.z - a.z;
+  const int64_t apx = p.x - a.x, apy = p.y - a.y, apz = p.z - a.z;
+  if (aby * apz - abz * apy != 0 || abz * apx - abx * apz != 0 || abx * apy - aby * apx != 0) return std::nullopt;
+  const int64_t t = abx * apx + aby * apy + abz * apz, whole = abx * abx + aby * aby + abz * abz;
+  if (t <= 0 || t >= whole) return std::nullopt;
+  return double(t) / double(whole);
+}
+
+bool TrueCorner(const V3& a, const V3& b, const V3& c) {
+  const int64_t ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z, vx = c.x - b.x, vy = c.y - b.y, vz = c.z - b.z;
+  return uy * vz - uz * vy != 0 || uz * vx - ux * vz != 0 || ux * vy - uy * vx != 0;
+}
+
+// Mends the corners a cut left inside the edges of the faces beside it
+// (the floor beyond the cut floor's edge, the wall below it): each such
+// face takes the corner into its outline and is drawn as a quad and
+// triangles of its own corners, for the accelerator, which puts every
+// corner on its own whole pixel, showed through the gap between a corner
+// and an edge passing beside it. A triangle is written as a face whose
+// last corner is its first.
+std::vector<Face> MendCornersInsideEdges(const std::vector<Face>& faces) {
+  std::vector<V3> corners;
+  for (const Face& f : faces) corners.insert(corners.end(), f.p.begin(), f.p.end());
+  std::vector<Face> out;
+  for (const Face& f : faces) {
+    std::vector<std::pair<V3, Texel>> ring;
+    for (size_t i = 0; i < 4; ++i) {
+      const V3 &a = f.p[i], &b = f.p[(i + 1) % 4];
+      if (!ring.empty() && ring.back().first == a) continue;   // a triangle's repeated corner
+      ring.push_back({a, f.uv[i]});
+      std::vector<std::pair<double, V3>> on;
+      for (const V3& c : corners)
+        if (const std::optional<double> t = InsideEdge(c, a, b))
+          if (std::none_of(on.begin(), on.end(), [&](const auto& o) { return o.second == c; })) on.push_back({*t, c});
+      std::sort(on.begin(), on.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+      const Texel &ua = f.uv[i], &ub = f.uv[(i + 1) % 4];
+      for (const auto& [t, c] : on)
+        ring.push_back({c, Texel{int32_t(std::lround(ua.u + t * (ub.u - ua.u))),
+                                 int32_t(std::lround(ua.v + t * (ub.v - ua.v)))}});
+    }
+    if (ring.size() > 1 && ring.back().first == ring.front().first) ring.pop_back();
+    if (ring.size() <= 4) {
+      out.push_back(f);
+      continue;
+    }
+    auto corner_at = [](const std::vector<std::pair<V3, Texel>>& r, size_t j) {
+      const size_t n = r.size();
+      return TrueCorner(r[(j + n - 1) % n].first, r[j].first, r[(j + 1) % n].first);
+    };
+    auto emit = [&](const std::vector<std::pair<V3, Texel>>& r) {
+      Face g = f;
+      for (size_t k = 0; k < 4; ++k) {
+        const auto& c = k < r.size() ? r[k] : r[0];
+        g.p[k] = c.first;
+        g.uv[k] = c.second;
+      }
+      out.push_back(g);
+    };
+    // Clip triangles off at true corners, first those beside a corner that
+    // lies inside an edge, until a quad of four true corners is left.
+    for (;;) {
+      const size_t n = ring.size();
+      bool straight = false;
+      for (size_t j = 0; j < n; ++j) straight = straight || !corner_at(ring, j);
+      if (n == 3 || (n == 4 && !straight)) break;
+      size_t best = n;
+      for (int pass = 0; pass < 2 && best == n; ++pass)
+        for (size_t j = 0; j < n && best == n; ++j) {
+          if (!corner_at(ring, j)) continue;
+          std::vector<std::pair<V3, Texel>> rest = ring;
+          rest.erase(rest.begin() + std::ptrdiff_t(j));
+          bool area = false;
+          for (size_t k = 0; k < rest.size(); ++k) area = area || corner_at(rest, k);
+          if (!area) continue;
+          if (pass == 0 && corner_at(ring, (j + 1) % n) && corner_at(ring, (j + n - 1) % n)) continue;
+          best = j;
+        }
+      if (best == n) throw std::logic_error("MendCornersInsideEdges: no corner to clip");
+      emit({ring[(best + n - 1) % n], ring[best], ring[(best + 1) % n]});
+      ring.erase(ring.begin() + std::ptrdiff_t(best));
+    }
+    emit(ring);
+  }
+  return out;
+}
+
+std::vector<int16_t> RoomSurfaces(LevelPlan& plan, const RoomPlan& room, const Surfaces& tex,
+                                  const std::vector<FaceCut>& cuts = {}) {
   RoomMeshBuilder mesh;
-  for (const Face& f : ShareEdgesWhole(RoomFaces(plan, room, tex))) WriteFace(plan, mesh, f);
+  std::vector<Face> faces = ShareEdgesWhole(CutFaces(RoomFaces(plan, room, tex), cuts));
+  if (!cuts.empty()) faces = MendCornersInsideEdges(faces);
+  for (const Face& f : faces) WriteFace(plan, mesh, f);
   return mesh.Words();
 }
 
@@ -938,9 +1108,15 @@ LevelPlan BaseLevel(Surfaces* tex) {
   return plan;
 }
 
-void FinishLevel(LevelPlan& plan, const Surfaces& tex) {
+void FinishLevel(LevelPlan& plan, const Surfaces& tex,
+                 const std::vector<std::pair<int16_t, std::vector<FaceCut>>>& cuts = {}) {
   GiveHerHeadWhileSheFires(plan);
-  for (RoomPlan& room : plan.rooms) room.mesh = RoomSurfaces(plan, room, tex);
+  for (size_t r = 0; r < plan.rooms.size(); ++r) {
+    std::vector<FaceCut> room_cuts;
+    for (const auto& [room, c] : cuts)
+      if (size_t(room) == r) room_cuts.insert(room_cuts.end(), c.begin(), c.end());
+    plan.rooms[r].mesh = RoomSurfaces(plan, plan.rooms[r], tex, room_cuts);
+  }
   plan.AddBoxesUnderFloors(256);   // a creature steps up a quarter sector at most
   for (Box& b : plan.boxes) b.overlap_index |= kBoxBlockable;
 }
@@ -1002,6 +1178,18 @@ LevelPlan LevelOne() {
   plan.AddItemOnSector(kObjPistolAmmo, kCourt, 2, 4);
   plan.AddItemOnSector(kObjShotgunPickup, kCourt, 2, 1);
   plan.AddItemOnSector(kObjShotgunAmmo, kCourt, 4, 4);
+  // The banks' floors beside the beds, cut across every half sector and
+  // along the trench a quarter sector from its edge: whole, a floor keyed
+  // by its farthest corner sorted behind the beds' plates below it, and
+  // the spikes showed through its near part.
+  std::vector<FaceCut> banks;
+  for (const int32_t bank : {(kTrenchColumn - 1) * 1024, (kTrenchColumn + 1) * 1024}) {
+    const V3 beside_the_beds_lo{bank, 0, 2 * 1024}, beside_the_beds_hi{bank + 1024, 0, 5 * 1024};
+    for (int32_t z = 2 * 1024 + 512; z < 5 * 1024; z += 1024)
+      banks.push_back({2, z, beside_the_beds_lo, beside_the_beds_hi});
+  }
+  for (const int32_t x : {kTrenchColumn * 1024 - 256, (kTrenchColumn + 1) * 1024 + 256})
+    banks.push_back({0, x, V3{x - 1024, 0, 1024}, V3{x + 1024, 0, 6 * 1024}});
 
   // The pool hall: the pool in its middle, a creature that hunts, and the
   // door east into the shrine, which opens to the key and the puzzle piece
@@ -1069,7 +1257,7 @@ LevelPlan LevelOne() {
                    {kAnimHandsFree, kAnimScripted, kArtefactLastFrame, kScriptedFreeHands, kAnimScripted,
                     kArtefactLastFrame, kScriptedResetStance});
 
-  FinishLevel(plan, tex);
+  FinishLevel(plan, tex, {{kCourt, banks}});
   EncodeDemo(plan, WalkRecording());
   return plan;
 }
