@@ -469,8 +469,9 @@ std::vector<Face> MendCornersInsideEdges(const std::vector<Face>& faces) {
     std::vector<std::pair<V3, Texel>> ring;
     for (size_t i = 0; i < 4; ++i) {
       const V3 &a = f.p[i], &b = f.p[(i + 1) % 4];
-      if (!ring.empty() && ring.back().first == a) continue;   // a triangle's repeated corner
-      ring.push_back({a, f.uv[i]});
+      // A triangle's repeated corner is taken once; the edge after it is
+      // looked along all the same.
+      if (ring.empty() || !(ring.back().first == a)) ring.push_back({a, f.uv[i]});
       std::vector<std::pair<double, V3>> on;
       for (const V3& c : corners)
         if (const std::optional<double> t = InsideEdge(c, a, b))
