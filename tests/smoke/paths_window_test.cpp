@@ -6,8 +6,9 @@
 // of every fade in, once it has ended, and a second into the movie (which
 // Esc then stops), each as soon as the window shows the screen of that
 // moment (never by the clock, which a busy machine stretches); they are
-// kept as PNGs for a person to look at. Once through the accelerator board (where a GL context opens)
-// and once in software only, each in its own process.
+// kept as PNGs for a person to look at. Once through the accelerator board
+// (where a GL context opens) and once in software only, each in its own
+// process.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
