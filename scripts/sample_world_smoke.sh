@@ -34,12 +34,12 @@ export XDG_RUNTIME_DIR="$1/runtime"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 SDL_AUDIODRIVER=dummy "$2" 2>stderr &
 pid=$!
-# Where the window shows what: none lit is black; the opening movie (320x240
-# at double size) spans the 4:3 picture across, from 16/480 of its height
-# (the game moves its place down to a whole 16-line block row) to the
-# bottom, with every second line black; those black lines anywhere else
-# are the movie misplaced; anything else is a full picture (the start-up
-# picture, the title).
+# Where the window shows what: none lit is black; the opening movie (320x248
+# at double size) spans the 4:3 picture across, from its top (the game
+# places a movie on a whole 16-line block row, which for this height is
+# the first) to the bottom, with every second line black; those black
+# lines anywhere else are the movie misplaced; anything else is a full
+# picture (the start-up picture, the title).
 #   classify WIDTH HEIGHT LIT LEFT TOP RIGHT BOTTOM BLACK_ROWS   (sets kind)
 classify() {
   local w=$1 h=$2 lit=$3 l=$4 t=$5 r=$6 b=$7 gaps=$8 fw fh fx fy top bottom tol=3
@@ -47,7 +47,7 @@ classify() {
   fw=$w; fh=$((w * 3 / 4))
   if [ $((w * 3)) -gt $((h * 4)) ]; then fh=$h; fw=$((h * 4 / 3)); fi
   fx=$(((w - fw) / 2)); fy=$(((h - fh) / 2))
-  top=$((fy + fh * 16 / 480)); bottom=$((fy + fh * 478 / 480))
+  top=$fy; bottom=$((fy + fh * 478 / 480))
   if [ $((gaps * 4)) -lt $((b - t + 1)) ]; then
     kind=full
   elif [ "$l" -le $((fx + tol)) ] && [ "$r" -ge $((fx + fw - 1 - tol)) ] && [ "$t" -ge $((top - tol)) ] &&

@@ -17,12 +17,13 @@
 
 namespace {
 
-// Where the game puts a 320x240 movie at double size: across the whole
-// screen (x 0, each movie pixel shown twice), and from y (480 - 480) / 2
-// = 0 rounded up to a whole 16-line block row, 16, so that the movie's
-// last row of blocks falls below the screen; every second line of it is
-// left black (the line interleave of the double-size output).
-constexpr int kRight = 640, kTop = 16, kBottom = 480;
+// Where the game puts the sample world's 320x248 movie at double size:
+// across the whole screen (x 0, each movie pixel shown twice), and from
+// y (480 - 496) / 2 = -8 rounded up to a whole 16-line block row, 0, so
+// that it fills the screen from its top and its last 8 lines fall below
+// it (a 240-line movie starts 16 lines down, black above it); every second
+// line of it is left black (the line interleave of the double-size output).
+constexpr int kRight = 640, kTop = 0, kBottom = 480;
 
 struct Seen {
   int presents = 0;         // while the movie's mode was on the screen

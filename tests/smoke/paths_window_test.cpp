@@ -307,19 +307,19 @@ TEST_P(PathsWindow, PicturesOutsideTheFrameLoopShowInTheRealWindow) {
     EXPECT_NE(FindShot("closing_" + std::to_string(i) + "_end")->pixels,
               FindShot("closing_" + std::to_string(i - 1) + "_end")->pixels)
         << "closing picture " << i << " did not replace the one before";
-  // The movie, a second in: 320x240 at double size, across the whole
-  // picture from its first whole block row (line 16 of 480) to the bottom,
-  // with every second line black; on the screen, every pixel of its 232
-  // lines there lit.
+  // The movie, a second in: 320x248 at double size, across the whole
+  // picture from the top (its place rounded to a whole block row, the
+  // first) to the bottom, with every second line black; on the screen,
+  // every pixel of its 240 lines there lit.
   const Shot* movie = FindShot("movie");
   ASSERT_NE(movie, nullptr);
   EXPECT_GT(movie->Lit(), movie->width * movie->height / 20) << "the movie's picture is not in the window";
-  EXPECT_EQ(movie->screen_lit, 640 * 232) << "the movie's lines on the screen";
+  EXPECT_EQ(movie->screen_lit, 640 * 240) << "the movie's lines on the screen";
   const FitRect fit = FitFourByThree(movie->width, movie->height);
   const LitBox box = movie->Box();
   EXPECT_NEAR(box.left, fit.x, 1) << "the movie's left edge";
   EXPECT_NEAR(box.right, fit.x + fit.w - 1, 1) << "the movie's right edge";
-  EXPECT_NEAR(box.top, fit.y + fit.h * 16 / 480, 2) << "the movie's first line";
+  EXPECT_NEAR(box.top, fit.y, 2) << "the movie's first line";
   EXPECT_NEAR(box.bottom, fit.y + fit.h * 478 / 480, 2) << "the movie's last line";
   EXPECT_GE(box.black_rows * 4, box.bottom - box.top + 1) << "every second line of the movie black";
 }

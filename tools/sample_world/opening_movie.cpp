@@ -18,10 +18,14 @@ namespace sample_world {
 
 namespace {
 
-// 320x240 like the game's own movies, so that at double size it fills the
-// screen across. The game moves it down to a whole 16-line block row, so
-// its last 16 lines fall below the screen: nothing there matters.
+// Drawn 320x240, the screen's shape at double size. The game puts a movie
+// (480 - 2 x height) / 2 lines down, rounded up to a whole 16-line block
+// row: a movie 240 lines high starts 16 lines down, black above it, with
+// its last 8 lines below the screen. One of 248 lines starts at the top,
+// so the picture fills the screen; its last 8 lines, below the screen,
+// repeat the picture's last.
 constexpr int32_t kWidth = 320, kHeight = 240, kPerChunk = 5;
+constexpr int32_t kMovieHeight = kHeight + 8;
 constexpr int32_t kSoundRate = 8000;
 constexpr double kFrameRate = 12.5;
 // Where each shot starts; the last ends with the movie.
@@ -117,8 +121,8 @@ class Canvas {
     const uint16_t* lifted = kLifted.data();
     MoviePicture picture;
     picture.width = kWidth;
-    picture.height = kHeight;
-    picture.pixels.resize(pixels_.size());
+    picture.height = kMovieHeight;
+    picture.pixels.resize(size_t(kWidth * kMovieHeight));
     uint16_t* out = picture.pixels.data();
     const Colour* in = pixels_.data();
     auto channel = [lifted](double v) { return lifted[v <= 0 ? 0 : v >= 255 ? 255 : int32_t(v + 0.5)]; };
@@ -134,6 +138,8 @@ class Canvas {
         ReduceCell(cell);
       }
     }
+    for (int32_t y = kHeight; y < kMovieHeight; ++y)
+      std::copy(out + (kHeight - 1) * kWidth, out + kHeight * kWidth, out + y * kWidth);
     return picture;
   }
 
@@ -556,7 +562,7 @@ std::vector<uint8_t> MovieSound(size_t samples) {
 
 std::string OpeningMovie() {
   constexpr int32_t kChunks = (kOpeningMovieFrames + kPerChunk - 1) / kPerChunk;
-  MovieFilePlan plan = DefaultMoviePlan(kWidth, kHeight, kPerChunk);
+  MovieFilePlan plan = DefaultMoviePlan(kWidth, kMovieHeight, kPerChunk);
   plan.lines[kLineSoundRate] = std::to_string(kSoundRate);
   // Only the blocks that change from one frame to the next are coded, each
   // filled from its few colours: only a cut draws the whole picture again.
@@ -564,7 +570,7 @@ std::string OpeningMovie() {
   options.books = CodebookUse::kCodebook2Only;
   options.coding = BlockCoding::kMixed;
   options.skip_unchanged = true;
-  MovieEncoder encoder(kWidth, kHeight, options);
+  MovieEncoder encoder(kWidth, kMovieHeight, options);
   const int32_t sound_per_chunk = int32_t(kSoundRate * kPerChunk / kFrameRate);
   const std::vector<uint8_t> sound = MovieSound(size_t(sound_per_chunk) * kChunks);
   Canvas still, canvas;
