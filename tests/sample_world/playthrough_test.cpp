@@ -130,15 +130,17 @@ class PlaythroughTest : public LevelOnePilot {
   }
 
   // The lever on the wall she faces at the start (in level 1 it opens the
-  // door east): she walks up to it until the wall stops her, and pulls it.
+  // door east): she starts where she works it, and pulls it at once, as a
+  // player new to the game tries first.
   void PullTheLever() {
     // At the level's start the camera draws back from right behind her
     // head.
     place = kAtTheStart;
     Frames(0, 10);
     place = kAtTheLever;
-    ASSERT_TRUE(WalkUntilStopped()) << Where();
     Frame(kInputAction);
+    ASSERT_TRUE(p_->current_state == kStateSwitchOn || p_->current_state == kStateSwitchOff)
+        << "the lever did not answer Ctrl; " << Where();
     Frames(0, 90);
   }
   // To the foot of the slope in the key's row, up the slope east onto the

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,9 +17,14 @@
 #include "kernel/game/camera.h"
 #include "kernel/world/items.h"
 #include "kernel/world/object_ids.h"
+#include "kernel/world/sectors.h"
 #include "objects/player.h"
 #include "platform/input.h"
+#include "render/draw_list.h"
+#include "render/geometry/matrix.h"
+#include "render/room_draw.h"
 #include "tests/sample_world/pilot.h"
+#include "tests/support/render_fixture.h"
 #include "tests/support/title_kit.h"
 #include "tools/sample_world/sample_world.h"
 
@@ -237,6 +243,83 @@ TEST_F(ReachTest, WhatSheUsesWorksFromWhereSheStopsAndNotFromAside) {
       const std::string where = Where();
       EXPECT_EQ(PressAction(thing, it), c.works) << (c.works ? "not used; " : "used; ") << where;
     }
+  }
+}
+
+// The pixels of the camera's picture (320x200) that are `hers` (her figure)
+// or the lever's: the picture drawn with each and without it.
+struct InView {
+  int32_t her = 0, lever = 0;
+};
+InView SeenFromTheCamera(TestScreen& screen, Item& lever) {
+  UseScreen(screen);
+  const CameraState& c = camera_state;
+  const int32_t eye[3] = {c.pos.x, c.pos.y + c.view_lift, c.pos.z};
+  int16_t room = c.pos.room;
+  FindSector(eye[0], eye[1], eye[2], &room);
+  auto draw = [&] {
+    SetViewLookAt(eye[0], eye[1], eye[2], c.target.x, c.target.y, c.target.z, 0);
+    screen.Fill(0);
+    S_ResetDrawList();
+    DrawVisibleRooms(room);
+    S_FlushDrawList();
+    return screen.pixels;
+  };
+  auto differ = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int32_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+  };
+  const std::vector<uint8_t> whole = draw();
+  InView seen;
+  Item* const she = player_item;
+  player_item = nullptr;
+  seen.her = differ(whole, draw());
+  player_item = she;
+  const uint16_t status = lever.status;
+  SetItemStatus(&lever, kItemInvisible);
+  seen.lever = differ(whole, draw());
+  lever.status = status;
+  return seen;
+}
+
+TEST_F(ReachTest, WhereANewGamePutsHerCtrlPullsTheLeverInView) {
+  // New Game stands her before the hall's lever, facing it, and the first
+  // thing a player tries is Ctrl: it pulls the lever, whether pressed at
+  // once or once the camera has drawn back; and the camera's first picture
+  // shows her and the lever beside her. Level 1 and the training hall start
+  // alike.
+  const struct Case {
+    const char* name;
+    int32_t level;
+    int32_t idle_frames;   // before Ctrl
+  } kCases[] = {
+      {"level 1, Ctrl at once", 1, 0},
+      {"level 1, Ctrl once the camera has drawn back", 1, 60},
+      {"the training hall, Ctrl at once", 0, 0},
+      {"the training hall, Ctrl once the camera has drawn back", 0, 60},
+  };
+  // Her figure, and the lever's plate and handle beside her: some 2000 and
+  // 300 pixels of the 64000 are seen.
+  constexpr int32_t kHerLeast = 1000, kLeverLeast = 150;
+  TestScreen screen(320, 200);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    StartLikeTheDemo(c.level);
+    Item& lever = items[ItemOf(kObjLever)];
+    const int16_t lever_state = lever.current_state;
+    Frames(0, c.idle_frames);
+    if (c.idle_frames > 0) {
+      const InView seen = SeenFromTheCamera(screen, lever);
+      EXPECT_GE(seen.her, kHerLeast) << "she is hardly in the picture, " << SaveFramePng(screen, "start_view");
+      EXPECT_GE(seen.lever, kLeverLeast) << "the lever is hardly in the picture, " << SaveFramePng(screen, "start_view");
+      std::printf("%s: her %d pixels, the lever %d\n", c.name, seen.her, seen.lever);
+    }
+    Frame(kInputAction);
+    EXPECT_TRUE(p_->current_state == kStateSwitchOn || p_->current_state == kStateSwitchOff)
+        << "she does not pull it; " << Where();
+    Frames(0, 60);
+    EXPECT_NE(lever.current_state, lever_state) << "the lever did not move; " << Where();
   }
 }
 

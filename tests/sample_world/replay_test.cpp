@@ -193,13 +193,13 @@ TEST_F(ReplayTest, OneChangedInputWordPartsTheReplayAtItsOwnFrame) {
   const Stored stored = ReadStored();
   ASSERT_FALSE(stored.frames.empty()) << "no stored list at " << kStoredList;
   sample_world::WriteSampleWorld(dir_.path());
-  // Frame 10 starts her walk up to the lever; without that word she stands
+  // Frame 10 pulls the lever before her; without that word she stands
   // still a frame longer.
   // The walk is cut short a little after it: only its start is compared.
   constexpr int32_t kChanged = 10;
   level_writer::LevelPlan plan = sample_world::LevelOne();
   const size_t at = size_t(kDemoHeaderWords + kChanged) * 4;
-  ASSERT_EQ(LoadI32(plan.demo.data() + at), kInputForward | kInputWalk);
+  ASSERT_EQ(LoadI32(plan.demo.data() + at), kInputAction);
   StoreU32(plan.demo.data() + at, 0);
   StoreU32(plan.demo.data() + at + 40 * 4, uint32_t(-1));
   level_writer::WriteLevelBytes(dir_.path(), 1, sample_world::LevelBytes(plan));

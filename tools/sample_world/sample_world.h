@@ -41,8 +41,9 @@ constexpr int16_t kTrenchColumn = 3;
 constexpr int32_t kTrenchFloor = 768;
 constexpr int32_t kTrenchWestX = kCourtX + kTrenchColumn * 1024, kTrenchEastX = kTrenchWestX + 1024;
 // Where she starts: the middle row of the hall, at its west end, facing the
-// lever on the west wall.
-constexpr int32_t kStartX = 1024 + 400, kStartZ = 3 * 1024 + 512;
+// lever on the west wall, 150 from it: where she works the lever (see
+// below), so that Ctrl, the first thing a player tries, pulls it at once.
+constexpr int32_t kStartX = 1024 + 150, kStartZ = 3 * 1024 + 512;
 // The doors' objects: the hall's door to the court, and the pool hall's to
 // the shrine, which swings the other way.
 constexpr int16_t kHallDoor = kObjDoorwayFirst, kShrineDoor = kObjDoorwayFirst + 1;
