@@ -50,6 +50,7 @@
 #include "render/geometry/maths.h"
 #include "render/geometry/matrix.h"
 #include "render/room_draw.h"
+#include "tests/sample_world/camera_view.h"
 #include "tests/sample_world/pilot.h"
 #include "tests/sample_world/posed_parts.h"
 #include "tests/support/render_fixture.h"
@@ -519,18 +520,11 @@ void WatchHerWhileSheMovesTheBlock() {
       if (face - front > w.furthest_hand) w.furthest_hand = face - front, w.furthest_hand_frame = w.frames;
     }
   }
-  int16_t room = c.pos.room;
-  FindSector(eye[0], eye[1], eye[2], &room);
-  if (w.left_the_hall == 0 && (room != kHall || IsCameraPointBlocked(eye[0], eye[1], eye[2], room)))
+  const camera_view::Eye view = camera_view::TheCamerasEye();
+  if (w.left_the_hall == 0 && (view.room != kHall || IsCameraPointBlocked(view.x, view.y, view.z, view.room)))
     w.left_the_hall = w.frames;
   TestScreen& screen = watch_screen;
-  auto draw = [&] {
-    SetViewLookAt(eye[0], eye[1], eye[2], c.target.x, c.target.y, c.target.z, 0);
-    screen.Fill(0);
-    S_ResetDrawList();
-    DrawVisibleRooms(room);
-    S_FlushDrawList();
-  };
+  auto draw = [&] { camera_view::Draw(screen, view); };
   // The pixels that are hers: the picture with her and without her. She is
   // drawn apart from the rooms' items, and not at all without her item.
   auto hers = [&](std::vector<uint8_t>* with_her) {

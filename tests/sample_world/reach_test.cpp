@@ -17,12 +17,9 @@
 #include "kernel/game/camera.h"
 #include "kernel/world/items.h"
 #include "kernel/world/object_ids.h"
-#include "kernel/world/sectors.h"
 #include "objects/player.h"
 #include "platform/input.h"
-#include "render/draw_list.h"
-#include "render/geometry/matrix.h"
-#include "render/room_draw.h"
+#include "tests/sample_world/camera_view.h"
 #include "tests/sample_world/pilot.h"
 #include "tests/support/render_fixture.h"
 #include "tests/support/title_kit.h"
@@ -253,16 +250,9 @@ struct InView {
 };
 InView SeenFromTheCamera(TestScreen& screen, Item& lever) {
   UseScreen(screen);
-  const CameraState& c = camera_state;
-  const int32_t eye[3] = {c.pos.x, c.pos.y + c.view_lift, c.pos.z};
-  int16_t room = c.pos.room;
-  FindSector(eye[0], eye[1], eye[2], &room);
+  const camera_view::Eye eye = camera_view::TheCamerasEye();
   auto draw = [&] {
-    SetViewLookAt(eye[0], eye[1], eye[2], c.target.x, c.target.y, c.target.z, 0);
-    screen.Fill(0);
-    S_ResetDrawList();
-    DrawVisibleRooms(room);
-    S_FlushDrawList();
+    camera_view::Draw(screen, eye);
     return screen.pixels;
   };
   auto differ = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
