@@ -302,7 +302,7 @@ std::vector<uint8_t> LevelBytes(const level_writer::LevelPlan& plan) {
 std::vector<uint8_t> TitleLevelBytes() {
   level_writer::LevelLayout layout;
   std::vector<uint8_t> bytes = level_writer::WriteLevel(TitleLevel(), &layout);
-  const std::vector<uint8_t> page = FontPage(31, 130);
+  const std::vector<uint8_t> page = FontPage(kTitleFontInk, kTitleFontShadow);
   std::copy(page.begin(), page.end(), bytes.begin() + std::ptrdiff_t(layout.section_start[2] + 4));
   return bytes;
 }

@@ -102,6 +102,8 @@ void WriteSampleWorld(const std::string& root);
 // none of the ramps: they are there for the title level's models, which
 // its light table shades along them.
 std::array<uint8_t, 768> PicturePalette();
+// The title level's font in that palette: its ink and its shadow.
+constexpr uint8_t kTitleFontInk = 31, kTitleFontShadow = 130;
 // The blue and amber entries the ring items draw with in the pictures'
 // palette: the sky's colours at 32 and 40, 110 and 104.
 constexpr int16_t kPictureCover = 7, kPictureBlue = 8, kPictureAmber = 196, kPictureSkin = 197;
