@@ -26,6 +26,7 @@
 #include "render/draw_list.h"
 #include "render/geometry/matrix.h"
 #include "render/room_draw.h"
+#include "tests/sample_world/camera_view.h"
 #include "tests/sample_world/painters_order.h"
 #include "tests/sample_world/pilot.h"
 
@@ -64,15 +65,8 @@ int32_t pictures = 0;
 // Draws the view from `eye` to `target` (the eye in room `room`) with the
 // items `watched` and without them, and counts their pixels over stone.
 Seen Look(Vec eye, Vec target, int16_t room, const std::vector<int16_t>& watched) {
-  FindSector(int32_t(eye.x), int32_t(eye.y), int32_t(eye.z), &room);
-  auto draw = [&] {
-    SetViewLookAt(int32_t(eye.x), int32_t(eye.y), int32_t(eye.z), int32_t(target.x), int32_t(target.y),
-                  int32_t(target.z), 0);
-    screen.Fill(0);
-    S_ResetDrawList();
-    DrawVisibleRooms(room);
-    S_FlushDrawList();
-  };
+  const camera_view::Eye at = camera_view::EyeAt(int32_t(eye.x), int32_t(eye.y), int32_t(eye.z), room);
+  auto draw = [&] { camera_view::Draw(screen, at, {int32_t(target.x), int32_t(target.y), int32_t(target.z)}); };
   std::vector<uint16_t> status;
   for (int16_t n : watched) status.push_back(items[n].status);
   for (int16_t n : watched) SetItemStatus(&items[n], kItemInvisible);
@@ -124,9 +118,7 @@ void WatchTheCamera() {
   const CameraState& c = camera_state;
   const Vec eye{double(c.pos.x), double(c.pos.y + c.view_lift), double(c.pos.z)};
   const Vec target{double(c.target.x), double(c.target.y), double(c.target.z)};
-  int16_t room = c.pos.room;
-  FindSector(c.pos.x, c.pos.y + c.view_lift, c.pos.z, &room);
-  const Seen seen = Look(eye, target, room, w.watched);
+  const Seen seen = Look(eye, target, c.pos.room, w.watched);
   if (seen.count.object == 0) return;
   ++w.frames;
   if (seen.count.wrong == 0) return;

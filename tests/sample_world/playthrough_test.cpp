@@ -501,10 +501,10 @@ void WatchHerWhileSheMovesTheBlock() {
   if (!w.on) return;
   ++w.frames;
   const CameraState& c = camera_state;
-  const int32_t eye[3] = {c.pos.x, c.pos.y + c.view_lift, c.pos.z};
-  const double d = std::sqrt(double(eye[0] - c.target.x) * (eye[0] - c.target.x) +
-                             double(eye[1] - c.target.y) * (eye[1] - c.target.y) +
-                             double(eye[2] - c.target.z) * (eye[2] - c.target.z));
+  const camera_view::Eye view = camera_view::TheCamerasEye();
+  const double d = std::sqrt(double(view.x - c.target.x) * (view.x - c.target.x) +
+                             double(view.y - c.target.y) * (view.y - c.target.y) +
+                             double(view.z - c.target.z) * (view.z - c.target.z));
   w.nearest = std::min(w.nearest, int32_t(d));
   if (player_item->current_state == kStatePushBlock || player_item->current_state == kStatePullBlock) {
     // The block's face ahead of her, along her facing, and her hands'
@@ -520,7 +520,6 @@ void WatchHerWhileSheMovesTheBlock() {
       if (face - front > w.furthest_hand) w.furthest_hand = face - front, w.furthest_hand_frame = w.frames;
     }
   }
-  const camera_view::Eye view = camera_view::TheCamerasEye();
   if (w.left_the_hall == 0 && (view.room != kHall || IsCameraPointBlocked(view.x, view.y, view.z, view.room)))
     w.left_the_hall = w.frames;
   TestScreen& screen = watch_screen;
