@@ -37,10 +37,11 @@ pid=$!
 # Where the window shows what: none lit is black; the opening movie (320x248
 # at double size) spans the 4:3 picture across, from its top (the game
 # places a movie on a whole 16-line block row, which for this height is
-# the first) to the bottom, with every second line black; those black
-# lines anywhere else are the movie misplaced; anything else is a full
-# picture (the start-up picture, the title).
-#   classify WIDTH HEIGHT LIT LEFT TOP RIGHT BOTTOM BLACK_ROWS   (sets kind)
+# the first) to the bottom, with every second line black (dark rows, a
+# quarter or more of the box's); those lines anywhere else are the movie
+# misplaced; anything else is a full picture (the start-up picture, the
+# title).
+#   classify WIDTH HEIGHT LIT LEFT TOP RIGHT BOTTOM DARK_ROWS   (sets kind)
 classify() {
   local w=$1 h=$2 lit=$3 l=$4 t=$5 r=$6 b=$7 gaps=$8 fw fh fx fy top bottom tol=3
   if [ "$lit" -eq 0 ]; then kind=black; return; fi

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -48,16 +49,31 @@ uint32_t Rgb(int index) {
   return (expand(p[0]) << 16) | (expand(p[1]) << 8) | expand(p[2]);
 }
 
-// Points of the window that show what the frame buffer holds (the window
-// is scaled, so only points well inside a run of one colour are compared).
+// Points of the window (15 x 15 of them) that show what the frame buffer
+// holds. The window smooths the picture to its size, blending each pixel
+// with its neighbours: a point's screen pixel (the one at its middle)
+// matches when each of its channels lies within those of the frame
+// buffer's pixel and its eight neighbours.
 int Matching(const Shot& shot) {
   int matching = 0;
   for (int gy = 1; gy < 16; ++gy)
     for (int gx = 1; gx < 16; ++gx) {
       const int x = gx * 40, y = gy * 30;
-      const uint8_t c = game_surface.buffer[y * 640 + x];
-      const int sx = x * shot.width / 640, sy = y * shot.height / 480;
-      if ((shot.pixels[size_t(sy) * shot.width + sx] & 0xFFFFFF) == Rgb(c)) ++matching;
+      const int sx = (2 * x + 1) * shot.width / 1280, sy = (2 * y + 1) * shot.height / 960;
+      const uint32_t shown = shot.pixels[size_t(sy) * shot.width + sx];
+      bool within = true;
+      for (int shift : {16, 8, 0}) {
+        int low = 255, high = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int v = int(Rgb(game_surface.buffer[(y + dy) * 640 + x + dx]) >> shift) & 0xFF;
+            low = std::min(low, v);
+            high = std::max(high, v);
+          }
+        const int v = int(shown >> shift) & 0xFF;
+        within = within && v >= low - 1 && v <= high + 1;
+      }
+      if (within) ++matching;
     }
   return matching;
 }
@@ -88,7 +104,7 @@ TEST(InstallWindow, MainMenuAndSoundCardScreen) {
   Shot menu;
   if (!Take(&menu)) GTEST_SKIP() << "no window on an X display (run under xvfb-run)";
   WritePpm(menu, "install_main_menu.ppm");
-  EXPECT_GE(Matching(menu), 200) << "the window shows the frame buffer; see install_main_menu.ppm";
+  EXPECT_EQ(Matching(menu), 225) << "the window shows the frame buffer; see install_main_menu.ppm";
   ASSERT_NE(setup_strings[2], nullptr);
   EXPECT_STREQ(setup_strings[2]->text, "Install");
 
@@ -102,7 +118,7 @@ TEST(InstallWindow, MainMenuAndSoundCardScreen) {
   Shot editor;
   ASSERT_TRUE(Take(&editor));
   WritePpm(editor, "install_directory_editor.ppm");
-  EXPECT_GE(Matching(editor), 200) << "see install_directory_editor.ppm";
+  EXPECT_EQ(Matching(editor), 225) << "see install_directory_editor.ppm";
   state = Press(state, SDL_SCANCODE_BACKSPACE);
   state = Press(state, SDL_SCANCODE_BACKSPACE);
   ASSERT_STREQ(install_path, "C:\\KELVARN~");
@@ -112,7 +128,7 @@ TEST(InstallWindow, MainMenuAndSoundCardScreen) {
   Shot sound;
   ASSERT_TRUE(Take(&sound));
   WritePpm(sound, "install_sound_card.ppm");
-  EXPECT_GE(Matching(sound), 200) << "see install_sound_card.ppm";
+  EXPECT_EQ(Matching(sound), 225) << "see install_sound_card.ppm";
   EXPECT_NE(menu.pixels, sound.pixels);
   EXPECT_STREQ(setup_strings[1]->text, "Sound Card Setup");
   if (const char* keep = std::getenv("KELV_SCREENSHOT_DIR")) {

@@ -321,7 +321,7 @@ TEST_P(PathsWindow, PicturesOutsideTheFrameLoopShowInTheRealWindow) {
   EXPECT_NEAR(box.right, fit.x + fit.w - 1, 1) << "the movie's right edge";
   EXPECT_NEAR(box.top, fit.y, 2) << "the movie's first line";
   EXPECT_NEAR(box.bottom, fit.y + fit.h * 478 / 480, 2) << "the movie's last line";
-  EXPECT_GE(box.black_rows * 4, box.bottom - box.top + 1) << "every second line of the movie black";
+  EXPECT_GE(box.dark_rows * 4, box.bottom - box.top + 1) << "every second line of the movie black";
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, PathsWindow, ::testing::Values(false, true),

@@ -55,6 +55,39 @@ TEST(WindowFit, KeepsFourByThreeCentredAtAnyWindowSize) {
   }
 }
 
+TEST(WindowFit, ThePictureGrowsByWholeMultiplesPerAxisAndIsSmoothedTheRest) {
+  struct Case {
+    int picture_w, picture_h, width, height;
+    PictureScale scale;
+  } cases[] = {
+      // 640x480 in the start window (1.5): smoothed from the picture itself.
+      {640, 480, 960, 720, {1, 1, 640, 480, {0, 0, 960, 720}}},
+      {640, 480, 1024, 768, {1, 1, 640, 480, {0, 0, 1024, 768}}},        // full screen, 1.6
+      {640, 480, 1920, 1080, {2, 2, 1280, 960, {240, 0, 1440, 1080}}},   // twice, then 1.125
+      {640, 480, 1280, 1024, {2, 2, 1280, 960, {0, 32, 1280, 960}}},     // nothing left to smooth
+      // 320x200 at 4:3: its own multiple on each axis.
+      {320, 200, 960, 720, {3, 3, 960, 600, {0, 0, 960, 720}}},
+      {320, 200, 1024, 768, {3, 3, 960, 600, {0, 0, 1024, 768}}},
+      {320, 200, 1920, 1080, {4, 5, 1280, 1000, {240, 0, 1440, 1080}}},
+      {320, 200, 3840, 2160, {9, 10, 2880, 2000, {480, 0, 2880, 2160}}},
+      // Smaller than the picture, on both axes or one: at least once.
+      {640, 480, 400, 300, {1, 1, 640, 480, {0, 0, 400, 300}}},
+      {320, 200, 300, 400, {1, 1, 320, 200, {0, 87, 300, 225}}},
+      {640, 480, 0, 720, {}},   // minimised
+      {0, 480, 960, 720, {}},   // no picture
+  };
+  for (const Case& c : cases) {
+    const PictureScale s = ScalePicture(c.picture_w, c.picture_h, c.width, c.height);
+    EXPECT_EQ(s, c.scale) << c.picture_w << "x" << c.picture_h << " in " << c.width << "x" << c.height << " gave x"
+                          << s.multiple_x << " y" << s.multiple_y << ", " << s.enlarged_w << "x" << s.enlarged_h
+                          << " into " << s.fit.x << "," << s.fit.y << " " << s.fit.w << "x" << s.fit.h;
+    if (s.multiple_x == 0) continue;
+    // The largest multiples that fit: one more would overrun the rectangle.
+    EXPECT_GT(c.picture_w * (s.multiple_x + 1), s.fit.w);
+    EXPECT_GT(c.picture_h * (s.multiple_y + 1), s.fit.h);
+  }
+}
+
 TEST(WindowFit, TheStartWindowFitsTheDesktop) {
   struct Case {
     int width, height, w, h;
@@ -295,16 +328,6 @@ void RecordByte() {
   if (byte_count < 64) bytes_seen[byte_count++] = KbcDataPort();
 }
 
-void PushKey(SDL_Scancode key, bool down, Uint16 mod) {
-  SDL_Event ev{};
-  ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  ev.key.keysym.scancode = key;
-  ev.key.keysym.mod = mod;
-  ev.key.windowID = SDL_GetWindowID(ProgramWindow());
-  SDL_PushEvent(&ev);
-}
-
 std::vector<uint8_t> DeliveredBytes() {
   HostPollEvents();
   for (int i = 0; i < 100 && KbcDeliverNextDue(HostNowNs() + 1000000000LL); ++i) {
@@ -321,10 +344,10 @@ TEST_F(SdlWindowTest, AltEnterTogglesFullScreenAndTheGameNeverSeesThatEnter) {
   ShowWhiteMode13();
   ASSERT_FALSE(FullScreen());
 
-  PushKey(SDL_SCANCODE_LALT, true, KMOD_LALT);
-  PushKey(SDL_SCANCODE_RETURN, true, KMOD_LALT);
-  PushKey(SDL_SCANCODE_RETURN, false, KMOD_LALT);
-  PushKey(SDL_SCANCODE_LALT, false, KMOD_NONE);
+  PushWindowKey(SDL_SCANCODE_LALT, true, KMOD_LALT);
+  PushWindowKey(SDL_SCANCODE_RETURN, true, KMOD_LALT);
+  PushWindowKey(SDL_SCANCODE_RETURN, false, KMOD_LALT);
+  PushWindowKey(SDL_SCANCODE_LALT, false, KMOD_NONE);
   // Alt reaches the game (it may be one of its keys); the Enter does not.
   EXPECT_EQ(DeliveredBytes(), (std::vector<uint8_t>{0x38, 0xB8}));
   EXPECT_TRUE(FullScreen()) << "Alt+Enter did not switch to full screen";
@@ -340,15 +363,15 @@ TEST_F(SdlWindowTest, AltEnterTogglesFullScreenAndTheGameNeverSeesThatEnter) {
   EXPECT_EQ(out_h, desktop.h);
 
   byte_count = 0;
-  PushKey(SDL_SCANCODE_RETURN, true, KMOD_RALT);
-  PushKey(SDL_SCANCODE_RETURN, false, KMOD_RALT);
+  PushWindowKey(SDL_SCANCODE_RETURN, true, KMOD_RALT);
+  PushWindowKey(SDL_SCANCODE_RETURN, false, KMOD_RALT);
   EXPECT_EQ(DeliveredBytes(), std::vector<uint8_t>{}) << "right Alt serves as well";
   EXPECT_FALSE(FullScreen()) << "Alt+Enter again did not bring the window back";
 
   // Enter without Alt is the game's key, as ever.
   byte_count = 0;
-  PushKey(SDL_SCANCODE_RETURN, true, KMOD_NONE);
-  PushKey(SDL_SCANCODE_RETURN, false, KMOD_NONE);
+  PushWindowKey(SDL_SCANCODE_RETURN, true, KMOD_NONE);
+  PushWindowKey(SDL_SCANCODE_RETURN, false, KMOD_NONE);
   EXPECT_EQ(DeliveredBytes(), (std::vector<uint8_t>{0x1C, 0x9C}));
   EXPECT_FALSE(FullScreen());
   KbcSetIrqHandler(nullptr);

@@ -1,11 +1,11 @@
 // Takes pictures of a program's window from the X server, for the smoke
 // runs of the real programs: finds the mapped top-level window of the given
 // title and prints its size, how many of its pixels are lit, the box round
-// them and how many rows inside the box are wholly black (a movie leaves
-// every second line black).
+// them and how many rows inside the box are dark lines (a movie leaves
+// every second line black; window_pixels.h says how they are told).
 //   window_capture TITLE [OUT.ppm]
-// One picture: prints "WIDTH HEIGHT LIT LEFT TOP RIGHT BOTTOM BLACK_ROWS"
-// (the box -1 -1 -1 -1 and 0 black rows when nothing is lit) and writes it
+// One picture: prints "WIDTH HEIGHT LIT LEFT TOP RIGHT BOTTOM DARK_ROWS"
+// (the box -1 -1 -1 -1 and 0 dark rows when nothing is lit) and writes it
 // as a binary PPM when given a file name; exits 1 when there is no display
 // or no such window.
 //   window_capture --watch SECONDS TITLE PREFIX
@@ -49,7 +49,7 @@ bool take(Display* display, const char* title, int* width, int* height, std::vec
 void print_picture(int width, int height, const std::vector<uint32_t>& pixels) {
   const LitBox box = FindLitBox(pixels, width, height);
   std::printf("%d %d %lld %d %d %d %d %d\n", width, height, static_cast<long long>(box.lit), box.left, box.top,
-              box.right, box.bottom, box.black_rows);
+              box.right, box.bottom, box.dark_rows);
 }
 
 // A failed read or a vanished window leaves the server's default error

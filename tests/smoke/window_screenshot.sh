@@ -2,6 +2,8 @@
 # Runs the window screenshot test on a virtual X display when Xvfb is
 # there, else on the SDL dummy video driver, in an empty folder (the test
 # leaves its screenshot there). Arguments after the program are passed to it.
+# KELV_XVFB_SCREEN sets the virtual screen (WIDTHxHEIGHTxDEPTH, by default
+# 1280x1024x24).
 set -u
 program="$1"
 shift
@@ -18,7 +20,7 @@ export SDL_AUDIODRIVER=dummy
 # which the scan takes as reachable and walks all the same.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0"
 if command -v xvfb-run >/dev/null 2>&1; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" timeout 120 "$program" "$@" | tee "$work/log"
+  xvfb-run -a -s "-screen 0 ${KELV_XVFB_SCREEN:-1280x1024x24}" timeout 120 "$program" "$@" | tee "$work/log"
 else
   SDL_VIDEODRIVER=dummy timeout 120 "$program" "$@" | tee "$work/log"
 fi

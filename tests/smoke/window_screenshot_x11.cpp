@@ -14,6 +14,16 @@ SDL_Window* ProgramWindow() {
   return nullptr;
 }
 
+void PushWindowKey(SDL_Scancode key, bool down, Uint16 mod) {
+  SDL_Event ev{};
+  ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  ev.key.keysym.scancode = key;
+  ev.key.keysym.mod = mod;
+  ev.key.windowID = SDL_GetWindowID(ProgramWindow());
+  SDL_PushEvent(&ev);
+}
+
 bool ProgramWindowShot(int* width, int* height, std::vector<uint32_t>* pixels) {
   SDL_Window* window = ProgramWindow();
   if (window == nullptr) return false;
@@ -46,6 +56,19 @@ bool X11WindowScreenshot(SDL_Window* window, int* width, int* height, std::vecto
   *height = attributes.height;
   X11ImagePixels(image, *width, *height, pixels);
   XDestroyImage(image);
+  return true;
+}
+
+bool X11CoverScreen(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* display = info.info.x11.display;
+  const int screen = DefaultScreen(display);
+  XMoveResizeWindow(display, info.info.x11.window, 0, 0, unsigned(DisplayWidth(display, screen)),
+                    unsigned(DisplayHeight(display, screen)));
+  XRaiseWindow(display, info.info.x11.window);
+  XSync(display, False);
   return true;
 }
 
@@ -111,6 +134,7 @@ unsigned long X11WindowId(SDL_Window* window) {
 #else
 
 bool X11WindowScreenshot(SDL_Window*, int*, int*, std::vector<uint32_t>*) { return false; }
+bool X11CoverScreen(SDL_Window*) { return false; }
 bool X11WatchWindows() { return false; }
 std::vector<X11WindowLife> X11WatchedWindows() { return {}; }
 unsigned long X11WindowId(SDL_Window*) { return 0; }

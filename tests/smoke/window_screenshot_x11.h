@@ -32,9 +32,18 @@ bool IdleUntil(Done done) {
 // false when it never does.
 bool IdleUntilShown();
 
+// A key event for the program's window put on SDL's queue, as the display
+// would send it (the host reads it at its next poll).
+void PushWindowKey(SDL_Scancode key, bool down, Uint16 mod);
+
 // Pixels as 0xRRGGBB; false when the window is not on an X display (or the
 // test was built without X).
 bool X11WindowScreenshot(SDL_Window* window, int* width, int* height, std::vector<uint32_t>* pixels);
+
+// What a window manager does to a window that asks for full screen, done
+// by the test where the X display has none (Xvfb): the window moved and
+// sized to cover the screen. False when the window is not on X.
+bool X11CoverScreen(SDL_Window* window);
 
 // The program's window: the first shown one (the board's context lives on
 // a hidden window of its own); null without one.

@@ -1,5 +1,6 @@
 // The real host: an SDL2 window showing the monitor's scan-out at 4:3 (black
-// bars around it when the window has another shape), full screen on
+// bars around it when the window has another shape; every row and column
+// of the picture given the same weight at any size), full screen on
 // Alt+Enter, no mouse pointer over the picture; the keyboard as set-1 scan
 // codes, a game controller on the game port, real time and audio through a
 // ring of steady depth that follows the card's clock.
@@ -45,9 +46,11 @@ struct SdlHost {
   bool started = false;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+  SDL_Texture* texture = nullptr;   // the monitor's picture at its own size
   int texture_w = 0, texture_h = 0;
-  bool picture = false;   // the texture holds the monitor's picture (not text)
+  bool picture = false;              // the texture holds the monitor's picture (not text)
+  SDL_Texture* enlarged = nullptr;   // the picture at whole multiples (a render target)
+  int enlarged_w = 0, enlarged_h = 0;
   SDL_AudioDeviceID audio = 0;
   int audio_rate = 0;
   AudioRing audio_ring;   // shared with the audio thread under the device lock
@@ -138,18 +141,63 @@ void toggle_full_screen() {
   SDL_SetWindowFullscreen(host.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+// A texture of the host's: 32-bit pixels without alpha, copied over what is
+// below (no blending), sampled as `scale` says. The window's own format on
+// X, so that the software renderer copies and smooths it without
+// converting. The scale mode is set at once, while SDL's renderer still
+// has its own context current from making the texture: SDL's GL renderer
+// sets it in whatever context is current, which may be the board's.
+SDL_Texture* make_texture(int access, int width, int height, SDL_ScaleMode scale) {
+  SDL_Texture* texture = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_RGB888, access, width, height);
+  if (texture == nullptr) return nullptr;
+  SDL_SetTextureScaleMode(texture, scale);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  return texture;
+}
+
+void drop_textures() {
+  if (host.texture != nullptr) SDL_DestroyTexture(host.texture);
+  if (host.enlarged != nullptr) SDL_DestroyTexture(host.enlarged);
+  host.texture = nullptr;
+  host.enlarged = nullptr;
+  host.enlarged_w = host.enlarged_h = 0;
+  host.picture = false;
+}
+
+// The picture at the scale's whole multiples, each pixel repeated: drawn
+// into a render target, made (or tried) again only when its size changes.
+// The picture itself, unsmoothed, where no target can be had.
+SDL_Texture* enlarged_picture(const PictureScale& scale) {
+  if (host.enlarged_w != scale.enlarged_w || host.enlarged_h != scale.enlarged_h) {
+    if (host.enlarged != nullptr) SDL_DestroyTexture(host.enlarged);
+    host.enlarged = make_texture(SDL_TEXTUREACCESS_TARGET, scale.enlarged_w, scale.enlarged_h, SDL_ScaleModeLinear);
+    host.enlarged_w = scale.enlarged_w;
+    host.enlarged_h = scale.enlarged_h;
+  }
+  if (host.enlarged == nullptr || SDL_SetRenderTarget(host.renderer, host.enlarged) != 0) return host.texture;
+  SDL_RenderCopy(host.renderer, host.texture, nullptr, nullptr);
+  SDL_SetRenderTarget(host.renderer, nullptr);
+  return host.enlarged;
+}
+
 // The window's picture drawn again from the texture (a new window size, an
 // exposed window): the monitor's picture is not made again for it.
 void show_texture() {
   if (host.renderer == nullptr) return;
-  SDL_SetRenderDrawColor(host.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(host.renderer);
+  // The enlarged picture first, in its own target; then the window.
+  SDL_Texture* shown = nullptr;
+  PictureScale scale;
   if (host.picture && host.texture != nullptr) {
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(host.renderer, &out_w, &out_h);
-    const FitRect fit = FitFourByThree(out_w, out_h);
-    const SDL_Rect to{fit.x, fit.y, fit.w, fit.h};
-    SDL_RenderCopy(host.renderer, host.texture, nullptr, &to);
+    scale = ScalePicture(host.texture_w, host.texture_h, out_w, out_h);
+    if (scale.fit.w > 0) shown = enlarged_picture(scale);
+  }
+  SDL_SetRenderDrawColor(host.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(host.renderer);
+  if (shown != nullptr) {
+    const SDL_Rect to{scale.fit.x, scale.fit.y, scale.fit.w, scale.fit.h};
+    SDL_RenderCopy(host.renderer, shown, nullptr, &to);
   }
   SDL_RenderPresent(host.renderer);
   restore_board_context();
@@ -394,12 +442,14 @@ void HostPollEvents() {
         if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           show_texture();
         break;
+      case SDL_RENDER_TARGETS_RESET:
+        // The enlarged picture is lost: drawn again from the picture.
+        show_texture();
+        break;
       case SDL_RENDER_DEVICE_RESET:
-        // The texture is lost: the machine presents the picture again at
-        // its next poll, into a new one.
-        if (host.texture != nullptr) SDL_DestroyTexture(host.texture);
-        host.texture = nullptr;
-        host.picture = false;
+        // The textures are lost: the machine presents the picture again at
+        // its next poll, into new ones.
+        drop_textures();
         VideoMarkScreenChanged();
         break;
       default:
@@ -417,8 +467,7 @@ void HostPresent() {
   if (MonitorScanOutSize(&width, &height)) {
     if (host.texture == nullptr || host.texture_w != width || host.texture_h != height) {
       if (host.texture) SDL_DestroyTexture(host.texture);
-      host.texture =
-          SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+      host.texture = make_texture(SDL_TEXTUREACCESS_STREAMING, width, height, SDL_ScaleModeNearest);
       host.texture_w = width;
       host.texture_h = height;
     }

@@ -1,5 +1,6 @@
 #include "platform/host/sdl/window_fit.h"
 
+#include <algorithm>
 #include <cstdint>
 
 FitRect FitFourByThree(int width, int height) {
@@ -16,6 +17,19 @@ FitRect FitFourByThree(int width, int height) {
   r.x = (width - r.w) / 2;
   r.y = (height - r.h) / 2;
   return r;
+}
+
+PictureScale ScalePicture(int picture_w, int picture_h, int width, int height) {
+  const FitRect fit = FitFourByThree(width, height);
+  if (picture_w <= 0 || picture_h <= 0 || fit.w <= 0 || fit.h <= 0) return {};
+  PictureScale scale;
+  scale.multiple_x = std::max(1, fit.w / picture_w);
+  scale.multiple_y = std::max(1, fit.h / picture_h);
+  // Within the rectangle (or the picture itself, where that is larger).
+  scale.enlarged_w = picture_w * scale.multiple_x;
+  scale.enlarged_h = picture_h * scale.multiple_y;
+  scale.fit = fit;
+  return scale;
 }
 
 FitRect StartWindowSize(int usable_width, int usable_height) {
