@@ -333,7 +333,10 @@ void AccelDrawSprite(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t dep
   // (u + 0.5 + (n - 1) x width / n reaches u + width once n >= 2 x width)
   // and show a strip of whatever lies next to it on the page. The fetches
   // are held to the sprite's own texels instead, so it stops at its own
-  // last texel, as the software raster's sprites do.
+  // last texel, as the software raster's sprites do. Held so, they come
+  // from the page's largest level even when it is mipmapped: a smaller
+  // level mixes a shrunk sprite's texels with its neighbours', and a text
+  // drawn at half width would lose its strokes.
   const int32_t last_u = st.u + std::max((int32_t(st.width) - 1) >> 8, 0);
   const int32_t last_v = st.v + std::max((int32_t(st.height) - 1) >> 8, 0);
   BoardTexelWindow(st.u, st.v, last_u, last_v);

@@ -61,8 +61,10 @@ void BoardBlendHalf(bool on);              // source alpha / one minus source al
 void BoardChromaKey(bool on, uint32_t rgb);
 void BoardTextureFilter(bool bilinear);   // false: point-sampled
 // Point-sampled fetches held to the texels left..right, top..bottom (both
-// ends in, texels of the largest level) of whatever texture is drawn from,
-// until BoardTexelWindowOff: a sprite's own rectangle on its page.
+// ends in) of the largest level of whatever texture is drawn from, until
+// BoardTexelWindowOff: a sprite's own rectangle on its page. They come from
+// that level alone, mipmaps or not: a smaller level's texel mixes the
+// rectangle's texels with its neighbours'.
 void BoardTexelWindow(int32_t left, int32_t top, int32_t right, int32_t bottom);
 void BoardTexelWindowOff();
 

@@ -94,7 +94,7 @@ vec4 fetch(ivec2 p, int level) {
 vec4 sample_texture() {
   vec2 st = v_stw / v_oow;
   int level = 0;
-  if (u_levels > 1) {
+  if (u_levels > 1 && !u_window_on) {
     float rho = max(length(dFdx(st)), length(dFdy(st)));
     level = int(clamp(floor(log2(max(rho, 1e-6)) + 0.5), 0.0, float(u_levels - 1)));
   }

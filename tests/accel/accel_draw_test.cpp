@@ -266,7 +266,8 @@ TEST_F(AccelDrawTest, SpriteTexelsArePointSampledAtTheirCentres) {
 // upper-left corner. Where that would pass the sprite's last texel (its last
 // pixels from twice its size up) the last texel shows instead of its
 // neighbour on the page. A sprite cut at a screen edge shows on the pixels
-// left what the whole sprite shows there.
+// left what the whole sprite shows there. A mipmapped page changes none of
+// it.
 TEST_F(AccelDrawTest, SpritePixelsShowTheTexelsOfTheirPlaceAtEveryScale) {
   SKIP_WITHOUT_BOARD();
   // Page 1: texel (224 + c, 224 + r) has colour 1 + c + 16 r, in a palette
@@ -316,47 +317,59 @@ TEST_F(AccelDrawTest, SpritePixelsShowTheTexelsOfTheirPlaceAtEveryScale) {
   const auto texel = [](int32_t k, int32_t n, int32_t texels) {
     return std::min(texels - 1, (n + 2 * k * texels) / (2 * n));
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetSpriteTexture(1, 1, kCorner, kCorner, c.across, c.down, 0, 0, 0, 0);
-    AccelClear();
-    AccelDrawSprite(c.x1, c.y1, c.x2, c.y2, 200, 1, 0);
-    const std::vector<uint32_t> front = Show();
-    const int32_t left = std::max(c.x1, 0), right = std::min(c.x2, 640);
-    const int32_t top = std::max(c.y1, 0), bottom = std::min(c.y2, 480);
-    // Columns along the sprite's first whole line, lines down its first
-    // whole column, as lists ("0 2 5 7"), then every pixel.
-    std::string columns, want_columns, lines, want_lines;
-    int32_t wrong = 0;
-    for (int32_t y = top; y < bottom; ++y)
-      for (int32_t x = left; x < right; ++x) {
-        const auto found = colour_of.find(FrontAt(front, x, y) & 0xFFFFFF);
-        const int32_t code = found == colour_of.end() ? -1 : found->second - 1;
-        const int32_t col = code < 0 ? -1 : code % 16, line = code < 0 ? -1 : code / 16;
-        const int32_t want_col = texel(x - c.x1, c.x2 - c.x1, c.across);
-        const int32_t want_line = texel(y - c.y1, c.y2 - c.y1, c.down);
-        if (y == top) {
-          columns += std::to_string(col) + " ";
-          want_columns += std::to_string(want_col) + " ";
+  // The same on the page's mipmapped form (the detail level's choice),
+  // whose smaller levels hold a colour of no texel: a sprite shows its own
+  // texels at every scale, never a smaller level's mix of them and their
+  // neighbours.
+  std::vector<uint8_t> smaller(128 * 128, 250);
+  const int32_t mipmapped = BoardTextureAlloc(kBoardTexturePalettised, 256, 256, true);
+  ASSERT_GE(mipmapped, 0);
+  BoardTextureDownload(mipmapped, 0, texture_pages[1]);
+  for (int32_t level = 1; level < 9; ++level) BoardTextureDownload(mipmapped, level, smaller.data());
+  for (const int32_t handle : {accel_texture_handles[1], mipmapped})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (handle == mipmapped ? ", mipmapped" : ""));
+      accel_texture_handles[1] = handle;
+      accel_current_texture = -1;
+      SetSpriteTexture(1, 1, kCorner, kCorner, c.across, c.down, 0, 0, 0, 0);
+      AccelClear();
+      AccelDrawSprite(c.x1, c.y1, c.x2, c.y2, 200, 1, 0);
+      const std::vector<uint32_t> front = Show();
+      const int32_t left = std::max(c.x1, 0), right = std::min(c.x2, 640);
+      const int32_t top = std::max(c.y1, 0), bottom = std::min(c.y2, 480);
+      // Columns along the sprite's first whole line, lines down its first
+      // whole column, as lists ("0 2 5 7"), then every pixel.
+      std::string columns, want_columns, lines, want_lines;
+      int32_t wrong = 0;
+      for (int32_t y = top; y < bottom; ++y)
+        for (int32_t x = left; x < right; ++x) {
+          const auto found = colour_of.find(FrontAt(front, x, y) & 0xFFFFFF);
+          const int32_t code = found == colour_of.end() ? -1 : found->second - 1;
+          const int32_t col = code < 0 ? -1 : code % 16, line = code < 0 ? -1 : code / 16;
+          const int32_t want_col = texel(x - c.x1, c.x2 - c.x1, c.across);
+          const int32_t want_line = texel(y - c.y1, c.y2 - c.y1, c.down);
+          if (y == top) {
+            columns += std::to_string(col) + " ";
+            want_columns += std::to_string(want_col) + " ";
+          }
+          if (x == left) {
+            lines += std::to_string(line) + " ";
+            want_lines += std::to_string(want_line) + " ";
+          }
+          wrong += col != want_col || line != want_line;
         }
-        if (x == left) {
-          lines += std::to_string(line) + " ";
-          want_lines += std::to_string(want_line) + " ";
-        }
-        wrong += col != want_col || line != want_line;
-      }
-    EXPECT_EQ(columns, want_columns);
-    EXPECT_EQ(lines, want_lines);
-    EXPECT_EQ(wrong, 0);
-    // Nothing around it.
-    const auto painted = [&](int32_t x, int32_t y) {
-      return x >= 0 && x < 640 && y >= 0 && y < 480 && (FrontAt(front, x, y) & 0xFFFFFF) != 0;
-    };
-    int32_t around = 0;
-    for (int32_t x = left - 1; x <= right; ++x) around += painted(x, top - 1) + painted(x, bottom);
-    for (int32_t y = top; y < bottom; ++y) around += painted(left - 1, y) + painted(right, y);
-    EXPECT_EQ(around, 0);
-  }
+      EXPECT_EQ(columns, want_columns);
+      EXPECT_EQ(lines, want_lines);
+      EXPECT_EQ(wrong, 0);
+      // Nothing around it.
+      const auto painted = [&](int32_t x, int32_t y) {
+        return x >= 0 && x < 640 && y >= 0 && y < 480 && (FrontAt(front, x, y) & 0xFFFFFF) != 0;
+      };
+      int32_t around = 0;
+      for (int32_t x = left - 1; x <= right; ++x) around += painted(x, top - 1) + painted(x, bottom);
+      for (int32_t y = top; y < bottom; ++y) around += painted(left - 1, y) + painted(right, y);
+      EXPECT_EQ(around, 0);
+    }
   // The hold on the sprite's texels goes with it: a face drawn
   // point-sampled afterwards reaches both halves of its page.
   const ProjectedVertex corners[4] = {OnScreen(0, 0), OnScreen(639, 0), OnScreen(639, 479), OnScreen(0, 479)};
