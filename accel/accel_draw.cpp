@@ -306,27 +306,44 @@ void AccelDrawSprite(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t dep
   const SpriteTexture& st = sprite_textures[sprite];
   const float light = float(8192 - shade) * 0.03125f;
   const float oow = oow_of(float(depth));
-  // The sprite's texels span its rectangle edge to edge, so the first and
-  // last pixels sample the outermost texels (at their centres when drawn
-  // 1:1) and a magnified sprite never reaches the texel beyond its edge.
-  // The board samples a pixel just inside its upper-left corner, hence the
-  // half-pixel shift.
-  const float s0 = float(st.u), t0 = float(st.v);
+  // Pixel x1 + k shows texel u + 0.5 + k x width / n (n = x2 - x1; the
+  // board takes each pixel at its upper-left corner), and likewise down, so
+  // the first pixel takes the first texel at its centre. Those places are
+  // whole multiples of 1 / 2n, and many fall exactly on a texel's edge (9
+  // texels in 4 pixels: 0.5 + 2 x 2.25 = 5.0), where the GL's float
+  // interpolation may land a hair short and take the texel before. A
+  // quarter of that step added at both ends keeps every place on the side
+  // it has in whole numbers, with room for any GL's rounding.
+  const int32_t n = std::max(x2 - x1, 1), m = std::max(y2 - y1, 1);
+  const float s0 = float(st.u) + 0.5f + 0.25f / float(n), t0 = float(st.v) + 0.5f + 0.25f / float(m);
   const float s1 = s0 + float(st.width) / 256.0f, t1 = t0 + float(st.height) / 256.0f;
-  const float left = float(x1) - 0.5f, right = float(x2) - 0.5f;
-  const float top = float(y1) - 0.5f, bottom = float(y2) - 0.5f;
+  const float left = float(x1), right = float(x2);
+  const float top = float(y1), bottom = float(y2);
   BoardVertex v[kAccelClipVertices] = {{left, top, light, light, light, oow, s0 * oow, t0 * oow},
                                        {right, top, light, light, light, oow, s1 * oow, t0 * oow},
                                        {right, bottom, light, light, light, oow, s1 * oow, t1 * oow},
                                        {left, bottom, light, light, light, oow, s0 * oow, t1 * oow}};
-  int32_t n = 4;
-  if (x1 < 0 || y1 < 0 || x2 > window_width || y2 > window_height) n = AccelClipTexturedPolygon(4, v);
-  if (n < 3) return;
+  int32_t count = 4;
+  if (x1 < 0 || y1 < 0 || x2 > window_width || y2 > window_height) count = AccelClipTexturedPolygon(4, v);
+  if (count < 3) return;
   BoardColourCombine(kBoardCombineTextureIterated);
   if (!select_page(st.page)) return;
+  // The one place where the draw leaves that placing: from twice its size
+  // up, a sprite's last pixels would take the texel beyond its edge
+  // (u + 0.5 + (n - 1) x width / n reaches u + width once n >= 2 x width)
+  // and show a strip of whatever lies next to it on the page. The fetches
+  // are held to the sprite's own texels instead, so it stops at its own
+  // last texel, as the software raster's sprites do. Held so, they come
+  // from the page's largest level even when it is mipmapped: a smaller
+  // level mixes a shrunk sprite's texels with its neighbours', and a text
+  // drawn at half width would lose its strokes.
+  const int32_t last_u = st.u + std::max((int32_t(st.width) - 1) >> 8, 0);
+  const int32_t last_v = st.v + std::max((int32_t(st.height) - 1) >> 8, 0);
+  BoardTexelWindow(st.u, st.v, last_u, last_v);
   BoardTextureFilter(false);
-  BoardDrawPolygon(v, n);
+  BoardDrawPolygon(v, count);
   BoardTextureFilter(true);
+  BoardTexelWindowOff();
 }
 
 void AccelDrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t depth, int32_t colour) {

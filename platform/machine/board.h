@@ -47,7 +47,8 @@ constexpr int32_t kBoardTextureMemory = 16 * 1024 * 1024;
 
 // Opens the board: buffers cleared, depth compare less, depth writes on,
 // bias 0, combine iterated, no blending, no chroma key, bilinear filtering,
-// gamma 1.0, pass-through on. False when no drawing context can be had.
+// no texel window, gamma 1.0, pass-through on. False when no drawing
+// context can be had.
 bool BoardOpen();
 void BoardClose();
 bool BoardIsOpen();
@@ -59,6 +60,13 @@ void BoardConstantColour(uint32_t argb);   // 0xAARRGGBB; the alpha is the blend
 void BoardBlendHalf(bool on);              // source alpha / one minus source alpha
 void BoardChromaKey(bool on, uint32_t rgb);
 void BoardTextureFilter(bool bilinear);   // false: point-sampled
+// Point-sampled fetches held to the texels left..right, top..bottom (both
+// ends in) of the largest level of whatever texture is drawn from, until
+// BoardTexelWindowOff: a sprite's own rectangle on its page. They come from
+// that level alone, mipmaps or not: a smaller level's texel mixes the
+// rectangle's texels with its neighbours'.
+void BoardTexelWindow(int32_t left, int32_t top, int32_t right, int32_t bottom);
+void BoardTexelWindowOff();
 
 // Texture memory: reset frees every texture; an allocation of a width x
 // height texture (power-of-two sides up to 256) with all its smaller levels

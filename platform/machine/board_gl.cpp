@@ -61,6 +61,8 @@ uniform sampler2D u_direct;
 uniform sampler2D u_palette;
 uniform int u_levels;
 uniform bool u_bilinear;
+uniform bool u_window_on;
+uniform ivec4 u_window;          // left, top, right, bottom texels, ends in
 uniform bool u_key_on;
 uniform vec3 u_key;
 uniform float u_bias;
@@ -92,12 +94,16 @@ vec4 fetch(ivec2 p, int level) {
 vec4 sample_texture() {
   vec2 st = v_stw / v_oow;
   int level = 0;
-  if (u_levels > 1) {
+  if (u_levels > 1 && !u_window_on) {
     float rho = max(length(dFdx(st)), length(dFdy(st)));
     level = int(clamp(floor(log2(max(rho, 1e-6)) + 0.5), 0.0, float(u_levels - 1)));
   }
+  if (!u_bilinear) {
+    ivec2 p = ivec2(floor(st));
+    if (u_window_on) p = clamp(p, u_window.xy, u_window.zw);
+    return fetch(p >> level, level);
+  }
   st /= float(1 << level);
-  if (!u_bilinear) return fetch(ivec2(floor(st)), level);
   vec2 p = st - 0.5;
   ivec2 i = ivec2(floor(p));
   vec2 f = p - floor(p);
@@ -155,7 +161,7 @@ struct Board {
   bool bilinear = true;
   float gamma = 1.0f;
   GLint u_combine = -1, u_constant = -1, u_texture_kind = -1, u_indices = -1, u_direct = -1, u_palette = -1,
-        u_levels = -1, u_bilinear = -1, u_key_on = -1, u_key = -1, u_bias = -1;
+        u_levels = -1, u_bilinear = -1, u_key_on = -1, u_key = -1, u_bias = -1, u_window_on = -1, u_window = -1;
   BoardCounters counters;
   std::vector<uint8_t> read_rows;
   float ramp_gamma = 0.0f;   // the gamma `ramp` was made for (0: none yet)
@@ -208,6 +214,8 @@ bool build_program() {
   board.u_key_on = at("u_key_on");
   board.u_key = at("u_key");
   board.u_bias = at("u_bias");
+  board.u_window_on = at("u_window_on");
+  board.u_window = at("u_window");
   glUniform1i(board.u_indices, 0);
   glUniform1i(board.u_direct, 1);
   glUniform1i(board.u_palette, 2);
@@ -310,6 +318,7 @@ bool BoardOpen() {
   BoardColourCombine(kBoardCombineIterated);
   BoardChromaKey(false, 0);
   BoardTextureFilter(true);
+  BoardTexelWindowOff();
   BoardDepthBias(0);
   select_texture_units();
   for (int i = 0; i < 2; ++i) {
@@ -379,6 +388,16 @@ void BoardTextureFilter(bool bilinear) {
   if (!board.open) return;
   board.bilinear = bilinear;
   glUniform1i(board.u_bilinear, bilinear ? 1 : 0);
+}
+
+void BoardTexelWindow(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  if (!board.open) return;
+  glUniform1i(board.u_window_on, 1);
+  glUniform4i(board.u_window, left, top, right, bottom);
+}
+
+void BoardTexelWindowOff() {
+  if (board.open) glUniform1i(board.u_window_on, 0);
 }
 
 void BoardTextureToProgramStart() {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "accel/accel_clip.h"
@@ -244,17 +245,144 @@ TEST_F(AccelDrawTest, ARectangleCoversThePixelsTheSoftwarePaints) {
 
 TEST_F(AccelDrawTest, SpriteTexelsArePointSampledAtTheirCentres) {
   SKIP_WITHOUT_BOARD();
-  // Four texels over 40 pixels: each texel 10 pixels wide, its red frame
-  // crisp (no filtered mix with the white inside).
+  // Four texels over 40 pixels: the first texel's centre at the sprite's
+  // edge, so texel k from pixel 10 k - 5 on (the last from 125 to the end,
+  // never the texel beyond it), its red frame crisp (no filtered mix with
+  // the white inside).
   AccelDrawSprite(100, 100, 140, 140, 200, 0, 0);
   const std::vector<uint32_t> front = Show();
   for (int32_t x = 100; x < 140; ++x) {
-    const bool frame = x < 110 || x >= 130;
+    const bool frame = x < 105 || x >= 125;
     EXPECT_EQ(FrontAt(front, x, 122), frame ? Rgb(kRed) : Rgb(kWhite)) << x;
   }
   EXPECT_EQ(FrontAt(front, 120, 100), Rgb(kRed));
   EXPECT_EQ(FrontAt(front, 120, 139), Rgb(kRed));
   EXPECT_EQ(FrontAt(front, 140, 120) & 0xFFFFFF, 0u);
+}
+
+// Pixel x1 + k of a sprite drawn over n pixels shows texel
+// floor(0.5 + k x width / n) of it, and likewise down: the first pixel
+// takes its first texel at the centre, the board reads each pixel at its
+// upper-left corner. Where that would pass the sprite's last texel (its last
+// pixels from twice its size up) the last texel shows instead of its
+// neighbour on the page. A sprite cut at a screen edge shows on the pixels
+// left what the whole sprite shows there. A mipmapped page changes none of
+// it.
+TEST_F(AccelDrawTest, SpritePixelsShowTheTexelsOfTheirPlaceAtEveryScale) {
+  SKIP_WITHOUT_BOARD();
+  // Page 1: texel (224 + c, 224 + r) has colour 1 + c + 16 r, in a palette
+  // of 255 distinct colours, so a pixel tells the texel it shows; the
+  // texels beyond each sprite's edge are coded too. (Far into the page,
+  // where the float texel places round most coarsely.)
+  constexpr int32_t kCorner = 224, kCoded = 15;
+  InstallTexturePage(1, [](int32_t u, int32_t v) {
+    const int32_t c = u - kCorner, r = v - kCorner;
+    return uint8_t(c >= 0 && c < kCoded && r >= 0 && r < kCoded ? 1 + c + 16 * r : 0);
+  });
+  for (int32_t i = 0; i < 256; ++i) {
+    level_palette[i * 3 + 0] = uint8_t(i & 63);
+    level_palette[i * 3 + 1] = uint8_t(i >> 6);
+    level_palette[i * 3 + 2] = 0;
+  }
+  AccelLoadPalette();
+  AccelLoadLevelTextures(2);
+  std::map<uint32_t, int32_t> colour_of;
+  for (int32_t i = 1; i < 256; ++i) colour_of[accel_palette[i] & 0xFFFFFF] = i;
+
+  struct Case {
+    const char* what;
+    int32_t across, down;   // texels
+    int32_t x1, y1, x2, y2;
+  };
+  const Case cases[] = {
+      {"9 in 4", 9, 12, 100, 100, 104, 112},
+      {"9 in 5", 9, 12, 100, 100, 105, 112},
+      {"13 in 6", 13, 12, 100, 100, 106, 112},
+      {"11 in 5, 12 in 6", 11, 12, 100, 100, 105, 106},
+      {"5 in 2, 7 in 3", 5, 7, 100, 100, 102, 103},
+      {"9 in 14, 7 in 11", 9, 7, 100, 100, 114, 111},
+      {"9 in 27 (3x)", 9, 9, 100, 100, 127, 127},
+      {"1:1", 9, 12, 100, 100, 109, 112},
+      {"2x", 9, 12, 100, 100, 118, 124},
+      {"4x, 5x", 5, 3, 100, 100, 120, 115},
+      {"13 in 29, 11 in 17", 13, 11, 300, 200, 329, 217},
+      {"4 in 40", 4, 4, 100, 100, 140, 140},
+      {"cut at the left", 9, 9, -7, 100, 20, 127},
+      {"cut at the top", 9, 12, 100, -5, 104, 7},
+      {"cut at the right", 13, 9, 630, 100, 645, 110},
+      {"cut at the bottom", 9, 12, 100, 470, 127, 490},
+      {"cut at every edge", 13, 13, -20, -30, 700, 520},
+  };
+  // The texel of pixel k of n over `texels`, in whole numbers.
+  const auto texel = [](int32_t k, int32_t n, int32_t texels) {
+    return std::min(texels - 1, (n + 2 * k * texels) / (2 * n));
+  };
+  // The same on the page's mipmapped form (the detail level's choice),
+  // whose smaller levels hold a colour of no texel: a sprite shows its own
+  // texels at every scale, never a smaller level's mix of them and their
+  // neighbours.
+  std::vector<uint8_t> smaller(128 * 128, 250);
+  const int32_t mipmapped = BoardTextureAlloc(kBoardTexturePalettised, 256, 256, true);
+  ASSERT_GE(mipmapped, 0);
+  BoardTextureDownload(mipmapped, 0, texture_pages[1]);
+  for (int32_t level = 1; level < 9; ++level) BoardTextureDownload(mipmapped, level, smaller.data());
+  for (const int32_t handle : {accel_texture_handles[1], mipmapped})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (handle == mipmapped ? ", mipmapped" : ""));
+      accel_texture_handles[1] = handle;
+      accel_current_texture = -1;
+      SetSpriteTexture(1, 1, kCorner, kCorner, c.across, c.down, 0, 0, 0, 0);
+      AccelClear();
+      AccelDrawSprite(c.x1, c.y1, c.x2, c.y2, 200, 1, 0);
+      const std::vector<uint32_t> front = Show();
+      const int32_t left = std::max(c.x1, 0), right = std::min(c.x2, 640);
+      const int32_t top = std::max(c.y1, 0), bottom = std::min(c.y2, 480);
+      // Columns along the sprite's first whole line, lines down its first
+      // whole column, as lists ("0 2 5 7"), then every pixel.
+      std::string columns, want_columns, lines, want_lines;
+      int32_t wrong = 0;
+      for (int32_t y = top; y < bottom; ++y)
+        for (int32_t x = left; x < right; ++x) {
+          const auto found = colour_of.find(FrontAt(front, x, y) & 0xFFFFFF);
+          const int32_t code = found == colour_of.end() ? -1 : found->second - 1;
+          const int32_t col = code < 0 ? -1 : code % 16, line = code < 0 ? -1 : code / 16;
+          const int32_t want_col = texel(x - c.x1, c.x2 - c.x1, c.across);
+          const int32_t want_line = texel(y - c.y1, c.y2 - c.y1, c.down);
+          if (y == top) {
+            columns += std::to_string(col) + " ";
+            want_columns += std::to_string(want_col) + " ";
+          }
+          if (x == left) {
+            lines += std::to_string(line) + " ";
+            want_lines += std::to_string(want_line) + " ";
+          }
+          wrong += col != want_col || line != want_line;
+        }
+      EXPECT_EQ(columns, want_columns);
+      EXPECT_EQ(lines, want_lines);
+      EXPECT_EQ(wrong, 0);
+      // Nothing around it.
+      const auto painted = [&](int32_t x, int32_t y) {
+        return x >= 0 && x < 640 && y >= 0 && y < 480 && (FrontAt(front, x, y) & 0xFFFFFF) != 0;
+      };
+      int32_t around = 0;
+      for (int32_t x = left - 1; x <= right; ++x) around += painted(x, top - 1) + painted(x, bottom);
+      for (int32_t y = top; y < bottom; ++y) around += painted(left - 1, y) + painted(right, y);
+      EXPECT_EQ(around, 0);
+    }
+  // The hold on the sprite's texels goes with it: a face drawn
+  // point-sampled afterwards reaches both halves of its page.
+  const ProjectedVertex corners[4] = {OnScreen(0, 0), OnScreen(639, 0), OnScreen(639, 479), OnScreen(0, 479)};
+  projected_vertex_count = 4;
+  for (int i = 0; i < 4; ++i) projected_vertices[i] = corners[i];
+  AccelClear();
+  BoardTextureFilter(false);
+  const int16_t face[] = {0, 1, 2, 3, 0};
+  AccelDrawTexturedQuads(face, 1);
+  BoardTextureFilter(true);
+  const std::vector<uint32_t> front = Show();
+  EXPECT_EQ(FrontAt(front, 100, 240), Rgb(kGreen));
+  EXPECT_EQ(FrontAt(front, 540, 240), Rgb(kBlue));
 }
 
 TEST_F(AccelDrawTest, WaterTintsFacesButNotSpritesOrBoxes) {

@@ -1,24 +1,35 @@
 // The controls page in low resolution draws its texts at half width. Each
-// of its texts, drawn by the text drawer and the software sprite raster in
-// the title level's font, must read there: every glyph keeps apart, row by
-// row, the strokes it has at full width, and no two glyphs the page can
-// show come out alike at either width.
+// of its texts, drawn by the text drawer in the title level's font through
+// the software sprite raster (kelvsw) and through the accelerator (kelv),
+// must read there: every glyph keeps apart, row by row, the strokes it has
+// at full width, and no two glyphs the page can show come out alike at
+// either width. The two sample a half-width glyph's texels differently (a
+// 9-texel glyph shows texels 0, 2, 4, 7 in the software raster, 0, 2, 5, 7
+// on the board), so the font has to hold for both.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "accel/accel.h"
+#include "accel/accel_textures.h"
 #include "frontend/option_pages.h"
 #include "frontend/text.h"
 #include "kernel/world/game_flow_state.h"
 #include "kernel/world/level.h"
+#include "kernel/world/settings.h"
 #include "kernel/world/system.h"
 #include "platform/input.h"
+#include "platform/machine/board.h"
+#include "platform/palette.h"
 #include "platform/platform.h"
 #include "render/draw_list.h"
 #include "tests/sample_world/sample_world_fixture.h"
+#include "tests/support/accel_scene.h"
+#include "tests/support/png_writer.h"
 #include "tests/support/render_fixture.h"
 
 namespace {
@@ -50,7 +61,16 @@ bool HasInk(const Picture& p) {
   return false;
 }
 
-class ControlsFontTest : public SampleWorldFixture {
+// The accelerator twice: on plain pages and on mipmapped ones (the detail
+// page's choice).
+enum class Renderer { kSoftware, kAccelerator, kAcceleratorMipmapped };
+
+std::string RendererName(const ::testing::TestParamInfo<Renderer>& info) {
+  constexpr const char* kNames[] = {"SoftwareRaster", "Accelerator", "AcceleratorMipmapped"};
+  return kNames[int(info.param)];
+}
+
+class ControlsFontTest : public SampleWorldFixture, public ::testing::WithParamInterface<Renderer> {
  protected:
   void SetUp() override {
     SampleWorldFixture::SetUp();
@@ -61,11 +81,26 @@ class ControlsFontTest : public SampleWorldFixture {
     display_high_res = 0;
     ResetTextStrings();
     ShowKeyNames();
+    if (GetParam() != Renderer::kSoftware) {
+      if (OpenBoardForTest() == 0) GTEST_SKIP() << "no OpenGL 3.3 context on this machine: accelerator absent";
+      detail_level = GetParam() == Renderer::kAcceleratorMipmapped ? 1 : 0;
+      AccelLoadPalette();
+      AccelLoadLevelTextures(texture_page_count);
+      ink_ = accel_palette[sample_world::kTitleFontInk] & 0xFFFFFF;
+    }
+  }
+  void TearDown() override {
+    if (GetParam() != Renderer::kSoftware) CloseBoardForTest();
+    SampleWorldFixture::TearDown();
   }
 
   // Draws `slot` alone on a cleared screen: its glyphs where the draw list
-  // placed them, in the text's order.
+  // placed them, in the text's order. The board draws each glyph at once
+  // with the corners the software inserter enters, so the draw list of a
+  // pass without the board tells where to look on both.
   std::vector<DrawnGlyph> Draw(TextSlot* slot) {
+    const int32_t board = accel_enabled;
+    accel_enabled = 0;
     screen_.Fill(0);
     S_ResetDrawList();
     DrawTextString(slot);
@@ -78,15 +113,30 @@ class ControlsFontTest : public SampleWorldFixture {
       if (r[0] == kPrimSprite) placed.push_back({r[5] - FontFirstSprite(), r[1], r[2], r[3], r[4]});
     }
     S_FlushDrawList();
+    accel_enabled = board;
+    // A pixel as a Picture shows it.
+    std::function<char(int32_t, int32_t)> at = [this](int32_t x, int32_t y) {
+      const uint8_t c = screen_.At(x, y);
+      return c == sample_world::kTitleFontInk ? '#' : c != 0 ? '+' : '.';
+    };
+    std::vector<uint32_t> front;
+    if (GetParam() != Renderer::kSoftware) {
+      AccelClear();
+      DrawTextString(slot);
+      BoardSwap(1);
+      front.assign(size_t(kBoardWidth) * kBoardHeight, 0);
+      BoardReadFront(front.data());
+      at = [this, &front](int32_t x, int32_t y) {
+        const uint32_t c = front[size_t(y) * kBoardWidth + size_t(x)] & 0xFFFFFF;
+        return c == ink_ ? '#' : c != 0 ? '+' : '.';
+      };
+    }
     std::vector<DrawnGlyph> out;
     for (const Placed& g : placed) {
       DrawnGlyph d{g.glyph, {}};
       for (int32_t y = g.y1; y < g.y2; ++y) {
         std::string row;
-        for (int32_t x = g.x1; x < g.x2; ++x) {
-          const uint8_t c = screen_.At(x, y);
-          row += c == sample_world::kTitleFontInk ? '#' : c != 0 ? '+' : '.';
-        }
+        for (int32_t x = g.x1; x < g.x2; ++x) row += at(x, y);
         d.picture.push_back(row);
       }
       out.push_back(d);
@@ -94,10 +144,35 @@ class ControlsFontTest : public SampleWorldFixture {
     return out;
   }
 
+  // The page as it stands (every text drawn) written as a PNG for a person
+  // to look at; returns its path.
+  std::string WritePagePng() {
+    const std::string path = ::testing::TempDir() + "controls_page_" + RendererName({GetParam(), 0}) + ".png";
+    if (GetParam() != Renderer::kSoftware) {
+      AccelClear();
+      DrawTextStrings();
+      BoardSwap(1);
+      std::vector<uint32_t> front(size_t(kBoardWidth) * kBoardHeight, 0);
+      BoardReadFront(front.data());
+      WriteRgbPng(path, front.data(), kBoardWidth, kBoardHeight);
+      return path;
+    }
+    screen_.Fill(0);
+    S_ResetDrawList();
+    DrawTextStrings();
+    S_FlushDrawList();
+    uint8_t palette[768];
+    for (int32_t i = 0; i < 768; ++i) palette[i] = uint8_t((level_palette[i] & 63) * 4);
+    WritePalettePng(path, screen_.pixels.data(), screen_.width, screen_.height, palette);
+    return path;
+  }
+
   TestScreen screen_{320, 200, 0};
+  uint32_t ink_ = 0;
 };
 
-TEST_F(ControlsFontTest, EveryGlyphOfThePageKeepsItsStrokesApartAtHalfWidth) {
+TEST_P(ControlsFontTest, EveryGlyphOfThePageKeepsItsStrokesApartAtHalfWidth) {
+  SCOPED_TRACE("the page as it opens is in " + WritePagePng());
   // The page's own slots at the scale the page gave them: the action
   // names as they stand, and every key name in turn in a key's slot.
   struct PageText {
@@ -152,5 +227,10 @@ TEST_F(ControlsFontTest, EveryGlyphOfThePageKeepsItsStrokesApartAtHalfWidth) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachRenderer, ControlsFontTest,
+                         ::testing::Values(Renderer::kSoftware, Renderer::kAccelerator,
+                                           Renderer::kAcceleratorMipmapped),
+                         RendererName);
 
 }   // namespace

@@ -15,7 +15,7 @@ constexpr int32_t kGlyphs = 110, kGlyphHeight = 12;
 
 using Bitmap = std::array<const char*, 7>;
 
-// Capitals A-Z (the small letters are drawn as small capitals).
+// Capitals A-Z (the small letters are small capitals of their own, below).
 constexpr Bitmap kLetters[26] = {
     {" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"},
     {"#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "},
@@ -44,9 +44,47 @@ constexpr Bitmap kLetters[26] = {
     {"#   #", " # # ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  "},
     {"#####", "    #", "   # ", "  #  ", " #   ", "#    ", "#####"},
 };
-// Digits and marks the controls page shows keep their strokes at half
-// width as the small letters do (see kSmallLetters); the hash's are two
-// texels wide across its whole cell, which half width keeps both of.
+// At half width (the controls page in low resolution) the software raster
+// shows texels 0, 2, 4, 6, ... of a glyph of even width, as does the board;
+// of an odd width they part: 0, 2, 4, 7 and 0, 2, 5, 7 of 9 texels, 0, 2
+// and 0, 3 of 5. So a glyph of odd width that the page shows has its dots
+// two texels wide, each giving both the texel one shows and the one the
+// other does: a 9-texel small letter is four dots across (texels 0-1, 2-3,
+// 4-5, 6-7, the shadow on 8), which half width shows one texel each, as
+// it does the even widths' two-texel dots of n, m, w and the capitals. The
+// 8-texel r and t go three dots across, l two; i keeps its serifs on
+// texels 1-4 and its stem on 2-3, which both halves show.
+constexpr Bitmap kSmallLetters[26] = {
+    {" ## ", "#  #", "#  #", "####", "#  #", "#  #", "#  #"},          // a
+    {"### ", "#  #", "#  #", "### ", "#  #", "#  #", "### "},          // b
+    {" ###", "#   ", "#   ", "#   ", "#   ", "#   ", " ###"},          // c
+    {"### ", "#  #", "#  #", "#  #", "#  #", "#  #", "### "},          // d
+    {"####", "#   ", "#   ", "### ", "#   ", "#   ", "####"},          // e
+    {"####", "#   ", "#   ", "### ", "#   ", "#   ", "#   "},          // f
+    {" ###", "#   ", "#   ", "# ##", "#  #", "#  #", " ###"},          // g
+    {"#  #", "#  #", "#  #", "####", "#  #", "#  #", "#  #"},          // h
+    {" ####", "  ## ", "  ## ", "  ## ", "  ## ", "  ## ", " ####"},   // i
+    {"   #", "   #", "   #", "   #", "#  #", "#  #", " ## "},          // j
+    {"#  #", "#  #", "# # ", "##  ", "# # ", "#  #", "#  #"},          // k
+    {"# ", "# ", "# ", "# ", "# ", "# ", "##"},                        // l
+    {"#   #", "## ##", "# # #", "# # #", "#   #", "#   #", "#   #"},   // m
+    {"#  #", "## #", "## #", "# ##", "# ##", "#  #", "#  #"},          // n
+    {" ## ", "#  #", "#  #", "#  #", "#  #", "#  #", " ## "},          // o
+    {"### ", "#  #", "#  #", "### ", "#   ", "#   ", "#   "},          // p
+    {" ## ", "#  #", "#  #", "#  #", "#  #", " ## ", "  ##"},          // q
+    {"## ", "# #", "# #", "## ", "# #", "# #", "# #"},                 // r
+    {" ###", "#   ", "#   ", " ## ", "   #", "   #", "### "},          // s
+    {"###", " # ", " # ", " # ", " # ", " # ", " # "},                 // t
+    {"#  #", "#  #", "#  #", "#  #", "#  #", "#  #", " ## "},          // u
+    {"#  #", "#  #", "#  #", "#  #", "#  #", " ## ", " ## "},          // v
+    {"#   #", "#   #", "#   #", "# # #", "# # #", "## ##", "#   #"},   // w
+    {"#  #", "#  #", " ## ", " ## ", " ## ", "#  #", "#  #"},          // x
+    {"#  #", "#  #", "#  #", " ## ", " ## ", " ## ", " ## "},          // y
+    {"####", "   #", "   #", "  # ", " #  ", "#   ", "####"},          // z
+};
+// Digits: 2-6, 8 and 9 stand on texels 2-6 of their 10, which half width
+// shows the even ones of; the 9-texel 7 takes the turns of its stroke two
+// texels wide where half width parts (texels 4 and 5).
 constexpr Bitmap kDigits[10] = {
     {" ### ", "#   #", "#  ##", "# # #", "##  #", "#   #", " ### "},
     {"  #  ", " ##  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "},
@@ -59,50 +97,26 @@ constexpr Bitmap kDigits[10] = {
     {" ### ", "#   #", "#   #", " ### ", "#   #", "#   #", " ### "},
     {" ### ", "#   #", "#   #", " ####", "    #", "    #", " ### "},
 };
-// The small letters drawn unlike their capitals, for half width: of a
-// small letter's five columns (one texel a dot, see Draw) only 0, 2 and 4
-// are kept there. A stroke on column 1 or 3 is drawn to touch a kept one
-// (a diagonal goes two dots wide where it crosses, j's stem moves over);
-// n's diagonal cannot stay apart from both its sides in three columns, so
-// n goes two texels a dot, four dots across, as m and w do; and i's serifs
-// narrow, which half width would show as a bracket.
-struct SmallLetter {
-  char letter;
-  Bitmap bits;
-};
-constexpr SmallLetter kSmallLetters[] = {
-    {'i', {" ### ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "}},
-    {'j', {"  ###", "    #", "    #", "    #", "#   #", "#   #", " ### "}},
-    {'k', {"#   #", "#  ##", "###  ", "##   ", "###  ", "#  ##", "#   #"}},
-    {'n', {"#  #", "## #", "## #", "# ##", "# ##", "#  #", "#  #"}},
-    {'q', {" ### ", "#   #", "#   #", "#   #", "#  ##", " ### ", "   ##"}},
-    {'r', {"#### ", "#   #", "#   #", "#### ", "###  ", "#  ##", "#   #"}},
-    {'v', {"#   #", "#   #", "#   #", "#   #", "## ##", " ### ", "  #  "}},
-    {'x', {"#   #", "## ##", " ### ", "  #  ", " ### ", "## ##", "#   #"}},
-    {'y', {"#   #", "## ##", " ### ", "  #  ", "  #  ", "  #  ", "  #  "}},
-    {'z', {"#####", "    #", "   ##", "  #  ", "##   ", "#    ", "#####"}},
-};
-const Bitmap& SmallLetterBits(int32_t letter) {
-  for (const SmallLetter& l : kSmallLetters)
-    if (l.letter - 'a' == letter) return l.bits;
-  return kLetters[letter];
-}
+constexpr Bitmap kSevenOfNine = {"######", "    ##", "   ###", "  ##  ", "  #   ", "  #   ", "  #   "};
 
 struct Mark {
   int32_t glyph;
   Bitmap bits;
 };
+// The marks of odd width that the page shows go two texels a dot too ('.',
+// ',', '<', '-', '+'; and '!'); the hash's strokes are two texels wide of
+// themselves.
 constexpr Mark kMarks[] = {
-    {62, {"     ", "     ", "     ", "     ", "     ", " ##  ", " ##  "}},   // .
-    {63, {"     ", "     ", "     ", "     ", " ##  ", "  #  ", "##   "}},   // ,
-    {64, {"  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "     ", "  #  "}},   // !
+    {62, {"  ", "  ", "  ", "  ", "  ", "# ", "# "}},                        // .
+    {63, {"  ", "  ", "  ", "  ", " #", " #", "# "}},                        // ,
+    {64, {" #", " #", " #", " #", " #", "  ", " #"}},                        // !
     {65, {" ### ", "#   #", "    #", "   # ", "  #  ", "     ", "  #  "}},   // ?
-    {66, {"     ", "   ##", " ##  ", "##   ", " ##  ", "   ##", "     "}},   // <
+    {66, {"   #", "  # ", " #  ", "#   ", " #  ", "  # ", "   #"}},          // <
     {68, {"    #", "   ##", "  ## ", "  #  ", " ##  ", "##   ", "#    "}},   // /
     {69, {"   # ", "  #  ", " #   ", " #   ", " #   ", "  #  ", "   # "}},   // (
     {70, {" #   ", "  #  ", "   # ", "   # ", "   # ", "  #  ", " #   "}},   // )
-    {71, {"     ", "     ", "     ", "#####", "     ", "     ", "     "}},   // -
-    {72, {"     ", "  #  ", "  #  ", "#####", "  #  ", "  #  ", "     "}},   // +
+    {71, {"   ", "   ", "   ", "###", "   ", "   ", "   "}},                 // -
+    {72, {"   ", " # ", " # ", "###", " # ", " # ", "   "}},                 // +
     {73, {"     ", "##   ", "##   ", "     ", "##   ", "##   ", "     "}},   // :
     {75, {"     ", "##   ", "  ## ", "   ##", "  ## ", "##   ", "     "}},   // >
     {76, {"#    ", " #   ", " #   ", "  #  ", "   # ", "   # ", "    #"}},   // \ (the installer's paths)
@@ -119,10 +133,10 @@ constexpr Mark kSymbols[] = {
 };
 
 // Draws `bits` into the glyph's cell, `w` texels wide: two texels a dot
-// across where that fits with the shadow, twelve rows (or eight, low, for
-// a small capital). The dots start on an even texel: at half width (the
-// controls page in low resolution) the sprite shows about every other
-// texel from the first, so a glyph's even columns are the ones kept there.
+// across where that fits with the shadow, else one (a bitmap as wide as
+// its glyph gives each texel), twelve rows (or eight, low, for a small
+// capital). The dots start on an even texel, where half width begins its
+// texels (see kSmallLetters).
 void Draw(std::vector<uint8_t>& page, int32_t glyph, const Bitmap& bits, bool small, uint8_t ink, uint8_t shadow) {
   const int32_t w = GlyphWidth(glyph) > 0 ? GlyphWidth(glyph) : 4;
   const auto dots = int32_t(std::strlen(bits[0]));
@@ -150,10 +164,10 @@ std::vector<uint8_t> FontPage(uint8_t ink, uint8_t shadow) {
   std::vector<uint8_t> page(256 * 256, 0);
   for (int32_t g = 0; g < 26; ++g) {
     Draw(page, g, kLetters[g], false, ink, shadow);
-    Draw(page, 26 + g, SmallLetterBits(g), true, ink, shadow);
+    Draw(page, 26 + g, kSmallLetters[g], true, ink, shadow);
   }
   for (int32_t d = 0; d < 10; ++d) {
-    Draw(page, 52 + d, kDigits[d], false, ink, shadow);
+    Draw(page, 52 + d, d == 7 ? kSevenOfNine : kDigits[d], false, ink, shadow);
     Draw(page, 82 + d, kDigits[d], true, ink, shadow);   // the counters' small digits
   }
   for (int32_t l = 0; l < 3; ++l) Draw(page, 103 + l, kLetters[l], true, ink, shadow);   // their A, B, C
