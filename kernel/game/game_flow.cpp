@@ -178,8 +178,13 @@ int32_t RunTitleScreen() {
       if (request == 1) ResetAllStartInfo();
       return request;
     }
+    return kRequestExit;   // the passport's Exit Game
   }
-  return kRequestExit;
+  // The ring closed with nothing chosen: on the title only the close for the
+  // demo does that, and a key pressed while it closed called the demo off.
+  // Someone is at the keyboard, so the title comes back; the passport's Exit
+  // Game stays the one way out of the program from here.
+  return kRequestTitle;
 }
 
 int32_t PlayLevel(int32_t level) {
