@@ -681,6 +681,7 @@ TEST_F(GameFlowTest, AKeyHeldIntoTheDemoEndsItAndTheTitleStaysWhileItIsHeld) {
   for (size_t i = 0; i < words.size(); ++i) StoreU32(plan.demo.data() + 4 * i, uint32_t(words[i]));
   level_writer::WriteLevelFile(dir_.path(), 2, plan);
 
+  constexpr uint8_t kKeyA = 30;   // a key that is no input of the game
   struct Case {
     const char* what;
     HeldKey key;
@@ -697,6 +698,7 @@ TEST_F(GameFlowTest, AKeyHeldIntoTheDemoEndsItAndTheTitleStaysWhileItIsHeld) {
        {kRequestTitle, kRequestExit},
        0},
       {"Down down just before the time runs out, held", {title_kit::kKeyDown, 0, false, 90, 1}, {kRequestExit}, 0},
+      {"a key that is no input, held from the start", {kKeyA, 0, true, 120, 1}, {kRequestExit}, 0},
   };
   for (const Case& c : cases) {
     AllModulesToProgramStart();
