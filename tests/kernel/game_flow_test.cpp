@@ -621,6 +621,9 @@ struct HeldKey {
   bool from_start = false;   // or down from the title's first frame
   int32_t frames = 0;        // presented frames it stays down
   int32_t leave_in = 1;
+  // Or, when not negative, a tap through the keyboard that many ns after
+  // that frame: down and up again before the program next looks.
+  int64_t tap_in_ns = -1;
 };
 struct FlowWatch {
   HeldKey plan;
@@ -650,8 +653,14 @@ void WatchTitleFlow() {
   const HeldKey& p = w.plan;
   if (p.key != 0 && w.down_at < 0 &&
       (p.from_start ? open : w.timeout_present >= 0 && w.presents + 1 - w.timeout_present >= p.from)) {
-    SetKey(w.block, p.key, true);
     w.down_at = w.presents;
+    if (p.tap_in_ns >= 0) {
+      HeadlessKeyDown(p.key, MachineNowNs() + p.tap_in_ns);
+      HeadlessKeyUp(p.key, MachineNowNs() + p.tap_in_ns);
+      w.up_at = w.presents;
+    } else {
+      SetKey(w.block, p.key, true);
+    }
   }
   if (w.down_at >= 0 && w.up_at < 0 && w.presents - w.down_at >= p.frames) {
     SetKey(w.block, p.key, false);
@@ -667,11 +676,12 @@ void WatchTitleFlow() {
   if (w.leave && open) w.leave->Advance();
 }
 
-TEST_F(GameFlowTest, AKeyHeldIntoTheDemoEndsItAndTheTitleStaysWhileItIsHeld) {
+TEST_F(GameFlowTest, AKeyAsTheDemoStartsEndsItAndAHeldKeyKeepsTheTitle) {
   // The demo level's recording stands the player still for 300 frames. A
-  // key held into the demo ends it at once and leaves the title on screen
-  // for as long as it is held (90 frames, three times what the title would
-  // idle through here before its demo); let go, the title is left as usual.
+  // key held or tapped as the demo starts ends it at once; a key held
+  // leaves the title on screen for as long as it is held (90 frames, three
+  // times what the title would idle through here before its demo); let go,
+  // the title is left as usual.
   level_writer::LevelPlan plan = level_writer::SmallLevel();
   plan.AddRoom(8 * 1024, 0, 4, 4, 512, -1536);
   std::vector<int32_t> words = {8 * 1024 + 1536, 256, 1536, 0, 0, 0, 1};
@@ -686,13 +696,21 @@ TEST_F(GameFlowTest, AKeyHeldIntoTheDemoEndsItAndTheTitleStaysWhileItIsHeld) {
     const char* what;
     HeldKey key;
     std::vector<int32_t> requests;   // from the first title on, up to the exit
-    int32_t demo_frames;             // logic frames of the demo
+    int32_t demo_frames_max;         // logic frames of the demo, at most
   } cases[] = {
       {"left alone", {0, 0, false, 0, 2}, {kRequestDemo, kRequestTitle, kRequestExit}, 300},
       {"Enter down as the ring has closed, held",
        {title_kit::kKeyEnter, 17, false, 90, 2},
        {kRequestDemo, kRequestTitle, kRequestExit},
        0},
+      {"Enter tapped as the title fades out for the demo",
+       {title_kit::kKeyEnter, 17, false, 0, 2, 50 * 1000000},
+       {kRequestDemo, kRequestTitle, kRequestExit},
+       1},
+      {"Enter tapped as the demo begins, quicker than its frames",
+       {title_kit::kKeyEnter, 17, false, 0, 2, 400 * 1000000},
+       {kRequestDemo, kRequestTitle, kRequestExit},
+       10},
       {"Enter down as the ring starts closing, held",
        {title_kit::kKeyEnter, 1, false, 90, 2},
        {kRequestTitle, kRequestExit},
@@ -714,7 +732,10 @@ TEST_F(GameFlowTest, AKeyHeldIntoTheDemoEndsItAndTheTitleStaysWhileItIsHeld) {
     std::vector<int32_t> requests = {RunTitleScreen()};
     while (requests.back() != kRequestExit && requests.size() < 6) requests.push_back(DispatchRequest(requests.back()));
     EXPECT_EQ(requests, c.requests) << c.what;
-    EXPECT_EQ(flow.demo_frames, c.demo_frames) << c.what;
+    EXPECT_LE(flow.demo_frames, c.demo_frames_max) << c.what;
+    if (c.key.key == 0) {
+      EXPECT_EQ(flow.demo_frames, 300) << c.what;
+    }
     EXPECT_EQ(flow.openings, c.key.leave_in) << c.what;
   }
   logic_frame_observer = nullptr;
