@@ -273,7 +273,12 @@ int32_t RunInventory(int32_t mode) {
     } else {
       input_pressed = 0;
     }
-    if (inventory_mode == kInventoryTitleMode && input_bits == 0 && input_pressed == 0) {
+    // A key held down is someone at the keyboard even when it is no input of
+    // the game (a letter, say): the demo ends at once under any held key, so
+    // starting one then would only take the title away and bring it back,
+    // again and again for as long as the key stays down.
+    const bool key_held = key_block != nullptr && key_block->held_count != 0;
+    if (inventory_mode == kInventoryTitleMode && input_bits == 0 && input_pressed == 0 && !key_held) {
       if (++title_idle_frames > kTitleIdleLimit) title_demo_due = 1;
     } else {
       title_idle_frames = 0;

@@ -22,6 +22,7 @@
 #include "platform/cd_audio.h"
 #include "platform/machine/machine.h"
 #include "platform/palette.h"
+#include "platform/platform.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "render/display.h"
@@ -164,6 +165,9 @@ int32_t RunTitleScreen() {
     S_StartLevelDisplay();
   }
   RunInventory(kInventoryTitleMode);
+  // The ring has closed for the demo: a key pressed from here on ends the
+  // demo as soon as it looks at the keyboard, even one up again by then.
+  if (title_demo_due) FlushKeyRing();
   S_FadeScreenOut();
   S_EndMusic();
   if (title_demo_due) {
@@ -178,8 +182,13 @@ int32_t RunTitleScreen() {
       if (request == 1) ResetAllStartInfo();
       return request;
     }
+    return kRequestExit;   // the passport's Exit Game
   }
-  return kRequestExit;
+  // The ring closed with nothing chosen: on the title only the close for the
+  // demo does that, and a key pressed while it closed called the demo off.
+  // Someone is at the keyboard, so the title comes back; the passport's Exit
+  // Game stays the one way out of the program from here.
+  return kRequestTitle;
 }
 
 int32_t PlayLevel(int32_t level) {

@@ -145,7 +145,10 @@ int32_t RunGameFrames(int32_t ticks, int32_t demo) {
     if (title_demo_due) return kTitleDemoDue;
 
     if (demo) {
-      if (key_block && key_block->held_count != 0) return kLevelEnded;
+      // Any key ends the demo: one held now, or one that went down and up
+      // again since the title closed for it (while its level loaded, say),
+      // which only the keyboard's ring of pressed keys still tells.
+      if (key_block && (key_block->held_count != 0 || key_block->count != 0)) return kLevelEnded;
       if (NextDemoInput() == -1) return kLevelEnded;
     }
 

@@ -23,6 +23,7 @@
 #include "platform/cd_audio.h"
 #include "platform/host/headless/headless.h"
 #include "platform/input.h"
+#include "platform/little_endian.h"
 #include "platform/machine/files.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/timer_service.h"
@@ -495,6 +496,250 @@ TEST_F(GameFlowTest, ClosingTheWindowEndsThroughTheExitRequest) {
   EXPECT_EQ(dir_.Read("settings.dat").size(), 46u);   // the exit request wrote it
   // It did not finish the title: no fade to black.
   EXPECT_NE(std::count(level_palette, level_palette + 768, 0), 768);
+}
+
+// The title left alone until its demo falls due, with a key held on chosen
+// frames around that moment. Frames are counted from the one on which the
+// idle time runs out and the ring starts closing for the demo (frame 0);
+// the closing reads the keys on frames 1 to 16 and is gone after frame 16.
+// `from`..`to` are the frames whose input sees the key.
+struct IdleKeys {
+  uint8_t key = 0;
+  int32_t from = 0, to = -1;
+};
+struct IdleWatch {
+  IdleKeys keys;
+  int32_t frames = 0;           // frames of the title's ring so far
+  int32_t timeout_frame = -1;   // the frame the idle time runs out, once known
+  int32_t closed_after = -1;    // the last frame of the ring (from the timeout)
+  KeyboardBlock* block = nullptr;
+};
+IdleWatch idle_watch;
+// Thrown from a frame well after the closing would have ended, the ring
+// still standing: the title stayed.
+struct TitleStayed {
+  bool demo_due;
+};
+
+// Holds or lets go of `key` as the keyboard handler would, held count and all.
+void SetKey(KeyboardBlock* block, uint8_t key, bool down) {
+  if (key == 0 || block->keys[key] == uint8_t(down)) return;
+  block->keys[key] = uint8_t(down);
+  block->held_count = uint8_t(block->held_count + (down ? 1 : -1));
+}
+
+// One presented frame. Once the title's ring has opened (16 frames) and
+// stood idle for one more, the title is told it has been idle for 470 (the
+// frames between are all alike), so that its time runs out 11 frames later.
+void WatchIdleTitle() {
+  IdleWatch& w = idle_watch;
+  if (!inventory_open) {
+    SetKey(w.block, w.keys.key, false);
+    return;
+  }
+  ++w.frames;
+  if (w.timeout_frame < 0 && title_idle_frames == 17) {
+    title_idle_frames = 470;
+    w.timeout_frame = w.frames + 11;
+  }
+  if (w.timeout_frame < 0) return;
+  const int32_t now = w.frames - w.timeout_frame;
+  w.closed_after = now;
+  if (now == 20) throw TitleStayed{title_demo_due != 0};
+  // What is set now is what the next frame's input reads.
+  SetKey(w.block, w.keys.key, now + 1 >= w.keys.from && now + 1 <= w.keys.to);
+}
+
+TEST_F(GameFlowTest, AKeyAroundTheTitlesIdleTimeoutNeverEndsTheProgram) {
+  // A key before the idle time runs out keeps the title (Enter opens the
+  // passport, the others leave the ring as it is); a key while the ring
+  // closes for the demo brings the title back; a key after it has closed
+  // is too late to stop the demo, which the key then ends (tested below).
+  enum Outcome { kDemo, kTitleAgain, kTitleStays };
+  struct Case {
+    IdleKeys keys;
+    Outcome outcome;
+  };
+  std::vector<Case> cases = {{{0, 0, -1}, kDemo}};
+  const auto outcome_of = [](int32_t frame) { return frame <= 0 ? kTitleStays : frame <= 16 ? kTitleAgain : kDemo; };
+  for (uint8_t key : {title_kit::kKeyEnter, title_kit::kKeyEsc})
+    for (int32_t f = -2; f <= 17; ++f) cases.push_back({{key, f, f}, outcome_of(f)});
+  for (int32_t f : {-1, 0, 1, 8, 16, 17}) cases.push_back({{title_kit::kKeyLeft, f, f}, outcome_of(f)});
+  for (uint8_t key : {title_kit::kKeyEnter, title_kit::kKeyEsc, title_kit::kKeyLeft}) {
+    // Two frames together and apart; from the closing's start to its end,
+    // and on after it; down from the frame the time runs out.
+    for (int32_t f : {1, 15}) cases.push_back({{key, f, f + 1}, kTitleAgain});
+    cases.push_back({{key, 4, 11}, kTitleAgain});
+    cases.push_back({{key, 1, 16}, kTitleAgain});
+    cases.push_back({{key, 1, 40}, kTitleAgain});
+    cases.push_back({{key, 0, 16}, kTitleStays});
+  }
+  for (const Case& c : cases) {
+    const std::string what = "key " + std::to_string(c.keys.key) + " on frames " + std::to_string(c.keys.from) + ".." +
+                             std::to_string(c.keys.to);
+    AllModulesToProgramStart();
+    title_kit::StartMenuDisplay();
+    ASSERT_TRUE(game_pool_allocate());
+    keys_ = KeyboardBlock{};
+    key_block = &keys_;
+    idle_watch = IdleWatch{};
+    idle_watch.keys = c.keys;
+    idle_watch.block = &keys_;
+    HeadlessOnPresent(WatchIdleTitle);
+    int32_t request = -1;
+    bool stayed = false, demo_due_then = false;
+    try {
+      request = RunTitleScreen();
+    } catch (const TitleStayed& t) {
+      stayed = true;
+      demo_due_then = t.demo_due;
+    }
+    EXPECT_NE(request, kRequestExit) << what;
+    switch (c.outcome) {
+      case kDemo:
+        EXPECT_EQ(request, kRequestDemo) << what;
+        EXPECT_EQ(idle_watch.closed_after, 16) << what << ": the ring closed in its own time";
+        break;
+      case kTitleAgain:
+        EXPECT_EQ(request, kRequestTitle) << what;
+        break;
+      case kTitleStays:
+        EXPECT_TRUE(stayed) << what;
+        EXPECT_FALSE(demo_due_then) << what;
+        break;
+    }
+  }
+  key_block = nullptr;
+}
+
+// A key held down at some moment around the title's demo, and what the
+// program does after: the title is left through the passport's Exit Game in
+// its `leave_in`th visit, once the key has been let go.
+struct HeldKey {
+  uint8_t key = 0;
+  int32_t from = 0;          // frame counted from the first idle timeout (see IdleKeys)
+  bool from_start = false;   // or down from the title's first frame
+  int32_t frames = 0;        // presented frames it stays down
+  int32_t leave_in = 1;
+  // Or, when not negative, a tap through the keyboard that many ns after
+  // that frame: down and up again before the program next looks.
+  int64_t tap_in_ns = -1;
+};
+struct FlowWatch {
+  HeldKey plan;
+  int32_t presents = 0, timeout_present = -1, down_at = -1, up_at = -1;
+  int32_t openings = 0, frames_open = 0;
+  bool was_open = false;
+  std::unique_ptr<title_kit::KeyScript> leave;
+  KeyboardBlock* block = nullptr;
+  int32_t demo_frames = 0;
+};
+FlowWatch flow;
+
+void WatchTitleFlow() {
+  FlowWatch& w = flow;
+  ++w.presents;
+  const bool open = inventory_open != 0 && inventory_mode == kInventoryTitleMode;
+  if (open && !w.was_open) ++w.openings, w.frames_open = 0;
+  w.was_open = open;
+  if (open) ++w.frames_open;
+  // The idle shortcut of WatchIdleTitle, at every visit of the title until
+  // the script that leaves it has begun: a title that idled under a held
+  // key would show its demo within 28 frames of opening.
+  if (open && !w.leave && title_idle_frames == 17) {
+    title_idle_frames = 470;
+    if (w.timeout_present < 0) w.timeout_present = w.presents + 11;
+  }
+  const HeldKey& p = w.plan;
+  if (p.key != 0 && w.down_at < 0 &&
+      (p.from_start ? open : w.timeout_present >= 0 && w.presents + 1 - w.timeout_present >= p.from)) {
+    w.down_at = w.presents;
+    if (p.tap_in_ns >= 0) {
+      HeadlessKeyDown(p.key, MachineNowNs() + p.tap_in_ns);
+      HeadlessKeyUp(p.key, MachineNowNs() + p.tap_in_ns);
+      w.up_at = w.presents;
+    } else {
+      SetKey(w.block, p.key, true);
+    }
+  }
+  if (w.down_at >= 0 && w.up_at < 0 && w.presents - w.down_at >= p.frames) {
+    SetKey(w.block, p.key, false);
+    w.up_at = w.presents;
+  }
+  // Let go a few frames before: a press must follow a release to count.
+  const bool key_done = p.key == 0 || (w.up_at >= 0 && w.presents - w.up_at >= 4);
+  if (!w.leave && key_done && open && w.openings == p.leave_in && w.frames_open > 17) {
+    namespace tk = title_kit;
+    w.leave = std::make_unique<tk::KeyScript>(std::vector<tk::KeyStep>{
+        tk::KeyStep{tk::kKeyEnter, 1, 40}, tk::KeyStep{tk::kKeyRight, 1, 20}, tk::KeyStep{tk::kKeyEnter, 1, 200}});
+  }
+  if (w.leave && open) w.leave->Advance();
+}
+
+TEST_F(GameFlowTest, AKeyAsTheDemoStartsEndsItAndAHeldKeyKeepsTheTitle) {
+  // The demo level's recording stands the player still for 300 frames. A
+  // key held or tapped as the demo starts ends it at once; a key held
+  // leaves the title on screen for as long as it is held (90 frames, three
+  // times what the title would idle through here before its demo); let go,
+  // the title is left as usual.
+  level_writer::LevelPlan plan = level_writer::SmallLevel();
+  plan.AddRoom(8 * 1024, 0, 4, 4, 512, -1536);
+  std::vector<int32_t> words = {8 * 1024 + 1536, 256, 1536, 0, 0, 0, 1};
+  words.resize(words.size() + 300, 0);
+  words.push_back(-1);
+  plan.demo.resize(words.size() * 4);
+  for (size_t i = 0; i < words.size(); ++i) StoreU32(plan.demo.data() + 4 * i, uint32_t(words[i]));
+  level_writer::WriteLevelFile(dir_.path(), 2, plan);
+
+  constexpr uint8_t kKeyA = 30;   // a key that is no input of the game
+  struct Case {
+    const char* what;
+    HeldKey key;
+    std::vector<int32_t> requests;   // from the first title on, up to the exit
+    int32_t demo_frames_max;         // logic frames of the demo, at most
+  } cases[] = {
+      {"left alone", {0, 0, false, 0, 2}, {kRequestDemo, kRequestTitle, kRequestExit}, 300},
+      {"Enter down as the ring has closed, held",
+       {title_kit::kKeyEnter, 17, false, 90, 2},
+       {kRequestDemo, kRequestTitle, kRequestExit},
+       0},
+      {"Enter tapped as the title fades out for the demo",
+       {title_kit::kKeyEnter, 17, false, 0, 2, 50 * 1000000},
+       {kRequestDemo, kRequestTitle, kRequestExit},
+       1},
+      {"Enter tapped as the demo begins, quicker than its frames",
+       {title_kit::kKeyEnter, 17, false, 0, 2, 400 * 1000000},
+       {kRequestDemo, kRequestTitle, kRequestExit},
+       10},
+      {"Enter down as the ring starts closing, held",
+       {title_kit::kKeyEnter, 1, false, 90, 2},
+       {kRequestTitle, kRequestExit},
+       0},
+      {"Down down just before the time runs out, held", {title_kit::kKeyDown, 0, false, 90, 1}, {kRequestExit}, 0},
+      {"a key that is no input, held from the start", {kKeyA, 0, true, 120, 1}, {kRequestExit}, 0},
+  };
+  for (const Case& c : cases) {
+    AllModulesToProgramStart();
+    title_kit::StartMenuDisplay();
+    ASSERT_TRUE(game_pool_allocate());
+    keys_ = KeyboardBlock{};
+    key_block = &keys_;
+    flow = FlowWatch{};
+    flow.plan = c.key;
+    flow.block = &keys_;
+    HeadlessOnPresent(WatchTitleFlow);
+    logic_frame_observer = [] { ++flow.demo_frames; };
+    std::vector<int32_t> requests = {RunTitleScreen()};
+    while (requests.back() != kRequestExit && requests.size() < 6) requests.push_back(DispatchRequest(requests.back()));
+    EXPECT_EQ(requests, c.requests) << c.what;
+    EXPECT_LE(flow.demo_frames, c.demo_frames_max) << c.what;
+    if (c.key.key == 0) {
+      EXPECT_EQ(flow.demo_frames, 300) << c.what;
+    }
+    EXPECT_EQ(flow.openings, c.key.leave_in) << c.what;
+  }
+  logic_frame_observer = nullptr;
+  key_block = nullptr;
 }
 
 }   // namespace
