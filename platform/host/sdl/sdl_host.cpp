@@ -352,6 +352,12 @@ void HostStartup(const char* window_title, int failure_code) {
   }
   host.renderer = SDL_CreateRenderer(host.window, -1, 0);
   if (host.renderer == nullptr) host.renderer = SDL_CreateRenderer(host.window, -1, SDL_RENDERER_SOFTWARE);
+  // The machine's keyboard takes keys, never text. With text input on (SDL
+  // turns it on at start), an input method of the desktop may claim a key's
+  // press or release, and SDL then reports neither: a release lost so would
+  // leave the key held in the keyboard controller until the window lost
+  // its focus.
+  SDL_StopTextInput();
   keep_gl_driver_loaded();
   show_texture();
   SDL_ShowWindow(host.window);
