@@ -1,11 +1,13 @@
 // Level 1's high ledge, as a player uses it: every way a player has into a
 // hang from its edge catches it (Up and Ctrl at its wall, standing against
 // it, walking or running at it, from along its length and a little askew;
-// a hop back off its top holding Ctrl, or pressing Ctrl as she drops), she
-// shimmies along it both ways to its ends, pulls herself up onto it, and
-// drops from it when she lets go; nothing of her goes into the ledge as
-// she jumps up to it, reaches for it, hangs, shimmies or climbs. Each case places her (as if she had come
-// there) and from then on plays only the input word, frame by frame.
+// a hop back off its top holding Ctrl, or pressing Ctrl as she drops), Up
+// let go in the air leaves her hanging while Up held on climbs her on up,
+// she shimmies along it both ways to its ends, pulls herself up onto it,
+// and drops from it when she lets go; nothing of her goes into the ledge
+// as she jumps up to it, reaches for it, hangs, shimmies or climbs. Each
+// case places her (as if she had come there) and from then on plays only
+// the input word, frame by frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -163,6 +165,50 @@ TEST_F(HangTest, UpAndCtrlAtTheWallCatchesTheEdge) {
         }
         ASSERT_TRUE(UntilSheHangs(input, 150)) << Where();
         ExpectHanging(how);
+      }
+    }
+  }
+}
+
+TEST_F(HangTest, UpLetGoInTheAirLeavesHerHangingAndUpHeldOnClimbsOn) {
+  // What a player does at the wall: Up and Ctrl together, then Up let go
+  // as she leaves the floor, or a few frames later while she is still in
+  // the air, with Ctrl held: she catches the edge and stays hanging. Up
+  // held on until she has caught it climbs her on up, before a player who
+  // lets it go once she is seen to hang can let it go.
+  const struct {
+    const char* how;
+    int32_t up_in_the_air;   // frames Up stays held after she leaves the floor, or -1: until she hangs
+    bool hangs;
+  } kWays[] = {
+      {"Up let go as she leaves the floor", 0, true},
+      {"Up let go a fifth of a second later", 6, true},
+      {"Up held until she hangs", -1, false},
+  };
+  for (const auto& way : kWays) {
+    for (const bool against_the_wall : {true, false}) {
+      const std::string how = std::string(way.how) + (against_the_wall ? ", against the wall" : ", from a step back");
+      SCOPED_TRACE(how);
+      StartLikeTheDemo();
+      PlaceHer(kMiddle, 0, kHighLedgeEdgeZ + 300, kNorth);
+      if (against_the_wall) {
+        ASSERT_TRUE(WalkUntilStopped()) << Where();
+      }
+      ASSERT_TRUE(Until(kUpAndCtrl, 30, [&] { return p_->pose.y < 0; })) << "she never left the floor; " << Where();
+      if (way.up_in_the_air < 0) {
+        ASSERT_TRUE(UntilSheHangs(kUpAndCtrl)) << Where();
+        Frame(kUpAndCtrl);
+      } else {
+        Frames(kUpAndCtrl, way.up_in_the_air);
+        ASSERT_NE(p_->current_state, kStateHang) << "Up is let go only once she hangs; " << Where();
+      }
+      Frames(kInputAction, 90);
+      if (way.hangs) {
+        ExpectHanging(how);
+      } else {
+        EXPECT_EQ(p_->pose.y, kHighLedgeTop) << "not up on the top; " << Where();
+        EXPECT_EQ(p_->current_state, kStateStand) << Where();
+        ExpectClearOfIt(how);
       }
     }
   }

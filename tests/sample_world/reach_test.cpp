@@ -2,9 +2,10 @@
 // to it, and nothing works from where it should not. A player does not stand
 // on exact spots: she walks up to a lever until the wall stops her, comes
 // along the wall and turns to face it, or steps back a little first; she
-// walks onto a pickup until it lies at her feet. Each case places her a
-// little way off (as if she had come there) and from then on plays only the
-// input word, frame by frame.
+// walks onto a pickup until it lies at her feet, and under water swims
+// until it lies under her. Each case places her a little way off (as if she
+// had come there) and from then on plays only the input word, frame by
+// frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -240,6 +241,38 @@ TEST_F(ReachTest, WhatSheUsesWorksFromWhereSheStopsAndNotFromAside) {
       const std::string where = Where();
       EXPECT_EQ(PressAction(thing, it), c.works) << (c.works ? "not used; " : "used; ") << where;
     }
+  }
+}
+
+TEST_F(ReachTest, UnderWaterSheTakesWhatLiesUnderHerAndNotWhatLiesBeforeHer) {
+  // Treading water where a swim along the pool's bottom leaves her, her
+  // feet just over it, facing east: Ctrl takes the puzzle piece when it
+  // lies under her, a little behind or ahead of her middle, and not when
+  // it lies before her, where it was in front of her head as she swam up
+  // to it (swimming level, her head is some 300 ahead of her middle).
+  constexpr int32_t kOverTheBottom = 380;   // her middle, as such a swim leaves her
+  const struct {
+    int32_t ahead;   // of her middle, along her facing
+    bool taken;
+  } kCases[] = {{-300, true}, {0, true}, {300, true}, {600, false}, {800, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE("the piece " + std::to_string(c.ahead) + " ahead of her");
+    StartLikeTheDemo();
+    const int16_t n = ItemOf(kObjPuzzle1);
+    ASSERT_GE(n, 0);
+    const Item& it = items[n];
+    p_->pose = Pose{it.pose.x - c.ahead, it.pose.y - kOverTheBottom, it.pose.z, 0, kEast, 0};
+    RelinkItemToRoom(player.item_number, kPool);
+    player.water_state = kUnderwater;
+    SetPlayerAnim(p_, kAnimUnderwaterTread);
+    p_->current_state = p_->goal_state = kStateUnderwaterTread;
+    p_->speed = p_->fall_speed = 0;
+    ResetCamera();
+    Frames(0, 2);
+    const std::string where = Where();
+    Frames(kInputAction, 60);
+    Frames(0, 60);
+    EXPECT_EQ(CountInventoryItem(kObjPuzzle1), c.taken ? 1 : 0) << (c.taken ? "not taken; " : "taken; ") << where;
   }
 }
 
