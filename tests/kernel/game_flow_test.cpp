@@ -136,6 +136,17 @@ class GameFlowTest : public MachineTest {
     return false;
   }
   KeyboardBlock keys_{};
+  // The machine powered on again with the title's menu ready to show and a
+  // fresh keyboard, for a test that runs the title again and again. False
+  // when the game pool cannot be had.
+  bool PowerOnToTheTitle() {
+    AllModulesToProgramStart();
+    title_kit::StartMenuDisplay();
+    if (!game_pool_allocate()) return false;
+    keys_ = KeyboardBlock{};
+    key_block = &keys_;
+    return true;
+  }
   std::vector<std::string> CallsStartingWith(const std::string& prefix) const {
     std::vector<std::string> out;
     for (const auto& c : calls)
@@ -325,11 +336,7 @@ TEST_F(GameFlowTest, EndingsOfALevel) {
   save_record.level_number = 4;
   ASSERT_EQ(S_WriteSaveSlot(&save_record, kSaveRecordSize, 0), 1);
   for (const Case& c : cases) {
-    AllModulesToProgramStart();
-    title_kit::StartMenuDisplay();
-    ASSERT_TRUE(game_pool_allocate());
-    key_block = &keys_;
-    keys_ = KeyboardBlock{};
+    ASSERT_TRUE(PowerOnToTheTitle());
     SavegameToProgramStart();
     if (c.saved_game) tk::WriteNewestSave(2, 1);
     static const Case* current;
@@ -577,11 +584,7 @@ TEST_F(GameFlowTest, AKeyAroundTheTitlesIdleTimeoutNeverEndsTheProgram) {
   for (const Case& c : cases) {
     const std::string what = "key " + std::to_string(c.keys.key) + " on frames " + std::to_string(c.keys.from) + ".." +
                              std::to_string(c.keys.to);
-    AllModulesToProgramStart();
-    title_kit::StartMenuDisplay();
-    ASSERT_TRUE(game_pool_allocate());
-    keys_ = KeyboardBlock{};
-    key_block = &keys_;
+    ASSERT_TRUE(PowerOnToTheTitle());
     idle_watch = IdleWatch{};
     idle_watch.keys = c.keys;
     idle_watch.block = &keys_;
@@ -719,11 +722,7 @@ TEST_F(GameFlowTest, AKeyAsTheDemoStartsEndsItAndAHeldKeyKeepsTheTitle) {
       {"a key that is no input, held from the start", {kKeyA, 0, true, 120, 1}, {kRequestExit}, 0},
   };
   for (const Case& c : cases) {
-    AllModulesToProgramStart();
-    title_kit::StartMenuDisplay();
-    ASSERT_TRUE(game_pool_allocate());
-    keys_ = KeyboardBlock{};
-    key_block = &keys_;
+    ASSERT_TRUE(PowerOnToTheTitle());
     flow = FlowWatch{};
     flow.plan = c.key;
     flow.block = &keys_;
