@@ -154,4 +154,22 @@ TEST(SoundDevice, TheDevicePlaysTheKitsClicksAtTheKitsLevelWithoutClipping) {
   MachineSetDataRoot(".");
 }
 
+// A machine without a working audio device: the device is asked for once,
+// not again each time the kit hands over its sound (120 times a second),
+// and the sound that comes is let go without a device.
+TEST(SoundDevice, ADeviceThatWillNotOpenIsAskedForOnce) {
+  TempDir dir;
+  // The disk driver cannot write into a folder that is not there.
+  const std::string device_file = dir.path() + "/missing/device.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", device_file.c_str(), 1);
+  HostStartup("Kelvarn sound device test");
+  if (SDL_WasInit(SDL_INIT_AUDIO) == 0) GTEST_SKIP() << "SDL has no disk audio driver here";
+  int16_t quiet[2 * 368] = {};
+  for (int i = 0; i < 240; ++i) HostQueueAudio(quiet, 368, 44100);
+  const SdlAudioRecord record = SdlHostAudio();
+  EXPECT_EQ(record.open_tries, 1);
+  EXPECT_EQ(record.written, 0);
+}
+
 }   // namespace

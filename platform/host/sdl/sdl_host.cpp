@@ -52,7 +52,8 @@ struct SdlHost {
   SDL_Texture* enlarged = nullptr;   // the picture at whole multiples (a render target)
   int enlarged_w = 0, enlarged_h = 0;
   SDL_AudioDeviceID audio = 0;
-  int audio_rate = 0;
+  int audio_rate = 0;          // the rate last asked for, whether the device opened or not
+  int32_t audio_open_tries = 0;
   AudioRing audio_ring;   // shared with the audio thread under the device lock
   // What the device did since it opened (SdlHostAudio), under the same lock.
   int64_t audio_taken = 0;             // frames the card took
@@ -214,8 +215,11 @@ void audio_callback(void*, Uint8* stream, int bytes) {
   host.audio_taken += bytes / 4;
 }
 
+// A device that would not open at a rate is not asked again at that rate:
+// the kit hands over sound 120 times a second, and each failed try costs
+// the audio library's start-up and, with some, lines of complaint.
 void open_audio(int rate) {
-  if (host.audio != 0 && host.audio_rate == rate) return;
+  if (host.audio_rate == rate) return;
   if (host.audio != 0) SDL_CloseAudioDevice(host.audio);
   host.audio_ring.ConfigureForRate(rate);
   host.audio_follower.Configure(rate, host.audio_ring.StartFrames());
@@ -230,6 +234,7 @@ void open_audio(int rate) {
   want.callback = audio_callback;
   host.audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
   host.audio_rate = rate;
+  ++host.audio_open_tries;
   if (host.audio != 0) SDL_PauseAudioDevice(host.audio, 0);
 }
 
@@ -538,6 +543,7 @@ void HostQueueAudio(const int16_t* samples, int frames, int rate) {
 
 SdlAudioRecord SdlHostAudio() {
   SdlAudioRecord record;
+  record.open_tries = host.audio_open_tries;
   if (host.audio == 0) return record;
   SDL_LockAudioDevice(host.audio);
   record.taken = host.audio_taken;

@@ -10,7 +10,8 @@ struct SdlAudioRecord {
   int64_t written = 0;   // frames written into the ring
   int32_t depth = 0;     // of which still waiting there
   int64_t dropped = 0;   // of which dropped (a stall's backlog, a write past its room)
+  int32_t open_tries = 0;   // devices asked for since start, those that would not open too
 };
-// All zero while no device is open; counted from its opening, and still
-// readable once it has closed.
+// The frames are zero while no device is open; counted from its opening,
+// and still readable once it has closed.
 SdlAudioRecord SdlHostAudio();
