@@ -17,7 +17,9 @@ using Bitmap = std::array<const char*, 7>;
 
 // Capitals A-Z (the small letters are small capitals of their own, below).
 constexpr Bitmap kLetters[26] = {
-    {" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"},
+    // A is the widest capital (14 texels): six dots across fill it as five
+    // fill the others, so the letter after it does not stand apart.
+    {"  ##  ", " #  # ", "#    #", "#    #", "######", "#    #", "#    #"},
     {"#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "},
     {" ####", "#    ", "#    ", "#    ", "#    ", "#    ", " ####"},
     {"#### ", "#   #", "#   #", "#   #", "#   #", "#   #", "#### "},
@@ -79,7 +81,7 @@ constexpr Bitmap kSmallLetters[26] = {
     {"#  #", "#  #", "#  #", "#  #", "#  #", " ## ", " ## "},          // v
     {"#   #", "#   #", "#   #", "# # #", "# # #", "## ##", "#   #"},   // w
     {"#  #", "#  #", " ## ", " ## ", " ## ", "#  #", "#  #"},          // x
-    {"#  #", "#  #", "#  #", " ## ", " ## ", " ## ", " ## "},          // y
+    {"#  #", "#  #", " ## ", " ## ", " ## ", " ## ", " ## "},          // y (its stem long, unlike v)
     {"####", "   #", "   #", "  # ", " #  ", "#   ", "####"},          // z
 };
 // Digits: 2-6, 8 and 9 stand on texels 2-6 of their 10, which half width
