@@ -105,13 +105,19 @@ std::vector<int16_t> ReadDeviceFile(const std::string& path) {
   return samples;
 }
 
-TEST(SoundDevice, TheDevicePlaysTheKitsClicksAtTheKitsLevelWithoutClipping) {
-  TempDir dir;
-  const std::string device_file = dir.path() + "/device.raw";
+// The host started with SDL's disk audio driver writing to `device_file`;
+// false where SDL has no such driver.
+bool StartHostOnDiskAudio(const std::string& device_file) {
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", device_file.c_str(), 1);
   HostStartup("Kelvarn sound device test");
-  if (SDL_WasInit(SDL_INIT_AUDIO) == 0) GTEST_SKIP() << "SDL has no disk audio driver here";
+  return SDL_WasInit(SDL_INIT_AUDIO) != 0;
+}
+
+TEST(SoundDevice, TheDevicePlaysTheKitsClicksAtTheKitsLevelWithoutClipping) {
+  TempDir dir;
+  const std::string device_file = dir.path() + "/device.raw";
+  if (!StartHostOnDiskAudio(device_file)) GTEST_SKIP() << "SDL has no disk audio driver here";
   AllModulesToProgramStart();
   MachineSetDataRoot(dir.path());
   ASSERT_TRUE(click_train::StartCardWithClick(dir));
@@ -160,11 +166,7 @@ TEST(SoundDevice, TheDevicePlaysTheKitsClicksAtTheKitsLevelWithoutClipping) {
 TEST(SoundDevice, ADeviceThatWillNotOpenIsAskedForOnce) {
   TempDir dir;
   // The disk driver cannot write into a folder that is not there.
-  const std::string device_file = dir.path() + "/missing/device.raw";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", device_file.c_str(), 1);
-  HostStartup("Kelvarn sound device test");
-  if (SDL_WasInit(SDL_INIT_AUDIO) == 0) GTEST_SKIP() << "SDL has no disk audio driver here";
+  if (!StartHostOnDiskAudio(dir.path() + "/missing/device.raw")) GTEST_SKIP() << "SDL has no disk audio driver here";
   int16_t quiet[2 * 368] = {};
   for (int i = 0; i < 240; ++i) HostQueueAudio(quiet, 368, 44100);
   const SdlAudioRecord record = SdlHostAudio();
