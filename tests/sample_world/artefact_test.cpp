@@ -5,6 +5,11 @@
 // decides where she stops, and the artefact is taken only from a short band
 // ahead of her: so its shape is what this holds it to.
 //
+// Its taking ends the level, in the logic frame that puts it in her
+// inventory: a savegame keeps nothing of the artefact, so a level that went
+// on after it would bring it back to its pedestal on every load, to be
+// taken again.
+//
 // From nearer a corner no shape of the pedestal can do as much: the
 // walls' rule glances her off a corner of a box along its face (as off any
 // wall's corner), and only a face square to her way, which boxes set on
@@ -19,11 +24,25 @@
 
 #include "frontend/inventory.h"
 #include "kernel/game/camera.h"
+#include "kernel/game/game_flow.h"
+#include "kernel/game/level_order.h"
+#include "kernel/game/logic.h"
+#include "kernel/game/program_start.h"
+#include "kernel/game/savegame_state.h"
+#include "kernel/world/game_flow_state.h"
+#include "kernel/world/game_pool.h"
 #include "kernel/world/items.h"
 #include "kernel/world/object_ids.h"
+#include "kernel/world/savegame.h"
+#include "kernel/world/system.h"
 #include "objects/player.h"
+#include "platform/host/headless/headless.h"
 #include "platform/input.h"
+#include "platform/machine/files.h"
+#include "platform/machine/timer_service.h"
+#include "platform/platform.h"
 #include "tests/sample_world/pilot.h"
+#include "tests/support/title_kit.h"
 #include "tools/sample_world/sample_world.h"
 
 namespace {
@@ -31,12 +50,10 @@ namespace {
 using namespace sample_world::level_one;
 
 constexpr double kPi = 3.14159265358979323846;
-// She starts this far from the artefact. Every start lies within the
-// sectors round the pedestal's: the level's end runs along the shrine's
-// column 5, whose near edge is a sector and a half east of the artefact,
-// and the doorway is on the far side of the west wall, so no start stands
-// on a trigger or in the way out, whichever the bearing. It leaves her
-// room to get up to a run before she reaches the pedestal.
+// She starts this far from the artefact: within the sectors round the
+// pedestal's, short of the doorway on the far side of the west wall,
+// whichever the bearing, and with room to get up to a run before she
+// reaches the pedestal.
 constexpr double kStartDistance = 900;
 constexpr int32_t kBearings = 24;   // every 15 degrees round it
 // How far her facing is off the artefact at the start, in degrees.
@@ -105,18 +122,94 @@ TEST_F(ArtefactTest, TakenWhereverSheWalksUpToThePedestal) {
         const std::string stand = Stand(it);
         Frame(kInputAction);
         const bool got = Until(0, kTakeFrames, [&] { return CountInventoryItem(kObjArtefact) == 1; });
-        if (got) {
+        // The frame that gave it has finished the level: no later frame
+        // can open the passport to save.
+        const bool ended_with_it = level_finished != 0;
+        Frames(0, 2);
+        if (got && ended_with_it && ended_ != 0) {
           ++taken;
           continue;
         }
-        char label[96];
-        std::snprintf(label, sizeof label, "\n  from %3d deg, off %+3d deg, %s%s: ", degrees, off, gait.name,
-                      stopped ? "" : " (never stopped)");
+        char label[120];
+        std::snprintf(label, sizeof label, "\n  from %3d deg, off %+3d deg, %s%s: %s", degrees, off, gait.name,
+                      stopped ? "" : " (never stopped)",
+                      !got             ? "not taken; "
+                      : !ended_with_it ? "taken, the level went on; "
+                                       : "");
         failures += label + stand;
       }
     }
   }
-  EXPECT_EQ(taken, cases) << "walk-ups that took the artefact; the others:" << failures;
+  EXPECT_EQ(taken, cases) << "walk-ups that took the artefact and ended the level with it; the others:" << failures;
+}
+
+// A game saved at the pedestal's foot, loaded as the passport loads it,
+// and played on through the game's own loop with the keys: Ctrl held takes
+// the artefact and the level is over within seconds, with nothing else
+// pressed. The statistics that follow give level 2 the artefact in its
+// start kit, and level 2 starts with it on the keys ring.
+TEST_F(ArtefactTest, AGameSavedAtThePedestalLoadsAndItsTakingEndsTheLevel) {
+  constexpr int32_t kSlot = 4;
+  constexpr uint8_t kCtrlKey = 29;
+  constexpr int32_t kWithinFrames = 5 * 30;   // five seconds of play
+  StartLikeTheDemo();
+  const int16_t n = ItemOf(kObjArtefact);
+  ASSERT_GE(n, 0);
+  PlaceHer(items[n].pose.x - 900, items[n].pose.z, pilot::kEast);
+  ASSERT_TRUE(WalkUntilStopped());
+  ASSERT_EQ(ended_, 0) << Stand(items[n]);
+  BuildSavegame();
+  ASSERT_EQ(S_WriteSaveSlot(&save_record, kSaveRecordSize, kSlot), 1);
+
+  // A fresh program reads the slot and plays the saved level.
+  AllModulesToProgramStart();
+  MachineSetDataRoot(dir_.path());
+  ASSERT_TRUE(game_pool_allocate());
+  TimerAddEvent(60, TimerTick);
+  S_SetupSystem();
+  ASSERT_EQ(S_ReadSaveSlot(&save_record, kSaveRecordSize, kSlot), 1);
+  static int32_t frames, taken_at, ended_at;
+  frames = 0;
+  taken_at = ended_at = -1;
+  logic_frame_observer = [] {
+    ++frames;
+    if (taken_at < 0 && CountInventoryItem(kObjArtefact) > 0) taken_at = frames;
+    if (ended_at < 0 && level_finished) ended_at = frames;
+    HeadlessAdvance(2 * kNsPerTick);
+  };
+  HeadlessSetWatchdog(int64_t(60) * kSecondNs);
+  HeadlessKeyDown(kCtrlKey, 0);
+  int32_t request = -1;
+  try {
+    request = PlayLevel(kLevelSavegame);
+  } catch (const HeadlessExit& e) {
+    ADD_FAILURE() << "the program ended: " << e.error_text;
+  } catch (const HeadlessWatchdog&) {
+    ADD_FAILURE() << "the level went on for a minute; the artefact taken in logic frame " << taken_at;
+  }
+  HeadlessKeyUp(kCtrlKey, 0);
+  logic_frame_observer = nullptr;
+  EXPECT_EQ(request, kRequestLevelComplete | 1) << "after " << frames << " logic frames";
+  EXPECT_GT(taken_at, 0) << "the artefact was never taken";
+  EXPECT_LE(taken_at, kWithinFrames);
+  EXPECT_EQ(ended_at, taken_at) << "the level ended in the frame that gave her the artefact";
+  EXPECT_EQ(CountInventoryItem(kObjArtefact), 1);
+
+  // The statistics, left with Enter, lead on to level 2 with the artefact.
+  static title_kit::KeyScript* script;
+  title_kit::KeyScript enter({title_kit::KeyStep{0, 1, 10}, title_kit::KeyStep{title_kit::kKeyEnter, 2, 10}});
+  script = &enter;
+  HeadlessOnPresent([] { script->Advance(); });
+  try {
+    EXPECT_EQ(SequenceAfterLevel(1), kRequestLevel | 2);
+  } catch (const HeadlessExit& e) {
+    ADD_FAILURE() << "the statistics stopped the game: " << e.error_text;
+  }
+  HeadlessOnPresent(nullptr);
+  EXPECT_EQ(save_record.start[2].artefact_count, 1);
+  ASSERT_EQ(PrepareLevel(2), 1) << message_buffer;
+  EXPECT_EQ(CountInventoryItem(kObjArtefact), 1) << "level 2 starts with the artefact on the keys ring";
+  EXPECT_GE(ItemOf(kObjArtefact), 0) << "and its own on its pedestal";
 }
 
 }   // namespace

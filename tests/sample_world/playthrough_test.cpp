@@ -6,7 +6,8 @@
 // jump over the spiked trench, the guns' pickups, the creature that hunts
 // her, the pool and the puzzle piece at its bottom; then, past what a
 // recorded demo can do, the key and the puzzle piece from the inventory's
-// keys ring at the shrine's door, the artefact and its camera, and the end.
+// keys ring at the shrine's door, and the artefact, whose taking the camera
+// circles and which ends the level.
 //
 // Input words go in one logic frame at a time through the demo input, which
 // stands in for the keys, from the start the title's demo gives: the
@@ -326,8 +327,8 @@ class PlaythroughTest : public LevelOnePilot {
                                           }),
               std::vector<int32_t>{kInventoryInGameMode});
   }
-  // Into the shrine for the artefact: the camera circles her while she
-  // takes it, then gives her back the view; the far wall ends the level.
+  // Into the shrine for the artefact: the camera circles her as she takes
+  // it, and its taking ends the level, with no key pressed after Ctrl.
   void TakeTheArtefact() {
     place = kInTheShrine;
     ASSERT_TRUE(GoTo(kPoolHallX + 5 * 1024 + 512, 1536)) << Where();
@@ -339,16 +340,15 @@ class PlaythroughTest : public LevelOnePilot {
     TurnTo(kEast);
     ASSERT_TRUE(GoUntil(kWalk, 100, [&] { return p_->pose.x >= items[artefact].pose.x - 300; }))
         << "at the pedestal's foot; " << Where();
-    PickUp();
+    Frame(kInputAction);
     bool circled = false;
-    ASSERT_TRUE(Until(0, 300, [&] {
+    Until(0, 150, [&] {
       circled = circled || camera_state.type == kCameraCutSceneType;
-      return circled && camera_state.type != kCameraCutSceneType && player.hands == kHandsFree;
-    })) << Where();
-    EXPECT_EQ(CountInventoryItem(kObjArtefact), 1) << "the artefact; " << Where();
-    ASSERT_TRUE(GoTo(kShrineX + 2 * 1024 + 512, 4 * 1024 + 512)) << "round the pedestal; " << Where();
-    ASSERT_TRUE(GoTo(kShrineX + 5 * 1024 + 512, 4 * 1024 + 512, kWalk, 48, 400) || ended_ != 0) << Where();
+      return ended_ != 0;
+    });
+    EXPECT_TRUE(circled) << "the camera circled her";
     EXPECT_NE(ended_, 0) << "the level ended; " << Where();
+    EXPECT_EQ(CountInventoryItem(kObjArtefact), 1) << "the artefact; " << Where();
     EXPECT_EQ(save_record.secrets, 7) << "all three secrets";
   }
 

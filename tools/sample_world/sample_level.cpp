@@ -938,16 +938,23 @@ void ShapeScenery(LevelPlan& plan, const Surfaces& tex) {
   ShapeHerUseOfHoles(plan);
 }
 
-// The in-level cut-scene of the artefact: the camera circles her three
-// quarters round, from behind her, rising a little, looking at her chest.
+// The in-level cut-scene of the artefact: the camera swings round her from
+// behind, rising a little and drawing in, and comes to rest at her left,
+// the pedestal beside her in view, in the frame that gives her the
+// artefact. That frame ends the level (see LevelOne), so the statistics
+// come up over this still view; the keys hold it for the rest of her
+// sequence all the same.
 std::vector<CutSceneFrame> ArtefactCameraKeys() {
   constexpr int32_t kKeys = 110;
+  constexpr int32_t kSweep = 44;   // the frame of her sequence that gives it to her
   std::vector<CutSceneFrame> keys;
   for (int32_t i = 0; i < kKeys; ++i) {
-    const double a = kPi + 1.5 * kPi * i / (kKeys - 1);
-    const double r = 1800 - 500.0 * i / (kKeys - 1);
-    keys.push_back(CutSceneFrame{0, -450, 0, int16_t(std::lround(r * std::sin(a))), int16_t(-700 - 4 * i),
-                                 int16_t(std::lround(r * std::cos(a))), 12000, 0});
+    const double t = double(std::min(i, kSweep)) / kSweep;
+    const double eased = t * t * (3 - 2 * t);   // slow from the chase view, slow to rest
+    const double a = kPi + 0.55 * kPi * eased;
+    const double r = 1800 - 400 * eased;
+    const auto x = int16_t(std::lround(r * std::sin(a))), z = int16_t(std::lround(r * std::cos(a)));
+    keys.push_back(CutSceneFrame{0, -450, 0, x, int16_t(std::lround(-700 - 180 * eased)), z, 12000, 0});
   }
   return keys;
 }
@@ -1223,9 +1230,9 @@ LevelPlan LevelOne() {
                     {Trigger(kTriggerKey, 0x3800, {Act(kActionObject, socket), Act(kActionObject, shrine_door)})});
 
   // The shrine: the artefact on its pedestal (she takes it standing at the
-  // pedestal's foot), whose taking the camera circles, and the level's end
-  // along its far wall. Its base stops her, her radius from its face: she
-  // takes the artefact from 200 to 350 ahead of her, and a base this wide
+  // pedestal's foot), whose taking ends the level as the camera swings round
+  // her. Its base stops her, her radius from its face: she takes the
+  // artefact from 200 to 350 ahead of her, and a base this wide
   // stops her 290 from its middle, the middle of that band, and is wide
   // enough that coming up to a side as much as 25 degrees off square, and
   // off its middle, she meets the face and not its corner. The first base,
@@ -1250,8 +1257,13 @@ LevelPlan LevelOne() {
   std::copy(box, box + 6, pedestal.collision_box);
   const level_writer::ItemPlan& on = plan.items[size_t(artefact)];
   plan.rooms[size_t(kShrine)].statics.push_back({on.x, kPoolHallFloor, on.z, 0, 4096, kPedestalStatic});
-  for (int16_t sz = 1; sz <= 5; ++sz)
-    plan.SetFloorData(kShrine, 5, sz, {Trigger(kTriggerPlain, 0x3e00, {Act(kActionEndLevel, 0)})});
+  // Taking it ends the level, in the very frame that gives it to her: a
+  // savegame keeps nothing of it, so a level that went on after it would
+  // put it back on its pedestal at every load of a game saved later. She
+  // takes it from at most 433 (350 ahead, 256 aside) from its middle, always
+  // on its own sector, whose pickup trigger tests it.
+  plan.SetFloorData(kShrine, 3, 3,
+                    {Trigger(kTriggerPickup, 0x3e00, {Act(kActionObject, artefact), Act(kActionEndLevel, 0)})});
   plan.cut_scene_frames = ArtefactCameraKeys();
   // After the artefact's sequence her hands are free and the camera hers.
   plan.AddCommands(player_kit::kBodyFirstAnim, 3,

@@ -69,7 +69,7 @@ constexpr int32_t kHighLedgeWestX = 2 * 1024, kHighLedgeEastX = 3 * 1024;
 // and the guns' pickups; a pool hall with a creature that hunts and a pool
 // to swim, a puzzle piece and a secret at its bottom; a door that opens to
 // the key and the puzzle piece, and a shrine where taking the artefact
-// turns the camera round her before the level's end. The training level
+// turns the camera round her and ends the level. The training level
 // is the hall alone, ending at its door.
 level_writer::LevelPlan LevelOne();
 level_writer::LevelPlan TrainingLevel();
