@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,31 @@ TEST_P(ControlsFontTest, EveryGlyphOfThePageKeepsItsStrokesApartAtHalfWidth) {
         break;
       }
     }
+  }
+
+  // The v narrows to a point at its foot, as a u does not: going down, no
+  // row of its ink is wider than the one above, and from its top to its
+  // foot it takes at least three widths (a u keeps its width down to its
+  // round foot, two widths; the v of four dots was such a u).
+  const int32_t v = GlyphOfCharacter('v');
+  for (const auto* pictures : {&full_of, &half_of}) {
+    const auto drawn = pictures->find(v);
+    ASSERT_NE(drawn, pictures->end()) << "the page shows no v";
+    std::set<int32_t> widths;
+    int32_t above = 1 << 30;
+    for (const std::string& row : drawn->second) {
+      const size_t first = row.find('#'), last = row.rfind('#');
+      if (first == std::string::npos) continue;
+      const auto width = int32_t(last - first + 1);
+      EXPECT_LE(width, above) << "the v widens going down " << (pictures == &half_of ? "at half" : "at full")
+                              << " width\n"
+                              << Drawing(drawn->second);
+      above = width;
+      widths.insert(width);
+    }
+    EXPECT_GE(widths.size(), 3u) << "the v does not narrow to a point "
+                                 << (pictures == &half_of ? "at half" : "at full") << " width\n"
+                                 << Drawing(drawn->second);
   }
 
   // Each glyph is told from every other at both widths.

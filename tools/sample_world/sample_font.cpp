@@ -56,6 +56,13 @@ constexpr Bitmap kLetters[26] = {
 // it does the even widths' two-texel dots of n, m, w and the capitals. The
 // 8-texel r and t go three dots across, l two; i keeps its serifs on
 // texels 1-4 and its stem on 2-3, which both halves show.
+//
+// The v is drawn texel by texel: four dots cannot slant, and a v of dots
+// read as a u. Its arms cannot close in two texels at a time as its foot
+// nears, either: a stroke on texels 5-6 is lost to the software raster's
+// half width, one on 1-2 and 5-6 runs into one on the board's. So its arms
+// stand on texels 0-1 and 6-7, and its foot narrows in one piece, from six
+// texels to three: a v at 1:1, and at half width, on both.
 constexpr Bitmap kSmallLetters[26] = {
     {" ## ", "#  #", "#  #", "####", "#  #", "#  #", "#  #"},          // a
     {"### ", "#  #", "#  #", "### ", "#  #", "#  #", "### "},          // b
@@ -78,7 +85,8 @@ constexpr Bitmap kSmallLetters[26] = {
     {" ###", "#   ", "#   ", " ## ", "   #", "   #", "### "},          // s
     {"###", " # ", " # ", " # ", " # ", " # ", " # "},                 // t
     {"#  #", "#  #", "#  #", "#  #", "#  #", "#  #", " ## "},          // u
-    {"#  #", "#  #", "#  #", "#  #", "#  #", " ## ", " ## "},          // v
+    // v, texel by texel
+    {"##    ##", "##    ##", "##    ##", "##    ##", " ###### ", "  ####  ", "   ###  "},
     {"#   #", "#   #", "#   #", "# # #", "# # #", "## ##", "#   #"},   // w
     {"#  #", "#  #", " ## ", " ## ", " ## ", "#  #", "#  #"},          // x
     {"#  #", "#  #", " ## ", " ## ", " ## ", " ## ", " ## "},          // y (its stem long, unlike v)
