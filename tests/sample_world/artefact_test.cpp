@@ -146,17 +146,28 @@ TEST_F(ArtefactTest, TakenWhereverSheWalksUpToThePedestal) {
 // A game saved at the pedestal's foot, loaded as the passport loads it,
 // and played on through the game's own loop with the keys: Ctrl held takes
 // the artefact and the level is over within seconds, with nothing else
-// pressed. The statistics that follow give level 2 the artefact in its
-// start kit, and level 2 starts with it on the keys ring.
-TEST_F(ArtefactTest, AGameSavedAtThePedestalLoadsAndItsTakingEndsTheLevel) {
+// pressed. A game saved while she reaches up for it (the passport opens
+// then) loads into the rest of her reach, which takes it and ends the level
+// with no key at all. The statistics that follow give level 2 the artefact
+// in its start kit, and level 2 starts with it on the keys ring.
+class ArtefactSaveTest : public ArtefactTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(ArtefactSaveTest, AGameSavedAtThePedestalLoadsAndItsTakingEndsTheLevel) {
   constexpr int32_t kSlot = 4;
   constexpr uint8_t kCtrlKey = 29;
   constexpr int32_t kWithinFrames = 5 * 30;   // five seconds of play
+  const int32_t reached = GetParam();         // frames of her reach before the save
   StartLikeTheDemo();
   const int16_t n = ItemOf(kObjArtefact);
   ASSERT_GE(n, 0);
   PlaceHer(items[n].pose.x - 900, items[n].pose.z, pilot::kEast);
   ASSERT_TRUE(WalkUntilStopped());
+  if (reached > 0) {
+    Frame(kInputAction);
+    Frames(0, reached - 1);
+    ASSERT_EQ(p_->current_state, kStatePickUp);
+    ASSERT_EQ(CountInventoryItem(kObjArtefact), 0);
+  }
   ASSERT_EQ(ended_, 0) << Stand(items[n]);
   BuildSavegame();
   ASSERT_EQ(S_WriteSaveSlot(&save_record, kSaveRecordSize, kSlot), 1);
@@ -178,7 +189,7 @@ TEST_F(ArtefactTest, AGameSavedAtThePedestalLoadsAndItsTakingEndsTheLevel) {
     HeadlessAdvance(2 * kNsPerTick);
   };
   HeadlessSetWatchdog(int64_t(60) * kSecondNs);
-  HeadlessKeyDown(kCtrlKey, 0);
+  if (reached == 0) HeadlessKeyDown(kCtrlKey, 0);
   int32_t request = -1;
   try {
     request = PlayLevel(kLevelSavegame);
@@ -187,7 +198,7 @@ TEST_F(ArtefactTest, AGameSavedAtThePedestalLoadsAndItsTakingEndsTheLevel) {
   } catch (const HeadlessWatchdog&) {
     ADD_FAILURE() << "the level went on for a minute; the artefact taken in logic frame " << taken_at;
   }
-  HeadlessKeyUp(kCtrlKey, 0);
+  if (reached == 0) HeadlessKeyUp(kCtrlKey, 0);
   logic_frame_observer = nullptr;
   EXPECT_EQ(request, kRequestLevelComplete | 1) << "after " << frames << " logic frames";
   EXPECT_GT(taken_at, 0) << "the artefact was never taken";
@@ -211,5 +222,10 @@ TEST_F(ArtefactTest, AGameSavedAtThePedestalLoadsAndItsTakingEndsTheLevel) {
   EXPECT_EQ(CountInventoryItem(kObjArtefact), 1) << "level 2 starts with the artefact on the keys ring";
   EXPECT_GE(ItemOf(kObjArtefact), 0) << "and its own on its pedestal";
 }
+
+INSTANTIATE_TEST_SUITE_P(SavedStandingOrReaching, ArtefactSaveTest, ::testing::Values(0, 20),
+                         [](const ::testing::TestParamInfo<int32_t>& param) {
+                           return param.param == 0 ? std::string("Standing") : std::string("Reaching");
+                         });
 
 }   // namespace
