@@ -41,7 +41,9 @@
 #include "platform/machine/files.h"
 #include "platform/machine/timer_service.h"
 #include "platform/platform.h"
+#include "tests/sample_world/camera_view.h"
 #include "tests/sample_world/pilot.h"
+#include "tests/support/render_fixture.h"
 #include "tests/support/title_kit.h"
 #include "tools/sample_world/sample_world.h"
 
@@ -141,6 +143,71 @@ TEST_F(ArtefactTest, TakenWhereverSheWalksUpToThePedestal) {
     }
   }
   EXPECT_EQ(taken, cases) << "walk-ups that took the artefact and ended the level with it; the others:" << failures;
+}
+
+// The camera's swing as she takes the artefact, from each side of the
+// pedestal: every frame its eye stays in the shrine's open space, clear of
+// her, and it has come to rest on her by the frame that ends the level, so
+// that the statistics come up over a still view with her in it.
+struct SwingWatch {
+  bool left_the_shrine = false;
+  int32_t nearest = 1 << 30;   // from the eye to the point it looks at
+  camera_view::Eye last{}, before_last{};
+  int32_t frames = 0;
+};
+SwingWatch swing;
+
+void WatchTheSwing() {
+  const camera_view::Eye eye = camera_view::TheCamerasEye();
+  const CameraState& c = camera_state;
+  swing.left_the_shrine =
+      swing.left_the_shrine || eye.room != kShrine || IsCameraPointBlocked(eye.x, eye.y, eye.z, eye.room);
+  swing.nearest = std::min(swing.nearest, int32_t(std::hypot(double(eye.x - c.target.x), double(eye.z - c.target.z))));
+  swing.before_last = swing.last;
+  swing.last = eye;
+  ++swing.frames;
+}
+
+TEST_F(ArtefactTest, TheCameraSwingsRoundHerAndComesToRestOnHerFromEverySide) {
+  constexpr int32_t kNearest = 400;      // nearer, her chest fills the picture
+  constexpr double kLeastShare = 0.01;   // of the picture that is hers
+  TestScreen screen(320, 200);
+  for (int32_t side = 0; side < 4; ++side) {
+    SCOPED_TRACE("from bearing " + std::to_string(side * 90));
+    ended_ = 0;
+    StartLikeTheDemo();
+    UseScreen(screen);
+    const int16_t n = ItemOf(kObjArtefact);
+    ASSERT_GE(n, 0);
+    const double bearing = side * kPi / 2;
+    PlaceHer(items[n].pose.x + int32_t(std::lround(kStartDistance * std::sin(bearing))),
+             items[n].pose.z + int32_t(std::lround(kStartDistance * std::cos(bearing))), Yaw(bearing + kPi));
+    ASSERT_TRUE(WalkUntilStopped());
+    swing = SwingWatch{};
+    logic_frame_observer = WatchTheSwing;
+    Frame(kInputAction);
+    Frames(0, kTakeFrames);
+    logic_frame_observer = nullptr;
+    ASSERT_NE(ended_, 0) << "the level went on; " << Stand(items[n]);
+    EXPECT_FALSE(swing.left_the_shrine);
+    EXPECT_GT(swing.nearest, kNearest);
+    const camera_view::Eye& eye = swing.last;
+    EXPECT_TRUE(eye.x == swing.before_last.x && eye.y == swing.before_last.y && eye.z == swing.before_last.z)
+        << "the camera still moved as the level ended, " << swing.frames << " frames in";
+    // Her share of the last picture: drawn with her and without her.
+    camera_view::Draw(screen, eye);
+    const std::vector<uint8_t> with_her = screen.pixels;
+    Item* const she = player_item;
+    player_item = nullptr;
+    camera_view::Draw(screen, eye);
+    player_item = she;
+    int32_t hers = 0;
+    for (size_t i = 0; i < with_her.size(); ++i) hers += with_her[i] != screen.pixels[i];
+    screen.pixels = with_her;
+    EXPECT_GE(double(hers) / double(with_her.size()), kLeastShare)
+        << "the view the statistics come up over is in "
+        << SaveFramePng(screen, "artefact_rest_" + std::to_string(side));
+  }
 }
 
 // A game saved at the pedestal's foot, loaded as the passport loads it,
